@@ -323,4 +323,18 @@ TEST_F(InicioTest, LookUpPreparationRunsWithTheMainConnectionText)
     EXPECT_FALSE(recibido.isEmpty());
 }
 
+TEST_F(InicioTest, OracleServerBuildsItsConnectionText)
+{
+    // No Oracle server here: the connection fails and the operator gives up.
+    testsupport::dialogs().answer(ui::vbNo);
+    QString connString;
+    EXPECT_EQ(session::IniciarAplicacion(
+                  false, QStringLiteral("@Server=#ora01; @DbName=XE; @Usuario=oper1; @Password=x;"),
+                  connString, 3),
+              ResultadoInicio::Terminar);
+    EXPECT_EQ(connString, "Provider=OraOLEDB.Oracle.1;Data Source=XE;User Id=oper1;Password=x;");
+    EXPECT_EQ(core::gDB().gServidor, "ora01");
+    EXPECT_EQ(core::gDB().gConnString, connString);
+}
+
 } // namespace

@@ -90,11 +90,9 @@ QString lineaPropia()
 }
 
 // "COMPUTER|USER" in capitals, the pair that names this workstation.
-QString parEquipoUsuario()
+QString parEquipoUsuario(const QString& equipo, const QString& usuario)
 {
-    const core::Sistema& sistema = core::gSistema();
-    return sistema.NombreEquipo().toUpper() + QStringLiteral("|") +
-           sistema.UsuarioWindows().toUpper();
+    return equipo.toUpper() + QStringLiteral("|") + usuario.toUpper();
 }
 
 // The start-up line made from the workstation's sign-in section of the settings file. User and
@@ -104,7 +102,9 @@ QString lineaArchivoIni()
 {
     const core::Funciones& f = core::gFunciones();
     const core::ArchivoIni& ini = core::gIni();
-    const QString seccion = parEquipoUsuario() + QStringLiteral("BaseDeDatos");
+    const QString seccion =
+        parEquipoUsuario(core::gSistema().NombreEquipo(), core::gSistema().UsuarioWindows()) +
+        QStringLiteral("BaseDeDatos");
     const Credencial porDefecto = accesoArchivoIniPorDefecto();
     const auto leer = [&](const char* clave, const QString& porDef) {
         return ini.LeerValor(kArchivoIni, seccion, QString::fromLatin1(clave), porDef);
@@ -332,9 +332,8 @@ ResultadoInicio Inicio::correr()
         if (usarArchivoIni_ && lang::Trim(linea_).isEmpty())
             linea_ = lineaArchivoIni();
 
-        s.gPcUsuario = parEquipoUsuario();
-        if (lang::Trim(s.gPcUsuario).size() > kLargoPuesto)
-            s.gPcUsuario = s.gPcUsuario.left(kLargoPuesto);
+        s.gPcUsuario =
+            puestoDeTrabajo(core::gSistema().NombreEquipo(), core::gSistema().UsuarioWindows());
         s.gStyleBar = lang::Val(core::gIni().LeerValor(
             kArchivoIni, s.gPcUsuario, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
         core::setSignInPrompt(&pedirAccesoSinTraspaso);
@@ -365,6 +364,12 @@ ResultadoInicio Inicio::correr()
     return ResultadoInicio::Terminar;
 }
 } // namespace
+
+QString puestoDeTrabajo(const QString& equipo, const QString& usuario)
+{
+    const QString par = parEquipoUsuario(equipo, usuario);
+    return lang::Trim(par).size() > kLargoPuesto ? par.left(kLargoPuesto) : par;
+}
 
 void setPreparacionConsultas(PreparacionConsultas preparar)
 {
