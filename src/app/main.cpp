@@ -1,8 +1,13 @@
 // The station executable: the packing station window is the program's start-up window; its load
 // starts the application. STATION_SCREENSHOT=FILE.png saves the window once it is loaded and
 // shown, then ends (machines without a display run it under Xvfb to look at the station).
+#include "core/datos/db_dll.h"
+#include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
+#include "packing/station/station_inicio.h"
 #include "platform/ui/exit_service.h"
+#include "session/inicio/iniciar_aplicacion.h"
+#include "session/inicio/linea_comandos.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -42,13 +47,23 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Estación de empaque"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
 
+    // The station's load starts the application from the program's own command line, preparing
+    // the look-up service on the connection it opens.
+    session::setPreparacionConsultas(lookup::PrepararConsultas);
+    const QString linea = session::lineaDeComandos(argc, argv);
+    estacion::setInicioAplicacion([linea] { session::IniciarAplicacion(linea); });
+
     frmEmpaque2024 estacion;
     const QString screenshot = qEnvironmentVariable("STATION_SCREENSHOT");
     if (!screenshot.isEmpty())
         fotografiarAlCargar(estacion, screenshot);
     estacion.Form_Load();
-    if (ui::programEnding())
-        return ui::exitCode();
-    estacion.show();
-    return app.exec();
+    int codigo = ui::exitCode();
+    if (!ui::programEnding()) {
+        estacion.show();
+        codigo = app.exec();
+    }
+    // The connections close while the application and its SQL drivers are still there.
+    core::reiniciarInstanciasDB();
+    return codigo;
 }
