@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -615,6 +616,65 @@ TEST_F(Pedidos, OpeningReplaysTheOrdersPiecesAndBoxes)
     EXPECT_TRUE(campo(frmEmpaque2024::kCategoria)->text().isEmpty());
     EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
     EXPECT_TRUE(w->MSFlexGrid5->TextMatrix(1, 0).isEmpty());
+}
+
+// The demo's plant, seeded by its tool, opens the station on its open order.
+class DemoPlanta : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        w.reset();
+        core::reiniciarInstanciasDB();
+        core::reiniciarSesion();
+        core::reiniciarUtilidades();
+    }
+    std::unique_ptr<frmEmpaque2024> w;
+    MenuEspecie menu;
+};
+
+TEST_F(DemoPlanta, SeededPlantOpensTheStationOnItsOpenOrder)
+{
+    const QString carpeta = testsupport::programFolder();
+    QProcess semilla;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("STATION_HOME"), carpeta);
+    semilla.setProcessEnvironment(entorno);
+    semilla.start(QStringLiteral(STATION_BINARY_DIR "/demo-base"),
+                  {carpeta, QStringLiteral("planta"), testsupport::sourcePath("db/demo.sql")});
+    ASSERT_TRUE(semilla.waitForFinished(60000));
+    ASSERT_EQ(semilla.exitCode(), 0) << semilla.readAllStandardError().toStdString();
+
+    core::sesion().gUsuarioSesion = QStringLiteral("operador");
+    core::DB_Dll& db = core::gDB();
+    db.gServidor = QStringLiteral("sqlite:") + carpeta;
+    db.gDBName = QStringLiteral("planta");
+    db.gUsuario = QStringLiteral("sa");
+    db.OpenServerADODB();
+    ASSERT_TRUE(db.gOpenFlag);
+    // Passwords are stored encoded with the installation's key.
+    const QString guardada =
+        db.gCnn
+            .Execute(QStringLiteral("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = 'operador'"))
+            .rows.value(0)
+            .value(0)
+            .toString();
+    EXPECT_NE(guardada, "empaque");
+    EXPECT_EQ(core::gFunciones().Decodificar(guardada), "empaque");
+
+    // No scale on this machine: the demo's scale option is turned off for the test.
+    db.gCnn.Execute(QStringLiteral(
+        "UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE CLAVE = 'UsaBalanzaMenudencias'"));
+    estacion::setInicioAplicacion(nullptr);
+    menu.fila = kBovino;
+    w = std::make_unique<frmEmpaque2024>();
+    w->Form_Load();
+    EXPECT_EQ(w->txtFields[frmEmpaque2024::kIdPreparacion]->text(), "2");
+    EXPECT_EQ(w->ListVTropas->topLevelItemCount(), 3);
+    EXPECT_EQ(w->MSFlexGrid5->TextMatrix(2, 0), "2");
+    EXPECT_EQ(w->cmbCortes->count(), 5);
+    EXPECT_EQ(w->TxtSegundos->text(), "3");
+    EXPECT_EQ(w->lblMaximo->text(), "Maximo Permitido : 600 kg");
 }
 
 } // namespace
