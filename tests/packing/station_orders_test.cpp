@@ -7,6 +7,7 @@
 #include "lookup/lista_consulta.h"
 #include "packing/station/station_inicio.h"
 #include "platform/grid/flex_grid.h"
+#include "platform/ui/exit_service.h"
 #include "platform/ui/twips.h"
 
 #include <QApplication>
@@ -266,6 +267,26 @@ TEST_F(Pedidos, ScaleOptionsAndCopiesAreReadAtStartAndStoredAtShutdown)
     cargar("S");
     EXPECT_EQ(w->TxtCopias->text(), "1");
     EXPECT_FALSE(w->Timer1->isActive());
+}
+
+TEST_F(Pedidos, SalirStoresTheCopiesAndEndsTheProgram)
+{
+    cargar("S");
+    w->show();
+    w->TxtCopias->setText(QStringLiteral("3"));
+    QTest::mouseClick(w->CmdCancelar, Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(ui::programEnding());
+    EXPECT_EQ(configurado("CopiasEmpaquePrimario"), "3");
+    EXPECT_EQ(configurado("UsaBalanzaMenudencias"), "NO");
+}
+
+TEST_F(Pedidos, AStartThatEndsTheProgramLoadsNothingMore)
+{
+    estacion::setInicioAplicacion([] { ui::endProgram(); });
+    EXPECT_EQ(cargar(""), 0);
+    EXPECT_EQ(w->windowTitle(), "EMPAQUE");
+    EXPECT_TRUE(pedido().isEmpty());
 }
 
 TEST_F(Pedidos, SessionContextCarriesTheUserEvenWithAQuote)
