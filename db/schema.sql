@@ -751,3 +751,70 @@ CREATE TABLE [dbo].[V_MA_PRECIOSCAB] (
     CONSTRAINT [PK_V_MA_PRECIOSCAB] PRIMARY KEY CLUSTERED ([IdLista] ASC)
 ) ON [PRIMARY]
 GO
+
+-- ---- Packing station: the lot look-up, the collector's codes, and the slaughter sheets, buyers,
+-- units and stock receipts that the closing of a weight list reads and writes ----
+
+-- The lots as the look-up lists them.
+CREATE VIEW [dbo].[VT_MV_TROPA] AS SELECT * FROM [dbo].[V_MV_TROPA]
+GO
+
+-- Piece codes read by the hand-held collector, written by the collector's own program; zona 'C'
+-- is the packing zone, procesado 1 once the station has handled the code.
+CREATE TABLE [dbo].[MV_TransmisionesCodigos] (
+    [ID] [int] IDENTITY(1,1) NOT NULL,
+    [Codigo] [varchar](50) NULL,
+    [zona] [varchar](4) NULL,
+    [procesado] [smallint] NOT NULL CONSTRAINT [DF_MV_TransmisionesCodigos_procesado] DEFAULT (0),
+    CONSTRAINT [PK_MV_TransmisionesCodigos] PRIMARY KEY CLUSTERED ([ID] ASC)
+) ON [PRIMARY]
+GO
+
+-- Slaughter sheets: the sheet's number and when it was slaughtered.
+CREATE TABLE [dbo].[V_MV_TROPA_PLANILLA] (
+    [IDPLANILLAMATANZA] [int] NOT NULL,
+    [FECHAHORA] [datetime] NULL,
+    CONSTRAINT [PK_V_MV_TROPA_PLANILLA] PRIMARY KEY CLUSTERED ([IDPLANILLAMATANZA] ASC)
+) ON [PRIMARY]
+GO
+
+-- Cattle buyers with the business unit their stock belongs to.
+CREATE TABLE [dbo].[V_TA_COMPRADORES] (
+    [Codigo] [varchar](15) NOT NULL,
+    [Descripcion] [varchar](100) NULL,
+    [UNEGOCIO] [char](4) NULL,
+    CONSTRAINT [PK_V_TA_COMPRADORES] PRIMARY KEY CLUSTERED ([Codigo] ASC)
+) ON [PRIMARY]
+GO
+
+-- Units of measure of the articles.
+CREATE TABLE [dbo].[V_TA_UNIDAD] (
+    [IdUnidad] [char](4) NOT NULL,
+    [Descripcion] [varchar](50) NULL,
+    [FechaHora_Grabacion] [datetime] NULL,
+    CONSTRAINT [PK_V_TA_UNIDAD] PRIMARY KEY CLUSTERED ([IdUnidad] ASC)
+) ON [PRIMARY]
+GO
+
+-- Stock movements, one row per article of a voucher (a closed weight list's receipt is TC 'IR').
+CREATE TABLE [dbo].[V_MV_STOCK] (
+    [TC] [varchar](4) NOT NULL,
+    [IDCOMPROBANTE] [varchar](13) NOT NULL,
+    [IDCOMPLEMENTO] [int] NOT NULL CONSTRAINT [DF_V_MV_STOCK_IDCOMPLEMENTO] DEFAULT (0),
+    [SECUENCIA] [int] NOT NULL,
+    [FECHA] [datetime] NULL,
+    [IDARTICULO] [varchar](25) NOT NULL,
+    [DESCRIPCION] [varchar](150) NULL,
+    [IDUNIDAD] [char](4) NULL,
+    [CANTIDADUD] [decimal](18, 4) NULL,
+    [CANTIDAD] [decimal](18, 4) NULL,
+    [IDDEPOSITO] [char](4) NULL,
+    [IDMOTIVOSTOCK] [char](4) NULL,
+    [CONTROLADOPOR] [varchar](50) NULL,
+    [CANT_KG] [decimal](18, 4) NULL,
+    [CANT_BL] [decimal](18, 4) NULL,
+    [UNEGOCIO] [char](4) NULL,
+    CONSTRAINT [PK_V_MV_STOCK] PRIMARY KEY CLUSTERED
+        ([TC] ASC, [IDCOMPROBANTE] ASC, [IDCOMPLEMENTO] ASC, [SECUENCIA] ASC, [IDARTICULO] ASC)
+) ON [PRIMARY]
+GO

@@ -49,6 +49,11 @@ namespace report
 class ReportEngine;
 }
 
+namespace session
+{
+class SkinFramework;
+}
+
 class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
 {
     Q_OBJECT
@@ -161,7 +166,7 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // every request for the following ones while the window lives; on the embedded engine it
     // reads through the main connection.
     report::ReportEngine& motorInforme();
-    QObject* SkinFramework1 = nullptr;
+    session::SkinFramework* SkinFramework1 = nullptr;
 
     // ---- Layout by mode (window state only; the load decides the mode) ----
     // Primary packing and edit mode: the lots panel moved left and widened; captions of the
