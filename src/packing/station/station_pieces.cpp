@@ -23,7 +23,9 @@ namespace
 {
 
 using estacion::abrir;
+using estacion::ejecutar;
 using estacion::numeroSql;
+using estacion::primerError;
 using estacion::textoSql;
 
 // The columns of the piece list: header and width in twips (0 hides the column).
@@ -58,26 +60,11 @@ std::optional<TablaMarca> tablaDeClase(int clase)
     return std::nullopt;
 }
 
-// Runs a statement on gDB; the rows it changed go to `cambiadas`.
-void ejecutar(QString sentencia, qint32* cambiadas)
-{
-    core::gDB().EjecutaConsultaSQL(sentencia, cambiadas);
-}
-
 // The condition that a mark column holds this order (blanks and letter case aside).
 QString marcaDelPedido(const QString& columna, const QString& pedido)
 {
     return QStringLiteral("UPPER(LTRIM(RTRIM(") + columna + QStringLiteral("))) = ") +
            textoSql(pedido.toUpper());
-}
-
-// The first error on gDB's connection, or nothing.
-std::optional<QString> primerError()
-{
-    const ado::Errors& errores = core::gDB().gCnn.Errors();
-    if (errores.Count() == 0)
-        return std::nullopt;
-    return errores.Item(0).Description;
 }
 
 } // namespace
