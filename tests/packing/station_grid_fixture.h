@@ -5,11 +5,14 @@
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
+#include "lookup/fuente_datos.h"
+#include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
 #include "platform/sqlite/translator_schema.h"
 #include "support/support.h"
 
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -41,6 +44,8 @@ class Planta : public ::testing::Test
         db.gUserPassWord = QStringLiteral("clave");
         db.OpenServerADODB();
         ASSERT_TRUE(db.gOpenFlag);
+        // The look-up service reads the same database.
+        lookup::setFuenteDatos(std::make_unique<lookup::FuenteDB>(db));
         w = std::make_unique<frmEmpaque2024>();
     }
     void TearDown() override
@@ -50,6 +55,8 @@ class Planta : public ::testing::Test
     }
     static void reiniciar()
     {
+        lookup::reiniciarConsultas();
+        lookup::setFuenteDatos(nullptr);
         core::reiniciarInstanciasDB();
         core::reiniciarSesion();
         core::reiniciarUtilidades();
@@ -76,6 +83,14 @@ class Planta : public ::testing::Test
     }
 
     QLineEdit* campo(int indice) const { return w->txtFields[indice]; }
+    // The codes of the piece list's entries, in order.
+    QStringList listados() const
+    {
+        QStringList codigos;
+        for (int i = 0; i < w->ListVTropas->topLevelItemCount(); ++i)
+            codigos << w->ListVTropas->topLevelItem(i)->text(6);
+        return codigos;
+    }
 
     std::unique_ptr<frmEmpaque2024> w;
 };
