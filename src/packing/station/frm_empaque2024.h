@@ -371,4 +371,6 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     const QEvent* ultimaTecla_ = nullptr;
     QPointer<QWidget> receptorTecla_;
     bool descargada_ = false;
+    // A run over the data collector's codes is going on.
+    bool colectorEnCurso_ = false;
 };

@@ -1,5 +1,5 @@
 // The order's pieces: the piece list and its reload, the mark that takes a piece for the order,
-// the data collector's codes, and the closing of a slaughter weight list into stock.
+// stock half marking by slaughter key and the lot's head count.
 #include "core/datos/db_dll.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/frm_empaque2024.h"
@@ -263,9 +263,6 @@ bool frmEmpaque2024::MarcaTropaStock()
                QStringLiteral("Aviso al operador..."));
     return false;
 }
-
-void frmEmpaque2024::CmdColector_Click() {}
-void frmEmpaque2024::FinalizaRomaneo() {}
 
 bool frmEmpaque2024::MarcaCuarteoDesposte()
 {
