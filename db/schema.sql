@@ -725,3 +725,16 @@ CREATE TABLE [dbo].[AUX_SUBDIARIOS] (
     CONSTRAINT [PK_AUX_SUBDIARIOS] PRIMARY KEY CLUSTERED ([IdAux] ASC)
 ) ON [PRIMARY]
 GO
+
+-- Forms' stored settings per program and user: the data grid keeps there the user's choice of
+-- columns (one row per program with its command line, user and grid; VALOR holds the list).
+CREATE TABLE [dbo].[TA_CONFIG_FORM] (
+    [FORMULARIO] [varchar](100) NOT NULL,
+    [USUARIO] [varchar](50) NOT NULL,
+    [TIPOOBJETO] [varchar](50) NULL,
+    [NOMBRE] [varchar](50) NOT NULL,
+    [PROPIEDAD] [varchar](50) NULL,
+    [DATAFIELD] [varchar](50) NULL,
+    [VALOR] [varchar](max) NULL
+) ON [PRIMARY]
+GO
