@@ -194,6 +194,17 @@ TEST_F(GridColumnsTest, AFailedStoreKeepsThePreviousChoiceAndIsReported)
     EXPECT_EQ(titulos(again), QStringList({"CIUDAD", "ID"}));
 }
 
+TEST_F(GridColumnsTest, AFirstDateColumnIsConvertedAfterOneBlank)
+{
+    DmDbGrid grid;
+    cargar(grid, 4, true, kSql);
+    choose(grid, {"ALTA"});
+    EXPECT_EQ(QString(grid.CamposSel()).replace(u'|', u','),
+              " CONVERT(NVARCHAR,[ALTA],103) AS [ALTA], ID");
+    EXPECT_EQ(columna(grid, "ALTA").first(), "15/03/2024");
+    EXPECT_EQ(stored("VALOR"), "CONVERT(NVARCHAR|[ALTA]|103)AS[ALTA]|ID");
+}
+
 TEST_F(GridColumnsTest, CancellingTheChooserChangesNothing)
 {
     DmDbGrid grid;

@@ -4,11 +4,17 @@
 #include "grid_suite_fixture.h"
 
 #include "platform/grid/ole_color.h"
+#include "platform/install_settings.h"
+#include "platform/spreadsheet/file_opener.h"
+#include "platform/spreadsheet_readback.h"
+#include "session/display/dll_display.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 
 namespace
 {
@@ -124,6 +130,16 @@ TEST_F(GridSearchTest, SearchOverAllPagesNarrowsTheRowsAndCountsThemAgain)
     EXPECT_TRUE(grid.Filtro().isEmpty());
     EXPECT_EQ(grid.TotalRegistros(), 10);
     EXPECT_EQ(grid.UltimaPagina(), 3);
+}
+
+TEST_F(GridSearchTest, EnterInTheSearchBoxSearches)
+{
+    cargar(grid, 4);
+    grid.CboFiltroCampo->setCurrentText("Nombre Cliente");
+    grid.txtBuscar->setText("Luna");
+    QTest::keyClick(grid.txtBuscar, Qt::Key_Return);
+    EXPECT_EQ(gridsuite::GridSuite::columna(grid, "ID"), QStringList({"7"}));
+    EXPECT_EQ(grid.txtBuscar->text(), grids::kHintBuscar);
 }
 
 TEST_F(GridSearchTest, TheTextSearchReadsTheWholeValueBeyondThirtyCharacters)
@@ -281,6 +297,79 @@ TEST_F(GridSearchTest, AdjustColumnsRaisesItsEvent)
     grid.Toolbar1_ButtonClick("AJUSTACOL");
     grid.Toolbar1_ButtonClick("OTRO");
     EXPECT_EQ(raised, 1);
+}
+
+// The texts of every cell of a workbook's first sheet.
+QStringList bookTexts(const QString& path)
+{
+    const readback::BookRead book = readback::readWorkbook(path);
+    EXPECT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    QStringList out;
+    const QJsonObject sheet = book.cells.value(book.sheets.value(0)).toObject();
+    for (auto it = sheet.begin(); it != sheet.end(); ++it)
+        out << book.cell(it.key(), book.sheets.value(0)).value.toVariant().toString();
+    return out;
+}
+
+class GridExportTest : public GridSearchTest
+{
+  protected:
+    void SetUp() override
+    {
+        GridSearchTest::SetUp();
+        auto recording = std::make_unique<platform::RecordingFileOpener>();
+        opener = recording.get();
+        platform::setFileOpener(std::move(recording));
+    }
+    void TearDown() override
+    {
+        platform::setFileOpener(nullptr);
+        resetGDisplay();
+        GridSearchTest::TearDown();
+    }
+    platform::RecordingFileOpener* opener = nullptr;
+};
+
+TEST_F(GridExportTest, TheFullFaceExportsEveryRowOfTheNarrowedStatement)
+{
+    cargar(grid, 2);
+    buscar("CIUDAD", "Rosario");
+    ASSERT_EQ(grid.UltimaPagina(), 2) << "three rows over two pages";
+    grid.Toolbar1_ButtonClick("Excel");
+    ASSERT_EQ(opener->opened.size(), 1);
+    const QStringList cells = bookTexts(opener->opened[0].path);
+    for (const char* name : {"Ana Pérez", "Carlos Ruiz", "Gustavo Ríos"})
+        EXPECT_TRUE(cells.contains(name)) << name;
+    EXPECT_FALSE(cells.contains("Bruno Díaz"));
+    EXPECT_TRUE(grid.picMsg->lastText().isEmpty()) << "the module's export draws nothing here";
+}
+
+TEST_F(GridExportTest, NamedProgramsUseTheGridsOwnExport)
+{
+    platform::InstallSettings::setValue("ProgramasExportacionPropia", "Otro, planillas");
+    cargar(grid, 2);
+    buscar("CIUDAD", "Santa Fe");
+    grid.Toolbar1_ButtonClick("EXCEL");
+    ASSERT_EQ(opener->opened.size(), 1);
+    const QStringList cells = bookTexts(opener->opened[0].path);
+    EXPECT_TRUE(cells.contains("Bruno Díaz"));
+    EXPECT_TRUE(cells.contains("Emilio Paz"));
+    EXPECT_FALSE(cells.contains("Ana Pérez"));
+    EXPECT_FALSE(grid.picMsg->lastText().isEmpty()) << "its progress is drawn in the grid";
+    EXPECT_TRUE(grid.CmdCancel->isHidden());
+}
+
+TEST_F(GridExportTest, TheReducedFaceExportsThePageOnScreen)
+{
+    grids::DmDbGridUDB reduced;
+    reduced.pConnString = "PROVIDER=SQLOLEDB;Server=" + dbdlltest::servidorEmbebido() +
+                          ";Database =suite;UId=sa;Pwd=x;";
+    cargar(reduced, 4);
+    reduced.Toolbar1_ButtonClick("Excel");
+    ASSERT_EQ(opener->opened.size(), 1);
+    const QStringList cells = bookTexts(opener->opened[0].path);
+    EXPECT_TRUE(cells.contains("Carlos Ruiz")) << "row 4, on the page";
+    EXPECT_FALSE(cells.contains("Diana Sosa")) << "row 5, on the next page";
 }
 
 } // namespace
