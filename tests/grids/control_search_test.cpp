@@ -1,13 +1,12 @@
 // The grid's search and ordering on a real SQLite file: marking the cells of the page on screen,
 // narrowing all pages by text and date conditions and counting them again, the refresh, the
 // ordering images for one and several columns, and the mode menus.
+#include "export_fixtures.h"
 #include "grid_suite_fixture.h"
 
 #include "platform/grid/ole_color.h"
 #include "platform/install_settings.h"
-#include "platform/spreadsheet/file_opener.h"
 #include "platform/spreadsheet_readback.h"
-#include "session/display/dll_display.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -314,20 +313,7 @@ QStringList bookTexts(const QString& path)
 class GridExportTest : public GridSearchTest
 {
   protected:
-    void SetUp() override
-    {
-        GridSearchTest::SetUp();
-        auto recording = std::make_unique<platform::RecordingFileOpener>();
-        opener = recording.get();
-        platform::setFileOpener(std::move(recording));
-    }
-    void TearDown() override
-    {
-        platform::setFileOpener(nullptr);
-        resetGDisplay();
-        GridSearchTest::TearDown();
-    }
-    platform::RecordingFileOpener* opener = nullptr;
+    exportfixtures::RecordedOpener opener;
 };
 
 TEST_F(GridExportTest, TheFullFaceExportsEveryRowOfTheNarrowedStatement)
