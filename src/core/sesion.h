@@ -24,6 +24,12 @@ struct Sesion {
     // The report connection "DSN=…; UID=…; PWD=…" built at start-up. It carries a password:
     // never logged, shown or written to a file.
     QString gDsnReportes;
+    // The remote server last reached through the statistics database's configured sets:
+    // server, database, login and password. The password is never logged, shown or written.
+    QString gRemotoServidor;
+    QString gRemotoBase;
+    QString gRemotoUsuario;
+    QString gRemotoPassword;
 };
 
 // The program-wide session values, created on first use.
