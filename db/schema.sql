@@ -819,5 +819,30 @@ CREATE TABLE [dbo].[V_MV_STOCK] (
     [CANT_BL] [decimal](18, 4) NULL,
     [UNEGOCIO] [char](4) NULL,
     CONSTRAINT [PK_V_MV_STOCK] PRIMARY KEY CLUSTERED ([ID] ASC)
+-- ---- Replication to point-of-sale and group databases ----
+
+-- The company's points of sale: where each database is, its login, its exclusion flags per table
+-- family, and the connection state and pending-data marks the replication's check records.
+CREATE TABLE [dbo].[V_TA_TPV] (
+    [CODIGO] [varchar](4) NOT NULL,
+    [Descripcion] [varchar](100) NULL,
+    [Server] [varchar](100) NULL,
+    [Dbname] [varchar](100) NULL,
+    [Usuario] [varchar](50) NULL,
+    [Password] [varchar](100) NULL,
+    [INTERNET] [bit] NULL CONSTRAINT [DF_V_TA_TPV_INTERNET] DEFAULT (0),
+    [BAJA] [bit] NULL CONSTRAINT [DF_V_TA_TPV_BAJA] DEFAULT (0),
+    [OL_ExceptoArticulos] [bit] NULL,
+    [OL_ExceptoPrecios] [bit] NULL,
+    [OL_ExceptoCuentas] [bit] NULL,
+    [OL_ExceptoTablas] [bit] NULL,
+    [CONECTADO] [bit] NULL CONSTRAINT [DF_V_TA_TPV_CONECTADO] DEFAULT (0),
+    [ULTIMA_DETECCION] [datetime] NULL,
+    [PEND_CLIENTES] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_CLIENTES] DEFAULT (0),
+    [PEND_PROVEEDORES] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_PROVEEDORES] DEFAULT (0),
+    [PEND_TABLAS] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_TABLAS] DEFAULT (0),
+    [PEND_ARTICULOS] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_ARTICULOS] DEFAULT (0),
+    [PEND_PRECIOS] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_PRECIOS] DEFAULT (0),
+    CONSTRAINT [PK_V_TA_TPV] PRIMARY KEY CLUSTERED ([CODIGO] ASC)
 ) ON [PRIMARY]
 GO

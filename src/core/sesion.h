@@ -86,6 +86,12 @@ struct Sesion {
     // program, which takes codes without quantity or lot prefixes. The station is in neither.
     QStringList programasVenta;
     QStringList programasArticulos;
+    // The remote server last reached through the statistics database's configured sets:
+    // server, database, login and password. The password is never logged, shown or written.
+    QString gRemotoServidor;
+    QString gRemotoBase;
+    QString gRemotoUsuario;
+    QString gRemotoPassword;
 };
 
 // The program-wide session values, created on first use.
