@@ -751,3 +751,20 @@ CREATE TABLE [dbo].[V_MA_PRECIOSCAB] (
     CONSTRAINT [PK_V_MA_PRECIOSCAB] PRIMARY KEY CLUSTERED ([IdLista] ASC)
 ) ON [PRIMARY]
 GO
+
+-- Rubros (categories) of the articles, with whether their articles are weighed on a scale, and
+-- the units of measure.
+CREATE TABLE [dbo].[V_TA_RUBROS] (
+    [IdRubro] [char](4) NOT NULL,
+    [Descripcion] [varchar](50) NULL,
+    [Pesable] [bit] NULL CONSTRAINT [DF_V_TA_RUBROS_Pesable] DEFAULT (0),
+    CONSTRAINT [PK_V_TA_RUBROS] PRIMARY KEY CLUSTERED ([IdRubro] ASC)
+) ON [PRIMARY]
+GO
+
+CREATE TABLE [dbo].[V_TA_UNIDAD] (
+    [IdUnidad] [varchar](4) NOT NULL,
+    [Descripcion] [varchar](50) NULL,
+    CONSTRAINT [PK_V_TA_UNIDAD] PRIMARY KEY CLUSTERED ([IdUnidad] ASC)
+) ON [PRIMARY]
+GO

@@ -152,6 +152,8 @@ class FrmArtAlta : public QDialog, public EstadoArticulo
     void Inicializa();
     void PonerCodigo();
     void CampoValida(QLineEdit* control);
+    // The code of a catalogue entry by its description, created when missing (el_codigo.h).
+    QString ElCodigo(const QString& tabla, QString& descripcion);
     // The save of the article on screen. It sets HayError when the save fails, CodArtNuevo to the
     // saved article's code and CodigoBarraGrabado to its barcode.
     void AltaArticulos();
