@@ -768,3 +768,18 @@ CREATE TABLE [dbo].[V_TA_UNIDAD] (
     CONSTRAINT [PK_V_TA_UNIDAD] PRIMARY KEY CLUSTERED ([IdUnidad] ASC)
 ) ON [PRIMARY]
 GO
+
+-- The kind of an account as the article window's supplier check reads it ("PR" supplier, "CL"
+-- customer).
+ALTER TABLE [dbo].[MA_CUENTAS] ADD
+    [TipoVista] [varchar](2) NULL
+GO
+
+-- The price of each price class in the list rows, as the article window reads and writes them.
+ALTER TABLE [dbo].[V_MA_PRECIOS] ADD
+    [Precio1] [money] NULL,
+    [Precio2] [money] NULL,
+    [Precio3] [money] NULL,
+    [Precio4] [money] NULL,
+    [Precio5] [money] NULL
+GO

@@ -236,12 +236,6 @@ void FrmArtAlta::cmdConsultar_Click()
     Consultar();
 }
 
-void FrmArtAlta::Consultar()
-{
-    if (consulta_)
-        consulta_(*this);
-}
-
 void FrmArtAlta::AltaArticulos()
 {
     if (!grabacion_) {

@@ -33,7 +33,8 @@ TEST_F(ElCodigoTest, AnExistingDescriptionGivesItsStoredCode)
 {
     ejecutar(
         QStringLiteral("INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) VALUES ('7', 'CARNES')"));
-    EXPECT_EQ(nuevo("V_TA_RUBROS", "carnes"), QStringLiteral("7   ")); // as the char column holds it
+    EXPECT_EQ(nuevo("V_TA_RUBROS", "carnes"),
+              QStringLiteral("7   ")); // as the char column holds it
     EXPECT_EQ(cuenta(QStringLiteral("V_TA_RUBROS")), 1);
     EXPECT_EQ(nuevo("v_ta_otra", "x"), QString());
 }

@@ -38,6 +38,14 @@ class VentanaArticulos : public BaseArticulos
         return *frm;
     }
     QLineEdit* box(const char* df) { return frm->campo(QLatin1String(df)); }
+    // The operator clicks a box; leaving the barcode validates it and sends the focus to the
+    // price, so a second click may be needed, as at the window.
+    void irA(const char* df)
+    {
+        for (int i = 0; i < 3 && QApplication::focusWidget() != box(df); ++i)
+            box(df)->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), box(df));
+    }
     void llenar()
     {
         const char* campos[] = {
@@ -311,12 +319,12 @@ TEST_F(VentanaArticulos, EnterInTheDescriptionGoesToThePriceWithDescriptionAndPr
 {
     abrir();
     mostrar(*frm);
-    box("Descripcion")->setFocus();
+    irA("Descripcion");
     QTest::keyClick(box("Descripcion"), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), box("TasaIVA"));
 
     frm->ChkOrdenDP->setChecked(true);
-    box("Descripcion")->setFocus();
+    irA("Descripcion");
     QTest::keyClick(box("Descripcion"), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), box("Precio"));
     EXPECT_EQ(frm->IndiceCampoActual, int(FrmArtAlta::kPrecio));
@@ -335,7 +343,7 @@ TEST_F(VentanaArticulos, ACostConfirmedWithAKeyStaysWhenItFailsAndIsNotValidated
 {
     abrir();
     mostrar(*frm);
-    box("Costo")->setFocus();
+    irA("Costo");
     box("Costo")->setText(QStringLiteral("12345678901"));
     testsupport::dialogs().answer(ui::vbOK, "COSTO, limite 10");
     QTest::keyClick(box("Costo"), Qt::Key_Return);
