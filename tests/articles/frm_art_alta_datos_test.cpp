@@ -14,13 +14,12 @@ namespace
 
 using namespace articulostest;
 
-class DatosArticulo : public BaseArticulos
+class DatosArticulo : public BaseVentana
 {
   protected:
     void SetUp() override
     {
-        BaseArticulos::SetUp();
-        config(QStringLiteral("PIVA"), QStringLiteral("21"));
+        BaseVentana::SetUp();
         for (const char* s : {
                  "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CodigoBarra, IDUNIDAD, "
                  "IDRUBRO, IDTIPO, TasaIVA, Costo, Precio1, Exento, Pesable, RutaImagen) VALUES "
@@ -39,22 +38,13 @@ class DatosArticulo : public BaseArticulos
                  "INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('5101', 'GASTOS')",
              })
             ejecutar(QString::fromUtf8(s));
-        frm = std::make_unique<FrmArtAlta>();
-        frm->Cargar();
+        abrir();
     }
-    void TearDown() override
-    {
-        frm.reset();
-        BaseArticulos::TearDown();
-    }
-    QLineEdit* box(const char* df) { return frm->campo(QLatin1String(df)); }
     void validar(const char* df, const QString& texto)
     {
         box(df)->setText(texto);
         frm->CampoValida(box(df));
     }
-
-    std::unique_ptr<FrmArtAlta> frm;
 };
 
 TEST_F(DatosArticulo, AKnownBarcodeLoadsTheArticle)
@@ -122,8 +112,7 @@ TEST_F(DatosArticulo, AnUnknownBarcodeIsANewArticle)
 TEST_F(DatosArticulo, CodeFieldsShowTheirDescriptionOrAskForOne)
 {
     mostrar(*frm);
-    for (int i = 0; i < 3 && QApplication::focusWidget() != box("IdUnidad"); ++i)
-        box("IdUnidad")->setFocus(); // leaving the barcode sends the focus to the price first
+    irA("IdUnidad");
     validar("IdUnidad", QStringLiteral("KG"));
     EXPECT_EQ(frm->lblDesc[2]->text(), QStringLiteral("KILOGRAMO"));
     EXPECT_EQ(frm->TxtDesc[2]->text(), QStringLiteral("KILOGRAMO"));

@@ -16,36 +16,9 @@ namespace
 
 using namespace articulostest;
 
-class VentanaArticulos : public BaseArticulos
+class VentanaArticulos : public BaseVentana
 {
   protected:
-    void SetUp() override
-    {
-        BaseArticulos::SetUp();
-        config(QStringLiteral("PIVA"), QStringLiteral("21"));
-    }
-    void TearDown() override
-    {
-        frm.reset();
-        BaseArticulos::TearDown();
-    }
-
-    FrmArtAlta& abrir(bool desdeConsulta = false)
-    {
-        frm = std::make_unique<FrmArtAlta>();
-        frm->DesdeConsulta = desdeConsulta;
-        frm->Cargar();
-        return *frm;
-    }
-    QLineEdit* box(const char* df) { return frm->campo(QLatin1String(df)); }
-    // The operator clicks a box; leaving the barcode validates it and sends the focus to the
-    // price, so a second click may be needed, as at the window.
-    void irA(const char* df)
-    {
-        for (int i = 0; i < 3 && QApplication::focusWidget() != box(df); ++i)
-            box(df)->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), box(df));
-    }
     void llenar()
     {
         const char* campos[] = {
@@ -71,8 +44,6 @@ class VentanaArticulos : public BaseArticulos
                                       QStringLiteral("PC1|ANALimpiarPantallaDeArticulos"),
                                       QStringLiteral("Valor"), QStringLiteral("(nada)"));
     }
-
-    std::unique_ptr<FrmArtAlta> frm;
 };
 
 TEST_F(VentanaArticulos, ResetKeepingValuesEmptiesOnlyTheArticleCodeAndTheReadings)
