@@ -846,3 +846,28 @@ CREATE TABLE [dbo].[V_TA_TPV] (
     CONSTRAINT [PK_V_TA_TPV] PRIMARY KEY CLUSTERED ([CODIGO] ASC)
 ) ON [PRIMARY]
 GO
+
+-- The kind of an account as the article window's supplier check reads it ("PR" supplier, "CL"
+-- customer).
+ALTER TABLE [dbo].[MA_CUENTAS] ADD
+    [TipoVista] [varchar](2) NULL
+GO
+
+-- The price of each price class in the list rows, as the article window reads and writes them.
+ALTER TABLE [dbo].[V_MA_PRECIOS] ADD
+    [Precio1] [money] NULL,
+    [Precio2] [money] NULL,
+    [Precio3] [money] NULL,
+    [Precio4] [money] NULL,
+    [Precio5] [money] NULL
+GO
+
+-- Rubros (categories) of the articles, with whether their articles are weighed on a scale, and
+-- the units of measure.
+CREATE TABLE [dbo].[V_TA_RUBROS] (
+    [IdRubro] [char](4) NOT NULL,
+    [Descripcion] [varchar](50) NULL,
+    [Pesable] [bit] NULL CONSTRAINT [DF_V_TA_RUBROS_Pesable] DEFAULT (0),
+    CONSTRAINT [PK_V_TA_RUBROS] PRIMARY KEY CLUSTERED ([IdRubro] ASC)
+) ON [PRIMARY]
+GO

@@ -103,7 +103,7 @@ TEST_F(TranslatorCorpus, QueriesOfTheDataLayer)
          "='BaseDeDatos'",
          "120"},
         {"SELECT * FROM MA_CUENTAS  with(nolock)  WHERE CodigoOpcional =  'caj'",
-         "1.1.01|CAJ|Caja|EF|1|0|0|NULL|NULL|NULL"},
+         "1.1.01|CAJ|Caja|EF|1|0|0|NULL|NULL|NULL|NULL"},
         {"SELECT MAX(IdPieza) AS MAYOR FROM Piezas", "3"},
         {"SELECT MIN(Codigo) AS MENOR FROM MA_CUENTAS  with(nolock)  WHERE MedioDePago = 'RB'",
          "1.1.02"},
@@ -122,7 +122,7 @@ TEST_F(TranslatorCorpus, QueriesOfTheDataLayer)
          "Descripcion",
          "Banco Nación|1.1.02"},
         {"SELECT * FROM SS_MA_CUENTAS WHERE Codigo = '1.1.01'",
-         "1.1.01|CAJ|Caja|EF|1|0|0|NULL|NULL|NULL"},
+         "1.1.01|CAJ|Caja|EF|1|0|0|NULL|NULL|NULL|NULL"},
     };
     expectAll(cases);
 }
