@@ -726,6 +726,32 @@ CREATE TABLE [dbo].[AUX_SUBDIARIOS] (
 ) ON [PRIMARY]
 GO
 
+-- ---- Article window: per-user form state and the sale price lists' names ----
+
+-- Saved control state of windows, per form key and user (empty user: shared by all users); the
+-- data grids' column choice too. Rows are replaced by a delete and inserts; ascending id is the
+-- order of writing.
+CREATE TABLE [dbo].[TA_CONFIG_FORM] (
+    [id] [int] IDENTITY(1,1) NOT NULL,
+    [FORMULARIO] [varchar](100) NULL,
+    [USUARIO] [varchar](50) NULL,
+    [TIPOOBJETO] [varchar](50) NULL,
+    [NOMBRE] [varchar](50) NULL,
+    [PROPIEDAD] [varchar](50) NULL,
+    [DATAFIELD] [varchar](50) NULL,
+    [VALOR] [text] NULL,
+    CONSTRAINT [PK_TA_CONFIG_FORM] PRIMARY KEY CLUSTERED ([id] ASC)
+) ON [PRIMARY]
+GO
+
+-- Headers of the price lists: the name the article window shows for the sale list in use.
+CREATE TABLE [dbo].[V_MA_PRECIOSCAB] (
+    [IdLista] [char](4) NOT NULL,
+    [Nombre] [varchar](50) NULL,
+    CONSTRAINT [PK_V_MA_PRECIOSCAB] PRIMARY KEY CLUSTERED ([IdLista] ASC)
+) ON [PRIMARY]
+GO
+
 -- ---- Replication to point-of-sale and group databases ----
 
 -- The company's points of sale: where each database is, its login, its exclusion flags per table

@@ -19,8 +19,11 @@ struct Sesion {
     bool gUtilizarFechaDia = false;   // UTILIZARFECHADIA is "SI": FECHAOPERHASTA is the day
     QString gCantidadDecimales;       // CantidadDecimales: the decimals of amounts
     QString gParametroAdicional;      // the mode word of the command line
-    QString gProcesoLote;             // the process-lot name of the audit rows; nothing sets it
-    qint16 gTimeOut = 0;              // command time-out in seconds (statistics database)
+    // The workstation key: the computer name and the Windows user name in capitals joined by
+    // "|"; it names the workstation's sections of the settings file.
+    QString gPcUsuario;
+    QString gProcesoLote; // the process-lot name of the audit rows; nothing sets it
+    qint16 gTimeOut = 0;  // command time-out in seconds (statistics database)
     // The report connection "DSN=…; UID=…; PWD=…" built at start-up. It carries a password:
     // never logged, shown or written to a file.
     QString gDsnReportes;
