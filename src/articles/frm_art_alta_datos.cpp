@@ -419,6 +419,11 @@ void FrmArtAlta::AsignarDatos()
         }
         fotoDeCarpeta(codigo);
     });
+    // The reference prices of other shops for this barcode; the fields stay as loaded.
+    paso([&] {
+        ObtenerDescMaestra2025(lang::Trim(lang::textOf(columna(QStringLiteral("codigobarra")))),
+                               false, QString(), true);
+    });
 }
 
 // The article's picture in the picture folder itself, by its code.
