@@ -751,3 +751,73 @@ CREATE TABLE [dbo].[V_MA_PRECIOSCAB] (
     CONSTRAINT [PK_V_MA_PRECIOSCAB] PRIMARY KEY CLUSTERED ([IdLista] ASC)
 ) ON [PRIMARY]
 GO
+
+-- ---- Packing station: the lot look-up, the collector's codes, and the slaughter sheets, buyers,
+-- units and stock receipts that the closing of a weight list reads and writes ----
+
+-- The lots as the look-up lists them.
+CREATE VIEW [dbo].[VT_MV_TROPA] AS SELECT * FROM [dbo].[V_MV_TROPA]
+GO
+
+-- ---- Packing station: the data collector's codes and the closing of a slaughter weight list ----
+
+-- Piece codes read by the hand-held data collector, written by the transfer program; the
+-- packing station takes zone 'C' and sets procesado to 1 once it has handled a row.
+CREATE TABLE [dbo].[MV_TransmisionesCodigos] (
+    [ID] [int] IDENTITY(1,1) NOT NULL,
+    [Codigo] [varchar](50) NULL,
+    [zona] [varchar](4) NULL,
+    [procesado] [int] NULL CONSTRAINT [DF_MV_TransmisionesCodigos_procesado] DEFAULT (0),
+    [FechaHora] [datetime] NULL,
+    CONSTRAINT [PK_MV_TransmisionesCodigos] PRIMARY KEY CLUSTERED ([ID] ASC)
+) ON [PRIMARY]
+GO
+
+-- Slaughter sheets: the date and time of each sheet.
+CREATE TABLE [dbo].[V_MV_TROPA_PLANILLA] (
+    [IDPLANILLAMATANZA] [int] NOT NULL,
+    [FECHAHORA] [datetime] NULL,
+    CONSTRAINT [PK_V_MV_TROPA_PLANILLA] PRIMARY KEY CLUSTERED ([IDPLANILLAMATANZA] ASC)
+) ON [PRIMARY]
+GO
+
+-- Buyers of cattle lots and the business unit each belongs to.
+CREATE TABLE [dbo].[V_TA_COMPRADORES] (
+    [Codigo] [varchar](15) NOT NULL,
+    [Descripcion] [varchar](50) NULL,
+    [UNEGOCIO] [char](4) NULL,
+    CONSTRAINT [PK_V_TA_COMPRADORES] PRIMARY KEY CLUSTERED ([Codigo] ASC)
+) ON [PRIMARY]
+GO
+
+-- Units of measure of the articles.
+CREATE TABLE [dbo].[V_TA_UNIDAD] (
+    [IdUnidad] [varchar](4) NOT NULL,
+    [Descripcion] [varchar](50) NULL,
+    [FechaHora_Grabacion] [datetime] NULL,
+    CONSTRAINT [PK_V_TA_UNIDAD] PRIMARY KEY CLUSTERED ([IdUnidad] ASC)
+) ON [PRIMARY]
+GO
+
+-- Stock movements, one row per article of a voucher (TC, IDCOMPROBANTE, IDCOMPLEMENTO).
+CREATE TABLE [dbo].[V_MV_STOCK] (
+    [ID] [int] IDENTITY(1,1) NOT NULL,
+    [TC] [varchar](4) NULL,
+    [IDCOMPROBANTE] [varchar](13) NULL,
+    [IDCOMPLEMENTO] [varchar](4) NULL,
+    [SECUENCIA] [int] NULL,
+    [FECHA] [datetime] NULL,
+    [IDARTICULO] [varchar](25) NULL,
+    [DESCRIPCION] [varchar](150) NULL,
+    [IDUNIDAD] [varchar](4) NULL,
+    [CANTIDADUD] [decimal](18, 4) NULL,
+    [CANTIDAD] [decimal](18, 4) NULL,
+    [IDDEPOSITO] [char](4) NULL,
+    [IDMOTIVOSTOCK] [char](4) NULL,
+    [CONTROLADOPOR] [varchar](50) NULL,
+    [CANT_KG] [decimal](18, 4) NULL,
+    [CANT_BL] [decimal](18, 4) NULL,
+    [UNEGOCIO] [char](4) NULL,
+    CONSTRAINT [PK_V_MV_STOCK] PRIMARY KEY CLUSTERED ([ID] ASC)
+) ON [PRIMARY]
+GO

@@ -204,3 +204,25 @@ TEST(PuestoDeTrabajo, ComputerAndUserInCapitalsCutToFifty)
 }
 
 } // namespace
+
+TEST(SinParametro, TakesOutEveryPairOfTheWholeKey)
+{
+    struct Case {
+        const char* linea;
+        const char* sin;
+    } cases[] = {
+        {"@Usuario=oper1; @Password=secreto; @Caja=3;", "@Usuario=oper1;  @Caja=3;"},
+        {"@PASSWORD = secreto;@Caja=3;", "@Caja=3;"},
+        // Without a closing ";" the pair runs to the end of the line.
+        {"@Caja=3; @password=secreto", "@Caja=3; "},
+        // Every pair goes; a longer key that begins with it stays, as does the key without "=".
+        {"@Password=a; @PasswordViejo=b; @Password=c;", " @PasswordViejo=b; "},
+        {"@Password; @Caja=3;", "@Password; @Caja=3;"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linea);
+        EXPECT_EQ(session::sinParametro(QString::fromUtf8(c.linea), QStringLiteral("@Password")),
+                  QString::fromUtf8(c.sin));
+    }
+}

@@ -39,6 +39,25 @@ std::optional<QString> valorParametro(const QString& linea, const QString& clave
     return std::nullopt;
 }
 
+QString sinParametro(const QString& linea, const QString& clave)
+{
+    QString resto = linea;
+    if (clave.isEmpty())
+        return resto;
+    qsizetype pos = resto.indexOf(clave, 0, Qt::CaseInsensitive);
+    while (pos >= 0) {
+        const qsizetype inicio = inicioValor(resto, pos + clave.size());
+        if (inicio < 0) {
+            pos = resto.indexOf(clave, pos + 1, Qt::CaseInsensitive);
+            continue;
+        }
+        const qsizetype fin = resto.indexOf(u';', inicio);
+        resto.remove(pos, fin < 0 ? resto.size() - pos : fin + 1 - pos);
+        pos = resto.indexOf(clave, pos, Qt::CaseInsensitive);
+    }
+    return resto;
+}
+
 QString lineaDeComandos(int argc, const char* const* argv)
 {
     QStringList palabras;

@@ -18,6 +18,10 @@ inline const QString kMarcaSesionIniciada = QStringLiteral("~ ~");
 // next ";" (to the end of the line when none follows), loses every "=" and is trimmed.
 std::optional<QString> valorParametro(const QString& linea, const QString& clave);
 
+// The line without any pair of the key: each whole key found as valorParametro finds it is taken
+// out with its value and the ";" that ends it (to the end of the line when none follows).
+QString sinParametro(const QString& linea, const QString& clave);
+
 // The program's own command line: its arguments after the program name joined by single blanks.
 QString lineaDeComandos(int argc, const char* const* argv);
 
