@@ -752,25 +752,26 @@ CREATE TABLE [dbo].[V_MA_PRECIOSCAB] (
 ) ON [PRIMARY]
 GO
 
--- ---- Packing station: the lot look-up, the collector's codes, and the slaughter sheets, buyers,
--- units and stock receipts that the closing of a weight list reads and writes ----
+-- ---- Packing station: the lot look-up, and the collector's codes and the tables of the closing
+-- of a slaughter weight list (the same definitions as the collector's and closing's block) ----
 
 -- The lots as the look-up lists them.
 CREATE VIEW [dbo].[VT_MV_TROPA] AS SELECT * FROM [dbo].[V_MV_TROPA]
 GO
 
--- Piece codes read by the hand-held collector, written by the collector's own program; zona 'C'
--- is the packing zone, procesado 1 once the station has handled the code.
+-- Piece codes read by the hand-held data collector, written by the transfer program; the
+-- packing station takes zone 'C' and sets procesado to 1 once it has handled a row.
 CREATE TABLE [dbo].[MV_TransmisionesCodigos] (
     [ID] [int] IDENTITY(1,1) NOT NULL,
     [Codigo] [varchar](50) NULL,
     [zona] [varchar](4) NULL,
-    [procesado] [smallint] NOT NULL CONSTRAINT [DF_MV_TransmisionesCodigos_procesado] DEFAULT (0),
+    [procesado] [int] NULL CONSTRAINT [DF_MV_TransmisionesCodigos_procesado] DEFAULT (0),
+    [FechaHora] [datetime] NULL,
     CONSTRAINT [PK_MV_TransmisionesCodigos] PRIMARY KEY CLUSTERED ([ID] ASC)
 ) ON [PRIMARY]
 GO
 
--- Slaughter sheets: the sheet's number and when it was slaughtered.
+-- Slaughter sheets: the date and time of each sheet.
 CREATE TABLE [dbo].[V_MV_TROPA_PLANILLA] (
     [IDPLANILLAMATANZA] [int] NOT NULL,
     [FECHAHORA] [datetime] NULL,
@@ -778,10 +779,10 @@ CREATE TABLE [dbo].[V_MV_TROPA_PLANILLA] (
 ) ON [PRIMARY]
 GO
 
--- Cattle buyers with the business unit their stock belongs to.
+-- Buyers of cattle lots and the business unit each belongs to.
 CREATE TABLE [dbo].[V_TA_COMPRADORES] (
     [Codigo] [varchar](15) NOT NULL,
-    [Descripcion] [varchar](100) NULL,
+    [Descripcion] [varchar](50) NULL,
     [UNEGOCIO] [char](4) NULL,
     CONSTRAINT [PK_V_TA_COMPRADORES] PRIMARY KEY CLUSTERED ([Codigo] ASC)
 ) ON [PRIMARY]
@@ -789,23 +790,24 @@ GO
 
 -- Units of measure of the articles.
 CREATE TABLE [dbo].[V_TA_UNIDAD] (
-    [IdUnidad] [char](4) NOT NULL,
+    [IdUnidad] [varchar](4) NOT NULL,
     [Descripcion] [varchar](50) NULL,
     [FechaHora_Grabacion] [datetime] NULL,
     CONSTRAINT [PK_V_TA_UNIDAD] PRIMARY KEY CLUSTERED ([IdUnidad] ASC)
 ) ON [PRIMARY]
 GO
 
--- Stock movements, one row per article of a voucher (a closed weight list's receipt is TC 'IR').
+-- Stock movements, one row per article of a voucher (TC, IDCOMPROBANTE, IDCOMPLEMENTO).
 CREATE TABLE [dbo].[V_MV_STOCK] (
-    [TC] [varchar](4) NOT NULL,
-    [IDCOMPROBANTE] [varchar](13) NOT NULL,
-    [IDCOMPLEMENTO] [int] NOT NULL CONSTRAINT [DF_V_MV_STOCK_IDCOMPLEMENTO] DEFAULT (0),
-    [SECUENCIA] [int] NOT NULL,
+    [ID] [int] IDENTITY(1,1) NOT NULL,
+    [TC] [varchar](4) NULL,
+    [IDCOMPROBANTE] [varchar](13) NULL,
+    [IDCOMPLEMENTO] [varchar](4) NULL,
+    [SECUENCIA] [int] NULL,
     [FECHA] [datetime] NULL,
-    [IDARTICULO] [varchar](25) NOT NULL,
+    [IDARTICULO] [varchar](25) NULL,
     [DESCRIPCION] [varchar](150) NULL,
-    [IDUNIDAD] [char](4) NULL,
+    [IDUNIDAD] [varchar](4) NULL,
     [CANTIDADUD] [decimal](18, 4) NULL,
     [CANTIDAD] [decimal](18, 4) NULL,
     [IDDEPOSITO] [char](4) NULL,
@@ -814,7 +816,6 @@ CREATE TABLE [dbo].[V_MV_STOCK] (
     [CANT_KG] [decimal](18, 4) NULL,
     [CANT_BL] [decimal](18, 4) NULL,
     [UNEGOCIO] [char](4) NULL,
-    CONSTRAINT [PK_V_MV_STOCK] PRIMARY KEY CLUSTERED
-        ([TC] ASC, [IDCOMPROBANTE] ASC, [IDCOMPLEMENTO] ASC, [SECUENCIA] ASC, [IDARTICULO] ASC)
+    CONSTRAINT [PK_V_MV_STOCK] PRIMARY KEY CLUSTERED ([ID] ASC)
 ) ON [PRIMARY]
 GO
