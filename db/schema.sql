@@ -759,8 +759,6 @@ GO
 CREATE VIEW [dbo].[VT_MV_TROPA] AS SELECT * FROM [dbo].[V_MV_TROPA]
 GO
 
--- ---- Packing station: the data collector's codes and the closing of a slaughter weight list ----
-
 -- Piece codes read by the hand-held data collector, written by the transfer program; the
 -- packing station takes zone 'C' and sets procesado to 1 once it has handled a row.
 CREATE TABLE [dbo].[MV_TransmisionesCodigos] (
