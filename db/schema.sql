@@ -871,3 +871,8 @@ CREATE TABLE [dbo].[V_TA_RUBROS] (
     CONSTRAINT [PK_V_TA_RUBROS] PRIMARY KEY CLUSTERED ([IdRubro] ASC)
 ) ON [PRIMARY]
 GO
+
+-- Box confirmation: an order's boxes are read by their order, for the next box number under its
+-- lock, the grid and the order sheet.
+CREATE INDEX [IX_V_MV_TROPA_EMPAQUE_IDPREPARACION] ON [dbo].[V_MV_TROPA_EMPAQUE] ([IDPREPARACION], [SECUENCIA])
+GO
