@@ -1,5 +1,5 @@
 // The station tests' plant: a fresh embedded database made from the suite's schema, gDB opened
-// on it for an administrator, and a station window to drive.
+// on it for an administrator, a station window to drive, and its labels printed to PDF.
 #pragma once
 
 #include "core/datos/db_dll.h"
@@ -8,9 +8,12 @@
 #include "lookup/fuente_datos.h"
 #include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
+#include "platform/report/engine.h"
 #include "platform/sqlite/translator_schema.h"
 #include "support/support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -91,6 +94,28 @@ class Planta : public ::testing::Test
             codigos << w->ListVTropas->topLevelItem(i)->text(6);
         return codigos;
     }
+
+    // The report layouts installed in "reports" in the program folder, as the installation
+    // leaves them; the window's labels printed to PDF files in `pdfs`.
+    void instalarEtiquetas()
+    {
+        const QDir fuente(testsupport::sourcePath(QStringLiteral("reports")));
+        const QString destino = testsupport::inProgramFolder(QStringLiteral("reports"));
+        QDir().mkpath(destino);
+        for (const QString& f : fuente.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(fuente.filePath(f), QDir(destino).filePath(f)));
+        pdfs = testsupport::inProgramFolder(QStringLiteral("etiquetas"));
+        w->motorInforme().setPdfFolder(pdfs);
+    }
+    // The PDF files printed so far.
+    QStringList impresos() const
+    {
+        QStringList out;
+        for (const QString& f : QDir(pdfs).entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            out.append(QDir(pdfs).filePath(f));
+        return out;
+    }
+    QString pdfs;
 
     std::unique_ptr<frmEmpaque2024> w;
 };

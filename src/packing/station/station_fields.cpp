@@ -4,6 +4,7 @@
 #include "core/datos/db_dll.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
+#include "packing/station/box_confirmation.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_keys.h"
 #include "packing/station/station_sql.h"
@@ -93,13 +94,10 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
             identificarPieza(mensaje);
         } else if (igual(dato, QStringLiteral("kgp")) ||
                    igual(dato, QStringLiteral("KilosAnimal"))) {
-            const core::Funciones& f = core::gFunciones();
-            const lang::Currency peso = f.ValorMoneda(texto);
-            if (peso < f.ValorMoneda(QString::number(PesoMinimo)))
-                mensaje = QStringLiteral("El kilaje ingresado es menor al minimo permitido!");
-            else if (peso > f.ValorMoneda(QString::number(PesoMaximo)))
-                mensaje = QStringLiteral("El kilaje ingresado es mayor al maximo permitido!");
-            else if (igual(dato, QStringLiteral("KilosAnimal"))) {
+            mensaje = confirmacion::mensajesLimites(core::gFunciones().ValorMoneda(texto),
+                                                    PesoMinimo, PesoMaximo)
+                          .value(0);
+            if (mensaje.isEmpty() && igual(dato, QStringLiteral("KilosAnimal"))) {
                 Diferencia();
                 CmdOtro_Click();
             }
