@@ -103,7 +103,7 @@ TEST_F(TranslatorCorpus, QueriesOfTheDataLayer)
          "='BaseDeDatos'",
          "120"},
         {"SELECT * FROM MA_CUENTAS  with(nolock)  WHERE CodigoOpcional =  'caj'",
-         "1.1.01|CAJ|Caja|EF|1|0|0|NULL|NULL|NULL"},
+         "1.1.01|CAJ|Caja|EF|1|0|0|NULL|NULL|NULL|NULL"},
         {"SELECT MAX(IdPieza) AS MAYOR FROM Piezas", "3"},
         {"SELECT MIN(Codigo) AS MENOR FROM MA_CUENTAS  with(nolock)  WHERE MedioDePago = 'RB'",
          "1.1.02"},
@@ -122,7 +122,7 @@ TEST_F(TranslatorCorpus, QueriesOfTheDataLayer)
          "Descripcion",
          "Banco Nación|1.1.02"},
         {"SELECT * FROM SS_MA_CUENTAS WHERE Codigo = '1.1.01'",
-         "1.1.01|CAJ|Caja|EF|1|0|0|NULL|NULL|NULL"},
+         "1.1.01|CAJ|Caja|EF|1|0|0|NULL|NULL|NULL|NULL"},
     };
     expectAll(cases);
 }
@@ -294,6 +294,27 @@ TEST_F(TranslatorCorpus, WritesJoinsAndSchemaChanges)
     EXPECT_EQ(rows("INSERT INTO Tropas (Tropa) VALUES ('12345678901')"),
               "ERROR: 8152: String or binary data would be truncated.");
     EXPECT_EQ(rows("SELECT Codigo FROM Piezas"), "A1    ");
+}
+
+TEST_F(TranslatorCorpus, StatementsOfTheReplication)
+{
+    const Case cases[] = {
+        // The central row is read with the database's name in front of the table.
+        {"SELECT [Codigo],[Tropa] FROM [central].DBO.Piezas WHERE IdPieza = 1", "A1    |100"},
+        {"SELECT * FROM  Tropas WHERE Tropa = '300'", "300|La Loma"},
+        // Bracketed column names, binary constants and small factors at full precision.
+        {"CREATE TABLE Fotos (Id int NOT NULL PRIMARY KEY, [Nota Larga] varchar(20) NULL, Foto "
+         "varbinary(50) NULL, Factor float NULL)\nINSERT INTO Fotos([Id],[Nota Larga],[Foto],"
+         "[Factor])  VALUES (1,'O''Brien',0x00FF27,0.00001)\nSELECT Id, [Nota Larga], CASE WHEN "
+         "Foto = 0x00ff27 THEN 'igual' ELSE 'distinta' END, CASE WHEN Factor = 0.00001 THEN 'si' "
+         "END FROM Fotos",
+         "1|O'Brien|igual|si"},
+        {"UPDATE Fotos SET [Nota Larga]='x''y'  , [Foto]=0xABC  , [Factor]=NULL   WHERE Id = 1\n"
+         "SELECT [Nota Larga], CASE WHEN Foto = 0x0abc THEN 'igual' END, Factor FROM Fotos",
+         "x'y|igual|NULL"},
+        {"DELETE Fotos WHERE Id = 1 AND [Nota Larga] = 'x''y'\nSELECT COUNT(*) FROM Fotos", "0"},
+    };
+    expectAll(cases);
 }
 
 TEST_F(TranslatorCorpus, BadInputIsAnErrorNamingTheProblem)

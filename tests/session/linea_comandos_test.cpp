@@ -1,6 +1,7 @@
 // The start-up line: keys read as whole keys in any case, values up to ";" without "=" and
 // trimmed, the start's defaults and hand-over, the line made from the arguments, and the host
 // part of a server text.
+#include "session/inicio/iniciar_aplicacion.h"
 #include "session/inicio/linea_comandos.h"
 
 #include <gtest/gtest.h>
@@ -178,11 +179,28 @@ TEST(NombreServidor, KeepsTheHostPartOfAServerText)
         {"", ""},
         {"/srv01", "srv01"},
         {"a:b/c:d", "c"},
+        // The embedded engine's server text names a folder and is kept whole.
+        {"sqlite:/var/lib/planta", "sqlite:/var/lib/planta"},
+        {"SQLite", "SQLite"},
+        {"sqlite-odbc:/tmp/a:b", "sqlite-odbc:/tmp/a:b"},
+        {"tcp/sqlite:1433", "sqlite"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.servidor);
         EXPECT_EQ(NombreServidor(QString::fromUtf8(c.servidor)), QString::fromUtf8(c.host));
     }
+}
+
+TEST(PuestoDeTrabajo, ComputerAndUserInCapitalsCutToFifty)
+{
+    EXPECT_EQ(session::puestoDeTrabajo(QStringLiteral("pc-03"), QStringLiteral("ana")),
+              "PC-03|ANA");
+    const QString equipo(30, u'e');
+    const QString usuario(29, u'u');
+    const QString puesto = session::puestoDeTrabajo(equipo, usuario); // 60 characters in all
+    EXPECT_EQ(puesto.size(), 50);
+    EXPECT_EQ(puesto, (equipo + u'|' + usuario).toUpper().left(50));
+    EXPECT_EQ(session::puestoDeTrabajo(QString(25, u'e'), QString(24, u'u')).size(), 50);
 }
 
 } // namespace

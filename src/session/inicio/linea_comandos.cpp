@@ -2,6 +2,7 @@
 // the start's values with their defaults, and the host part of a server text.
 #include "session/inicio/linea_comandos.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace session
@@ -90,8 +91,18 @@ ParametrosInicio leerParametrosInicio(const QString& linea)
     return p;
 }
 
+bool esServidorEmbebido(const QString& servidor)
+{
+    static const QRegularExpression embebido(QStringLiteral("^sqlite(-odbc)?(:.*)?$"),
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::DotMatchesEverythingOption);
+    return embebido.match(servidor.trimmed()).hasMatch();
+}
+
 QString NombreServidor(const QString& servidor)
 {
+    if (esServidorEmbebido(servidor))
+        return servidor;
     QString host = servidor;
     const qsizetype barra = host.indexOf(u'/');
     if (barra >= 0)

@@ -43,7 +43,11 @@ struct ParametrosInicio {
 // Every key of the start-up line read with its default and the hand-over rule.
 ParametrosInicio leerParametrosInicio(const QString& linea);
 
-// The host part of a server text: after the first "/", before the first ":" of what remains.
+// Whether a server text names the embedded engine ("sqlite", "sqlite:FOLDER", "sqlite-odbc…").
+bool esServidorEmbebido(const QString& servidor);
+
+// The host part of a server text: after the first "/", before the first ":" of what remains. A
+// server text naming the embedded engine is a folder, not a host, and comes back unchanged.
 QString NombreServidor(const QString& servidor);
 
 } // namespace session
