@@ -819,6 +819,9 @@ CREATE TABLE [dbo].[V_MV_STOCK] (
     [CANT_BL] [decimal](18, 4) NULL,
     [UNEGOCIO] [char](4) NULL,
     CONSTRAINT [PK_V_MV_STOCK] PRIMARY KEY CLUSTERED ([ID] ASC)
+) ON [PRIMARY]
+GO
+
 -- ---- Replication to point-of-sale and group databases ----
 
 -- The company's points of sale: where each database is, its login, its exclusion flags per table
@@ -862,8 +865,7 @@ ALTER TABLE [dbo].[V_MA_PRECIOS] ADD
     [Precio5] [money] NULL
 GO
 
--- Rubros (categories) of the articles, with whether their articles are weighed on a scale, and
--- the units of measure.
+-- Rubros (categories) of the articles, with whether their articles are weighed on a scale.
 CREATE TABLE [dbo].[V_TA_RUBROS] (
     [IdRubro] [char](4) NOT NULL,
     [Descripcion] [varchar](50) NULL,
