@@ -2,6 +2,7 @@
 // starts the application. STATION_SCREENSHOT=FILE.png saves the window once it is loaded and
 // shown, then ends (machines without a display run it under Xvfb to look at the station).
 #include "core/datos/db_dll.h"
+#include "customers/afip/padron_ventana.h"
 #include "lookup/inicio_consultas.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_inicio.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
     // The station's load starts the application from the program's own command line, preparing
     // the look-up service (its data sources and masks) on the connection it opens.
     lookup::instalarInicioConsultas();
+    // The customer window's registry commands.
+    customers::instalarConsultaPadron();
     const QString linea = session::lineaDeComandos(argc, argv);
     estacion::setInicioAplicacion([linea] { session::IniciarAplicacion(linea); });
 
