@@ -819,6 +819,9 @@ CREATE TABLE [dbo].[V_MV_STOCK] (
     [CANT_BL] [decimal](18, 4) NULL,
     [UNEGOCIO] [char](4) NULL,
     CONSTRAINT [PK_V_MV_STOCK] PRIMARY KEY CLUSTERED ([ID] ASC)
+) ON [PRIMARY]
+GO
+
 -- ---- Replication to point-of-sale and group databases ----
 
 -- The company's points of sale: where each database is, its login, its exclusion flags per table
