@@ -752,8 +752,8 @@ CREATE TABLE [dbo].[V_MA_PRECIOSCAB] (
 ) ON [PRIMARY]
 GO
 
--- ---- Packing station: the lot look-up, and the collector's codes and the tables of the closing
--- of a slaughter weight list (the same definitions as the collector's and closing's block) ----
+-- ---- Packing station: the lot look-up, the collector's codes, and the slaughter sheets, buyers,
+-- units and stock receipts that the closing of a weight list reads and writes ----
 
 -- The lots as the look-up lists them.
 CREATE VIEW [dbo].[VT_MV_TROPA] AS SELECT * FROM [dbo].[V_MV_TROPA]
@@ -817,5 +817,58 @@ CREATE TABLE [dbo].[V_MV_STOCK] (
     [CANT_BL] [decimal](18, 4) NULL,
     [UNEGOCIO] [char](4) NULL,
     CONSTRAINT [PK_V_MV_STOCK] PRIMARY KEY CLUSTERED ([ID] ASC)
+) ON [PRIMARY]
+GO
+
+-- ---- Replication to point-of-sale and group databases ----
+
+-- The company's points of sale: where each database is, its login, its exclusion flags per table
+-- family, and the connection state and pending-data marks the replication's check records.
+CREATE TABLE [dbo].[V_TA_TPV] (
+    [CODIGO] [varchar](4) NOT NULL,
+    [Descripcion] [varchar](100) NULL,
+    [Server] [varchar](100) NULL,
+    [Dbname] [varchar](100) NULL,
+    [Usuario] [varchar](50) NULL,
+    [Password] [varchar](100) NULL,
+    [INTERNET] [bit] NULL CONSTRAINT [DF_V_TA_TPV_INTERNET] DEFAULT (0),
+    [BAJA] [bit] NULL CONSTRAINT [DF_V_TA_TPV_BAJA] DEFAULT (0),
+    [OL_ExceptoArticulos] [bit] NULL,
+    [OL_ExceptoPrecios] [bit] NULL,
+    [OL_ExceptoCuentas] [bit] NULL,
+    [OL_ExceptoTablas] [bit] NULL,
+    [CONECTADO] [bit] NULL CONSTRAINT [DF_V_TA_TPV_CONECTADO] DEFAULT (0),
+    [ULTIMA_DETECCION] [datetime] NULL,
+    [PEND_CLIENTES] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_CLIENTES] DEFAULT (0),
+    [PEND_PROVEEDORES] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_PROVEEDORES] DEFAULT (0),
+    [PEND_TABLAS] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_TABLAS] DEFAULT (0),
+    [PEND_ARTICULOS] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_ARTICULOS] DEFAULT (0),
+    [PEND_PRECIOS] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_PRECIOS] DEFAULT (0),
+    CONSTRAINT [PK_V_TA_TPV] PRIMARY KEY CLUSTERED ([CODIGO] ASC)
+) ON [PRIMARY]
+GO
+
+-- The kind of an account as the article window's supplier check reads it ("PR" supplier, "CL"
+-- customer).
+ALTER TABLE [dbo].[MA_CUENTAS] ADD
+    [TipoVista] [varchar](2) NULL
+GO
+
+-- The price of each price class in the list rows, as the article window reads and writes them.
+ALTER TABLE [dbo].[V_MA_PRECIOS] ADD
+    [Precio1] [money] NULL,
+    [Precio2] [money] NULL,
+    [Precio3] [money] NULL,
+    [Precio4] [money] NULL,
+    [Precio5] [money] NULL
+GO
+
+-- Rubros (categories) of the articles, with whether their articles are weighed on a scale, and
+-- the units of measure.
+CREATE TABLE [dbo].[V_TA_RUBROS] (
+    [IdRubro] [char](4) NOT NULL,
+    [Descripcion] [varchar](50) NULL,
+    [Pesable] [bit] NULL CONSTRAINT [DF_V_TA_RUBROS_Pesable] DEFAULT (0),
+    CONSTRAINT [PK_V_TA_RUBROS] PRIMARY KEY CLUSTERED ([IdRubro] ASC)
 ) ON [PRIMARY]
 GO

@@ -54,6 +54,7 @@ struct EstadoArticulo {
     // The barcode of the article the last save wrote (empty when it wrote none); the save
     // routine sets it, and F2 hands it to the host in CodArtNuevo.
     QString CodigoBarraGrabado;
+    std::unique_ptr<ado::Recordset> RsCodigos; // the unit, brand or rubro row a code check found
 };
 
 class FrmArtAlta : public QDialog, public EstadoArticulo
@@ -152,16 +153,37 @@ class FrmArtAlta : public QDialog, public EstadoArticulo
     void Inicializa();
     void PonerCodigo();
     void CampoValida(QLineEdit* control);
+    // The code of a catalogue entry by its description, created when missing (el_codigo.h).
+    QString ElCodigo(const QString& tabla, QString& descripcion);
     // The save of the article on screen. It sets HayError when the save fails, CodArtNuevo to the
     // saved article's code and CodigoBarraGrabado to its barcode.
     void AltaArticulos();
 
-    // ---- Seams until the look-up and the save are in the window ----
+    // Moves the focus to the supplier account box; failures are ignored.
+    void EnfocaProveedor();
+    // Each description label shows the description of the code in its box (the box's Tag names
+    // the table; the supplier's name comes from MA_CUENTAS); "..." for an empty box.
+    void VerRelacion();
+    // Loads the article of RsArticulo's current row into the window.
+    void AsignarDatos();
+    // Shows the picture file scaled in PicLogo, its path in imglogo's tool tip.
+    void AsignarFoto(const QString& Imagen);
+    // The older master-base look-up of a barcode that is not an article: the description found,
+    // "" when none.
+    QString ObtenerDescMaestra(const QString& codigo, bool& error, QString& mensaje);
+    // Downloads the picture of the barcode on screen (not in this window yet: does nothing).
+    void DescargarImagen();
+
+    // ---- Seams until the save and the outside look-up lists are in the window ----
     using Accion = std::function<void(FrmArtAlta&)>;
     // What AltaArticulos runs; none set: nothing is saved and HayError is set.
     void setGrabacion(Accion accion) { grabacion_ = std::move(accion); }
-    // What the F5 look-up runs; none set: nothing.
-    void setConsulta(Accion accion) { consulta_ = std::move(accion); }
+    // The operator's choice in the article list (its IdArticulo, "" when cancelled), and in the
+    // list of a code table. None set: the look-up service's lists.
+    using ElegirArticulo = std::function<QString()>;
+    using ElegirCodigo = std::function<QString(const QString& tabla)>;
+    void setElegirArticulo(ElegirArticulo f) { elegirArticulo_ = std::move(f); }
+    void setElegirCodigo(ElegirCodigo f) { elegirCodigo_ = std::move(f); }
 
     // ---- Text boxes ----
     void txtFields_GotFocus(int Index);
@@ -199,6 +221,12 @@ class FrmArtAlta : public QDialog, public EstadoArticulo
     void crearControles();
     void conectar();
     void Consultar();
+    bool validarDatos(const QString& df, QLineEdit* control, QString& valor, QString& mensaje);
+    void cargarArticuloEncontrado();
+    void fotoDeCarpeta(const QString& codigo);
+    ado::Recordset& rsArticulo();
+    QWidget* porCampo(const QList<QLineEdit*>& lista, const QString& df) const;
+    QLabel* etiquetaPorCampo(const QString& df) const;
     void guardarOpcion(QCheckBox* opcion);
     void escribirLimpiar();
     int valorCheck(const QCheckBox* c) const;
@@ -206,6 +234,7 @@ class FrmArtAlta : public QDialog, public EstadoArticulo
 
     bool cargada_ = false;
     Accion grabacion_;
-    Accion consulta_;
+    ElegirArticulo elegirArticulo_;
+    ElegirCodigo elegirCodigo_;
     session::VistaPreviaTeclas* vistaPrevia_ = nullptr;
 };

@@ -2,6 +2,7 @@
 // command keys seen before the focused control, the save, cancel and master-base commands, and
 // the focus and key handling of the bound text boxes.
 #include "articles/config_formulario.h"
+#include "articles/el_codigo.h"
 #include "articles/frm_art_alta.h"
 
 #include "core/configuracion.h"
@@ -235,12 +236,6 @@ void FrmArtAlta::cmdConsultar_Click()
     Consultar();
 }
 
-void FrmArtAlta::Consultar()
-{
-    if (consulta_)
-        consulta_(*this);
-}
-
 void FrmArtAlta::AltaArticulos()
 {
     if (!grabacion_) {
@@ -248,6 +243,11 @@ void FrmArtAlta::AltaArticulos()
         return;
     }
     grabacion_(*this);
+}
+
+QString FrmArtAlta::ElCodigo(const QString& tabla, QString& descripcion)
+{
+    return articulos::ElCodigo(tabla, descripcion);
 }
 
 // ---- Text boxes ----

@@ -1,5 +1,6 @@
 // The article window's price fields: the recomputation of price and margin when cost, margin or
-// price change, and the validation of the VAT rate, cost, price and margin boxes.
+// price change; the field validation, with the VAT rate, cost, price and margin checks here and
+// the other fields' in frm_art_alta_datos.cpp.
 #include "articles/frm_art_alta.h"
 #include "articles/precios.h"
 
@@ -133,6 +134,8 @@ void FrmArtAlta::CampoValida(QLineEdit* control)
             if (numero != anterior)
                 CalcularPrecio(df, false);
             anterior = numero;
+        } else {
+            validarDatos(df, control, valor, mensaje);
         }
     };
     for (;;) {

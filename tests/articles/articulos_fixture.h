@@ -10,7 +10,9 @@
 #include "platform/lang/lang.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
+#include <memory>
 
 namespace articulostest
 {
@@ -46,6 +48,40 @@ class BaseArticulos : public suitetest::BaseSuite
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     }
+};
+
+// The article window open (loaded, not shown) over the schema, with PIVA 21.
+class BaseVentana : public BaseArticulos
+{
+  protected:
+    void SetUp() override
+    {
+        BaseArticulos::SetUp();
+        config(QStringLiteral("PIVA"), QStringLiteral("21"));
+    }
+    void TearDown() override
+    {
+        frm.reset();
+        BaseArticulos::TearDown();
+    }
+    FrmArtAlta& abrir(bool desdeConsulta = false)
+    {
+        frm = std::make_unique<FrmArtAlta>();
+        frm->DesdeConsulta = desdeConsulta;
+        frm->Cargar();
+        return *frm;
+    }
+    QLineEdit* box(const char* df) { return frm->campo(QLatin1String(df)); }
+    // The operator clicks a box; leaving the barcode validates it and sends the focus to the
+    // price, so a second click may be needed, as at the window.
+    void irA(const char* df)
+    {
+        for (int i = 0; i < 3 && QApplication::focusWidget() != box(df); ++i)
+            box(df)->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), box(df));
+    }
+
+    std::unique_ptr<FrmArtAlta> frm;
 };
 
 } // namespace articulostest

@@ -16,28 +16,9 @@ namespace
 
 using namespace articulostest;
 
-class VentanaArticulos : public BaseArticulos
+class VentanaArticulos : public BaseVentana
 {
   protected:
-    void SetUp() override
-    {
-        BaseArticulos::SetUp();
-        config(QStringLiteral("PIVA"), QStringLiteral("21"));
-    }
-    void TearDown() override
-    {
-        frm.reset();
-        BaseArticulos::TearDown();
-    }
-
-    FrmArtAlta& abrir(bool desdeConsulta = false)
-    {
-        frm = std::make_unique<FrmArtAlta>();
-        frm->DesdeConsulta = desdeConsulta;
-        frm->Cargar();
-        return *frm;
-    }
-    QLineEdit* box(const char* df) { return frm->campo(QLatin1String(df)); }
     void llenar()
     {
         const char* campos[] = {
@@ -63,8 +44,6 @@ class VentanaArticulos : public BaseArticulos
                                       QStringLiteral("PC1|ANALimpiarPantallaDeArticulos"),
                                       QStringLiteral("Valor"), QStringLiteral("(nada)"));
     }
-
-    std::unique_ptr<FrmArtAlta> frm;
 };
 
 TEST_F(VentanaArticulos, ResetKeepingValuesEmptiesOnlyTheArticleCodeAndTheReadings)
@@ -311,12 +290,12 @@ TEST_F(VentanaArticulos, EnterInTheDescriptionGoesToThePriceWithDescriptionAndPr
 {
     abrir();
     mostrar(*frm);
-    box("Descripcion")->setFocus();
+    irA("Descripcion");
     QTest::keyClick(box("Descripcion"), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), box("TasaIVA"));
 
     frm->ChkOrdenDP->setChecked(true);
-    box("Descripcion")->setFocus();
+    irA("Descripcion");
     QTest::keyClick(box("Descripcion"), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), box("Precio"));
     EXPECT_EQ(frm->IndiceCampoActual, int(FrmArtAlta::kPrecio));
@@ -335,7 +314,7 @@ TEST_F(VentanaArticulos, ACostConfirmedWithAKeyStaysWhenItFailsAndIsNotValidated
 {
     abrir();
     mostrar(*frm);
-    box("Costo")->setFocus();
+    irA("Costo");
     box("Costo")->setText(QStringLiteral("12345678901"));
     testsupport::dialogs().answer(ui::vbOK, "COSTO, limite 10");
     QTest::keyClick(box("Costo"), Qt::Key_Return);

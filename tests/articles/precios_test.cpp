@@ -103,27 +103,17 @@ TEST_F(EsAlicuotaIva, MatchesAnyConfiguredRateAtFourDecimals)
 
 // ---- Through the window's fields ----
 
-class CalcularPrecioVentana : public BaseArticulos
+class CalcularPrecioVentana : public BaseVentana
 {
   protected:
     void SetUp() override
     {
-        BaseArticulos::SetUp();
-        config(QStringLiteral("PIVA"), QStringLiteral("21"));
+        BaseVentana::SetUp();
         config(QStringLiteral("MaestroArticuloConIva"), QStringLiteral("SI"));
-        frm = std::make_unique<FrmArtAlta>();
-        frm->Cargar();
+        abrir();
     }
-    void TearDown() override
-    {
-        frm.reset();
-        BaseArticulos::TearDown();
-    }
-    QLineEdit* box(const char* df) { return frm->campo(QLatin1String(df)); }
     void poner(const char* df, const char* texto) { box(df)->setText(QString::fromUtf8(texto)); }
     void validar(const char* df) { frm->CampoValida(box(df)); }
-
-    std::unique_ptr<FrmArtAlta> frm;
 };
 
 TEST_F(CalcularPrecioVentana, WorkedExampleMarginThenTypedPrice)

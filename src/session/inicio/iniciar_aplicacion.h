@@ -21,6 +21,10 @@ enum class ResultadoInicio { Continuar, Terminar };
 using PreparacionConsultas = std::function<core::ErrorInfo(const QString& connString)>;
 void setPreparacionConsultas(PreparacionConsultas preparar);
 
+// The workstation key gPcUsuario: computer and user names in capitals joined by "|", cut to its
+// first 50 characters when its trimmed length exceeds 50.
+QString puestoDeTrabajo(const QString& equipo, const QString& usuario);
+
 // Opens the session. `LineaComando` is the start-up line of "@key=value;" pairs; empty: the
 // program's own arguments joined by blanks. With `UsarArchivoIni` a blank line is made from the
 // sign-in section of "QV710ap.INI" instead. `ConnString` empty lets the database object build
