@@ -848,12 +848,6 @@ CREATE TABLE [dbo].[V_TA_TPV] (
 ) ON [PRIMARY]
 GO
 
--- The kind of an account as the article window's supplier check reads it ("PR" supplier, "CL"
--- customer).
-ALTER TABLE [dbo].[MA_CUENTAS] ADD
-    [TipoVista] [varchar](2) NULL
-GO
-
 -- The price of each price class in the list rows, as the article window reads and writes them.
 ALTER TABLE [dbo].[V_MA_PRECIOS] ADD
     [Precio1] [money] NULL,
@@ -863,12 +857,89 @@ ALTER TABLE [dbo].[V_MA_PRECIOS] ADD
     [Precio5] [money] NULL
 GO
 
--- Rubros (categories) of the articles, with whether their articles are weighed on a scale, and
--- the units of measure.
+-- Rubros (categories) of the articles, with whether their articles are weighed on a scale.
 CREATE TABLE [dbo].[V_TA_RUBROS] (
     [IdRubro] [char](4) NOT NULL,
     [Descripcion] [varchar](50) NULL,
     [Pesable] [bit] NULL CONSTRAINT [DF_V_TA_RUBROS_Pesable] DEFAULT (0),
     CONSTRAINT [PK_V_TA_RUBROS] PRIMARY KEY CLUSTERED ([IdRubro] ASC)
 ) ON [PRIMARY]
+GO
+
+-- Box confirmation: an order's boxes are read by their order, for the next box number under its
+-- lock, the grid and the order sheet.
+CREATE INDEX [IX_V_MV_TROPA_EMPAQUE_IDPREPARACION] ON [dbo].[V_MV_TROPA_EMPAQUE] ([IDPREPARACION], [SECUENCIA])
+GO
+
+-- Customer and supplier accounts: the columns the customer and supplier window writes into the
+-- chart of accounts and its extra data (suppliers' rows name the telephone `fax$`, customers'
+-- `FAX`), the code tables of its coded fields, and the customer and supplier lists as views of
+-- the accounts, so that an account just created is found by its document number.
+ALTER TABLE [dbo].[MA_CUENTAS] ADD
+    [DV] [int] NULL,
+    [INDICE] [int] NULL,
+    [LIBRO_IVA_COMPRAS] [int] NULL,
+    [LIBRO_IVA_VENTAS] [int] NULL,
+    [TIPOVISTA] [varchar](2) NULL,
+    [CAJAYBANCO] [int] NULL
+GO
+
+ALTER TABLE [dbo].[MA_CUENTASADIC] ADD
+    [IDCOND_CPRA_VTA] [char](4) NULL,
+    [IdLISTA] [varchar](10) NULL,
+    [CLASE] [varchar](10) NULL,
+    [IDMOTIVOVTA] [char](4) NULL,
+    [IdMotivoCpra] [char](4) NULL,
+    [CPOSTAL] [varchar](10) NULL,
+    [PROVINCIA] [char](4) NULL,
+    [PAIS] [char](4) NULL,
+    [DOCUMENTO_TIPO] [char](4) NULL,
+    [NUMERO_DOCUMENTO] [varchar](20) NULL,
+    [IVA] [char](4) NULL,
+    [FAX] [varchar](150) NULL,
+    [fax$] [varchar](150) NULL,
+    [FCC_Sin_OC] [int] NULL
+GO
+
+CREATE TABLE [dbo].[TA_ESTADOS] (
+    [Codigo] [char](4) NOT NULL,
+    [Descripcion] [varchar](50) NULL,
+    CONSTRAINT [PK_TA_ESTADOS] PRIMARY KEY CLUSTERED ([Codigo] ASC)
+) ON [PRIMARY]
+GO
+
+CREATE TABLE [dbo].[TA_CONDIVA] (
+    [Codigo] [char](4) NOT NULL,
+    [Descripcion] [varchar](50) NULL,
+    CONSTRAINT [PK_TA_CONDIVA] PRIMARY KEY CLUSTERED ([Codigo] ASC)
+) ON [PRIMARY]
+GO
+
+CREATE TABLE [dbo].[TA_CODIGOSPOSTALES] (
+    [IdCodigoPostal] [int] IDENTITY(1,1) NOT NULL,
+    [cp] [varchar](10) NOT NULL,
+    [LOCALIDAD] [varchar](100) NULL,
+    [idProvincia] [char](4) NULL,
+    CONSTRAINT [PK_TA_CODIGOSPOSTALES] PRIMARY KEY CLUSTERED ([IdCodigoPostal] ASC)
+) ON [PRIMARY]
+GO
+
+DROP TABLE [dbo].[VT_CLIENTES]
+GO
+CREATE VIEW [dbo].[VT_CLIENTES] AS
+SELECT c.Codigo AS CODIGO, c.Descripcion AS RAZON_SOCIAL, a.CONTACTO, a.NUMERO_DOCUMENTO,
+    a.DOCUMENTO_TIPO, a.IVA, a.CALLE, a.LOCALIDAD, a.CPOSTAL, a.PROVINCIA, a.MAIL, a.FAX,
+    c.DADA_DE_BAJA AS Dada_De_Baja
+FROM [dbo].[MA_CUENTAS] c LEFT JOIN [dbo].[MA_CUENTASADIC] a ON a.Codigo = c.Codigo
+WHERE c.TIPOVISTA = 'CL'
+GO
+
+DROP TABLE [dbo].[VT_PROVEEDORES]
+GO
+CREATE VIEW [dbo].[VT_PROVEEDORES] AS
+SELECT c.Codigo AS CODIGO, c.Descripcion AS RAZON_SOCIAL, a.CONTACTO, a.NUMERO_DOCUMENTO,
+    a.DOCUMENTO_TIPO, a.IVA, a.CALLE, a.LOCALIDAD, a.CPOSTAL, a.PROVINCIA, a.MAIL, a.[fax$],
+    c.DADA_DE_BAJA AS Dada_De_Baja
+FROM [dbo].[MA_CUENTAS] c LEFT JOIN [dbo].[MA_CUENTASADIC] a ON a.Codigo = c.Codigo
+WHERE c.TIPOVISTA = 'PR'
 GO

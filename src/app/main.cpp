@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
 
     // The station's load starts the application from the program's own command line, preparing
-    // the look-up service on the connection it opens.
+    // the look-up service (its data sources and masks) on the connection it opens.
     lookup::instalarInicioConsultas();
     const QString linea = session::lineaDeComandos(argc, argv);
     estacion::setInicioAplicacion([linea] { session::IniciarAplicacion(linea); });
