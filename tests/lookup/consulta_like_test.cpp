@@ -55,12 +55,12 @@ std::vector<CasoLike> casosLike()
         {datos("VT_CLIENTES", "o'h", "RAZON_SOCIAL,CODIGO", "RAZON_SOCIAL"), "CODIGO",
          "SELECT TOP 250 RAZON_SOCIAL,CODIGO FROM VT_CLIENTES with(nolock) WHERE (RAZON_SOCIAL "
          "LIKE '%o''h%' OR NUMERO_DOCUMENTO LIKE '%o''h%') AND Dada_De_Baja = 0",
-         "O'HARA SA|C1  "},
+         "O'HARA SA|C1"},
         {datos("vt_clientes", "", "RAZON_SOCIAL,CODIGO", "RAZON_SOCIAL", "CODIGO <> 'C9'"),
          "CODIGO",
          "SELECT TOP 250 RAZON_SOCIAL,CODIGO FROM vt_clientes with(nolock) WHERE CODIGO <> 'C9' "
          "and Dada_De_Baja = 0",
-         "O'HARA SA|C1  ;CARNES SUR|C2  "},
+         "O'HARA SA|C1;CARNES SUR|C2"},
         {datos("VT_CLIENTES", "", "*", ""), "CODIGO",
          "SELECT TOP 250 * FROM VT_CLIENTES with(nolock)", nullptr},
         {datos("VT_PROVEEDORES", "sur", "RAZON_SOCIAL,CODIGO", "RAZON_SOCIAL"), "CODIGO",
@@ -171,13 +171,13 @@ class Like : public lookuptest::EsquemaSuite
     {
         EsquemaSuite::SetUp();
         for (const char* sql : {
-                 "INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, NUMERO_DOCUMENTO, Dada_De_Baja) "
-                 "VALUES ('C1', 'O''HARA SA', '20111', 0)",
-                 "INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, NUMERO_DOCUMENTO, Dada_De_Baja) "
-                 "VALUES ('C2', 'CARNES SUR', '30999', 0)",
-                 "INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, NUMERO_DOCUMENTO, Dada_De_Baja) "
-                 "VALUES ('C3', 'BAJA SUR', '30998', 1)",
-                 "INSERT INTO VT_PROVEEDORES (CODIGO, RAZON_SOCIAL) VALUES ('P1', 'GANADOS SUR')",
+                 // Customers and suppliers are accounts, listed by VT_CLIENTES and
+                 // VT_PROVEEDORES.
+                 "INSERT INTO MA_CUENTAS (Codigo, Descripcion, DADA_DE_BAJA, TIPOVISTA) VALUES "
+                 "('C1', 'O''HARA SA', 0, 'CL'), ('C2', 'CARNES SUR', 0, 'CL'), "
+                 "('C3', 'BAJA SUR', 1, 'CL'), ('P1', 'GANADOS SUR', 0, 'PR')",
+                 "INSERT INTO MA_CUENTASADIC (Codigo, NUMERO_DOCUMENTO) VALUES ('C1', '20111'), "
+                 "('C2', '30999'), ('C3', '30998')",
                  "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO, PRECIO) VALUES "
                  "('                       40', 'JAMON COCIDO FETEADO', 0, 9)",
                  "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO) VALUES "

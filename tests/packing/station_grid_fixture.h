@@ -5,6 +5,8 @@
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
+#include "lookup/fuente_datos.h"
+#include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
 #include "platform/report/engine.h"
 #include "platform/sqlite/translator_schema.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -45,6 +48,8 @@ class Planta : public ::testing::Test
         db.gUserPassWord = QStringLiteral("clave");
         db.OpenServerADODB();
         ASSERT_TRUE(db.gOpenFlag);
+        // The look-up service reads the same database.
+        lookup::setFuenteDatos(std::make_unique<lookup::FuenteDB>(db));
         w = std::make_unique<frmEmpaque2024>();
     }
     void TearDown() override
@@ -54,6 +59,8 @@ class Planta : public ::testing::Test
     }
     static void reiniciar()
     {
+        lookup::reiniciarConsultas();
+        lookup::setFuenteDatos(nullptr);
         core::reiniciarInstanciasDB();
         core::reiniciarSesion();
         core::reiniciarUtilidades();
@@ -80,6 +87,14 @@ class Planta : public ::testing::Test
     }
 
     QLineEdit* campo(int indice) const { return w->txtFields[indice]; }
+    // The codes of the piece list's entries, in order.
+    QStringList listados() const
+    {
+        QStringList codigos;
+        for (int i = 0; i < w->ListVTropas->topLevelItemCount(); ++i)
+            codigos << w->ListVTropas->topLevelItem(i)->text(6);
+        return codigos;
+    }
 
     // The report layouts installed in "reports" in the program folder, as the installation
     // leaves them; the window's labels printed to PDF files in `pdfs`.

@@ -103,7 +103,7 @@ TEST_F(TranslatorCorpus, QueriesOfTheDataLayer)
          "='BaseDeDatos'",
          "120"},
         {"SELECT * FROM MA_CUENTAS  with(nolock)  WHERE CodigoOpcional =  'caj'",
-         "1.1.01|CAJ|Caja|EF|1|0|0|NULL|NULL|NULL"},
+         "1.1.01|CAJ|Caja|EF|1|0|0|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"},
         {"SELECT MAX(IdPieza) AS MAYOR FROM Piezas", "3"},
         {"SELECT MIN(Codigo) AS MENOR FROM MA_CUENTAS  with(nolock)  WHERE MedioDePago = 'RB'",
          "1.1.02"},
@@ -122,7 +122,7 @@ TEST_F(TranslatorCorpus, QueriesOfTheDataLayer)
          "Descripcion",
          "Banco Nación|1.1.02"},
         {"SELECT * FROM SS_MA_CUENTAS WHERE Codigo = '1.1.01'",
-         "1.1.01|CAJ|Caja|EF|1|0|0|NULL|NULL|NULL"},
+         "1.1.01|CAJ|Caja|EF|1|0|0|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL"},
     };
     expectAll(cases);
 }
@@ -337,8 +337,8 @@ TEST(TranslatorSchema, EmptyDatabaseIsCreatedFromTheSchemaScripts)
         "table|TA_USUARIOS", "table|V_MV_CPTEACCIONES", "table|V_TA_Cajas",
         "table|V_TA_DEPOSITO", "table|V_TA_FAMILIAS", "table|MAPINFO_LOCALIDADES",
         "table|MA_CONTACTOS", "table|MA_DESTINATARIOS", "table|MA_POSICIONES", "table|STK_STOCK",
-        "table|TA_CCOSTO", "table|TA_TIPOARTICULO", "table|VT_CLIENTES",
-        "table|VT_MAPINFO_CALLES", "table|VT_PROVEEDORES", "table|V_MA_ARTICULOS",
+        "table|TA_CCOSTO", "table|TA_TIPOARTICULO", "view|VT_CLIENTES",
+        "table|VT_MAPINFO_CALLES", "view|VT_PROVEEDORES", "table|V_MA_ARTICULOS",
         "table|V_MA_EMAIL", "table|V_MA_PRECIOS", "table|V_MV_TROPA", "table|V_TA_TECNICOS",
         "table|b_articulos_equivalencias", "table|v_ta_unidadNegocio",
         "view|SS_AC_CUENTASDIARIO", "view|SS_AC_CUENTAS_DIARIO_CCOSTO", "view|SS_MA_CUENTAS",

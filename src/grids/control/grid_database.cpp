@@ -5,6 +5,7 @@
 
 #include "core/datos/db_dll.h"
 #include "grids/control/recordset_rows.h"
+#include "platform/ado/errors.h"
 
 namespace grids
 {
@@ -46,8 +47,45 @@ class DbDllDatabase : public GridDatabase
         return errors.Count() > 0 ? errors.Item(0).NativeError : 0;
     }
     void clearErrors() override { db_.gCnn.Errors().Clear(); }
+    QString gUsuario() const override { return db_.gUsuario; }
+
+    // The connection's own transaction, on every engine; a statement failed when it left an
+    // entry in the connection's error list.
+    std::optional<core::ErrorInfo> ejecutarEnTransaccion(const QStringList& sentencias) override
+    {
+        try {
+            db_.gCnn.BeginTrans();
+        } catch (const ado::ComError& e) {
+            return core::infoError(e.error());
+        }
+        try {
+            for (const QString& sentencia : sentencias) {
+                db_.EjecutaConsultaSQL(QString(sentencia));
+                ado::Errors& errors = db_.gCnn.Errors();
+                if (errors.Count() > 0) {
+                    const core::ErrorInfo fallo = core::infoError(errors.Item(0));
+                    deshacer();
+                    return fallo;
+                }
+            }
+            db_.gCnn.CommitTrans();
+        } catch (const ado::ComError& e) {
+            deshacer();
+            return core::infoError(e.error());
+        }
+        return std::nullopt;
+    }
 
   private:
+    // Rolls back what is still open; a transaction the server already ended is left as it is.
+    void deshacer()
+    {
+        try {
+            db_.gCnn.RollbackTrans();
+        } catch (const ado::ComError&) {
+        }
+    }
+
     std::unique_ptr<core::DB_Dll> owned_;
     core::DB_Dll& db_;
 };
@@ -65,6 +103,12 @@ std::function<std::shared_ptr<GridDatabase>()>& privateFactory()
 }
 
 } // namespace
+
+std::optional<core::ErrorInfo> GridDatabase::ejecutarEnTransaccion(const QStringList&)
+{
+    return core::ErrorInfo{3251, QStringLiteral("Operation is not supported by this object."),
+                           QStringLiteral("DmDbGrid"), std::nullopt};
+}
 
 std::shared_ptr<GridDatabase> programDatabase()
 {

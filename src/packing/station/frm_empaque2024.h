@@ -50,6 +50,11 @@ namespace report
 class ReportEngine;
 }
 
+namespace session
+{
+class SkinFramework;
+}
+
 class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
 {
     Q_OBJECT
@@ -165,7 +170,7 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // every request for the following ones while the window lives; on the embedded engine it
     // reads through the main connection.
     report::ReportEngine& motorInforme();
-    QObject* SkinFramework1 = nullptr;
+    session::SkinFramework* SkinFramework1 = nullptr;
 
     // ---- Layout by mode (window state only; the load decides the mode) ----
     // Primary packing and edit mode: the lots panel moved left and widened; captions of the
@@ -381,4 +386,6 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     const QEvent* ultimaTecla_ = nullptr;
     QPointer<QWidget> receptorTecla_;
     bool descargada_ = false;
+    // A run over the data collector's codes is going on.
+    bool colectorEnCurso_ = false;
 };

@@ -1,5 +1,5 @@
 // The input fields: their validation by data field (piece identification, weights, product),
-// their focus and key events, "Cargar  >", the weight difference, and the field look-up (F5).
+// their focus and key events, "Cargar  >", the weight difference and the window's key preview.
 #include "core/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/step_runner.h"
@@ -415,6 +415,3 @@ void frmEmpaque2024::Form_KeyDown(int KeyCode, int)
     if (KeyCode == teclas::kF5)
         Consultar();
 }
-
-void frmEmpaque2024::Consultar() {}
-void frmEmpaque2024::CmdConsulta_Click() {}

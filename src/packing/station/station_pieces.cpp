@@ -1,8 +1,9 @@
 // The order's pieces: the piece list and its reload, the mark that takes a piece for the order,
-// the data collector's codes, and the closing of a slaughter weight list into stock.
+// stock half marking by slaughter key and the lot's head count.
 #include "core/datos/db_dll.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/frm_empaque2024.h"
+#include "packing/station/station_pedido.h"
 #include "packing/station/station_sql.h"
 
 #include "packing/station/station_steps.h"
@@ -231,9 +232,11 @@ bool frmEmpaque2024::MarcaTropaStock()
     core::Funciones& f = core::gFunciones();
     const lang::Currency id = f.ValorMoneda(lblIdSTock->text());
     const std::optional<TablaMarca> t = tablaDeClase(ClasePiezaActual);
-    if (id <= lang::Currency() || !t)
+    // The mark is the order's number; a field that names no order marks nothing.
+    const std::optional<qint32> numero = estacion::numeroPedido(textoPedido());
+    if (id <= lang::Currency() || !t || !numero)
         return false;
-    const QString pedido = lang::Trim(textoPedido());
+    const QString pedido = QString::number(*numero);
     const QString kilos = f.ValorMoneda(txtFields[kKilosAnimal]->text()).toString();
     // Only a free piece or one already this order's is taken: two stations never share one.
     qint32 cambiadas = 0;
@@ -260,9 +263,6 @@ bool frmEmpaque2024::MarcaTropaStock()
                QStringLiteral("Aviso al operador..."));
     return false;
 }
-
-void frmEmpaque2024::CmdColector_Click() {}
-void frmEmpaque2024::FinalizaRomaneo() {}
 
 bool frmEmpaque2024::MarcaCuarteoDesposte()
 {

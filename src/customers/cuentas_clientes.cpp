@@ -1,0 +1,379 @@
+// Customer and supplier accounts: code numbering under a prefix, the look-up by document number
+// and the creation of the account and extra-data rows in one transaction.
+#include "customers/cuentas_clientes.h"
+
+#include "core/configuracion.h"
+#include "core/cuentas/cuentas.h"
+#include "core/datos/db_dll.h"
+#include "core/sentencias/guarda_transaccion.h"
+#include "core/step_runner.h"
+#include "core/utilidades/globales.h"
+#include "lookup/opciones_consultas.h"
+#include "platform/lang/lang.h"
+#include "platform/ui/dialogs.h"
+
+#include <QCoreApplication>
+#include <limits>
+
+namespace customers
+{
+
+namespace
+{
+
+const QString kRutina = QStringLiteral("UltimoClienteProveedor");
+const QString kUno4 = QStringLiteral("   1");
+constexpr int kLargoCalle = 50;
+
+bool enBlanco(const QString& s)
+{
+    return lang::Trim(s).isEmpty();
+}
+
+QString texto(const QString& valor)
+{
+    return core::SQLValue(valor, QStringLiteral("'"));
+}
+
+QString derecha4(const QString& codigo)
+{
+    return core::gFunciones().FormatoCodigo(codigo, 4);
+}
+
+// A supplier default: trimmed, "1" when empty or "0", right-aligned in 4.
+QString defectoProveedor(const QString& valor)
+{
+    QString v = lang::Trim(valor);
+    if (v.isEmpty() || v == u"0")
+        v = QStringLiteral("1");
+    return derecha4(v);
+}
+
+// Runs one step of a trapping routine: its ADO and language errors become the step's error.
+core::Step paso(std::function<void()> cuerpo)
+{
+    return [cuerpo = std::move(cuerpo)]() -> std::optional<core::ErrorInfo> {
+        try {
+            cuerpo();
+        } catch (const ado::ComError& e) {
+            return core::ErrorInfo{qint32(e.Number()), e.Description(), e.Source(), std::nullopt};
+        } catch (const lang::OverflowError&) {
+            return core::ErrorInfo{6, QStringLiteral("Overflow"), QString(), std::nullopt};
+        } catch (const core::ErrorInfo& e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+}
+
+// The account level's length from the segment lengths (0 when the chapter or sub-chapter has
+// none; else the end of the last segment before the first one without digits).
+int largoNivel(const core::SegmentosCuenta& s)
+{
+    if (s.gDigitosCapitulo == 0 || s.gDigitosSubCapitulo == 0)
+        return 0;
+    if (s.gDigitosRubro == 0)
+        return s.gPosSubCapitulo;
+    if (s.gDigitosSubRubro == 0)
+        return s.gPosRubro;
+    if (s.gDigitosCuenta == 0)
+        return s.gPosSubRubro;
+    if (s.gDigitosSubCuenta == 0)
+        return s.gPosCuenta;
+    return s.gPosSubCuenta;
+}
+
+// The number the leading digits of `resto` write; 0 when it does not begin with a digit.
+qulonglong numeroInicial(const QString& resto)
+{
+    int n = 0;
+    while (n < resto.size() && resto.at(n).isDigit() && resto.at(n).unicode() < 128)
+        ++n;
+    if (n == 0)
+        return 0;
+    bool ok = false;
+    const qulonglong valor = resto.left(n).toULongLong(&ok);
+    if (!ok || valor == std::numeric_limits<qulonglong>::max())
+        throw lang::OverflowError("code number");
+    return valor;
+}
+
+QString primerError(core::DB_Dll& db)
+{
+    const ado::Errors& errores = db.gCnn.Errors();
+    return errores.Count() > 0 ? errores.Item(0).Description : QString();
+}
+
+bool claveDuplicada(core::DB_Dll& db)
+{
+    const ado::Errors& errores = db.gCnn.Errors();
+    for (int i = 0; i < errores.Count(); ++i) {
+        const long nativo = errores.Item(i).NativeError;
+        if (nativo == ado::kDuplicateKey || nativo == ado::kDuplicateUniqueIndex)
+            return true;
+    }
+    return false;
+}
+
+void avisar(const QString& mensaje)
+{
+    ui::MsgBox(mensaje, ui::vbOKOnly, QCoreApplication::applicationName());
+}
+
+// The code of the first account of the list whose document number, trimmed, is `documento`.
+std::optional<QString> cuentaPorDocumento(const QString& vista, const QString& documento)
+{
+    core::DB_Dll& db = core::gDB();
+    ado::Recordset rs;
+    std::optional<QString> codigo;
+    if (db.ExisteEnTabla(vista, documento, QStringLiteral("NUMERO_DOCUMENTO"), &rs, 8, QString(),
+                         true))
+        codigo = lang::textOf(db.funciones().SinNulo(rs.Fields(QStringLiteral("Codigo")).Value()));
+    db.CierraRecordset(rs);
+    return codigo;
+}
+
+enum class Escritura { Escrita, Ocupado, Fallo };
+
+// Writes the account row and, when the code has none yet, its extra-data row, in one
+// transaction. A code already in MA_CUENTAS (or refused as a duplicate key) writes nothing and
+// is told as Ocupado; any other failure is shown in an OK box, rolled back, and its description
+// left in `error`.
+Escritura escribirCuenta(const QString& codigo, const QString& cuenta, const QString& adicional,
+                         QString& error)
+{
+    core::DB_Dll& db = core::gDB();
+    core::GuardaTransaccion guarda(db);
+    const auto fallo = [&]() {
+        error = primerError(db);
+        avisar(error);
+        return Escritura::Fallo;
+    };
+    db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+    if (db.gCnn.Errors().Count() > 0)
+        return fallo();
+    if (db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), codigo, QStringLiteral("CODIGO")))
+        return Escritura::Ocupado;
+    db.EjecutaConsultaSQL(QString(cuenta));
+    if (db.gCnn.Errors().Count() > 0)
+        return claveDuplicada(db) ? Escritura::Ocupado : fallo();
+    if (!db.ExisteEnTabla(QStringLiteral("MA_CUENTASADIC"), codigo, QStringLiteral("CODIGO"))) {
+        db.EjecutaConsultaSQL(QString(adicional));
+        if (db.gCnn.Errors().Count() > 0)
+            return fallo();
+    }
+    guarda.confirmar();
+    if (db.gCnn.Errors().Count() > 0)
+        return fallo();
+    return Escritura::Escrita;
+}
+
+} // namespace
+
+ConfigCuenta leerConfigCuenta()
+{
+    return {core::Cfg(QStringLiteral("BRIM_LISTAPR")),
+            core::Cfg(QStringLiteral("ClaseDePrecioDefault")),
+            core::Cfg(QStringLiteral("MotivoVentasDefault")),
+            core::Cfg(QStringLiteral("CondicionVentaDefault")),
+            core::Cfg(QStringLiteral("MotivoComprasDefault")),
+            core::Cfg(QStringLiteral("CondicionCompraDefault"))};
+}
+
+QString nombreGenerico(TipoCuenta tipo)
+{
+    return tipo == TipoCuenta::Cliente ? QStringLiteral("Consumidor Final")
+                                       : QStringLiteral("Proveedores Varios");
+}
+
+QString documentoGenerico(TipoCuenta tipo)
+{
+    return tipo == TipoCuenta::Cliente ? QStringLiteral("99999999995") : QStringLiteral("11111");
+}
+
+QString sentenciaCuenta(TipoCuenta tipo, const QString& codigo, const QString& nombre)
+{
+    return QStringLiteral("INSERT INTO MA_CUENTAS(CODIGO,DV,DESCRIPCION,TITULO,AJUSTE,INDICE,"
+                          "BLOQUEO,LIBRO_IVA_COMPRAS,LIBRO_IVA_VENTAS,BIENES,DADA_DE_BAJA,"
+                          "TIPOVISTA,CAJAYBANCO) VALUES (") +
+           texto(codigo) + QStringLiteral(",0,") + texto(nombre) +
+           QStringLiteral(",0,0,0,0,0,1,0,0,") +
+           texto(tipo == TipoCuenta::Cliente ? QStringLiteral("CL") : QStringLiteral("PR")) +
+           QStringLiteral(",0)");
+}
+
+QString sentenciaDatosAdicionales(TipoCuenta tipo, bool generica, const QString& codigo,
+                                  const CamposCuenta& campos, const ConfigCuenta& config)
+{
+    const bool cliente = tipo == TipoCuenta::Cliente;
+    // Customers fall back when a field is blank, suppliers when it is empty.
+    const auto oSi = [cliente](const QString& valor, const QString& defecto) {
+        return (cliente ? enBlanco(valor) : valor.isEmpty()) ? defecto : valor;
+    };
+    const auto siBlanco = [](const QString& valor, const QString& defecto) {
+        return enBlanco(valor) ? defecto : valor;
+    };
+    const QString provincia = enBlanco(campos.PROVINCIA) ? kUno4 : derecha4(campos.PROVINCIA);
+
+    QStringList v;
+    v << texto(codigo);
+    if (cliente) {
+        v << texto(generica ? QString("") : campos.FANTASIA);
+        v << texto(derecha4(config.CondicionVentaDefault)) << texto(config.BRIM_LISTAPR)
+          << texto(config.ClaseDePrecioDefault) << texto(derecha4(config.MotivoVentasDefault));
+    } else {
+        v << texto(generica ? QStringLiteral(".") : oSi(campos.FANTASIA, QStringLiteral(".")));
+        v << texto(defectoProveedor(config.CondicionCompraDefault)) << texto(QString(""))
+          << texto(QString("")) << texto(defectoProveedor(config.MotivoComprasDefault));
+    }
+    if (generica) {
+        v << texto(QStringLiteral(".")) << texto(QStringLiteral("1")) << texto(QStringLiteral("."))
+          << texto(cliente ? provincia : kUno4) << texto(kUno4);
+        const QString codigoIva = cliente ? QStringLiteral("3") : kUno4;
+        v << texto(codigoIva) << texto(documentoGenerico(tipo)) << texto(codigoIva);
+        v << (cliente ? texto(QString("")) : QStringLiteral("1")) << texto(QString(""));
+    } else {
+        v << texto(oSi(campos.CALLE, QStringLiteral(".")).left(kLargoCalle))
+          << texto(oSi(campos.CPOSTAL, QStringLiteral("1")))
+          << texto(oSi(campos.LOCALIDAD, QStringLiteral("."))) << texto(provincia) << texto(kUno4)
+          << texto(siBlanco(campos.DOCUMENTOTIPO, kUno4));
+        v << texto(cliente || !campos.NUMERO_DOCUMENTO.isEmpty() ? campos.NUMERO_DOCUMENTO
+                                                                 : QStringLiteral("111"));
+        v << texto(siBlanco(campos.IVA, kUno4));
+        v << (cliente ? texto(campos.MAIL) : QStringLiteral("1")) << texto(lang::Trim(campos.FAX));
+    }
+
+    const QString cabeza =
+        cliente ? QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO,CONTACTO,IDCOND_CPRA_VTA,"
+                                 "IdLISTA,CLASE,IDMOTIVOVTA,CALLE,CPOSTAL,LOCALIDAD,PROVINCIA,PAIS,"
+                                 "DOCUMENTO_TIPO,NUMERO_DOCUMENTO,IVA, MAIL,FAX) VALUES (")
+                : QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO,CONTACTO,IDCOND_CPRA_VTA,"
+                                 "IdLISTA,CLASE,IdMotivoCpra ,CALLE,CPOSTAL,LOCALIDAD,PROVINCIA,"
+                                 "PAIS,DOCUMENTO_TIPO,NUMERO_DOCUMENTO,IVA,FCC_Sin_OC, fax$) "
+                                 "VALUES (");
+    return cabeza + v.join(u',') + u')';
+}
+
+QString otraFormaDocumento(const QString& documento)
+{
+    if (documento.size() == 13)
+        return core::gFunciones().QuitarCaracteres(documento, QStringLiteral("-"),
+                                                   QStringLiteral("/"), QStringLiteral("."));
+    return documento.left(2) + u'-' + documento.mid(2, 8) + u'-' + documento.right(1);
+}
+
+QString patronPrefijo(const QString& prefijo)
+{
+    QString patron;
+    for (const QChar c : prefijo) {
+        if (c == u'!' || c == u'%' || c == u'_' || c == u'[')
+            patron += u'!';
+        patron += c;
+    }
+    return patron + u'%';
+}
+
+CodigoNuevo siguienteCodigo(const QString& Titulo, bool EsProveedor)
+{
+    core::DB_Dll& db = core::gDB();
+    int largoPrefijo = 0;
+    CodigoNuevo nuevo;
+    QString ultimo;
+    ado::Recordset rs;
+    core::runSteps(
+        {
+            paso([] {
+                core::CargarDigitosCuentas();
+                core::CargarPosicionesCuentas();
+            }),
+            paso([&] {
+                largoPrefijo = lang::Trim(Titulo).size();
+                nuevo.largoNivel = largoNivel(core::segmentosCuenta());
+            }),
+            paso([&] {
+                QString sentencia = QStringLiteral("SELECT MAX(CODIGO) AS CODIGO FROM ") +
+                                    (EsProveedor ? QStringLiteral("VT_PROVEEDORES")
+                                                 : QStringLiteral("VT_CLIENTES")) +
+                                    QStringLiteral("  with(nolock) WHERE CODIGO LIKE ") +
+                                    texto(patronPrefijo(Titulo)) + QStringLiteral(" ESCAPE '!' ");
+                db.AbrirRecordset(sentencia, rs, nullptr, ado::adOpenForwardOnly,
+                                  ado::adLockReadOnly, -1, true);
+            }),
+            paso([&] {
+                ultimo = lang::Trim(lang::textOf(
+                    db.funciones().SinNulo(rs.Fields(QStringLiteral("CODIGO")).Value())));
+            }),
+            paso([&] {
+                const int ancho = nuevo.largoNivel - largoPrefijo;
+                if (ancho < 0)
+                    throw core::ErrorInfo{5, QStringLiteral("Invalid procedure call or argument"),
+                                          QString(), std::nullopt};
+                const qulonglong numero = numeroInicial(ultimo.mid(largoPrefijo)) + 1;
+                nuevo.codigo = Titulo + QString::number(numero).rightJustified(ancho, u'0');
+            }),
+        },
+        core::reporterFor(kRutina));
+    db.CierraRecordset(rs);
+    return nuevo;
+}
+
+QString UltimoClienteProveedor(const QString& Titulo, bool EsProveedor)
+{
+    return siguienteCodigo(Titulo, EsProveedor).codigo;
+}
+
+ResultadoCuenta agregarCuenta(TipoCuenta tipo, bool generica, const CamposCuenta& campos)
+{
+    const bool proveedor = tipo == TipoCuenta::Proveedor;
+    const lookup::OpcionesConsultas& op = lookup::opcionesConsultas();
+    const QString titulo = proveedor ? op.gTituloProveedores : op.gTituloClientes;
+    const QString vista =
+        proveedor ? QStringLiteral("VT_PROVEEDORES") : QStringLiteral("VT_CLIENTES");
+    const QString nombre = generica ? nombreGenerico(tipo) : campos.CONTACTO;
+
+    CodigoNuevo nuevo = siguienteCodigo(titulo, proveedor);
+    const ConfigCuenta config = leerConfigCuenta();
+
+    const QString documento =
+        generica ? documentoGenerico(tipo) : lang::Trim(campos.NUMERO_DOCUMENTO);
+    if (!documento.isEmpty()) {
+        for (const QString& forma : {documento, otraFormaDocumento(documento)})
+            if (std::optional<QString> codigo = cuentaPorDocumento(vista, forma))
+                return {*codigo, false, QString()};
+    }
+
+    for (int intento = 0;; ++intento) {
+        if (nuevo.codigo.isEmpty())
+            return {QString(), false,
+                    QStringLiteral("No se pudo obtener el código de la nueva cuenta")};
+        const int largoMaximo = titulo.size() + nuevo.largoNivel - lang::Trim(titulo).size();
+        if (nuevo.codigo.size() > largoMaximo) {
+            const QString mensaje = QStringLiteral("El código %1 excede el largo de las cuentas "
+                                                   "(%2 caracteres): no se creó la cuenta")
+                                        .arg(nuevo.codigo)
+                                        .arg(largoMaximo);
+            avisar(mensaje);
+            return {QString(), false, mensaje};
+        }
+        QString error;
+        switch (escribirCuenta(
+            nuevo.codigo, sentenciaCuenta(tipo, nuevo.codigo, nombre),
+            sentenciaDatosAdicionales(tipo, generica, nuevo.codigo, campos, config), error)) {
+        case Escritura::Escrita:
+            return {nuevo.codigo, true, QString()};
+        case Escritura::Fallo:
+            return {QString(), false, error};
+        case Escritura::Ocupado:
+            break;
+        }
+        if (intento > 0) {
+            const QString mensaje =
+                QStringLiteral("El código %1 ya existe: no se creó la cuenta").arg(nuevo.codigo);
+            avisar(mensaje);
+            return {QString(), false, mensaje};
+        }
+        nuevo = siguienteCodigo(titulo, proveedor);
+    }
+}
+
+} // namespace customers

@@ -1,0 +1,398 @@
+// The customer window's fields: the validation of the coded fields against their code tables,
+// the F5 look-up, the field events (each field validated once per visit, by its confirming key
+// or when it is left) and the key preview that hands every key to the window first.
+#include "customers/busqueda_codigo.h"
+#include "customers/frm_cli_eventual.h"
+#include "customers/padron_cliente.h"
+
+#include "core/cuit/cuit.h"
+#include "core/datos/db_dll.h"
+#include "core/step_runner.h"
+#include "core/utilidades/enlace_campos.h"
+#include "core/utilidades/globales.h"
+#include "lookup/consultar_tabla.h"
+#include "platform/grid/key_codes.h"
+#include "platform/lang/lang.h"
+#include "session/display/dll_display.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace customers
+{
+
+namespace
+{
+
+constexpr const char* kMarcaValidacion = "CausesValidation";
+const QString kSinDetalle = QStringLiteral("...");
+
+bool igual(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+void silencioso(const std::function<void()>& accion)
+{
+    try {
+        accion();
+    } catch (const std::exception&) {
+    } catch (const core::ErrorInfo&) {
+    }
+}
+
+QString dataFieldDe(const QLineEdit* campo)
+{
+    return campo->property(core::EnlaceCampos::kPropiedadCampo).toString();
+}
+
+QString tagDe(const QLineEdit* campo)
+{
+    return campo->property("Tag").toString();
+}
+
+// A column of the recordset's row, Null read as "".
+QString columna(ado::Recordset& rs, const QString& nombre)
+{
+    return lang::textOf(core::gDB().funciones().SinNulo(rs.Fields(nombre).Value()));
+}
+
+// Looks the trimmed value up in the code column of a table; the recordset is left on the row.
+bool existe(const QString& tabla, const QString& columnaCodigo, const QString& valor,
+            ado::Recordset& rs)
+{
+    return core::gDB().ExisteEnTabla(tabla, valor, columnaCodigo, &rs, 8, QString(), true);
+}
+
+AccionesPadron& acciones()
+{
+    static AccionesPadron a;
+    return a;
+}
+
+} // namespace
+
+void setAccionesPadron(AccionesPadron a)
+{
+    acciones() = std::move(a);
+}
+
+const AccionesPadron& accionesPadron()
+{
+    return acciones();
+}
+
+void FrmCliEventual::mostrarDetalle(int indice, const QString& texto)
+{
+    if (QLabel* detalle = lblDetalle.value(indice))
+        detalle->setText(texto);
+}
+
+void FrmCliEventual::CampoValida(QLineEdit* campo)
+{
+    const QString valor = lang::Trim(campo->text());
+    invalido_ = false;
+    QString mensaje;
+    const QString dato = dataFieldDe(campo);
+    core::DB_Dll& db = core::gDB();
+    ado::Recordset rs;
+
+    // A coded field with a description label: its description, or "..." and the message.
+    const auto describir = [&](const QString& tabla, int detalle, const QString& noExiste) {
+        if (existe(tabla, QStringLiteral("Codigo"), valor, rs)) {
+            mostrarDetalle(detalle, columna(rs, QStringLiteral("Descripcion")));
+            return true;
+        }
+        mostrarDetalle(detalle, kSinDetalle);
+        invalido_ = true;
+        mensaje = noExiste;
+        return false;
+    };
+
+    if (igual(dato, QStringLiteral("PROVINCIA"))) {
+        if (!valor.isEmpty())
+            describir(QStringLiteral("TA_ESTADOS"), 1,
+                      QStringLiteral("La Provincia ingresada no existe"));
+    } else if (igual(dato, QStringLiteral("IVA"))) {
+        if (valor.isEmpty()) {
+            mostrarDetalle(3, kSinDetalle);
+        } else if (describir(QStringLiteral("TA_CONDIVA"), 3,
+                             QStringLiteral("La condicion de Iva ingresada no existe"))) {
+            this->campo(QStringLiteral("DOCUMENTOTIPO"))
+                ->setText(valor == u"3" ? QStringLiteral("3") : core::CodigoTipoDocCuit());
+        }
+    } else if (igual(dato, QStringLiteral("CPOSTAL"))) {
+        if (!valor.isEmpty() &&
+            existe(QStringLiteral("ta_codigospostales"), QStringLiteral("cp"), valor, rs)) {
+            QLineEdit* localidad = this->campo(QStringLiteral("LOCALIDAD"));
+            const QString town = columna(rs, QStringLiteral("Localidad"));
+            if (lang::Trim(localidad->text()).isEmpty() && !town.isEmpty())
+                localidad->setText(town);
+            QLineEdit* provincia = this->campo(QStringLiteral("PROVINCIA"));
+            if (lang::Trim(provincia->text()).isEmpty())
+                provincia->setText(columna(rs, QStringLiteral("idProvincia")));
+        }
+    } else if (igual(dato, QStringLiteral("DOCUMENTOTIPO"))) {
+        if (valor.isEmpty())
+            mostrarDetalle(0, kSinDetalle);
+        else
+            describir(QStringLiteral("TA_TIPODOCUMENTO"), 0,
+                      QStringLiteral("El tipo de documento ingresado no existe"));
+    }
+    db.CierraRecordset(rs);
+
+    if (!mensaje.isEmpty()) {
+        gDisplay().CartelCerrar();
+        LblProceso->setText(mensaje);
+    }
+}
+
+void FrmCliEventual::Consultar()
+{
+    QLineEdit* activo = txtFields.value(campoActivo_);
+    QString tag;
+    QString codigo;
+    QString localidad;
+    bool fin = false;
+    // A look-up of the table named by the Tag: the chosen code trimmed, "" when cancelled.
+    const auto consultarTabla = [&]() {
+        QString tabla = tag;
+        QString columnaDescripcion;
+        QString item;
+        lookup::ConsultarTabla(tabla, columnaDescripcion, codigo, item, -1, QString());
+        // The look-up window has closed: the focus comes back to the field, as the confirming
+        // key below expects.
+        if (isVisible()) {
+            QApplication::setActiveWindow(this);
+            activo->setFocus();
+        }
+        codigo = lang::Trim(codigo);
+        localidad = item;
+        fin = codigo.isEmpty();
+    };
+    const auto mientras = [&](std::function<void()> cuerpo) -> core::Step {
+        return [&fin, cuerpo = std::move(cuerpo)]() -> std::optional<core::ErrorInfo> {
+            if (fin)
+                return std::nullopt;
+            try {
+                cuerpo();
+            } catch (const ado::ComError& e) {
+                return core::ErrorInfo{qint32(e.Number()), e.Description(), e.Source(),
+                                       std::nullopt};
+            } catch (const core::ErrorInfo& e) {
+                return e;
+            }
+            return std::nullopt;
+        };
+    };
+    core::runSteps(
+        {
+            mientras([&] { BusquedaCodigo1->hide(); }),
+            mientras([&] {
+                tag = activo ? lang::Trim(tagDe(activo)) : QString();
+                fin = tag.isEmpty();
+            }),
+            mientras(consultarTabla),
+            mientras([&] {
+                if (!igual(tag, QStringLiteral("TA_CODIGOSPOSTALES")))
+                    return;
+                activo->setText(codigo);
+                ado::Recordset rs;
+                if (existe(QStringLiteral("ta_codigospostales"), QStringLiteral("cp"), codigo,
+                           rs)) {
+                    QLineEdit* provincia = campo(QStringLiteral("PROVINCIA"));
+                    provincia->setText(lang::Trim(columna(rs, QStringLiteral("idProvincia"))));
+                    core::gDB().CierraRecordset(rs);
+                    CampoValida(provincia);
+                }
+            }),
+            mientras([&] {
+                if (igual(tag, QStringLiteral("TA_CODIGOSPOSTALES")))
+                    campo(QStringLiteral("LOCALIDAD"))->setText(localidad);
+            }),
+            mientras([&] { activo->setText(codigo); }),
+            mientras([&] { txtFields_KeyDown(campoActivo_, platform::keys::vbKeyReturn, 0); }),
+        },
+        core::reporterFor(QStringLiteral("Consultar")));
+}
+
+// ---- Field events ----
+
+void FrmCliEventual::txtFields_GotFocus(int Index)
+{
+    QLineEdit* c = txtFields.value(Index);
+    if (!c)
+        return;
+    silencioso([&] {
+        campoActivo_ = Index;
+        c->setProperty(kMarcaValidacion, true);
+    });
+    silencioso([&] {
+        if (lang::Trim(tagDe(c)).isEmpty())
+            return;
+        // After the field's own focus handling, which may select the whole text.
+        QTimer::singleShot(0, c, [c] {
+            if (c->hasFocus())
+                c->setSelection(0, lang::Trim(c->text()).size());
+        });
+    });
+}
+
+void FrmCliEventual::txtFields_LostFocus(int Index)
+{
+    QLineEdit* c = txtFields.value(Index);
+    if (!c)
+        return;
+    silencioso([&] {
+        QPalette p = c->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        p.setColor(QPalette::Text, Qt::black);
+        c->setPalette(p);
+    });
+}
+
+void FrmCliEventual::txtFields_KeyPress(int Index, int& KeyAscii)
+{
+    QLineEdit* c = txtFields.value(Index);
+    if (!c)
+        return;
+    silencioso([&] {
+        QChar caracter(KeyAscii);
+        core::gEnlaceCampos().FiltrarTecla(c, caracter);
+        KeyAscii = caracter.unicode();
+    });
+}
+
+void FrmCliEventual::txtFields_KeyDown(int Index, int KeyCode, int)
+{
+    QLineEdit* c = txtFields.value(Index);
+    if (!c)
+        return;
+    silencioso([&] { BusquedaCodigo1->TextoAnterior = c->text(); });
+    if (!core::gEnlaceCampos().EsTeclaConfirmar(KeyCode))
+        return;
+    silencioso([&] { CampoValida(c); });
+    silencioso([&] { c->setProperty(kMarcaValidacion, false); });
+    silencioso([&] {
+        if (!invalido_)
+            core::gEnlaceCampos().SiguienteCampo(KeyCode);
+    });
+}
+
+void FrmCliEventual::txtFields_Validate(int Index, bool& Cancel)
+{
+    Cancel = false;
+    QLineEdit* c = txtFields.value(Index);
+    if (!c || !c->property(kMarcaValidacion).toBool())
+        return;
+    silencioso([&] { CampoValida(c); });
+    silencioso([&] { c->setProperty(kMarcaValidacion, false); });
+}
+
+void FrmCliEventual::txtFields_KeyUp(int Index, int KeyCode, int)
+{
+    QLineEdit* c = txtFields.value(Index);
+    if (!c)
+        return;
+    silencioso([&] { BusquedaCodigo1->Conexion = core::gDB().gConnString; });
+    silencioso([&] { BusquedaCodigo1->TextoCampo = c->text(); });
+    silencioso([&] { MostrarBusquedaCodigo(BusquedaCodigo1, c, KeyCode, QStringLiteral("0")); });
+}
+
+void FrmCliEventual::BusquedaCodigo1_CodigoElegido()
+{
+    QLineEdit* activo = txtFields.value(campoActivo_);
+    if (activo) {
+        silencioso([&] { activo->setText(lang::Trim(BusquedaCodigo1->CodigoSeleccionado())); });
+        silencioso([&] { activo->setFocus(); });
+        silencioso([&] { txtFields_KeyDown(campoActivo_, platform::keys::vbKeyReturn, 0); });
+    }
+    silencioso([&] { BusquedaCodigo1->hide(); });
+}
+
+void FrmCliEventual::BusquedaCodigo1_LostFocus()
+{
+    silencioso([&] { BusquedaCodigo1->hide(); });
+}
+
+// ---- Key preview and focus ----
+
+bool FrmCliEventual::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched->isWidgetType())
+        return QDialog::eventFilter(watched, event);
+    auto* control = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return despacharTecla(control, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease: {
+        const int indice = txtFields.indexOf(qobject_cast<QLineEdit*>(control));
+        auto* tecla = static_cast<QKeyEvent*>(event);
+        if (indice >= 0 && !tecla->isAutoRepeat())
+            txtFields_KeyUp(indice, platform::keys::keyCode(tecla->key()),
+                            platform::keys::shiftState(tecla->modifiers()));
+        break;
+    }
+    case QEvent::FocusIn:
+        despacharFoco(control, true);
+        break;
+    case QEvent::FocusOut:
+        despacharFoco(control, false);
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool FrmCliEventual::despacharTecla(QWidget* control, QKeyEvent* evento)
+{
+    const int codigo = platform::keys::keyCode(evento->key());
+    const int shift = platform::keys::shiftState(evento->modifiers());
+    Form_KeyDown(codigo, shift);
+
+    const int indice = txtFields.indexOf(qobject_cast<QLineEdit*>(control));
+    if (indice < 0)
+        return false;
+    txtFields_KeyDown(indice, codigo, shift);
+
+    const int tecleado = platform::keys::keyAscii(*evento);
+    if (tecleado == 0)
+        return false;
+    int caracter = tecleado;
+    txtFields_KeyPress(indice, caracter);
+    if (caracter == tecleado)
+        return false;
+    // The filter swallowed the character (0) or typed another one in its place.
+    if (caracter != 0)
+        txtFields[indice]->insert(QString(QChar(caracter)));
+    return true;
+}
+
+void FrmCliEventual::despacharFoco(QWidget* control, bool entra)
+{
+    const int indice = txtFields.indexOf(qobject_cast<QLineEdit*>(control));
+    if (indice < 0)
+        return;
+    if (entra) {
+        txtFields_GotFocus(indice);
+        return;
+    }
+    // The field is validated when the focus moves to another control of this window that
+    // causes validation; not when the window itself loses the focus (a look-up, a message box,
+    // the window hiding) nor when the focus goes to the cancel button.
+    QWidget* destino = QApplication::focusWidget();
+    const QVariant marca = destino ? destino->property(kMarcaValidacion) : QVariant();
+    const bool causaValidacion =
+        txtFields.contains(qobject_cast<QLineEdit*>(destino)) || !marca.isValid() || marca.toBool();
+    if (isVisible() && destino && destino != control && isAncestorOf(destino) && causaValidacion) {
+        bool cancelar = false;
+        txtFields_Validate(indice, cancelar);
+    }
+    txtFields_LostFocus(indice);
+}
+
+} // namespace customers
