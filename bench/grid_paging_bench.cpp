@@ -1,6 +1,7 @@
 // Speed of the grid control over 1,000,000 rows of an embedded database at 2000 rows a page:
 // the time to the first page shown (count, page list, first page dressed) and the time of one
 // page change (page statement, rows bound, numbered and totalled). Prints both.
+#include "bench_planta.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "grids/control/dm_db_grid.h"
@@ -21,18 +22,11 @@ namespace
 constexpr int kRows = 1'000'000;
 constexpr int kPageSize = 2000;
 
-QString servidor(const QTemporaryDir& dir)
-{
-    return QStringLiteral("sqlite:") + dir.path();
-}
-
 // The database "planta" with its users and the table of a million movements.
 void crearBase(const QTemporaryDir& dir)
 {
     ado::Connection cn;
-    cn.setCreateDatabase(true);
-    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =planta;UId=sa;Pwd=x;")
-                .arg(servidor(dir)));
+    banco::abrirNueva(cn, dir);
     cn.Execute("CREATE TABLE TA_USUARIOS (NOMBRE varchar(50) NOT NULL PRIMARY KEY, "
                "Administrador varchar(5) NULL)");
     cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, Administrador) VALUES ('ana', '1')");
@@ -55,13 +49,7 @@ struct Setting {
     {
         platform::setProgramFolder(dir.path());
         crearBase(dir);
-        core::sesion().gUsuarioSesion = QStringLiteral("ana");
-        core::DB_Dll& db = core::gDB();
-        db.gServidor = servidor(dir);
-        db.gDBName = QStringLiteral("planta");
-        db.gUsuario = QStringLiteral("sa");
-        db.gUserPassWord = QStringLiteral("clave");
-        db.OpenServerADODB();
+        banco::abrirGDB(dir);
     }
 };
 

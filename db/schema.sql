@@ -726,6 +726,154 @@ CREATE TABLE [dbo].[AUX_SUBDIARIOS] (
 ) ON [PRIMARY]
 GO
 
+-- ---- Article window: per-user form state and the sale price lists' names ----
+
+-- Saved control state of windows, per form key and user (empty user: shared by all users); the
+-- data grids' column choice too. Rows are replaced by a delete and inserts; ascending id is the
+-- order of writing.
+CREATE TABLE [dbo].[TA_CONFIG_FORM] (
+    [id] [int] IDENTITY(1,1) NOT NULL,
+    [FORMULARIO] [varchar](100) NULL,
+    [USUARIO] [varchar](50) NULL,
+    [TIPOOBJETO] [varchar](50) NULL,
+    [NOMBRE] [varchar](50) NULL,
+    [PROPIEDAD] [varchar](50) NULL,
+    [DATAFIELD] [varchar](50) NULL,
+    [VALOR] [text] NULL,
+    CONSTRAINT [PK_TA_CONFIG_FORM] PRIMARY KEY CLUSTERED ([id] ASC)
+) ON [PRIMARY]
+GO
+
+-- Headers of the price lists: the name the article window shows for the sale list in use.
+CREATE TABLE [dbo].[V_MA_PRECIOSCAB] (
+    [IdLista] [char](4) NOT NULL,
+    [Nombre] [varchar](50) NULL,
+    CONSTRAINT [PK_V_MA_PRECIOSCAB] PRIMARY KEY CLUSTERED ([IdLista] ASC)
+) ON [PRIMARY]
+GO
+
+-- ---- Packing station: the lot look-up, the collector's codes, and the slaughter sheets, buyers,
+-- units and stock receipts that the closing of a weight list reads and writes ----
+
+-- The lots as the look-up lists them.
+CREATE VIEW [dbo].[VT_MV_TROPA] AS SELECT * FROM [dbo].[V_MV_TROPA]
+GO
+
+-- ---- Packing station: the data collector's codes and the closing of a slaughter weight list ----
+
+-- Piece codes read by the hand-held data collector, written by the transfer program; the
+-- packing station takes zone 'C' and sets procesado to 1 once it has handled a row.
+CREATE TABLE [dbo].[MV_TransmisionesCodigos] (
+    [ID] [int] IDENTITY(1,1) NOT NULL,
+    [Codigo] [varchar](50) NULL,
+    [zona] [varchar](4) NULL,
+    [procesado] [int] NULL CONSTRAINT [DF_MV_TransmisionesCodigos_procesado] DEFAULT (0),
+    [FechaHora] [datetime] NULL,
+    CONSTRAINT [PK_MV_TransmisionesCodigos] PRIMARY KEY CLUSTERED ([ID] ASC)
+) ON [PRIMARY]
+GO
+
+-- Slaughter sheets: the date and time of each sheet.
+CREATE TABLE [dbo].[V_MV_TROPA_PLANILLA] (
+    [IDPLANILLAMATANZA] [int] NOT NULL,
+    [FECHAHORA] [datetime] NULL,
+    CONSTRAINT [PK_V_MV_TROPA_PLANILLA] PRIMARY KEY CLUSTERED ([IDPLANILLAMATANZA] ASC)
+) ON [PRIMARY]
+GO
+
+-- Buyers of cattle lots and the business unit each belongs to.
+CREATE TABLE [dbo].[V_TA_COMPRADORES] (
+    [Codigo] [varchar](15) NOT NULL,
+    [Descripcion] [varchar](50) NULL,
+    [UNEGOCIO] [char](4) NULL,
+    CONSTRAINT [PK_V_TA_COMPRADORES] PRIMARY KEY CLUSTERED ([Codigo] ASC)
+) ON [PRIMARY]
+GO
+
+-- Units of measure of the articles.
+CREATE TABLE [dbo].[V_TA_UNIDAD] (
+    [IdUnidad] [varchar](4) NOT NULL,
+    [Descripcion] [varchar](50) NULL,
+    [FechaHora_Grabacion] [datetime] NULL,
+    CONSTRAINT [PK_V_TA_UNIDAD] PRIMARY KEY CLUSTERED ([IdUnidad] ASC)
+) ON [PRIMARY]
+GO
+
+-- Stock movements, one row per article of a voucher (TC, IDCOMPROBANTE, IDCOMPLEMENTO).
+CREATE TABLE [dbo].[V_MV_STOCK] (
+    [ID] [int] IDENTITY(1,1) NOT NULL,
+    [TC] [varchar](4) NULL,
+    [IDCOMPROBANTE] [varchar](13) NULL,
+    [IDCOMPLEMENTO] [varchar](4) NULL,
+    [SECUENCIA] [int] NULL,
+    [FECHA] [datetime] NULL,
+    [IDARTICULO] [varchar](25) NULL,
+    [DESCRIPCION] [varchar](150) NULL,
+    [IDUNIDAD] [varchar](4) NULL,
+    [CANTIDADUD] [decimal](18, 4) NULL,
+    [CANTIDAD] [decimal](18, 4) NULL,
+    [IDDEPOSITO] [char](4) NULL,
+    [IDMOTIVOSTOCK] [char](4) NULL,
+    [CONTROLADOPOR] [varchar](50) NULL,
+    [CANT_KG] [decimal](18, 4) NULL,
+    [CANT_BL] [decimal](18, 4) NULL,
+    [UNEGOCIO] [char](4) NULL,
+    CONSTRAINT [PK_V_MV_STOCK] PRIMARY KEY CLUSTERED ([ID] ASC)
+) ON [PRIMARY]
+GO
+
+-- ---- Replication to point-of-sale and group databases ----
+
+-- The company's points of sale: where each database is, its login, its exclusion flags per table
+-- family, and the connection state and pending-data marks the replication's check records.
+CREATE TABLE [dbo].[V_TA_TPV] (
+    [CODIGO] [varchar](4) NOT NULL,
+    [Descripcion] [varchar](100) NULL,
+    [Server] [varchar](100) NULL,
+    [Dbname] [varchar](100) NULL,
+    [Usuario] [varchar](50) NULL,
+    [Password] [varchar](100) NULL,
+    [INTERNET] [bit] NULL CONSTRAINT [DF_V_TA_TPV_INTERNET] DEFAULT (0),
+    [BAJA] [bit] NULL CONSTRAINT [DF_V_TA_TPV_BAJA] DEFAULT (0),
+    [OL_ExceptoArticulos] [bit] NULL,
+    [OL_ExceptoPrecios] [bit] NULL,
+    [OL_ExceptoCuentas] [bit] NULL,
+    [OL_ExceptoTablas] [bit] NULL,
+    [CONECTADO] [bit] NULL CONSTRAINT [DF_V_TA_TPV_CONECTADO] DEFAULT (0),
+    [ULTIMA_DETECCION] [datetime] NULL,
+    [PEND_CLIENTES] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_CLIENTES] DEFAULT (0),
+    [PEND_PROVEEDORES] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_PROVEEDORES] DEFAULT (0),
+    [PEND_TABLAS] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_TABLAS] DEFAULT (0),
+    [PEND_ARTICULOS] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_ARTICULOS] DEFAULT (0),
+    [PEND_PRECIOS] [bit] NULL CONSTRAINT [DF_V_TA_TPV_PEND_PRECIOS] DEFAULT (0),
+    CONSTRAINT [PK_V_TA_TPV] PRIMARY KEY CLUSTERED ([CODIGO] ASC)
+) ON [PRIMARY]
+GO
+
+-- The kind of an account as the article window's supplier check reads it ("PR" supplier, "CL"
+-- customer).
+ALTER TABLE [dbo].[MA_CUENTAS] ADD
+    [TipoVista] [varchar](2) NULL
+GO
+
+-- The price of each price class in the list rows, as the article window reads and writes them.
+ALTER TABLE [dbo].[V_MA_PRECIOS] ADD
+    [Precio1] [money] NULL,
+    [Precio2] [money] NULL,
+    [Precio3] [money] NULL,
+    [Precio4] [money] NULL,
+    [Precio5] [money] NULL
+GO
+
+-- Rubros (categories) of the articles, with whether their articles are weighed on a scale, and
+-- the units of measure.
+CREATE TABLE [dbo].[V_TA_RUBROS] (
+    [IdRubro] [char](4) NOT NULL,
+    [Descripcion] [varchar](50) NULL,
+    [Pesable] [bit] NULL CONSTRAINT [DF_V_TA_RUBROS_Pesable] DEFAULT (0),
+    CONSTRAINT [PK_V_TA_RUBROS] PRIMARY KEY CLUSTERED ([IdRubro] ASC)
+) ON [PRIMARY]
+GO
 -- Customer and supplier accounts: the columns the customer and supplier window writes into the
 -- chart of accounts and its extra data (suppliers' rows name the telephone `fax$`, customers'
 -- `FAX`), the code tables of its coded fields, and the customer and supplier lists as views of
@@ -735,7 +883,6 @@ ALTER TABLE [dbo].[MA_CUENTAS] ADD
     [INDICE] [int] NULL,
     [LIBRO_IVA_COMPRAS] [int] NULL,
     [LIBRO_IVA_VENTAS] [int] NULL,
-    [TIPOVISTA] [varchar](2) NULL,
     [CAJAYBANCO] [int] NULL
 GO
 

@@ -8,13 +8,12 @@ namespace lookup
 
 OpcionesConsultas& opcionesConsultas()
 {
-    static OpcionesConsultas opciones;
-    return opciones;
+    return core::sesion();
 }
 
 void reiniciarOpcionesConsultas()
 {
-    opcionesConsultas() = OpcionesConsultas{};
+    core::reiniciarSesion();
 }
 
 bool valorSi(const QString& valor)

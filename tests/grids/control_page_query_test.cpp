@@ -285,6 +285,7 @@ TEST_F(GridLoadTest, LoadsTheCatalogueAndPagesByDateWithAliases)
     grid.setPageSize(kPageSize);
     grid.setFormatDate(103);
     grid.setOrderBy(" Order by [FECHA] Desc ");
+    grid.setOrdenSent(3); // the host's order stays
     QStringList pages;
     QObject::connect(&grid, &grids::DmDbGrid::PaginaCargada,
                      [&](int& page) { pages << QString::number(page); });
@@ -332,6 +333,7 @@ TEST_F(GridLoadTest, TheReducedFacePagesTooAndAJoinRunsAsWritten)
     reduced.setSql("SELECT ID, NOMBRE, IMPORTE FROM V_TA_GRILLA WHERE ACTIVO = 0");
     reduced.setPageSize(3);
     reduced.setOrderBy(" Order by [NOMBRE] Asc ");
+    reduced.setOrdenSent(3); // the host's order stays
     reduced.LoadDmDBGrid();
     EXPECT_TRUE(reduced.SentenciaPagina().contains(") AS Paginacion WHERE ACTIVO = 0 "))
         << "one blank less before the WHERE part: " << reduced.SentenciaPagina().toStdString();

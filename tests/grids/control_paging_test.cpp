@@ -405,7 +405,7 @@ TEST_F(GridPagingTest, ColumnWidthsFollowTheLongestText)
     EXPECT_EQ(g().ColWidth(1), xs(2) + 500) << "ID: its header is the longest text";
     EXPECT_EQ(g().ColWidth(2), xs(19) + 500);
     EXPECT_EQ(g().ColWidth(3), xs(20) - 600) << "wide columns are narrowed";
-    EXPECT_EQ(colourAt(0, 0), platform::RGB(238, 214, 238)) << "the ordered column's header";
+    EXPECT_EQ(colourAt(0, 1), platform::RGB(238, 214, 238)) << "the ordered column's header";
 
     grid.setAnchoColFijo(true);
     grid.MSFlexGrid1->setColWidth(2, 0);

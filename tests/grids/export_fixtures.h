@@ -4,6 +4,8 @@
 #pragma once
 
 #include "grids/export/export_interfaces.h"
+#include "platform/spreadsheet/file_opener.h"
+#include "session/display/dll_display.h"
 
 #include <QList>
 #include <QMap>
@@ -12,6 +14,30 @@
 
 namespace exportfixtures
 {
+
+// For its lifetime the opener only records the workbooks handed to it; at its end the
+// desktop's opener is back and the progress window gDisplay is made anew.
+class RecordedOpener
+{
+  public:
+    RecordedOpener()
+    {
+        auto recording = std::make_unique<platform::RecordingFileOpener>();
+        opener_ = recording.get();
+        platform::setFileOpener(std::move(recording));
+    }
+    ~RecordedOpener()
+    {
+        platform::setFileOpener(nullptr);
+        resetGDisplay();
+    }
+    RecordedOpener(const RecordedOpener&) = delete;
+    RecordedOpener& operator=(const RecordedOpener&) = delete;
+    platform::RecordingFileOpener* operator->() const { return opener_; }
+
+  private:
+    platform::RecordingFileOpener* opener_ = nullptr;
+};
 
 class TableGrid : public grids::GridCells
 {

@@ -41,18 +41,9 @@ class ProgramExport : public dbdlltest::BaseDatos
                            .arg(i * 2)
                            .arg(1 + i % 28, 2, 10, QLatin1Char('0')));
         }
-        auto recording = std::make_unique<platform::RecordingFileOpener>();
-        opener = recording.get();
-        platform::setFileOpener(std::move(recording));
-    }
-    void TearDown() override
-    {
-        platform::setFileOpener(nullptr);
-        resetGDisplay();
-        BaseDatos::TearDown();
     }
 
-    platform::RecordingFileOpener* opener = nullptr;
+    exportfixtures::RecordedOpener opener;
 };
 
 // Watches the program's progress window while an export runs (a zero timer fires whenever the

@@ -1,15 +1,21 @@
 // The station tests' plant: a fresh embedded database made from the suite's schema, gDB opened
-// on it for an administrator, and a station window to drive.
+// on it for an administrator, a station window to drive, and its labels printed to PDF.
 #pragma once
 
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
+#include "lookup/fuente_datos.h"
+#include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
+#include "platform/report/engine.h"
 #include "platform/sqlite/translator_schema.h"
 #include "support/support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -41,6 +47,8 @@ class Planta : public ::testing::Test
         db.gUserPassWord = QStringLiteral("clave");
         db.OpenServerADODB();
         ASSERT_TRUE(db.gOpenFlag);
+        // The look-up service reads the same database.
+        lookup::setFuenteDatos(std::make_unique<lookup::FuenteDB>(db));
         w = std::make_unique<frmEmpaque2024>();
     }
     void TearDown() override
@@ -50,6 +58,8 @@ class Planta : public ::testing::Test
     }
     static void reiniciar()
     {
+        lookup::reiniciarConsultas();
+        lookup::setFuenteDatos(nullptr);
         core::reiniciarInstanciasDB();
         core::reiniciarSesion();
         core::reiniciarUtilidades();
@@ -76,6 +86,36 @@ class Planta : public ::testing::Test
     }
 
     QLineEdit* campo(int indice) const { return w->txtFields[indice]; }
+    // The codes of the piece list's entries, in order.
+    QStringList listados() const
+    {
+        QStringList codigos;
+        for (int i = 0; i < w->ListVTropas->topLevelItemCount(); ++i)
+            codigos << w->ListVTropas->topLevelItem(i)->text(6);
+        return codigos;
+    }
+
+    // The report layouts installed in "reports" in the program folder, as the installation
+    // leaves them; the window's labels printed to PDF files in `pdfs`.
+    void instalarEtiquetas()
+    {
+        const QDir fuente(testsupport::sourcePath(QStringLiteral("reports")));
+        const QString destino = testsupport::inProgramFolder(QStringLiteral("reports"));
+        QDir().mkpath(destino);
+        for (const QString& f : fuente.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(fuente.filePath(f), QDir(destino).filePath(f)));
+        pdfs = testsupport::inProgramFolder(QStringLiteral("etiquetas"));
+        w->motorInforme().setPdfFolder(pdfs);
+    }
+    // The PDF files printed so far.
+    QStringList impresos() const
+    {
+        QStringList out;
+        for (const QString& f : QDir(pdfs).entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            out.append(QDir(pdfs).filePath(f));
+        return out;
+    }
+    QString pdfs;
 
     std::unique_ptr<frmEmpaque2024> w;
 };

@@ -20,14 +20,9 @@ class EtiquetaCaja : public estaciontest::Planta
         Planta::SetUp();
         if (HasFatalFailure())
             return;
-        // The installation: the layouts in "reports" in the program folder.
-        const QDir fuente(testsupport::sourcePath(QStringLiteral("reports")));
-        const QString destino = testsupport::inProgramFolder(QStringLiteral("reports"));
-        QDir().mkpath(destino);
-        for (const QString& f : fuente.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(fuente.filePath(f), QDir(destino).filePath(f)));
-        pdfs = testsupport::inProgramFolder(QStringLiteral("etiquetas"));
-        w->motorInforme().setPdfFolder(pdfs);
+        instalarEtiquetas();
+        if (HasFatalFailure())
+            return;
         core::sesion().gDsnReportes = QStringLiteral("DSN=planta; UID=informes; PWD=s3creta");
         sql("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, DescripAbrev, CODIGOBARRADUN, "
             "IDTIPO, IDRUBRO) VALUES ('1001', 'Bife angosto sin hueso', 'BIFE ANGOSTO', "
@@ -48,16 +43,6 @@ class EtiquetaCaja : public estaciontest::Planta
                 .constData());
         return valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt();
     }
-
-    QStringList impresos() const
-    {
-        QStringList out;
-        for (const QString& f : QDir(pdfs).entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            out.append(QDir(pdfs).filePath(f));
-        return out;
-    }
-
-    QString pdfs;
 };
 
 TEST_F(EtiquetaCaja, BoxLabelFromTheSchemaShowsItsDataAndGs1Line)

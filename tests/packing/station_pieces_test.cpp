@@ -2,6 +2,7 @@
 // carcass stock and quartering rows; the mark that takes a piece for the order (also against a
 // second station); the piece list's "Borrar" and the replay of an order's marked pieces.
 #include "station_grid_fixture.h"
+#include "station_lookup_window.h"
 
 #include "packing/station/station_keys.h"
 
@@ -369,7 +370,13 @@ TEST_F(Piezas, EnterOnThePieceFieldIdentifiesThroughTheKeyPreview)
     EXPECT_EQ(marca("V_MV_TROPA_CUARTEODESP", 1), "55|EMP|30,5");
     EXPECT_EQ(pieza->text(), "");
     // F5 in the window reaches the look-up with the piece field as its control.
+    bool consultada = false;
+    estaciontest::alMostrarse([&](lookup::Lib_FrmCons3& v) {
+        consultada = true;
+        v.CmdCancelar_Click();
+    });
     QTest::keyClick(pieza, Qt::Key_F5);
+    EXPECT_TRUE(consultada);
     EXPECT_EQ(w->ControlActual, pieza);
 }
 

@@ -463,6 +463,43 @@ TEST_P(AdoContract, LockHeldPastTheCommandTimeoutFailsAsALostLink)
     EXPECT_EQ(count("1 = 1"), 2);
 }
 
+// A read WITH (UPDLOCK, HOLDLOCK) after a BEGIN TRANSACTION sent on its own holds the rows until
+// the commit: a second connection's locked read waits (here past its time-out) instead of
+// reading the same maximum, and after the commit it reads the first one's row. A transaction
+// that has written keeps its work through a later locked read.
+TEST(AdoLocks, UpdlockReadAfterABeginOfItsOwnHoldsUntilTheCommit)
+{
+    createDatabase(QDir(testsupport::programFolder()).filePath("planta.db"), kSchema);
+    const QString texto = QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;")
+                              .arg(testsupport::programFolder());
+    const QString maximo = QStringLiteral("SELECT MAX(id) FROM articulos WITH (UPDLOCK, HOLDLOCK)");
+    Connection a;
+    Connection b;
+    a.Open(texto);
+    b.setCommandTimeout(1);
+    b.Open(texto);
+
+    a.Execute("BEGIN TRANSACTION");
+    a.Execute(maximo);
+    b.Execute("BEGIN TRANSACTION");
+    try {
+        b.Execute(maximo);
+        ADD_FAILURE() << "the second locked read did not wait";
+    } catch (const ComError&) {
+        EXPECT_EQ(b.Errors().Item(0).NativeError, 11);
+    }
+    EXPECT_FALSE(b.isInTransaction());
+    a.Execute("INSERT INTO articulos (id, codigo) VALUES (1, 'A1')");
+    a.Execute("COMMIT TRANSACTION");
+
+    b.Execute("BEGIN TRANSACTION");
+    EXPECT_EQ(b.Execute(maximo).rows.value(0).value(0).toInt(), 1);
+    b.Execute("INSERT INTO articulos (id, codigo) VALUES (2, 'A2')");
+    b.Execute(maximo);
+    b.Execute("COMMIT TRANSACTION");
+    EXPECT_EQ(a.Execute("SELECT COUNT(*) FROM articulos").rows.value(0).value(0).toInt(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, AdoContract,
                          ::testing::Values(EnginePath{"Qsqlite", "sqlite"},
                                            EnginePath{"SqliteOdbc", "sqlite-odbc"}),

@@ -278,6 +278,10 @@ TEST(TranslatorRewrites, SchemaStatements)
          "CREATE TABLE \"T\"(\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Cod\" varchar(4) COLLATE "
          "TSQL CONSTRAINT tsql_size_Cod CHECK (length(\"Cod\") <= 4), CONSTRAINT \"PK\" UNIQUE "
          "(Cod))"},
+        {"CREATE TABLE T (Nombre varchar(50) NOT NULL, Valor [varchar](MAX) NULL)",
+         "CREATE TABLE \"T\"(\"Nombre\" varchar(50) NOT NULL COLLATE TSQL CONSTRAINT "
+         "tsql_size_Nombre CHECK (length(\"Nombre\") <= 50), \"Valor\" varchar NULL COLLATE "
+         "TSQL)"},
         {"ALTER TABLE dbo.PEDIDOS ADD Obs nvarchar(30) NULL CONSTRAINT DF_Obs DEFAULT ('')",
          "DO ALTER TABLE \"PEDIDOS\" ADD COLUMN \"Obs\" nvarchar(30) NULL CONSTRAINT \"DF_Obs\" "
          "DEFAULT (('')) COLLATE TSQL CONSTRAINT tsql_size_Obs CHECK (length(\"Obs\") <= 30)"},

@@ -1,5 +1,5 @@
 // The translator's tokenizer: quoted and N'' texts, [names], comments, @variables, numbers,
-// and the errors of unterminated input.
+// binary constants, and the errors of unterminated or malformed input.
 #include "platform/sqlite/tokenizer.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace
 
 QString kinds(const QString& sql)
 {
-    static const char* names[] = {"W", "N", "T", "#", "@", "O"};
+    static const char* names[] = {"W", "N", "T", "#", "@", "O", "B"};
     QStringList out;
     for (const Token& t : tokenize(sql))
         out << QStringLiteral("%1:%2").arg(QLatin1String(names[t.kind]), t.text);
@@ -35,6 +35,7 @@ TEST(TranslatorTokenizer, TokensOfEachKind)
         {"a -- comment ' here\nb /* block\n ' */ c", "W:a W:b W:c"},
         {"'-- not a comment' '/* nor this */'", "T:-- not a comment T:/* nor this */"},
         {"#tmp.col", "W:#tmp O:. W:col"},
+        {"0x1f 0XABC 0x,1", "B:X'1F' B:X'0ABC' B:X'' O:, #:1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kinds(QString::fromUtf8(c.sql)), QString::fromUtf8(c.tokens)) << c.sql;
@@ -55,9 +56,9 @@ TEST(TranslatorTokenizer, UnterminatedInputIsAnErrorNamingIt)
         const char* sql;
         const char* message;
     } cases[] = {
-        {"SELECT 'abc", "unterminated quoted text"}, {"SELECT N'abc", "unterminated quoted text"},
-        {"SELECT [abc", "unterminated [name]"},      {"SELECT 1 /* open", "unterminated comment"},
-        {"SELECT 0x1F", "binary constants"},         {"SELECT a ` b", "unexpected character"},
+        {"SELECT 'abc", "unterminated quoted text"},  {"SELECT N'abc", "unterminated quoted text"},
+        {"SELECT [abc", "unterminated [name]"},       {"SELECT 1 /* open", "unterminated comment"},
+        {"SELECT 0x1G", "malformed binary constant"}, {"SELECT a ` b", "unexpected character"},
     };
     for (const Case& c : cases) {
         try {

@@ -132,6 +132,11 @@ TEST_F(TsqlFunctions, ConvertWithTypesAndStyles)
         {"SELECT tsql_convert('varchar(30)', '2024-03-05 14:07:09', 121)",
          "2024-03-05 14:07:09.000"},
         {"SELECT tsql_convert('varchar(3)', 'abcdef')", "abc"},
+        // Without a length a text keeps 30 characters; (MAX) keeps them all.
+        {"SELECT tsql_convert('nvarchar', 'Frigorífico del Sur, Sucursal Norte')",
+         "Frigorífico del Sur, Sucursal "},
+        {"SELECT tsql_convert('nvarchar(max)', 'Frigorífico del Sur, Sucursal Norte')",
+         "Frigorífico del Sur, Sucursal Norte"},
         {"SELECT tsql_convert('char(4)', 'ab') || '|'", "ab  |"},
         {"SELECT tsql_convert('VARCHAR(10)', 15)", "15"},
         {"SELECT tsql_convert('int', ' 42 ')", "42"}, {"SELECT tsql_convert('int', 42.9)", "42"},

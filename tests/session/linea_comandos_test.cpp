@@ -1,6 +1,7 @@
 // The start-up line: keys read as whole keys in any case, values up to ";" without "=" and
 // trimmed, the start's defaults and hand-over, the line made from the arguments, and the host
 // part of a server text.
+#include "session/inicio/iniciar_aplicacion.h"
 #include "session/inicio/linea_comandos.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,11 @@ TEST(NombreServidor, KeepsTheHostPartOfAServerText)
         {"", ""},
         {"/srv01", "srv01"},
         {"a:b/c:d", "c"},
+        // The embedded engine's server text names a folder and is kept whole.
+        {"sqlite:/var/lib/planta", "sqlite:/var/lib/planta"},
+        {"SQLite", "SQLite"},
+        {"sqlite-odbc:/tmp/a:b", "sqlite-odbc:/tmp/a:b"},
+        {"tcp/sqlite:1433", "sqlite"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.servidor);
@@ -185,4 +191,38 @@ TEST(NombreServidor, KeepsTheHostPartOfAServerText)
     }
 }
 
+TEST(PuestoDeTrabajo, ComputerAndUserInCapitalsCutToFifty)
+{
+    EXPECT_EQ(session::puestoDeTrabajo(QStringLiteral("pc-03"), QStringLiteral("ana")),
+              "PC-03|ANA");
+    const QString equipo(30, u'e');
+    const QString usuario(29, u'u');
+    const QString puesto = session::puestoDeTrabajo(equipo, usuario); // 60 characters in all
+    EXPECT_EQ(puesto.size(), 50);
+    EXPECT_EQ(puesto, (equipo + u'|' + usuario).toUpper().left(50));
+    EXPECT_EQ(session::puestoDeTrabajo(QString(25, u'e'), QString(24, u'u')).size(), 50);
+}
+
 } // namespace
+
+TEST(SinParametro, TakesOutEveryPairOfTheWholeKey)
+{
+    struct Case {
+        const char* linea;
+        const char* sin;
+    } cases[] = {
+        {"@Usuario=oper1; @Password=secreto; @Caja=3;", "@Usuario=oper1;  @Caja=3;"},
+        {"@PASSWORD = secreto;@Caja=3;", "@Caja=3;"},
+        // Without a closing ";" the pair runs to the end of the line.
+        {"@Caja=3; @password=secreto", "@Caja=3; "},
+        // Every pair goes; a longer key that begins with it stays, as does the key without "=".
+        {"@Password=a; @PasswordViejo=b; @Password=c;", " @PasswordViejo=b; "},
+        {"@Password; @Caja=3;", "@Password; @Caja=3;"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linea);
+        EXPECT_EQ(session::sinParametro(QString::fromUtf8(c.linea), QStringLiteral("@Password")),
+                  QString::fromUtf8(c.sin));
+    }
+}

@@ -121,7 +121,7 @@ void DB_Dll::determinarAdministrador(bool MuestraError)
 namespace
 {
 struct Instancias {
-    std::unique_ptr<DB_Dll> principal, segunda, remota, estadisticas;
+    std::unique_ptr<DB_Dll> principal, segunda, remota, estadisticas, grupo;
 };
 
 Instancias& instancias()
@@ -190,6 +190,11 @@ DB_Dll& gDBRemota()
 DB_Dll& gDBEstadisticas()
 {
     return crearAlUsar(instancias().estadisticas);
+}
+
+DB_Dll& gDBGrupo()
+{
+    return crearAlUsar(instancias().grupo);
 }
 
 void reiniciarInstanciasDB()

@@ -314,6 +314,9 @@ DB_Dll& gDB();
 DB_Dll& gDB2();
 DB_Dll& gDBRemota();
 DB_Dll& gDBEstadisticas();
+// The replication's own connection, pointed at each target database in turn with that
+// target's login.
+DB_Dll& gDBGrupo();
 // Drops the program-wide instances (their connections close); the next use creates them anew.
 void reiniciarInstanciasDB();
 

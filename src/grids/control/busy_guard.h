@@ -3,19 +3,11 @@
 // calls are not operator commands and still run.
 #pragma once
 
+#include "platform/ui/busy_guard.h"
+
 namespace grids
 {
 
-class BusyGuard
-{
-  public:
-    explicit BusyGuard(int& depth) : depth_(depth) { ++depth_; }
-    ~BusyGuard() { --depth_; }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-
-  private:
-    int& depth_;
-};
+using BusyGuard = ui::BusyGuard;
 
 } // namespace grids

@@ -105,6 +105,8 @@ void DmDbGrid::buildParts()
     StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setFixedHeight(ui::px(255));
+    StatusPanel1 = named(new QLabel(StatusBar1), QStringLiteral("StatusPanel1"));
+    StatusBar1->addWidget(StatusPanel1, 1);
 
     buildFilterBar();
     buildCommandBar();
@@ -144,6 +146,7 @@ void DmDbGrid::buildFilterBar()
         left += 900;
     }
     txtBuscar = named(new QLineEdit(FrmFiltros), QStringLiteral("txtBuscar"));
+    txtBuscar->installEventFilter(this);
     txtBuscar->setGeometry(ui::rectTwips(left, 180, 2400, 315));
     left += 2460;
     CboFiltroCampo = named(new QComboBox(FrmFiltros), QStringLiteral("CboFiltroCampo"));
@@ -277,6 +280,17 @@ void DmDbGrid::connectParts()
         if (!busy())
             CboRegistros_Click();
     });
+    connect(BUSCAR, &QToolButton::clicked, this,
+            [this] { Toolbar1_ButtonClick(QStringLiteral("BUSCAR")); });
+    for (QAction* button : {ACTUALIZAR, AJUSTACOL, Excel})
+        connect(button, &QAction::triggered, this,
+                [this, button] { Toolbar1_ButtonClick(button->objectName()); });
+    connect(ImgOrdenAsc, &QToolButton::clicked, this, &DmDbGrid::ImgOrdenAsc_Click);
+    connect(ImgOrdenDesc, &QToolButton::clicked, this, &DmDbGrid::ImgOrdenDesc_Click);
+    connect(ImgOrdenN, &QToolButton::clicked, this, &DmDbGrid::ImgOrdenN_Click);
+    connect(cmdColumnas, &QPushButton::clicked, this, &DmDbGrid::cmdColumnas_Click);
+    if (isFullFace())
+        connect(txtBuscar, &QLineEdit::textChanged, this, &DmDbGrid::txtBuscar_Change);
     const QList<QAction*> buscar = menuBuscar->actions();
     for (int i = 0; i < buscar.size(); ++i)
         connect(buscar[i], &QAction::triggered, this,
@@ -335,6 +349,26 @@ bool DmDbGrid::eventFilter(QObject* watched, QEvent* event)
             CboRegistros_KeyPress(ascii);
             if (ascii == 0)
                 return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched == txtBuscar) {
+        if (event->type() == QEvent::FocusIn && isFullFace())
+            txtBuscar_GotFocus();
+        else if (event->type() == QEvent::FocusOut && isFullFace())
+            txtBuscar_LostFocus();
+        else if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            int code = platform::keys::keyCode(key->key());
+            int shift = platform::keys::shiftState(key->modifiers());
+            if (code == 13) {
+                try {
+                    txtBuscar_KeyDown(code, shift);
+                } catch (const std::exception&) {
+                    // Nothing above the window's events would take it.
+                }
+                return true;
+            }
         }
         return QWidget::eventFilter(watched, event);
     }

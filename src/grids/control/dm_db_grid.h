@@ -44,6 +44,9 @@ namespace grids
 class PropertyBag;
 struct PageQuery;
 
+// The full face's hint in the empty search box.
+inline const QString kHintBuscar = QStringLiteral("Ingrese el texto a buscar...");
+
 // A `Find` or `Order` value whose menu entry does not exist (anything but 1 and 2).
 class GridPropertyError : public std::invalid_argument
 {
@@ -182,8 +185,12 @@ class DmDbGrid : public QWidget, public OwnExportHost
     // Reads the base statement's fields through a one-row probe into `Campos`, the names of all
     // columns, the date positions and the search-column list.
     void CargarCampos();
-    // The user's saved column choice: nothing yet.
+    // The user's stored column choice (TA_CONFIG_FORM) into `CamposSel`; without a stored row
+    // `CamposSel` keeps its value.
     void LeerCampos();
+    // Stores `CamposSel` as the user's choice for the program and its command line, replacing
+    // the stored row in one transaction; a failure is reported and the previous row stays.
+    void GrabaCampos();
     // An alias of the host's statement to its expression (`Equivalencia` false), or an
     // expression to its alias; no match gives `Campo`.
     QString EquiCampo(QString& Campo, bool& Equivalencia) const;
@@ -207,6 +214,12 @@ class DmDbGrid : public QWidget, public OwnExportHost
     int TotalRegistros() const { return totalRegistros_; }
     // Full face: the statement of the last count, which the export button exports.
     const QString& SqlFiltrado() const { return sqlFiltrado_; }
+    // The search condition over all pages: the conditions of the searches joined by " and ".
+    const QString& Filtro() const { return filtro_; }
+    // The grid column of the last ordering.
+    int ColumnaOrden() const { return columnaOrden_; }
+    // The chosen columns by their bracketed names, then the key column.
+    const QString& CamposElegidos() const { return camposElegidos_; }
     // Private state the page query keeps, for reading.
     const QString& ClausulaWhere() const { return clausulaWhere_; }
     const QString& TablaOrigen() const { return tablaOrigen_; }
@@ -267,6 +280,20 @@ class DmDbGrid : public QWidget, public OwnExportHost
     // A pick from the search menu (Toolbar1) or the ordering menu (Toolbar2): entry 1 or 2.
     void Toolbar1_ButtonMenuClick(int entry);
     void Toolbar2_ButtonMenuClick(int entry);
+    // A button of the search tool bar by its key: "BUSCAR", "ACTUALIZAR", "AJUSTACOL", "Excel".
+    void Toolbar1_ButtonClick(const QString& key);
+    // The search box: Enter searches; the full face shows a hint while the box is empty and
+    // colours it while it has the focus.
+    void txtBuscar_KeyDown(int& KeyCode, int& Shift);
+    void txtBuscar_Change();
+    void txtBuscar_GotFocus();
+    void txtBuscar_LostFocus();
+    // The ordering images: ascending, descending, natural; each reloads the current page.
+    void ImgOrdenAsc_Click();
+    void ImgOrdenDesc_Click();
+    void ImgOrdenN_Click();
+    // The button "Columnas": the column chooser, then the new choice stored and the page loaded.
+    void cmdColumnas_Click();
 
     // ---- Parts ----------------------------------------------------------------------------------
     platform::FlexGrid* MSFlexGrid1 = nullptr;
@@ -304,6 +331,7 @@ class DmDbGrid : public QWidget, public OwnExportHost
     QToolButton* ImgOrdenN = nullptr;
     QPushButton* cmdColumnas = nullptr;
     QLabel* LblTotalReg = nullptr;                    // full face
+    QLabel* StatusPanel1 = nullptr;                   // the first panel of StatusBar1
     session::SkinFramework* SkinFramework1 = nullptr; // full face
 
     // The places of the laid-out parts, in twips.
@@ -348,7 +376,7 @@ class DmDbGrid : public QWidget, public OwnExportHost
     void connectParts();
     void applyLayout();
     void markMenu(QMenu* menu, int value);
-    void pickMenuEntry(QMenu* menu, int entry);
+    bool pickMenuEntry(QMenu* menu, int entry);
     void MostrarPagina();
     void Equias();
     QString ExpandirAlias(QString& list) const;
@@ -359,6 +387,13 @@ class DmDbGrid : public QWidget, public OwnExportHost
     // Joined by other parts of the control: the ordering, column fitting, the synchronised
     // controls and the row numbering.
     void ArmarOrderBy();
+    void ordenarPagina(int sentido);
+    void BuscarTexto();
+    void buscarEnPagina(const QString& texto);
+    bool filtrarTodasLasPaginas(const QString& texto);
+    bool esColumnaFecha(const QString& nombre) const;
+    void colorearBuscar();
+    void exportarGrilla();
     void AjustarColumnas();
     void SincronizarControles();
     void AsignarOrdinal();
@@ -412,6 +447,8 @@ class DmDbGrid : public QWidget, public OwnExportHost
     qint16 vecesArriba_ = 0;
     qint16 vecesAbajo_ = 0;
     int busyDepth_ = 0;
+    quint32 buscarTinta_ = 0x000002; // the search box's text colour (0xBBGGRR)
+    quint32 buscarFondo_ = 0xFFFFFF; // its background: yellow while it has the focus
     // The reduced face's own database object, made on first use and released with the control.
     mutable std::shared_ptr<GridDatabase> privateDatabase_;
     GridLayout layout_;

@@ -3,6 +3,7 @@
 // and the final balance row that combines some totals with one operator.
 
 #include "grids/control/dm_db_grid.h"
+#include "session/paso.h"
 
 #include "core/comunes.h"
 #include "core/errores.h"
@@ -29,14 +30,6 @@ constexpr quint32 kStripe = 0x8000000F; // the button face of the desktop's pale
 constexpr quint32 kTotalsColour = platform::RGB(255, 255, 0);
 constexpr quint32 kDefaultFinalColour = 0xFFFF00;
 constexpr int kTotalsWidth = 15;
-
-template <typename Action> void passOver(Action&& action)
-{
-    try {
-        action();
-    } catch (const std::exception&) {
-    }
-}
 
 // The amount as the totals show it: 2 decimals, thousands grouped, right-aligned in 15.
 QString montoTotal(const QString& text)
@@ -79,7 +72,7 @@ void DmDbGrid::AjustarColumnas()
 {
     platform::FlexGrid& grid = *MSFlexGrid1;
     for (int c = 1; c < grid.Cols(); ++c) {
-        passOver([&] {
+        session::paso([&] {
             qsizetype longest = 0;
             for (int r = 0; r < grid.Rows(); ++r)
                 longest = std::max(longest, grid.TextMatrix(r, c).size());
@@ -152,19 +145,19 @@ void DmDbGrid::AsignarOrdinal()
 
     for (int r = 1; r <= dataRows; ++r) {
         for (Total& t : totals)
-            passOver([&] {
+            session::paso([&] {
                 const QString shown = montoTotal(grid.TextMatrix(r, t.col));
                 grid.setTextMatrix(r, t.col, shown);
                 t.sum += core::gFunciones().ValorMoneda(shown);
             });
-        passOver([&] { grid.setTextMatrix(r, 0, QString::number(first + r)); });
+        session::paso([&] { grid.setTextMatrix(r, 0, QString::number(first + r)); });
         if (pColorIntercalado && r % 2 == 0)
             for (int c = 1; c < grid.Cols(); ++c)
-                passOver([&] { pintarCelda(grid, r, c, kStripe); });
+                session::paso([&] { pintarCelda(grid, r, c, kStripe); });
     }
 
     if (totalsOn) {
-        passOver([&] {
+        session::paso([&] {
             grid.setRows(grid.Rows() + 1);
             const int row = grid.Rows() - 1;
             const QSignalBlocker quiet(&grid);
@@ -178,11 +171,11 @@ void DmDbGrid::AsignarOrdinal()
     if (isFullFace() && gTotalFinal)
         TotalizadorFinal();
 
-    passOver([&] {
+    session::paso([&] {
         const qint64 last = first + dataRows;
         grid.setColWidth(0, anchoDeX(grid, int(QString::number(last + 1).size()) + 1));
     });
-    passOver([&] {
+    session::paso([&] {
         if (grid.Row() == 0 && grid.Rows() > 1)
             grid.setRow(1);
     });

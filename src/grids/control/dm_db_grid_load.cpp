@@ -11,6 +11,7 @@
 #include "core/step_runner.h"
 #include "platform/ado/errors.h"
 #include "platform/grid/flex_grid.h"
+#include "platform/grid/ole_color.h"
 #include "platform/ui/dialogs.h"
 
 #include <QComboBox>
@@ -113,8 +114,9 @@ QString DmDbGrid::ExpandirAlias(QString& list) const
 void DmDbGrid::CargarCampos()
 {
     if (isFullFace()) {
-        txtBuscar->setText(QStringLiteral("Ingrese el texto a buscar..."));
-        txtBuscar->setStyleSheet(QStringLiteral("color: rgb(2,0,0);"));
+        txtBuscar->setText(kHintBuscar);
+        buscarTinta_ = platform::RGB(2, 0, 0);
+        colorearBuscar();
     }
     camposTodos_.clear();
     CboFiltroCampo->clear();
@@ -263,6 +265,8 @@ void DmDbGrid::mostrarFilas(RowSource& rows)
         values.append(row);
     }
     grid.setRedraw(false);
+    // A new page starts without the colours of the last one (search marks, ordered header).
+    grid.Clear();
     grid.setCols(fields + 1);
     grid.setRows(values.isEmpty() ? 2 : int(values.size()) + 1);
     for (int f = 0; f < fields; ++f)

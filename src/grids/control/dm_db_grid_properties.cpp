@@ -3,6 +3,7 @@
 // saving with the host's design and reading back.
 
 #include "grids/control/dm_db_grid.h"
+#include "session/paso.h"
 
 #include "grids/control/property_bag.h"
 #include "platform/lang/lang.h"
@@ -25,15 +26,6 @@ QString withoutMark(const QString& text)
     QString t = lang::Trim(text);
     t.remove(kMark, Qt::CaseInsensitive);
     return t;
-}
-
-// Runs one step of the reading back or the creation; a failing step is passed over.
-template <typename Step> void passOver(Step&& step)
-{
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
 }
 
 } // namespace
@@ -161,36 +153,39 @@ void DmDbGrid::markMenu(QMenu* menu, int value)
     other->setText(withoutMark(other->text()));
 }
 
-// A pick from the menu itself: the mark before the picked entry (unless it has one already),
-// two blanks in place of the mark in the other; the property changes without being reported.
-void DmDbGrid::pickMenuEntry(QMenu* menu, int entry)
+// A pick from the menu itself: an entry that carries the mark changes nothing; otherwise the
+// mark goes before the picked entry and two blanks take its place in the other. The property
+// changes without being reported. False when nothing changed.
+bool DmDbGrid::pickMenuEntry(QMenu* menu, int entry)
 {
     const QList<QAction*> entries = menu->actions();
     if (entry < 1 || entry > int(entries.size()))
-        return;
+        return false;
     QAction* picked = entries[entry - 1];
-    if (!picked->text().contains(QStringLiteral("»")))
-        picked->setText(kMark + lang::Trim(picked->text()));
+    if (picked->text().contains(QStringLiteral("»")))
+        return false;
+    picked->setText(kMark + lang::Trim(picked->text()));
     QAction* other = entries[entry == 1 ? 1 : 0];
     QString text = other->text();
-    text.replace(kMark, QStringLiteral("  "));
+    text.replace(kMark, QStringLiteral("  "), Qt::CaseInsensitive);
     other->setText(text);
+    return true;
 }
 
 void DmDbGrid::Toolbar1_ButtonMenuClick(int entry)
 {
     if (busy())
         return;
-    pickMenuEntry(menuBuscar, entry);
-    find_ = entry;
+    if (pickMenuEntry(menuBuscar, entry))
+        find_ = entry;
 }
 
 void DmDbGrid::Toolbar2_ButtonMenuClick(int entry)
 {
     if (busy())
         return;
-    pickMenuEntry(menuOrdenar, entry);
-    order_ = entry;
+    if (pickMenuEntry(menuOrdenar, entry))
+        order_ = entry;
 }
 
 // ---- The host's design ----------------------------------------------------------------------
@@ -212,22 +207,22 @@ void DmDbGrid::ReadProperties(const PropertyBag& bag)
     auto read = [&bag](const char* name, const QVariant& porDefecto) {
         return bag.ReadProperty(QString::fromLatin1(name), porDefecto);
     };
-    passOver([&] { sql_ = read("SQL", QString()).toString(); });
-    passOver([&] { primaryKey_ = read("PrimaryKey", QStringLiteral("ID")).toString(); });
-    passOver([&] { setFind(read("Find", 2).toInt()); });
-    passOver([&] { setOrder(read("Order", 1).toInt()); });
-    passOver([&] { alignCommandBar_ = read("AlignCommandBar", 2).toInt(); });
-    passOver([&] { alignFilterBar_ = read("AlignFilterBar", 1).toInt(); });
-    passOver([&] { pageSize_ = read("PageSize", 5).toInt(); });
-    passOver([&] { anchoColFijo_ = read("AnchoColFijo", true).toBool(); });
-    passOver([&] { camposSel_ = read("CamposSel", QString()).toString(); });
-    passOver([&] { campos_ = read("Campos", QString()).toString(); });
-    passOver([&] { ordinalSel_ = read("OrdinalSel", QString()).toString(); });
-    passOver([&] { setColumnas(read("Columnas", false).toBool()); });
-    passOver([&] { setOcultarOrdenar(read("OcultarOrdenar", false).toBool()); });
-    passOver([&] { setOrderBy(read("OrderBy", QString()).toString()); });
-    passOver([&] { setOrdenSent(read("OrdenSent", 0).toInt()); });
-    passOver([&] { setFormatDate(read("FormatDate", 103).toInt()); });
+    session::paso([&] { sql_ = read("SQL", QString()).toString(); });
+    session::paso([&] { primaryKey_ = read("PrimaryKey", QStringLiteral("ID")).toString(); });
+    session::paso([&] { setFind(read("Find", 2).toInt()); });
+    session::paso([&] { setOrder(read("Order", 1).toInt()); });
+    session::paso([&] { alignCommandBar_ = read("AlignCommandBar", 2).toInt(); });
+    session::paso([&] { alignFilterBar_ = read("AlignFilterBar", 1).toInt(); });
+    session::paso([&] { pageSize_ = read("PageSize", 5).toInt(); });
+    session::paso([&] { anchoColFijo_ = read("AnchoColFijo", true).toBool(); });
+    session::paso([&] { camposSel_ = read("CamposSel", QString()).toString(); });
+    session::paso([&] { campos_ = read("Campos", QString()).toString(); });
+    session::paso([&] { ordinalSel_ = read("OrdinalSel", QString()).toString(); });
+    session::paso([&] { setColumnas(read("Columnas", false).toBool()); });
+    session::paso([&] { setOcultarOrdenar(read("OcultarOrdenar", false).toBool()); });
+    session::paso([&] { setOrderBy(read("OrderBy", QString()).toString()); });
+    session::paso([&] { setOrdenSent(read("OrdenSent", 0).toInt()); });
+    session::paso([&] { setFormatDate(read("FormatDate", 103).toInt()); });
     applyLayout();
 }
 

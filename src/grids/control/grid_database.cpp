@@ -46,6 +46,33 @@ class DbDllDatabase : public GridDatabase
         return errors.Count() > 0 ? errors.Item(0).NativeError : 0;
     }
     void clearErrors() override { db_.gCnn.Errors().Clear(); }
+    QString gUsuario() const override { return db_.gUsuario; }
+
+    // Each of BEGIN, COMMIT and ROLLBACK TRANSACTION is a statement of its own; a statement
+    // failed when it left an entry in the connection's error list.
+    std::optional<core::ErrorInfo> ejecutarEnTransaccion(const QStringList& sentencias) override
+    {
+        auto fallo = [this](const QString& sentencia) -> std::optional<core::ErrorInfo> {
+            db_.EjecutaConsultaSQL(QString(sentencia));
+            ado::Errors& errors = db_.gCnn.Errors();
+            if (errors.Count() == 0)
+                return std::nullopt;
+            return core::infoError(errors.Item(0));
+        };
+        if (std::optional<core::ErrorInfo> e = fallo(QStringLiteral("BEGIN TRANSACTION")))
+            return e;
+        for (const QString& sentencia : sentencias) {
+            if (std::optional<core::ErrorInfo> e = fallo(sentencia)) {
+                db_.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+                return e;
+            }
+        }
+        if (std::optional<core::ErrorInfo> e = fallo(QStringLiteral("COMMIT TRANSACTION"))) {
+            db_.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+            return e;
+        }
+        return std::nullopt;
+    }
 
   private:
     std::unique_ptr<core::DB_Dll> owned_;
@@ -65,6 +92,12 @@ std::function<std::shared_ptr<GridDatabase>()>& privateFactory()
 }
 
 } // namespace
+
+std::optional<core::ErrorInfo> GridDatabase::ejecutarEnTransaccion(const QStringList&)
+{
+    return core::ErrorInfo{3251, QStringLiteral("Operation is not supported by this object."),
+                           QStringLiteral("DmDbGrid"), std::nullopt};
+}
 
 std::shared_ptr<GridDatabase> programDatabase()
 {

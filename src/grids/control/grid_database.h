@@ -3,10 +3,13 @@
 // connection is opened with the data layer's `OpenServerADODB`.
 #pragma once
 
+#include "core/errores.h"
 #include "grids/export/export_interfaces.h"
 
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace grids
 {
@@ -26,6 +29,11 @@ class GridDatabase : public QuerySource
     virtual long firstNativeError() const { return 0; }
     // Empties the connection's error list.
     virtual void clearErrors() {}
+    // `DB_Dll.gUsuario`: the database login the object holds.
+    virtual QString gUsuario() const { return {}; }
+    // Runs the statements in one transaction: all of them, or none when one fails (the
+    // transaction is rolled back and the first failure returned, not shown).
+    virtual std::optional<core::ErrorInfo> ejecutarEnTransaccion(const QStringList& sentencias);
 };
 
 // The program-wide database object of the full face (`gDB`), reached by every call.

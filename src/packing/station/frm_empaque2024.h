@@ -49,6 +49,11 @@ namespace report
 class ReportEngine;
 }
 
+namespace session
+{
+class SkinFramework;
+}
+
 class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
 {
     Q_OBJECT
@@ -161,7 +166,7 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // every request for the following ones while the window lives; on the embedded engine it
     // reads through the main connection.
     report::ReportEngine& motorInforme();
-    QObject* SkinFramework1 = nullptr;
+    session::SkinFramework* SkinFramework1 = nullptr;
 
     // ---- Layout by mode (window state only; the load decides the mode) ----
     // Primary packing and edit mode: the lots panel moved left and widened; captions of the
@@ -346,6 +351,16 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // Writes the twelve cells of grid row `fila` from the box row the recordset stands on.
     void escribirFilaCaja(int fila, ado::Recordset& caja);
 
+    // The confirmation of a weighing, by its stages: the checks (false: refused or left), the
+    // box row written in its transaction (false: nothing written), the grid row and the label.
+    struct Pesada;
+    bool leerPesada(Pesada& p);
+    bool grabarPesada(Pesada& p);
+    void mostrarPesada(const Pesada& p);
+    // Confirmations in progress (a busy guard's count): while one runs, the button, Enter in
+    // the kilos field and the box grid's actions are ignored.
+    int confirmacionEnCurso_ = 0;
+
     // The scale on `MSComm1` and `Timer1`: request, frame assembly, the reading interval.
     platform::serial::ScaleReader& lectorBalanza();
     platform::serial::ScaleReader* lectorBalanza_ = nullptr;
@@ -356,4 +371,6 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     const QEvent* ultimaTecla_ = nullptr;
     QPointer<QWidget> receptorTecla_;
     bool descargada_ = false;
+    // A run over the data collector's codes is going on.
+    bool colectorEnCurso_ = false;
 };

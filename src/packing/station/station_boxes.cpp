@@ -4,6 +4,7 @@
 #include "core/datos/db_dll.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
+#include "packing/station/box_confirmation.h"
 #include "packing/station/box_grid_columns.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_steps.h"
@@ -225,17 +226,11 @@ void frmEmpaque2024::AsignarDatos(std::int32_t identificacion)
 std::int16_t frmEmpaque2024::UltimaSecuencia()
 {
     ado::Recordset rs;
-    core::gDB().AbrirRecordset(
-        QString(QStringLiteral("Select max(secuencia) as secuencia from V_MV_TROPA_EMPAQUE where "
-                               "IDPREPARACION = ") +
-                core::gDB().SQLValue(textoPedido(), core::kLiteralNumero) + QStringLiteral(" ")),
-        rs);
-    std::int16_t resultado = 1;
-    if (!rs.EOF_()) {
-        const QVariant maximo = rs.Fields(QStringLiteral("secuencia")).Value();
-        if (!lang::isNull(maximo))
-            resultado = lang::CInt(maximo.toDouble() + 1);
-    }
+    core::gDB().AbrirRecordset(confirmacion::sentenciaSecuencia(textoPedido(), false), rs);
+    const std::int16_t resultado =
+        rs.EOF_()
+            ? std::int16_t(1)
+            : confirmacion::siguienteSecuencia(rs.Fields(QStringLiteral("secuencia")).Value());
     core::gDB().CierraRecordset(rs);
     return resultado;
 }
@@ -273,8 +268,6 @@ void frmEmpaque2024::DesmarcarFilaGrilla(std::int16_t fila)
     g.setCol(col0);
 }
 
-void frmEmpaque2024::CmdAgregar_Click() {}
-void frmEmpaque2024::CmdAgregar_KeyPress(int&) {}
 void frmEmpaque2024::MSFlexGrid5_Click() {}
 void frmEmpaque2024::MSFlexGrid5_DblClick() {}
 void frmEmpaque2024::MSFlexGrid5_GotFocus() {}

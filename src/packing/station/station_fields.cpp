@@ -1,9 +1,10 @@
 // The input fields: their validation by data field (piece identification, weights, product),
-// their focus and key events, "Cargar  >", the weight difference, and the field look-up (F5).
+// their focus and key events, "Cargar  >", the weight difference and the window's key preview.
 #include "core/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
+#include "packing/station/box_confirmation.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_keys.h"
 #include "packing/station/station_sql.h"
@@ -93,13 +94,10 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
             identificarPieza(mensaje);
         } else if (igual(dato, QStringLiteral("kgp")) ||
                    igual(dato, QStringLiteral("KilosAnimal"))) {
-            const core::Funciones& f = core::gFunciones();
-            const lang::Currency peso = f.ValorMoneda(texto);
-            if (peso < f.ValorMoneda(QString::number(PesoMinimo)))
-                mensaje = QStringLiteral("El kilaje ingresado es menor al minimo permitido!");
-            else if (peso > f.ValorMoneda(QString::number(PesoMaximo)))
-                mensaje = QStringLiteral("El kilaje ingresado es mayor al maximo permitido!");
-            else if (igual(dato, QStringLiteral("KilosAnimal"))) {
+            mensaje = confirmacion::mensajesLimites(core::gFunciones().ValorMoneda(texto),
+                                                    PesoMinimo, PesoMaximo)
+                          .value(0);
+            if (mensaje.isEmpty() && igual(dato, QStringLiteral("KilosAnimal"))) {
                 Diferencia();
                 CmdOtro_Click();
             }
@@ -415,6 +413,3 @@ void frmEmpaque2024::Form_KeyDown(int KeyCode, int)
     if (KeyCode == teclas::kF5)
         Consultar();
 }
-
-void frmEmpaque2024::Consultar() {}
-void frmEmpaque2024::CmdConsulta_Click() {}

@@ -5,6 +5,7 @@
 #include "packing/station/frm_empaque2024.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/ui/twips.h"
+#include "session/skin/skin_framework.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -470,7 +471,7 @@ void frmEmpaque2024::construirControles()
     Timer1->setInterval(5000);
     CrystalReport1 = new QObject(this);
     CrystalReport1->setObjectName(QStringLiteral("CrystalReport1"));
-    SkinFramework1 = new QObject(this);
+    SkinFramework1 = new session::SkinFramework(this);
     SkinFramework1->setObjectName(QStringLiteral("SkinFramework1"));
 
     // Stacking where the lots panel, widened in primary packing, reaches over the middle of

@@ -1,8 +1,9 @@
 // The order's pieces: the piece list and its reload, the mark that takes a piece for the order,
-// the data collector's codes, and the closing of a slaughter weight list into stock.
+// stock half marking by slaughter key and the lot's head count.
 #include "core/datos/db_dll.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/frm_empaque2024.h"
+#include "packing/station/station_pedido.h"
 #include "packing/station/station_sql.h"
 
 #include "packing/station/station_steps.h"
@@ -22,7 +23,9 @@ namespace
 {
 
 using estacion::abrir;
+using estacion::ejecutar;
 using estacion::numeroSql;
+using estacion::primerError;
 using estacion::textoSql;
 
 // The columns of the piece list: header and width in twips (0 hides the column).
@@ -57,26 +60,11 @@ std::optional<TablaMarca> tablaDeClase(int clase)
     return std::nullopt;
 }
 
-// Runs a statement on gDB; the rows it changed go to `cambiadas`.
-void ejecutar(QString sentencia, qint32* cambiadas)
-{
-    core::gDB().EjecutaConsultaSQL(sentencia, cambiadas);
-}
-
 // The condition that a mark column holds this order (blanks and letter case aside).
 QString marcaDelPedido(const QString& columna, const QString& pedido)
 {
     return QStringLiteral("UPPER(LTRIM(RTRIM(") + columna + QStringLiteral("))) = ") +
            textoSql(pedido.toUpper());
-}
-
-// The first error on gDB's connection, or nothing.
-std::optional<QString> primerError()
-{
-    const ado::Errors& errores = core::gDB().gCnn.Errors();
-    if (errores.Count() == 0)
-        return std::nullopt;
-    return errores.Item(0).Description;
 }
 
 } // namespace
@@ -244,9 +232,11 @@ bool frmEmpaque2024::MarcaTropaStock()
     core::Funciones& f = core::gFunciones();
     const lang::Currency id = f.ValorMoneda(lblIdSTock->text());
     const std::optional<TablaMarca> t = tablaDeClase(ClasePiezaActual);
-    if (id <= lang::Currency() || !t)
+    // The mark is the order's number; a field that names no order marks nothing.
+    const std::optional<qint32> numero = estacion::numeroPedido(textoPedido());
+    if (id <= lang::Currency() || !t || !numero)
         return false;
-    const QString pedido = lang::Trim(textoPedido());
+    const QString pedido = QString::number(*numero);
     const QString kilos = f.ValorMoneda(txtFields[kKilosAnimal]->text()).toString();
     // Only a free piece or one already this order's is taken: two stations never share one.
     qint32 cambiadas = 0;
@@ -273,9 +263,6 @@ bool frmEmpaque2024::MarcaTropaStock()
                QStringLiteral("Aviso al operador..."));
     return false;
 }
-
-void frmEmpaque2024::CmdColector_Click() {}
-void frmEmpaque2024::FinalizaRomaneo() {}
 
 bool frmEmpaque2024::MarcaCuarteoDesposte()
 {

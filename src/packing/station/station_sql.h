@@ -1,8 +1,11 @@
 // The station's statements on the main database object: a statement's rows opened read-only
-// and forward-only, and values written as SQL literals.
+// and forward-only, statements run with their outcome in the connection's error list, and
+// values written as SQL literals.
 #pragma once
 
 #include "core/datos/db_dll.h"
+
+#include <optional>
 
 namespace estacion
 {
@@ -10,6 +13,20 @@ namespace estacion
 inline void abrir(QString sentencia, ado::Recordset& rs)
 {
     core::gDB().AbrirRecordset(sentencia, rs);
+}
+// Runs a statement on gDB; the rows it changed go to `cambiadas`, its rows to `filas`.
+inline void ejecutar(QString sentencia, qint32* cambiadas = nullptr,
+                     ado::Recordset* filas = nullptr)
+{
+    core::gDB().EjecutaConsultaSQL(sentencia, cambiadas, filas);
+}
+// The description of the first error on gDB's connection, or nothing after a success.
+inline std::optional<QString> primerError()
+{
+    const ado::Errors& errores = core::gDB().gCnn.Errors();
+    if (errores.Count() == 0)
+        return std::nullopt;
+    return errores.Item(0).Description;
 }
 inline QString numeroSql(const QVariant& v)
 {

@@ -19,6 +19,8 @@ core::ErrorInfo errorEnCurso()
         throw;
     } catch (const ado::ComError& e) {
         return core::infoError(e.error());
+    } catch (const lang::OverflowError&) {
+        return {6, QStringLiteral("Overflow"), QStringLiteral("frmEmpaque2024"), std::nullopt};
     } catch (const platform::FlexGridError& e) {
         return {e.number(), e.description(), QStringLiteral("MSFlexGrid"), std::nullopt};
     } catch (const std::exception& e) {

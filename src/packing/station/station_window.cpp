@@ -1,14 +1,77 @@
-// The station window as a whole: construction, the screen's small resets and enablings, the
-// scale panel's colour, and leaving the station. Start-up and shutdown come with the data layer.
+// The station window as a whole: construction, start-up by mode and shutdown, the screen reset
+// and the small enablings, the scale panel's colour, and leaving the station.
+#include "core/comunes.h"
+#include "core/configuracion.h"
+#include "core/datos/db_dll.h"
+#include "core/sesion.h"
+#include "core/utilidades/globales.h"
 #include "packing/station/frm_empaque2024.h"
+#include "packing/station/station_inicio.h"
+#include "packing/station/station_sql.h"
+#include "packing/station/station_steps.h"
+#include "platform/grid/flex_grid.h"
+#include "platform/lang/lang.h"
 #include "platform/ui/exit_service.h"
+#include "session/forms/barra_estado.h"
+#include "session/skin/aplicar_skin.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
+
+namespace estacion
+{
+namespace
+{
+std::function<void()>& inicioInstalado()
+{
+    static std::function<void()> inicio;
+    return inicio;
+}
+} // namespace
+
+void setInicioAplicacion(std::function<void()> inicio)
+{
+    inicioInstalado() = std::move(inicio);
+}
+
+void iniciarAplicacion()
+{
+    if (inicioInstalado())
+        inicioInstalado()();
+}
+
+} // namespace estacion
+
+namespace
+{
+
+// A configuration value of group "DATOS" read as a number (a missing key reads as 0).
+double numeroConfigurado(const char* clave)
+{
+    return lang::Val(core::Cfg(QString::fromLatin1(clave)));
+}
+
+bool configuradoSi(const char* clave)
+{
+    return lang::Trim(core::Cfg(QString::fromLatin1(clave)))
+               .compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
+}
+
+// The mode word compared whole and without regard to case.
+bool esModo(const QString& palabra, const char* modo)
+{
+    return palabra.compare(QString::fromLatin1(modo), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
 
 frmEmpaque2024::frmEmpaque2024(QWidget* parent) : QMainWindow(parent)
 {
@@ -49,11 +112,118 @@ void frmEmpaque2024::CmdCancelar_Click()
     close();
 }
 
-void frmEmpaque2024::Form_Load() {}
+void frmEmpaque2024::Form_Load()
+{
+    using estacion::pasoSilencioso;
+    // The start-up ends the program itself when the database cannot be opened or the sign-in is
+    // abandoned; every later step that fails is passed over and the window still opens.
+    estacion::iniciarAplicacion();
+    if (ui::programEnding())
+        return;
+    pasoSilencioso([&] { core::gFunciones().PrepararFormulario(this, false); });
+    pasoSilencioso([&] { session::CargarBarraEstado(sbStatusBar, QString()); });
+    pasoSilencioso([&] { session::AplicarSkin(this); });
+    pasoSilencioso([&] { gCFondo = quint32(lang::Val(core::Cfg(QStringLiteral("CFondo")))); });
 
-void frmEmpaque2024::Form_Unload() {}
+    const QString modo = core::sesion().gParametroAdicional;
+    Edita = esModo(modo, "Edita");
+    EmpaqueSecundario = false;
+    if (!esModo(modo, "S")) {
+        DisposicionPrimaria();
+        if (!Edita)
+            pasoSilencioso([&] { SeleccionaEspecie(); });
+        FrmFaena->setEnabled(true);
+    } else {
+        EmpaqueSecundario = true;
+        DisposicionSecundaria();
+        FrmFaena->setEnabled(false);
+    }
+    pasoSilencioso([&] { Inicializa(); });
 
-void frmEmpaque2024::Inicializa() {}
+    MSFlexGrid5->setEnabled(true);
+    cmdConfirmar->setVisible(Edita);
+    LstProductos->setEnabled(!Edita);
+    if (Edita) {
+        FrmBalanza->setEnabled(false);
+        FrmFaena->setEnabled(false);
+        ListVTropas->setEnabled(false);
+    }
+
+    // The scale options are stored back into the configuration at shutdown.
+    GrabarOpcionBalanza = [](const QString& clave, const QString& valor) {
+        core::GrabaDfg(clave, valor, QString(), false, core::kGrupoDatos, true, false);
+    };
+    pasoSilencioso([&] {
+        AplicarOpcionesBalanza(configuradoSi("UsaBalanzaMenudencias"),
+                               configuradoSi("UsaBalanzaMenudenciasAutomatica"),
+                               core::Cfg(QStringLiteral("UsaBalanzaMenudenciasSegundo")));
+    });
+    chkPantalla->setChecked(false);
+
+    pasoSilencioso(
+        [&] { txtFields[kIdPreparacion]->setText(QString::number(UltimoIngresoAbierto())); });
+    pasoSilencioso([&] {
+        txtFields[kFecha]->setText(core::FechaServidor().toString(QStringLiteral("dd/MM/yyyy")));
+    });
+    txtFields[kFecha]->setEnabled(false);
+    pasoSilencioso([&] { CargarTropasPreparadas(); });
+    pasoSilencioso([&] { cargaTropa(); });
+    pasoSilencioso([&] {
+        const QString copias = core::Cfg(QStringLiteral("CopiasEmpaquePrimario"));
+        TxtCopias->setText(lang::Val(copias) == 0 ? QStringLiteral("1") : lang::Trim(copias));
+    });
+    // In primary packing the piece field has the focus when the window first shows.
+    if (!EmpaqueSecundario)
+        txtFields[kPieza]->setFocus();
+    pasoSilencioso([&] {
+        core::gDB().EjecutaConsultaSQL(
+            QString(QStringLiteral("EXEC sp_set_session_context 'usuario_logueado', ") +
+                    estacion::textoSql(core::sesion().gUsuarioSesion)));
+    });
+}
+
+void frmEmpaque2024::Form_Unload()
+{
+    // The copies and the scale options go back into the configuration; a window whose start
+    // opened no database has nowhere to store them.
+    if (!core::gDB().gOpenFlag)
+        return;
+    core::GrabaDfg(QStringLiteral("CopiasEmpaquePrimario"),
+                   QString::number(lang::Val(TxtCopias->text())), QString(), false,
+                   core::kGrupoDatos, true, false);
+    GrabaBalanza();
+}
+
+void frmEmpaque2024::Inicializa()
+{
+    FrmFaena->setEnabled(!EmpaqueSecundario);
+    ListVTropas->setEnabled(true);
+    FrmBalanza->setEnabled(false);
+    cmdConfirmar->setEnabled(false);
+    pintarColor(QApplication::palette().color(QPalette::Button));
+
+    PesoMinimo = numeroConfigurado("Romaneo_PesoMinimoValido");
+    if (PesoMinimo == 0)
+        PesoMinimo = 5;
+    PesoMaximo = numeroConfigurado("Romaneo_PesoMaximoValido");
+    if (PesoMaximo == 0)
+        PesoMaximo = 600;
+    lblMinimo->setText(QStringLiteral("Minimo Permitido : ") + lang::textOf(PesoMinimo) +
+                       QStringLiteral(" kg"));
+    lblMaximo->setText(QStringLiteral("Maximo Permitido : ") + lang::textOf(PesoMaximo) +
+                       QStringLiteral(" kg"));
+
+    LstProductos->clear();
+    inicializaGrid();
+    lblCategoria->clear();
+    txtFields[kCategoria]->clear();
+    txtFields[kSecuencia]->clear();
+    if (Edita)
+        lblTitulo->setText(QStringLiteral("EDICION DE EMPAQUE"));
+    ModoModificacion = false;
+    lblTitulo->repaint();
+    InicializaDetalle();
+}
 
 void frmEmpaque2024::InicializaDetalle()
 {

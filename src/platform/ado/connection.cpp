@@ -745,6 +745,20 @@ void Connection::runTransactionStatement(const QString& sql)
         failStatement(failure);
 }
 
+// A read WITH (UPDLOCK) inside an open transaction holds what it read until the commit. SQLite
+// locks the whole database, and a transaction begun by a BEGIN TRANSACTION of its own batch is
+// deferred: one that has not written yet is begun again as BEGIN IMMEDIATE, so a second
+// connection waits here for the first one's commit instead of reading the same rows. Nothing was
+// written, so ending it first loses nothing.
+void Connection::takeWriteLock()
+{
+    sqlite3* handle = sqliteHandle();
+    if (!handle || sqlite3_txn_state(handle, "main") == SQLITE_TXN_WRITE)
+        return;
+    runTransactionStatement("COMMIT");
+    runTransactionStatement("BEGIN IMMEDIATE");
+}
+
 void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result, long& affected)
 {
     for (const sqlite::Step& step : steps) {
@@ -829,6 +843,8 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
         }
         if (sqlite::ColumnCache::changesSchema(translation.steps))
             columnCache_.clear();
+        if (translation.updlock && tranCount_ > 0)
+            takeWriteLock();
         runSteps(translation.steps, result, affected);
     } else {
         EngineFailure failure;

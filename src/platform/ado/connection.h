@@ -153,6 +153,7 @@ class Connection
     QStringList declaredTypesOf(const QString& sql);
     void runSteps(const QList<sqlite::Step>& steps, QueryResult& result, long& affected);
     void runTransactionStatement(const QString& sql);
+    void takeWriteLock();
     void transactionCall(sqlite::Step::Kind kind);
     [[noreturn]] void failStatement(const EngineFailure& failure);
     void refineUniqueError(Error& error, const QString& message);

@@ -37,6 +37,7 @@ struct Step {
 
 struct Translation {
     QList<Step> steps;
+    bool updlock = false; // a statement reads WITH (UPDLOCK) or (XLOCK): its rows are held
     QString error; // not empty: the statement could not be translated; the text names the problem
 };
 

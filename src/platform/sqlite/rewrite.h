@@ -93,6 +93,14 @@ struct Context {
 // Tables in view at one level of a query: alias (upper case) → table name.
 struct Scope {
     QList<QPair<QString, QString>> tables;
+    // A query in brackets in the FROM list, by its alias: the tables its own FROM reads and the
+    // columns its select list passes on by name ("*" passes every column of those tables).
+    struct Derived {
+        QString alias;
+        std::shared_ptr<const Scope> inner;
+        QStringList columns;
+    };
+    QList<Derived> derived;
     const Scope* outer = nullptr;
     QString typeOf(Context& cx, const QString& qualifier, const QString& column) const;
 };

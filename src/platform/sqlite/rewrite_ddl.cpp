@@ -153,7 +153,8 @@ Nodes columnSql(const ColumnDef& c)
                 Node::word(QStringLiteral("KEY")), Node::word(QStringLiteral("AUTOINCREMENT"))};
         return out;
     }
-    out.append(Node::word(c.declared));
+    // SQLite's type names take numbers only: (MAX) leaves the type unsized.
+    out.append(Node::word(QString(c.declared).remove(QStringLiteral("(max)"))));
     if (c.primaryKey)
         out += {Node::word(QStringLiteral("PRIMARY")), Node::word(QStringLiteral("KEY"))};
     out += c.attributes;

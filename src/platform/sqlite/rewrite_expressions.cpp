@@ -54,6 +54,16 @@ QString Scope::typeOf(Context& cx, const QString& qualifier, const QString& colu
             if (!type.isEmpty() || !qualifier.isEmpty())
                 return type;
         }
+        for (const Derived& d : s->derived) {
+            if (!qualifier.isEmpty() && qualifier.compare(d.alias, Qt::CaseInsensitive) != 0)
+                continue;
+            QString type;
+            if (d.columns.contains(QStringLiteral("*")) ||
+                d.columns.contains(column, Qt::CaseInsensitive))
+                type = d.inner->typeOf(cx, QString(), column);
+            if (!type.isEmpty() || !qualifier.isEmpty())
+                return type;
+        }
     }
     return {};
 }
@@ -61,9 +71,56 @@ QString Scope::typeOf(Context& cx, const QString& qualifier, const QString& colu
 namespace
 {
 
-// Reads a table reference at `i` (a name, then an optional alias) into the scope.
+// The columns a query's select list passes on by name: "*" (or "q.*") for all of them, a bare
+// or qualified column for itself; expressions and renamed columns pass nothing known.
+QStringList passedColumns(const Nodes& query)
+{
+    int i = 0;
+    while (i < query.size() && !query[i].is("SELECT"))
+        ++i;
+    if (i >= query.size())
+        return {};
+    ++i;
+    if (i < query.size() && (query[i].is("DISTINCT") || query[i].is("ALL")))
+        ++i;
+    if (i < query.size() && query[i].is("TOP")) {
+        i += 2;
+        if (i < query.size() && query[i].is("PERCENT"))
+            ++i;
+    }
+    int end = i;
+    while (end < query.size() && !query[end].is("FROM"))
+        ++end;
+    QStringList columns;
+    for (const Nodes& item : splitCommas(query.mid(i, end - i))) {
+        const Node& last = item.isEmpty() ? Node() : item.last();
+        const bool bare = item.size() == 1 || (item.size() == 3 && item[1].isOp("."));
+        if (bare && last.isOp("*"))
+            columns.append(QStringLiteral("*"));
+        else if (bare && last.isName())
+            columns.append(last.tok.text);
+    }
+    return columns;
+}
+
+// Reads a table reference at `i` (a name, or a query in brackets, then an optional alias) into
+// the scope.
 int readTable(const Nodes& level, int i, Scope& s)
 {
+    if (i < level.size() && level[i].kind == Node::Group) {
+        const Nodes& query = level[i].kids;
+        ++i;
+        if (i < level.size() && level[i].is("AS"))
+            ++i;
+        if (i >= level.size() || !level[i].isName())
+            return i;
+        Scope::Derived d;
+        d.alias = level[i].tok.text;
+        d.inner = std::make_shared<const Scope>(scopeOf(query, nullptr));
+        d.columns = passedColumns(query);
+        s.derived.append(d);
+        return i + 1;
+    }
     if (i >= level.size() || !level[i].isName())
         return i;
     QString table = level[i].tok.text;

@@ -129,6 +129,25 @@ int readQuoted(const QString& sql, int start, QChar close, QString& value, const
                          where(sql, start - 1));
 }
 
+// A binary constant 0x… from `start`: its spelling in SQLite, X'…' with an even number of digits
+// (SQL Server reads 0xABC as 0x0ABC). Returns the index after it.
+int readBinary(const QString& sql, int start, QString& spelling)
+{
+    int j = start + 2;
+    const auto hex = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    while (j < sql.size() && hex(sql[j]))
+        ++j;
+    if (j < sql.size() && isWordChar(sql[j]))
+        throw TranslateError(QStringLiteral("malformed binary constant") + where(sql, start));
+    QString digits = sql.mid(start + 2, j - start - 2).toUpper();
+    if (digits.size() % 2 != 0)
+        digits.prepend(u'0');
+    spelling = QStringLiteral("X'") + digits + u'\'';
+    return j;
+}
+
 } // namespace
 
 Tokens tokenize(const QString& sql)
@@ -193,11 +212,11 @@ Tokens tokenize(const QString& sql)
             t.kind = Token::Variable;
             t.text = sql.mid(i, j - i);
             i = j;
+        } else if (c == u'0' && i + 1 < n && (sql[i + 1] == u'x' || sql[i + 1] == u'X')) {
+            t.kind = Token::Binary;
+            i = readBinary(sql, i, t.text);
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit())) {
             int j = i;
-            if (c == u'0' && j + 1 < n && (sql[j + 1] == u'x' || sql[j + 1] == u'X'))
-                throw TranslateError(QStringLiteral("binary constants are not supported") +
-                                     where(sql, i));
             while (j < n && sql[j].isDigit())
                 ++j;
             if (j < n && sql[j] == u'.') {

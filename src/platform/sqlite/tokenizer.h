@@ -26,6 +26,7 @@ struct Token {
         Number,   // 12, 1.5, .5, 1e3
         Variable, // @name or @@name; `text` keeps the at signs
         Operator, // + - * / % = < > <= >= <> != ( ) , . ; and the rest
+        Binary,   // 0x1F00: `text` holds SQLite's spelling X'1F00' (odd digits get a leading 0)
     };
     Kind kind = Word;
     QString text;

@@ -257,6 +257,7 @@ Translation translate(const QString& tsql, const ColumnLookup& columns)
             out.steps += statementSteps(s, cx);
         if (cx.updlock)
             markImmediate(out.steps);
+        out.updlock = cx.updlock;
     } catch (const TranslateError& e) {
         out.steps.clear();
         out.error = e.text();

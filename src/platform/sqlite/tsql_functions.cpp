@@ -382,7 +382,8 @@ void fnAdd(sqlite3_context* ctx, int, sqlite3_value** a)
 // A declared SQL Server type: "varchar(10)", "decimal(18,2)", "int", "datetime" …
 struct TypeName {
     QString base;
-    int length = -1;
+    int length = -1;  // -1: not given
+    bool max = false; // (MAX): no limit
     int scale = -1;
 };
 
@@ -396,9 +397,10 @@ TypeName typeNamed(const QString& text)
         return t;
     }
     t.base = m.captured(1).toLower();
-    if (!m.captured(2).isEmpty())
-        t.length =
-            m.captured(2).compare("max", Qt::CaseInsensitive) == 0 ? -1 : m.captured(2).toInt();
+    if (m.captured(2).compare("max", Qt::CaseInsensitive) == 0)
+        t.max = true;
+    else if (!m.captured(2).isEmpty())
+        t.length = m.captured(2).toInt();
     if (!m.captured(3).isEmpty())
         t.scale = m.captured(3).toInt();
     return t;
@@ -416,7 +418,8 @@ void convertToText(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v,
     }
     const bool fixed = type.base == "char" || type.base == "nchar";
     const int length = type.length >= 0 ? type.length : 30;
-    s = s.left(length);
+    if (!type.max)
+        s = s.left(length);
     if (fixed)
         s = s.leftJustified(length, u' ');
     resultText(ctx, s);

@@ -9,7 +9,9 @@ namespace session
 namespace
 {
 const QString kLoginEstadisticasPorDefecto = QStringLiteral("KV_RECUENTOPLAZ");
-}
+const QString kUsuarioIniPorDefecto = QStringLiteral("DalMira");
+const QString kPasswordIniPorDefecto = QStringLiteral("pandero");
+} // namespace
 
 Credencial loginBaseDatos()
 {
@@ -24,6 +26,14 @@ Credencial loginEstadisticas()
     return {
         InstallSettings::value(QStringLiteral("StatisticsLogin"), kLoginEstadisticasPorDefecto),
         InstallSettings::value(QStringLiteral("StatisticsPassword"), kLoginEstadisticasPorDefecto)};
+}
+
+Credencial accesoArchivoIniPorDefecto()
+{
+    using platform::InstallSettings;
+    return {
+        InstallSettings::value(QStringLiteral("IniUsuarioPorDefecto"), kUsuarioIniPorDefecto),
+        InstallSettings::value(QStringLiteral("IniPasswordPorDefecto"), kPasswordIniPorDefecto)};
 }
 
 } // namespace session

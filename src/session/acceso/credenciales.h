@@ -19,5 +19,8 @@ Credencial loginBaseDatos();
 // The statistics database's login ("StatisticsLogin", "StatisticsPassword"; both default to the
 // suite's historical value).
 Credencial loginEstadisticas();
+// The user and password the settings-file sign-in falls back on when "QV710ap.INI" holds none
+// ("IniUsuarioPorDefecto", "IniPasswordPorDefecto"; by default the suite's historical values).
+Credencial accesoArchivoIniPorDefecto();
 
 } // namespace session

@@ -8,6 +8,7 @@
 #include "platform/lang/lang.h"
 #include "platform/sqlite/translator_schema.h"
 #include "session/acceso/credenciales.h"
+#include "session/inicio/linea_comandos.h"
 
 #include <cmath>
 #include <limits>
@@ -19,11 +20,6 @@ namespace session
 namespace
 {
 constexpr qint16 kTimeOutPorDefecto = 90;
-
-bool esMotorEmbebido(const QString& servidor)
-{
-    return servidor.trimmed().startsWith(QStringLiteral("sqlite"), Qt::CaseInsensitive);
-}
 
 // On the embedded engine the statistics database is a file of its own, created with its
 // configuration table the first time it is opened.
@@ -66,7 +62,7 @@ void AbrirBaseEstadisticas()
     db.gDBName = kBaseEstadisticas;
     db.gUsuario = login.usuario;
     db.gUserPassWord = login.password;
-    if (esMotorEmbebido(db.gServidor))
+    if (esServidorEmbebido(db.gServidor))
         crearBaseEmbebida(db.textoConexion());
 
     db.OpenServerADODB(false, 3, QString(), true, false);

@@ -2,6 +2,7 @@
 // the start's values with their defaults, and the host part of a server text.
 #include "session/inicio/linea_comandos.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace session
@@ -38,6 +39,25 @@ std::optional<QString> valorParametro(const QString& linea, const QString& clave
     return std::nullopt;
 }
 
+QString sinParametro(const QString& linea, const QString& clave)
+{
+    QString resto = linea;
+    if (clave.isEmpty())
+        return resto;
+    qsizetype pos = resto.indexOf(clave, 0, Qt::CaseInsensitive);
+    while (pos >= 0) {
+        const qsizetype inicio = inicioValor(resto, pos + clave.size());
+        if (inicio < 0) {
+            pos = resto.indexOf(clave, pos + 1, Qt::CaseInsensitive);
+            continue;
+        }
+        const qsizetype fin = resto.indexOf(u';', inicio);
+        resto.remove(pos, fin < 0 ? resto.size() - pos : fin + 1 - pos);
+        pos = resto.indexOf(clave, pos, Qt::CaseInsensitive);
+    }
+    return resto;
+}
+
 QString lineaDeComandos(int argc, const char* const* argv)
 {
     QStringList palabras;
@@ -71,8 +91,18 @@ ParametrosInicio leerParametrosInicio(const QString& linea)
     return p;
 }
 
+bool esServidorEmbebido(const QString& servidor)
+{
+    static const QRegularExpression embebido(QStringLiteral("^sqlite(-odbc)?(:.*)?$"),
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::DotMatchesEverythingOption);
+    return embebido.match(servidor.trimmed()).hasMatch();
+}
+
 QString NombreServidor(const QString& servidor)
 {
+    if (esServidorEmbebido(servidor))
+        return servidor;
     QString host = servidor;
     const qsizetype barra = host.indexOf(u'/');
     if (barra >= 0)

@@ -18,6 +18,10 @@ inline const QString kMarcaSesionIniciada = QStringLiteral("~ ~");
 // next ";" (to the end of the line when none follows), loses every "=" and is trimmed.
 std::optional<QString> valorParametro(const QString& linea, const QString& clave);
 
+// The line without any pair of the key: each whole key found as valorParametro finds it is taken
+// out with its value and the ";" that ends it (to the end of the line when none follows).
+QString sinParametro(const QString& linea, const QString& clave);
+
 // The program's own command line: its arguments after the program name joined by single blanks.
 QString lineaDeComandos(int argc, const char* const* argv);
 
@@ -39,7 +43,11 @@ struct ParametrosInicio {
 // Every key of the start-up line read with its default and the hand-over rule.
 ParametrosInicio leerParametrosInicio(const QString& linea);
 
-// The host part of a server text: after the first "/", before the first ":" of what remains.
+// Whether a server text names the embedded engine ("sqlite", "sqlite:FOLDER", "sqlite-odbc…").
+bool esServidorEmbebido(const QString& servidor);
+
+// The host part of a server text: after the first "/", before the first ":" of what remains. A
+// server text naming the embedded engine is a folder, not a host, and comes back unchanged.
 QString NombreServidor(const QString& servidor);
 
 } // namespace session

@@ -1,0 +1,287 @@
+// Find-or-create of catalogue codes: the four catalogue tables, the colours and sizes kept as
+// configuration rows, and the fixed letters of sex or side.
+#include "articles/el_codigo.h"
+
+#include "core/datos/db_dll.h"
+#include "core/utilidades/globales.h"
+#include "platform/lang/lang.h"
+#include "platform/ui/dialogs.h"
+
+#include <QChar>
+#include <optional>
+#include <stdexcept>
+
+namespace articulos
+{
+namespace
+{
+
+bool igual(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QString lit(const QString& texto)
+{
+    return core::gDB().SQLValue(texto, QStringLiteral("'"));
+}
+
+// A whole text read as a number; a text that is not one is an error.
+qint64 comoNumero(const QString& texto)
+{
+    const auto n = lang::Currency::parse(lang::Trim(texto));
+    if (!n)
+        throw std::invalid_argument("not a number: " + texto.toStdString());
+    return n->raw() / 10000;
+}
+
+// The greatest value of the statement's column "Maximo": nothing when no row came back, a Null
+// QVariant when the greatest value is Null.
+std::optional<QVariant> maximo(const QString& sentencia)
+{
+    core::DB_Dll& db = core::gDB();
+    ado::Recordset rs;
+    db.AbrirRecordset(QString(sentencia), rs);
+    if (rs.State() != ado::adStateOpen)
+        throw std::runtime_error("the greatest code could not be read");
+    std::optional<QVariant> valor;
+    if (!rs.EOF_())
+        valor = rs.Fields(QStringLiteral("Maximo")).Value();
+    db.CierraRecordset(rs);
+    return valor;
+}
+
+// Runs an insert; a refusal left in the error list is shown once.
+void insertar(const QString& sentencia)
+{
+    core::DB_Dll& db = core::gDB();
+    db.EjecutaConsultaSQL(QString(sentencia));
+    ado::Errors& errores = db.gCnn.Errors();
+    if (errores.Count() > 0)
+        ui::MsgBox(errores.Item(0).Description);
+}
+
+QString candidato(const QString& tabla, const QString& columna, const QString& prefijo, bool letra)
+{
+    const auto m =
+        maximo(QStringLiteral("SELECT MAX(") + columna + QStringLiteral(") AS Maximo FROM ") +
+               tabla + QStringLiteral(" WHERE SUBSTRING(") + columna +
+               QStringLiteral(", 1, 1) = ") + lit(prefijo));
+    if (!m)
+        return QString();
+    QString codigo;
+    if (lang::isNull(*m)) {
+        if (letra)
+            codigo = prefijo + QLatin1Char('1');
+        else if (prefijo != QLatin1String(" "))
+            codigo = prefijo + QStringLiteral("000");
+        return codigo;
+    }
+    const QString mayor = m->toString();
+    if (prefijo == QLatin1String(" "))
+        codigo = QLatin1Char(' ') +
+                 (core::gFunciones().ValorMoneda(mayor) + lang::Currency::fromInt(1)).toString();
+    else if (lang::Val(prefijo) != 0)
+        codigo = QString::number(comoNumero(mayor) + 1);
+    else
+        codigo = prefijo + QString::number(comoNumero(mayor.mid(1)) + 1);
+    return codigo.length() > 4 ? QString() : codigo;
+}
+
+QString reformar(const QString& codigo)
+{
+    return codigo.left(1) +
+           QStringLiteral("%1").arg(qint64(lang::Val(codigo.mid(1))), 3, 10, QLatin1Char('0'));
+}
+
+QString tablaCodigos(const QString& tabla, const QString& columna, QString& descripcion,
+                     bool alinear)
+{
+    core::DB_Dll& db = core::gDB();
+    ado::Recordset rs;
+    if (db.ExisteEnTablaST(tabla, descripcion, QStringLiteral("descripcion"), &rs, 8)) {
+        const QString codigo = lang::textOf(rs.Fields(columna).Value());
+        db.CierraRecordset(rs);
+        return codigo;
+    }
+    db.CierraRecordset(rs);
+    QString codigo = NuevoCodigoTabla(tabla, columna);
+    if (codigo.isEmpty())
+        return QString(); // no free code: nothing to write
+    if (alinear)
+        codigo = core::gFunciones().FormatoCodigo(codigo, 4);
+    insertar(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columna +
+             QStringLiteral(", descripcion) VALUES (") + lit(codigo) + QStringLiteral(", ") +
+             lit(descripcion) + QLatin1Char(')'));
+    return codigo;
+}
+
+// The next family code at width `w` under `padre` ("" at level 1); "" when the level is full.
+QString nuevoCodigoFamilia(const QString& tabla, const QString& padre, int w)
+{
+    const QString largo = QStringLiteral("LEN(LTRIM(RTRIM(IdFamilia))) = ") + QString::number(w);
+    QString sentencia =
+        QStringLiteral("SELECT MAX(IdFamilia) AS Maximo FROM ") + tabla + QStringLiteral(" WHERE ");
+    if (!padre.isEmpty())
+        sentencia += QStringLiteral("SUBSTRING(IdFamilia, 1, ") + QString::number(padre.length()) +
+                     QStringLiteral(") = ") + lit(padre) + QStringLiteral(" AND ");
+    const auto m = maximo(sentencia + largo);
+    if (!m)
+        return QString();
+    qint64 siguiente = 1;
+    if (!lang::isNull(*m)) {
+        const QString mayor = lang::Trim(m->toString());
+        siguiente = padre.isEmpty() ? comoNumero(mayor) + 1
+                                    : qint64(lang::Val(mayor.mid(padre.length()))) + 1;
+    }
+    // Each level holds the suffixes 01 to 99: a hundredth family has no code.
+    if (siguiente > 99)
+        return QString();
+    return padre + QStringLiteral("%1").arg(siguiente, 2, 10, QLatin1Char('0'));
+}
+
+QString familias(const QString& tabla, QString& descripcion)
+{
+    core::DB_Dll& db = core::gDB();
+    const QStringList partes =
+        descripcion.split(QChar(0xFF), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    QString padre, resultado;
+    for (int i = 0; i < partes.size(); ++i) {
+        const int w = 2 * (i + 1);
+        descripcion = lang::Trim(partes[i]);
+        if (descripcion.isEmpty())
+            continue;
+        ado::Recordset rs;
+        const QString condicion = QStringLiteral("Descripcion = ") + lit(descripcion) +
+                                  QStringLiteral(" AND LEN(LTRIM(RTRIM(IdFamilia))) = ") +
+                                  QString::number(w);
+        if (db.ExisteEnTablaST(tabla, descripcion, QStringLiteral("Descripcion"), &rs, 8,
+                               condicion)) {
+            // A char column pads the code: the blanks are not part of it.
+            resultado = padre =
+                lang::Trim(lang::textOf(rs.Fields(QStringLiteral("IdFamilia")).Value()));
+            db.CierraRecordset(rs);
+            continue;
+        }
+        db.CierraRecordset(rs);
+        const QString codigo = nuevoCodigoFamilia(tabla, padre, w);
+        if (codigo.isEmpty())
+            return QString();
+        resultado = padre = codigo;
+        insertar(QStringLiteral("INSERT INTO ") + tabla +
+                 QStringLiteral(" (IdFamilia, descripcion) VALUES (") + lit(codigo) +
+                 QStringLiteral(", ") + lit(descripcion) + QLatin1Char(')'));
+    }
+    return resultado;
+}
+
+QString configuracion(const QString& tabla, const QString& prefijoClave, QString& descripcion)
+{
+    const QString valor = lang::Trim(descripcion);
+    if (valor.isEmpty())
+        return QString();
+    core::DB_Dll& db = core::gDB();
+    ado::Recordset rs;
+    db.AbrirRecordset(QString(QStringLiteral("SELECT * FROM TA_CONFIGURACION WHERE VALOR = ") +
+                              lit(valor) + QStringLiteral(" AND CLAVE LIKE ") +
+                              lit(prefijoClave + QLatin1Char('%'))),
+                      rs);
+    if (rs.State() != ado::adStateOpen)
+        throw std::runtime_error("TA_CONFIGURACION could not be read");
+    if (!rs.EOF_()) {
+        const QString codigo = lang::textOf(rs.Fields(QStringLiteral("Descripcion")).Value());
+        db.CierraRecordset(rs);
+        return codigo;
+    }
+    db.CierraRecordset(rs);
+    const auto m = maximo(QStringLiteral("SELECT MAX(Descripcion) AS Maximo FROM TA_CONFIGURACION "
+                                         "WHERE CLAVE LIKE ") +
+                          lit(tabla + QStringLiteral("_ART_%")));
+    qint64 numero = 1;
+    if (m && !lang::isNull(*m))
+        numero = comoNumero(m->toString().mid(1)) + 1;
+    const QString codigo = core::gFunciones().FormatoCodigo(QString::number(numero), 25);
+    insertar(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, Descripcion) "
+                            "VALUES ('DATOS', ") +
+             lit(prefijoClave + valor) + QStringLiteral(", ") + lit(valor) + QStringLiteral(", ") +
+             lit(codigo) + QLatin1Char(')'));
+    return codigo;
+}
+
+QString sexo(const QString& descripcion)
+{
+    const QString d = descripcion.toUpper();
+    const auto en = [&](std::initializer_list<const char*> lista) {
+        for (const char* x : lista)
+            if (d == QLatin1String(x))
+                return true;
+        return false;
+    };
+    if (en({"M", "MASCULINO", "MAN", "MEN"}))
+        return QStringLiteral("M");
+    if (en({"F", "FEMENINO", "FEMALE", ""}))
+        return QStringLiteral("F");
+    if (en({"D", "DERECHO", "DERECHA"}))
+        return QStringLiteral("D");
+    if (en({"I", "IZQUIERDO", "IZQUIERDA"}))
+        return QStringLiteral("I");
+    return QStringLiteral("U");
+}
+
+} // namespace
+
+QString NuevoCodigoTabla(const QString& tabla, const QString& columna)
+{
+    QString prefijo = QStringLiteral(" ");
+    QString codigo = candidato(tabla, columna, prefijo, false);
+    for (char d = '1'; d <= '9'; ++d) {
+        if (codigo.isEmpty()) {
+            prefijo = QString(QLatin1Char(d));
+            codigo = candidato(tabla, columna, prefijo, false);
+        }
+        if (!codigo.isEmpty()) {
+            if (codigo.left(1) != prefijo)
+                codigo.clear();
+            else
+                break;
+        }
+    }
+    for (const auto& [desde, hasta] : {std::pair{'A', 'Z'}, std::pair{'a', 'z'}}) {
+        for (char l = desde; l <= hasta; ++l) {
+            if (codigo.isEmpty()) {
+                prefijo = QString(QLatin1Char(l));
+                codigo = candidato(tabla, columna, prefijo, true);
+            }
+            if (!codigo.isEmpty()) {
+                codigo = reformar(codigo);
+                break;
+            }
+        }
+        if (!codigo.isEmpty())
+            break;
+    }
+    return codigo;
+}
+
+QString ElCodigo(const QString& tabla, QString& descripcion)
+{
+    descripcion = core::gFunciones().QuitarCaracteres(descripcion, QStringLiteral("'"),
+                                                      QStringLiteral("\""), QStringLiteral(","));
+    if (igual(tabla, "v_ta_tipoarticulo"))
+        return tablaCodigos(tabla, QStringLiteral("IdTipo"), descripcion, false);
+    if (igual(tabla, "v_ta_rubros"))
+        return tablaCodigos(tabla, QStringLiteral("IdRubro"), descripcion, true);
+    if (igual(tabla, "v_ta_familias"))
+        return familias(tabla, descripcion);
+    if (igual(tabla, "v_ta_Unidad"))
+        return tablaCodigos(tabla, QStringLiteral("IdUnidad"), descripcion, true);
+    if (igual(tabla, "Color"))
+        return configuracion(tabla, QStringLiteral("COLOR_ART_"), descripcion);
+    if (igual(tabla, "Talle"))
+        return configuracion(tabla, QStringLiteral("TALLE_ART_"), descripcion);
+    if (igual(tabla, "Sexo"))
+        return sexo(descripcion);
+    return QString();
+}
+
+} // namespace articulos

@@ -1,0 +1,494 @@
+// The article window's data: the checks of the barcode, code, supplier and supplier-article
+// fields, the F5 look-ups, the description labels, the loading of an existing article with its
+// price and picture, and the older master-base look-up's switches.
+#include "articles/el_codigo.h"
+#include "articles/frm_art_alta.h"
+#include "articles/precios.h"
+
+#include "core/comunes.h"
+#include "core/configuracion.h"
+#include "core/datos/db_dll.h"
+#include "core/errores.h"
+#include "core/step_runner.h"
+#include "core/utilidades/archivos.h"
+#include "core/utilidades/globales.h"
+#include "lookup/lookup.h"
+#include "media/pictures/imagen_upc.h"
+#include "media/pictures/rt_img_thumbs.h"
+#include "platform/ui/dialogs.h"
+#include "session/paso.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <stdexcept>
+
+namespace
+{
+
+bool igual(const QString& a, const char* b)
+{
+    return lang::Trim(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QString lit(const QString& texto)
+{
+    return core::gDB().SQLValue(texto, QStringLiteral("'"));
+}
+
+void abrir(const QString& sentencia, ado::Recordset& rs)
+{
+    QString texto = sentencia;
+    core::gDB().AbrirRecordset(texto, rs);
+}
+
+QString dataField(const QWidget* w)
+{
+    return w ? w->property(core::EnlaceCampos::kPropiedadCampo).toString() : QString();
+}
+
+QString tag(const QWidget* w)
+{
+    return w ? w->property("Tag").toString() : QString();
+}
+
+struct TablaCodigo {
+    const char* dataField;
+    const char* tabla;
+    const char* columna;
+};
+const TablaCodigo kTablasCodigo[] = {
+    {"IdUnidad", "v_ta_unidad", "idunidad"},
+    {"idTipo", "v_ta_tipoarticulo", "idTipo"},
+    {"idRubro", "v_ta_rubros", "idRubro"},
+};
+
+} // namespace
+
+ado::Recordset& FrmArtAlta::rsArticulo()
+{
+    if (!RsArticulo)
+        RsArticulo = std::make_unique<ado::Recordset>();
+    return *RsArticulo;
+}
+
+QWidget* FrmArtAlta::porCampo(const QList<QLineEdit*>& lista, const QString& df) const
+{
+    QList<QWidget*> controles(lista.begin(), lista.end());
+    const int i = core::gEnlaceCampos().IndiceCampo(df, controles);
+    return i >= 0 ? controles.value(i) : nullptr;
+}
+
+QLabel* FrmArtAlta::etiquetaPorCampo(const QString& df) const
+{
+    QList<QWidget*> controles(lblDesc.begin(), lblDesc.end());
+    const int i = core::gEnlaceCampos().IndiceCampo(df, controles);
+    return i >= 0 ? lblDesc.value(i) : nullptr;
+}
+
+// ---- Field checks other than the prices ----
+
+bool FrmArtAlta::validarDatos(const QString& df, QLineEdit* control, QString& valor,
+                              QString& mensaje)
+{
+    core::DB_Dll& db = core::gDB();
+    core::Funciones& f = core::gFunciones();
+    const auto fallo = [&](const QString& texto) {
+        HayError = true;
+        mensaje = texto;
+    };
+    if (igual(df, "Codigo")) {
+        if (lang::Trim(valor).isEmpty()) {
+            ArticuloNuevo = true;
+            ArticuloExistente = false;
+        } else if (db.ExisteEnTabla(
+                       QStringLiteral("V_MA_ARTICULOS"), f.FormatoCodigo(lang::Trim(valor), 25),
+                       QStringLiteral("codigobarra"), &rsArticulo(), 8, QString(), true)) {
+            cargarArticuloEncontrado();
+        } else {
+            bool error = false;
+            QString aviso;
+            const QString descripcion = ObtenerDescMaestra(valor, error, aviso);
+            QLineEdit* desc = campo(QStringLiteral("Descripcion"));
+            if (valorCheck(ChkLimpiar) == 0 || !descripcion.isEmpty()) {
+                desc->setText(descripcion);
+            } else {
+                campo(QStringLiteral("IdArticulo"))->clear();
+                ui::MsgBox(
+                    QStringLiteral("El producto no existe, complete la descripcion para darlo de "
+                                   "alta!"),
+                    ui::vbInformation, QStringLiteral("Atenciòn"));
+            }
+            ArticuloNuevo = true;
+            ArticuloExistente = false;
+        }
+        if (PicLogo->pixmap().isNull() && ChkBuscarImagen->isChecked())
+            DescargarImagen();
+        campo(QStringLiteral("Precio"))->setFocus();
+        return true;
+    }
+    for (const TablaCodigo& t : kTablasCodigo) {
+        if (!igual(df, t.dataField))
+            continue;
+        const QString tabla = QLatin1String(t.tabla);
+        if (!RsCodigos)
+            RsCodigos = std::make_unique<ado::Recordset>();
+        QWidget* caja = porCampo(TxtDesc, QLatin1String(t.dataField));
+        if (db.ExisteEnTabla(tabla, valor, QLatin1String(t.columna), RsCodigos.get(), 8, QString(),
+                             true)) {
+            const QString descripcion =
+                lang::textOf(RsCodigos->Fields(QStringLiteral("descripcion")).Value());
+            if (QLabel* l = etiquetaPorCampo(QLatin1String(t.dataField)))
+                l->setText(descripcion);
+            if (auto* d = qobject_cast<QLineEdit*>(caja))
+                d->setText(descripcion);
+        } else if (caja) {
+            caja->setFocus();
+        }
+        db.CierraRecordset(*RsCodigos);
+        if (igual(df, "idRubro") && !lang::Trim(valor).isEmpty()) {
+            ado::Recordset rs;
+            abrir(QStringLiteral("select * from v_ta_rubros where idrubro = ") +
+                      lit(f.FormatoCodigo(lang::Trim(valor), 4)),
+                  rs);
+            if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+                QList<QWidget*> casillas(ChkFields.begin(), ChkFields.end());
+                const int i =
+                    core::gEnlaceCampos().IndiceCampo(QStringLiteral("pesable"), casillas);
+                if (i >= 0) {
+                    const QVariant pesable = rs.Fields(QStringLiteral("pesable")).Value();
+                    ChkFields[i]->setChecked(!lang::isNull(pesable) && pesable.toDouble() != 0);
+                }
+            }
+            db.CierraRecordset(rs);
+        }
+        return true;
+    }
+    if (igual(df, "CuentaProveedor")) {
+        if (lang::Trim(valor).isEmpty())
+            return true;
+        ado::Recordset rs;
+        bool porOpcional = false;
+        if (!core::ExisteCuenta(valor, &rs, true, porOpcional)) {
+            fallo(QStringLiteral("El Codigo Ingresado es inexistente!!!"));
+            return true;
+        }
+        valor = lang::textOf(rs.Fields(QStringLiteral("Codigo")).Value());
+        control->setText(valor);
+        const QString vista = lang::textOf(rs.Fields(QStringLiteral("TipoVista")).Value());
+        db.CierraRecordset(rs);
+        if (!igual(vista, "PR") && !igual(vista, "CL")) {
+            fallo(QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor "));
+            return true;
+        }
+        VerRelacion();
+        control->setText(valor);
+        EnfocaProveedor();
+        return true;
+    }
+    if (igual(df, "CodigoArtProveedor")) {
+        if (lang::Trim(valor).isEmpty())
+            return true;
+        ado::Recordset rs;
+        abrir(QStringLiteral("select idarticulo from v_ma_articulos where "
+                             "cuentaproveedor= ") +
+                  lit(campo(QStringLiteral("CuentaProveedor"))->text()) +
+                  QStringLiteral(" and codigoartproveedor=") +
+                  lit(f.FormatoCodigo(lang::Trim(valor), 25)),
+              rs);
+        const bool existe = rs.State() == ado::adStateOpen && !rs.EOF_();
+        db.CierraRecordset(rs);
+        if (existe && !ArticuloExistente)
+            ui::MsgBox(QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\n"
+                                      "Es solo un aviso, puede continuar"),
+                       ui::vbInformation, QStringLiteral("Atencion"));
+        return true;
+    }
+    return false;
+}
+
+// The article of RsArticulo loaded, its descriptions shown, and the window marked as holding it.
+void FrmArtAlta::cargarArticuloEncontrado()
+{
+    AsignarDatos();
+    VerRelacion();
+    for (int i = 0; i <= 2; ++i)
+        TxtDesc[i]->setText(lblDesc[i]->text());
+    ArticuloNuevo = false;
+    ArticuloExistente = true;
+}
+
+void FrmArtAlta::EnfocaProveedor()
+{
+    session::paso([&] {
+        if (QLineEdit* box = campo(QStringLiteral("cuentaproveedor")))
+            box->setFocus();
+    });
+}
+
+// ---- Descriptions and look-ups ----
+
+void FrmArtAlta::VerRelacion()
+{
+    core::DB_Dll& db = core::gDB();
+    for (QLabel* etiqueta : lblDesc) {
+        for (QLineEdit* box : txtFields) {
+            const QString dfBox = lang::Trim(dataField(box));
+            const QString tabla = lang::Trim(tag(box));
+            if (dfBox.isEmpty() || tabla.isEmpty() ||
+                lang::Trim(dataField(etiqueta)).compare(dfBox, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString codigo = lang::Trim(box->text());
+            if (codigo.isEmpty()) {
+                etiqueta->setText(QStringLiteral("..."));
+                continue;
+            }
+            QString columna = lang::Trim(dataField(etiqueta));
+            if (igual(columna, "CUENTAPROVEEDOR"))
+                columna = QStringLiteral("CODIGO");
+            const QString descripcion = igual(tabla, "VT_PROVEEDORES")
+                                            ? db.DatosTabla(QStringLiteral("MA_CUENTAS"), codigo,
+                                                            QStringLiteral("DESCRIPCION"), columna,
+                                                            8, QString(), true, false)
+                                                  .toString()
+                                            : db.DatosTabla(tabla, codigo, tag(etiqueta), columna,
+                                                            8, QString(), true, false)
+                                                  .toString();
+            etiqueta->setText(descripcion);
+            etiqueta->setToolTip(descripcion);
+        }
+    }
+}
+
+void FrmArtAlta::Consultar()
+{
+    QLineEdit* box = txtFields.value(IndiceCampoActual);
+    if (!box)
+        return;
+    const QString tabla = tag(box);
+    // A box without a table (no Tag, or a blank one) has no look-up.
+    if (lang::Trim(tabla).isEmpty())
+        return;
+    QString valor;
+    const bool completo = core::runSteps(
+        {
+            [&]() -> std::optional<core::ErrorInfo> {
+                try {
+                    if (igual(tabla, "V_MA_ARTICULOS")) {
+                        if (elegirArticulo_) {
+                            valor = elegirArticulo_();
+                        } else {
+                            QString r, r2, r3, r4;
+                            lookup::SubConsultaLike(QStringLiteral("V_MA_Articulos"), QString(), r,
+                                                    false, false, QString(), r2, r3, r4);
+                            lookup::gConsultas().CampoDevuelto = QStringLiteral("IdArticulo");
+                            valor = lookup::gConsultas().ValorDevuelto;
+                        }
+                        if (core::gDB().ExisteEnTabla(
+                                QStringLiteral("V_MA_ARTICULOS"),
+                                core::gFunciones().FormatoCodigo(lang::Trim(valor), 25),
+                                QStringLiteral("IDARTICULO"), &rsArticulo(), 8, QString(), true)) {
+                            const QString barra = lang::textOf(
+                                rsArticulo().Fields(QStringLiteral("codigobarra")).Value());
+                            txtFields[kCodigo]->setText(barra);
+                            cargarArticuloEncontrado();
+                            box->setText(lang::Trim(barra));
+                            valor.clear();
+                            return std::nullopt;
+                        }
+                    } else if (elegirCodigo_) {
+                        valor = elegirCodigo_(tabla);
+                    } else {
+                        QString t = tabla, campoDesc, item;
+                        lookup::ConsultarTabla(t, campoDesc, valor, item, true, QString());
+                    }
+                    if (!lang::Trim(valor).isEmpty()) {
+                        box->setText(lang::Trim(valor));
+                        txtFields_KeyDown(txtFields.indexOf(box), 13, 0);
+                    }
+                } catch (const std::exception& e) {
+                    return core::ErrorInfo{6, QString::fromUtf8(e.what()),
+                                           QStringLiteral("FrmArtAlta")};
+                }
+                return std::nullopt;
+            },
+        },
+        core::reporterFor(QStringLiteral("Consultar")));
+    Q_UNUSED(completo);
+}
+
+// ---- Loading an article ----
+
+void FrmArtAlta::AsignarDatos()
+{
+    using session::paso;
+    core::DB_Dll& db = core::gDB();
+    core::Funciones& f = core::gFunciones();
+    ado::Recordset& rs = rsArticulo();
+    const auto columna = [&](const QString& nombre) { return rs.Fields(nombre).Value(); };
+    paso([&] {
+        ClasePrecio = lang::Trim(core::Cfg(QStringLiteral("ClasePrecioVenta")));
+        if (ClasePrecio.isEmpty())
+            ClasePrecio = QStringLiteral("1");
+    });
+    ArticuloExistente = true;
+    paso([&] {
+        // Only the boxes whose data field is a column of the row take a value.
+        QSet<QString> columnas;
+        for (int i = 0; i < rs.Fields().Count(); ++i)
+            columnas.insert(rs.Fields(i).Name().toLower());
+        QList<QWidget*> enlazados;
+        for (QLineEdit* t : txtFields)
+            if (columnas.contains(dataField(t).toLower()))
+                enlazados.append(t);
+        core::gEnlaceCampos().CargarControles(enlazados, rs);
+    });
+    paso([&] {
+        const QVariant d = columna(QStringLiteral("Descripcion"));
+        if (!lang::isNull(d))
+            txtFields[kDescripcion]->setText(d.toString());
+    });
+    for (QCheckBox* c : ChkFields)
+        paso([&] {
+            const QVariant v = columna(dataField(c));
+            c->setChecked(!lang::isNull(v) && v.toDouble() != 0);
+        });
+    paso([&] {
+        LblProceso->setText(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
+        LblProceso->repaint();
+    });
+    paso([&] { CodArtNuevo = campo(QStringLiteral("IdArticulo"))->text(); });
+    paso([&] { pIdLista = core::Cfg(QStringLiteral("Brim_ListaPR")); });
+    paso([&] {
+        const QString precio = QStringLiteral("Precio") + ClasePrecio;
+        QVariant valor;
+        if (!pIdLista.isEmpty()) {
+            ado::Recordset lista;
+            abrir(QStringLiteral("SELECT ") + precio +
+                      QStringLiteral(" FROM V_MA_PRECIOS WHERE tipolista = 'V' AND idlista = ") +
+                      lit(pIdLista) + QStringLiteral(" AND idarticulo = ") +
+                      lit(f.FormatoCodigo(lang::textOf(columna(QStringLiteral("IdArticulo"))), 25)),
+                  lista);
+            if (lista.State() == ado::adStateOpen && !lista.EOF_())
+                valor = lista.Fields(0).Value();
+            db.CierraRecordset(lista);
+        } else {
+            valor = columna(precio);
+        }
+        if (!lang::isNull(valor))
+            campo(QStringLiteral("Precio"))->setText(lang::textOf(valor));
+    });
+    paso([&] {
+        QLineEdit* iva = campo(QStringLiteral("TasaIva"));
+        const lang::Currency tasa = f.ValorMoneda(iva->text());
+        TasaIvaActual = tasa.isZero() ? f.ValorMoneda(core::Cfg(QStringLiteral("PIVA"))) : tasa;
+        iva->setText(articulos::textoImporte(TasaIvaActual));
+    });
+    // A text that is no number leaves the remembered amount as it was.
+    const auto importe = [](const QString& texto) -> std::optional<lang::Currency> {
+        QString t = lang::Trim(texto);
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        return lang::Currency::parse(t);
+    };
+    paso([&] {
+        if (const auto p = importe(campo(QStringLiteral("Precio"))->text()))
+            PrecioAnterior = *p;
+        if (const auto c = importe(campo(QStringLiteral("Costo"))->text()))
+            CostoAnterior = *c;
+    });
+    paso([&] { CalcularPrecio(QStringLiteral("Precio"), false); });
+    paso([&] {
+        const QString codigo = lang::Trim(lang::textOf(columna(QStringLiteral("IdArticulo"))));
+        const QString ruta = lang::textOf(columna(QStringLiteral("RutaImagen")));
+        const QString carpeta =
+            core::gFunciones().BarraFinal(Rt_ImgThumbs::RutaCompleta(CarpetaImagenes));
+        if (!ruta.isEmpty()) {
+            for (const char* ext : {".bmp", ".jpg"}) {
+                const QString miniatura =
+                    carpeta + QStringLiteral("thumbs4/") + codigo + QLatin1String(ext);
+                if (core::ExisteArchivo(miniatura)) {
+                    AsignarFoto(miniatura);
+                    return;
+                }
+            }
+        } else {
+            imglogo->clear();
+        }
+        fotoDeCarpeta(codigo);
+    });
+}
+
+// The article's picture in the picture folder itself, by its code.
+void FrmArtAlta::fotoDeCarpeta(const QString& codigo)
+{
+    const QString carpeta =
+        core::gFunciones().BarraFinal(Rt_ImgThumbs::RutaCompleta(CarpetaImagenes));
+    for (const char* ext : {".bmp", ".jpg"}) {
+        const QString archivo = carpeta + codigo + QLatin1String(ext);
+        if (core::ExisteArchivo(archivo)) {
+            AsignarFoto(archivo);
+            campo(QStringLiteral("RutaImagen"))->setText(archivo);
+            return;
+        }
+    }
+    imglogo->clear();
+    PicLogo->clear();
+}
+
+void FrmArtAlta::AsignarFoto(const QString& Imagen)
+{
+    if (!core::PuedeAbrirArchivo(Imagen)) {
+        imglogo->setToolTip(QStringLiteral("No existe el archivo..."));
+        imglogo->clear();
+        PicLogo->clear();
+        return;
+    }
+    QImageReader lector(Imagen);
+    const QImage imagen = lector.read();
+    if (imagen.isNull()) {
+        ui::MsgBox(lector.errorString(), ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+        imglogo->clear();
+        return;
+    }
+    imglogo->setPixmap(QPixmap::fromImage(imagen));
+    media::Escalar_Imagen(imagen, PicLogo);
+    imglogo->setToolTip(Imagen);
+}
+
+// ---- Master base ----
+
+QString FrmArtAlta::ObtenerDescMaestra(const QString& codigo, bool& error, QString& mensaje)
+{
+    QString activo = QString::number(valorCheck(ChkBaseMaestra));
+    if (!core::TextoABooleano(activo, true)) {
+        LblProceso->setStyleSheet(QStringLiteral("background-color: yellow;"));
+        LblProceso->setText(QStringLiteral("Consultando Base Maestra DESACTIVADA..."));
+        LblProceso->repaint();
+        return QString();
+    }
+    LblProceso->setStyleSheet(QStringLiteral("background-color: yellow;"));
+    LblProceso->setText(QStringLiteral("Consultando Base Maestra..."));
+    LblProceso->repaint();
+    if (lang::Trim(core::Cfg(QStringLiteral("WSArticulos"))).isEmpty()) {
+        LblProceso->setText(QStringLiteral("NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  "
+                                           "Vaya a Utilidades, Configuracion del Sistema, Solapa "
+                                           "Articulos"));
+        error = false;
+        return QString();
+    }
+    if (lang::Trim(codigo).isEmpty()) {
+        mensaje = QStringLiteral("Debe informar el codigo.");
+        ui::MsgBox(QStringLiteral("Debe informar el numero de Codigo de Barras"), ui::vbCritical,
+                   QStringLiteral("Aviso al Operador"));
+        error = true;
+        return QString();
+    }
+    // The web services' look-up is not in this window yet: the master base knows nothing.
+    LblProceso->setText(QStringLiteral("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"));
+    return QString();
+}
+
+void FrmArtAlta::DescargarImagen() {}

@@ -1,0 +1,160 @@
+// The article window's price fields: the recomputation of price and margin when cost, margin or
+// price change; the field validation, with the VAT rate, cost, price and margin checks here and
+// the other fields' in frm_art_alta_datos.cpp.
+#include "articles/frm_art_alta.h"
+#include "articles/precios.h"
+
+#include "core/comunes.h"
+#include "core/configuracion.h"
+#include "core/datos/db_dll.h"
+#include "core/utilidades/globales.h"
+#include "platform/ui/dialogs.h"
+#include "session/paso.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <stdexcept>
+
+namespace
+{
+
+bool igual(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+lang::Currency FrmArtAlta::importeDe(const QString& dataField) const
+{
+    QLineEdit* box = campo(dataField);
+    if (!box)
+        throw std::invalid_argument("no box bound to that field");
+    return core::gFunciones().ValorMoneda(box->text());
+}
+
+void FrmArtAlta::CalcularPrecio(const QString& campoCambiado, bool margen)
+{
+    using lang::Currency;
+    using session::paso;
+    const QString nombre =
+        igual(campoCambiado, "UTL_P1") ? QStringLiteral("Precio") : campoCambiado;
+    Currency costo, precio, tasa;
+    paso([&] { costo = importeDe(QStringLiteral("Costo")); });
+    paso([&] { precio = importeDe(QStringLiteral("Precio")); });
+    paso([&] { tasa = importeDe(QStringLiteral("TasaIva")); });
+    paso([&] {
+        if (tasa.isZero())
+            tasa = core::gFunciones().ValorMoneda(core::Cfg(QStringLiteral("PIVA")));
+    });
+    bool exento = false;
+    paso([&] {
+        QList<QWidget*> casillas(ChkFields.begin(), ChkFields.end());
+        const int i = core::gEnlaceCampos().IndiceCampo(QStringLiteral("Exento"), casillas);
+        exento = i >= 0 && valorCheck(ChkFields[i]) != 0;
+    });
+    const bool iva = articulos::aplicaIva(exento, PreciosConIva, PrecioClase2ConIva, nombre);
+
+    const auto calcularPrecio = [&](Currency m) {
+        paso([&] {
+            const Currency p = articulos::precioDesdeMargen(costo, m, tasa, iva);
+            campo(QStringLiteral("Precio"))
+                ->setText(core::FmtMoneda(p.toString(), -1, false).toString());
+            PrecioAnterior = p;
+        });
+    };
+    const auto margenActual = [&] {
+        Currency m;
+        paso([&] { m = importeDe(QStringLiteral("UTL_P1")); });
+        return m;
+    };
+
+    if (margen) {
+        const Currency m = margenActual();
+        if (m > Currency())
+            calcularPrecio(m);
+        return;
+    }
+    if (igual(nombre, "Costo")) {
+        const Currency m = margenActual();
+        if (m > Currency())
+            calcularPrecio(m);
+        return;
+    }
+    if (!igual(nombre, "Precio"))
+        return;
+    Currency neto = precio;
+    Currency m;
+    paso([&] { neto = articulos::precioNeto(precio, tasa, iva); });
+    paso([&] { m = articulos::margenDesdePrecio(costo, precio, tasa, iva); });
+    paso([&] {
+        campo(QStringLiteral("UTL_P1"))
+            ->setText(costo < neto ? articulos::textoImporte(m) : QStringLiteral("0"));
+    });
+}
+
+void FrmArtAlta::CampoValida(QLineEdit* control)
+{
+    HayError = false;
+    if (!control)
+        return;
+    QString mensaje;
+    const QString df = control->property("DataField").toString();
+    const auto fallo = [&](const QString& texto) {
+        HayError = true;
+        mensaje = texto;
+    };
+    const auto rama = [&] {
+        QString valor = control->text();
+        core::Funciones& f = core::gFunciones();
+        if (igual(df, "Utl_P1")) {
+            valor = f.ValorMoneda(valor).toString();
+            if (!Grabando)
+                CalcularPrecio(df, true);
+        } else if (igual(df, "TasaIVA")) {
+            if (lang::Trim(valor).isEmpty())
+                return;
+            const lang::Currency tasa = f.ValorMoneda(valor);
+            if (tasa.isZero())
+                return;
+            if (tasa < lang::Currency() || tasa > lang::Currency::fromInt(100))
+                fallo(QStringLiteral(
+                    "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100"));
+            else if (!articulos::EsAlicuotaIva(float(tasa.toDouble())))
+                fallo(QStringLiteral("Alicuota de IVA no habilitada en configuración"));
+        } else if (igual(df, "Costo") || igual(df, "Precio")) {
+            const bool esCosto = igual(df, "Costo");
+            if (valor.length() > 10)
+                fallo(esCosto ? QStringLiteral("Verifique el campo COSTO, limite 10 caracteres")
+                              : QStringLiteral("Verifique el campo precio, limite 10 caracteres"));
+            if (Grabando)
+                return;
+            const lang::Currency numero = f.ValorMoneda(valor);
+            lang::Currency& anterior = esCosto ? CostoAnterior : PrecioAnterior;
+            if (numero != anterior)
+                CalcularPrecio(df, false);
+            anterior = numero;
+        } else {
+            validarDatos(df, control, valor, mensaje);
+        }
+    };
+    for (;;) {
+        try {
+            rama();
+            break;
+        } catch (const std::exception& e) {
+            const int respuesta = core::gDB().TratamientoErrores(
+                core::ErrorInfo{6, QString::fromUtf8(e.what()), QStringLiteral("FrmArtAlta")},
+                core::kBotonesError, QStringLiteral("CAMPO_VALIDA"));
+            if (respuesta == ui::vbRetry)
+                continue;
+            if (respuesta == ui::vbIgnore)
+                break;
+            return;
+        }
+    }
+    if (HayError) {
+        ui::MsgBox(mensaje, ui::vbCritical, QStringLiteral("Aviso al operador..."));
+        mensaje.clear();
+    }
+}

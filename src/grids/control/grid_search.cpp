@@ -1,0 +1,75 @@
+// The search condition's pieces and the ORDER BY text of the grid's ordering tools.
+#include "grids/control/grid_search.h"
+
+#include "core/datos/sql_literales.h"
+
+#include <QStringList>
+
+namespace grids
+{
+
+namespace
+{
+
+constexpr auto ci = Qt::CaseInsensitive;
+
+QString literal(const QString& text)
+{
+    return core::SQLValue(text, QStringLiteral("'"));
+}
+
+QString direccion(bool ascendente)
+{
+    return ascendente ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
+}
+
+} // namespace
+
+QString piezaTexto(const QString& ref, const QString& texto)
+{
+    return QStringLiteral(" CONVERT(NVARCHAR(MAX),") + ref + QStringLiteral(") LIKE ") +
+           literal(QLatin1Char('%') + texto + QLatin1Char('%'));
+}
+
+QString piezaFecha(const QString& ref, const QString& texto)
+{
+    return QLatin1Char(' ') + ref + QStringLiteral(" = ") + literal(texto);
+}
+
+QString agregarCondicion(const QString& filtro, const QString& pieza)
+{
+    return filtro.trimmed().isEmpty() ? filtro + pieza : filtro + QStringLiteral(" and ") + pieza;
+}
+
+QString ordenNatural(const QString& sql, const QString& previo)
+{
+    if (!sql.contains(QStringLiteral("Order by"), ci))
+        return {};
+    const qsizetype at = sql.indexOf(QStringLiteral(" Order by"), 0, ci);
+    return at < 0 ? previo : sql.mid(at);
+}
+
+QString ordenUnaColumna(const QString& ref, bool ascendente)
+{
+    return QStringLiteral(" Order by ") + ref + direccion(ascendente);
+}
+
+QString ordenVariasColumnas(const QString& orderBy, const QString& ref, bool ascendente)
+{
+    QString orden = orderBy;
+    for (const char* dir : {"Asc", "Desc"}) {
+        const QString d = QString::fromLatin1(dir);
+        for (const QString& mention :
+             {ref + QLatin1Char(' ') + d + QStringLiteral(" ,"),
+              QStringLiteral(", ") + ref + QLatin1Char(' ') + d + QLatin1Char(' '),
+              QStringLiteral(", ") + ref + QLatin1Char(' ') + d,
+              QLatin1Char(' ') + ref + QLatin1Char(' ') + d + QLatin1Char(' '),
+              QLatin1Char(' ') + ref + QLatin1Char(' ') + d})
+            orden.replace(mention, QString(), ci);
+    }
+    const bool soloPalabras = orden.trimmed().compare(QStringLiteral("Order by"), ci) == 0;
+    return orden + (soloPalabras ? QStringLiteral(" ") : QStringLiteral(", ")) + ref +
+           direccion(ascendente);
+}
+
+} // namespace grids

@@ -1,0 +1,239 @@
+// The confirmation of a weighing ("Confirma Pesada", or Enter in the kilos field): the checks of
+// product, pieces and weight limits, the box row written or rewritten in one transaction with
+// its identity read back, the box in the grid, and its label.
+#include "core/comunes.h"
+#include "core/datos/db_dll.h"
+#include "core/sentencias/guarda_transaccion.h"
+#include "core/sesion.h"
+#include "core/utilidades/globales.h"
+#include "packing/station/box_confirmation.h"
+#include "packing/station/box_grid_columns.h"
+#include "packing/station/frm_empaque2024.h"
+#include "packing/station/station_sql.h"
+#include "packing/station/station_steps.h"
+#include "platform/grid/flex_grid.h"
+#include "platform/ui/busy_guard.h"
+#include "platform/ui/dialogs.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+// What one confirmation has read and decided, stage by stage.
+struct frmEmpaque2024::Pesada {
+    QString producto;
+    std::int32_t piezas = 0;
+    QDateTime fecha; // the server's, read once for both dates of the box
+    lang::Currency peso;
+    bool reescritura = false;
+    int fila = 0; // the grid row of the box rewritten
+    confirmacion::CajaNueva caja;
+    std::int32_t idCaja = 0;
+};
+
+namespace
+{
+
+using estacion::ejecutar;
+using estacion::paso;
+using estacion::primerError;
+
+const QString kAviso = QStringLiteral("Aviso");
+
+// The input field bound to a data field; `porDefecto` when no field carries it.
+QLineEdit* campo(const frmEmpaque2024& w, const QString& dato, int porDefecto)
+{
+    const int i = core::gEnlaceCampos().IndiceCampo(dato, w.controlesCampos());
+    return w.txtFields[i < 0 ? porDefecto : i];
+}
+
+// Ends the transaction with a rollback and tells the operator why.
+void deshacerYAvisar(core::GuardaTransaccion& transaccion, const QString& mensaje)
+{
+    transaccion.deshacer();
+    ui::MsgBox(mensaje, ui::vbOKOnly);
+}
+
+} // namespace
+
+void frmEmpaque2024::CmdAgregar_Click()
+{
+    if (confirmacionEnCurso_ > 0)
+        return;
+    ui::BusyGuard ocupado(confirmacionEnCurso_);
+    Pesada p;
+    if (!leerPesada(p) || !grabarPesada(p))
+        return;
+    mostrarPesada(p);
+}
+
+void frmEmpaque2024::CmdAgregar_KeyPress(int&)
+{
+    estacion::pasoSilencioso([&] { txtFields[kKilos]->setFocus(); });
+}
+
+bool frmEmpaque2024::leerPesada(Pesada& p)
+{
+    const auto avisar = [](const QString& mensaje, int icono) {
+        ui::MsgBox(mensaje, icono, kAviso);
+        return false;
+    };
+    if (!paso([&] {
+            p.producto = campo(*this, QStringLiteral("Categoria"), kCategoria)->text();
+            p.piezas =
+                lang::CLng(lang::Val(campo(*this, QStringLiteral("Piezas"), kPiezas)->text()));
+        }))
+        return false;
+    if (!paso([&] { PlanillaActual = lang::Val(lblplanilla->text()); }))
+        return false;
+    // The number shown before the checks; the box takes the one read under the lock.
+    if (!paso([&] { txtFields[kSecuencia]->setText(QString::number(UltimaSecuencia())); }))
+        return false;
+    if (!paso([&] { p.fecha = core::FechaServidor(); }))
+        return false;
+    if (lang::Trim(p.producto).isEmpty())
+        return avisar(QStringLiteral("Debe informar el articulo!"), ui::vbInformation);
+    if (p.piezas == 0)
+        return avisar(QStringLiteral("Debe informar la cantidad de piezas para la caja!"),
+                      ui::vbInformation);
+    if (!paso([&] { p.peso = core::gFunciones().ValorMoneda(txtFields[kKilos]->text()); }))
+        return false;
+    const QStringList fuera = confirmacion::mensajesLimites(p.peso, PesoMinimo, PesoMaximo);
+    for (const QString& mensaje : fuera)
+        avisar(mensaje, ui::vbCritical);
+    if (!fuera.isEmpty())
+        return false;
+    PesoValido = true;
+    return true;
+}
+
+bool frmEmpaque2024::grabarPesada(Pesada& p)
+{
+    // Every way out but the commit rolls back: an answer of Abort in the error box included.
+    core::GuardaTransaccion transaccion(core::gDB());
+    if (!paso([&] { ejecutar(QStringLiteral("BEGIN TRANSACTION")); }))
+        return false;
+
+    QString idTexto;
+    if (!paso([&] {
+            p.fila = MSFlexGrid5->Row();
+            idTexto = lang::Trim(MSFlexGrid5->TextMatrix(p.fila, grilla_cajas::kId));
+            p.reescritura = ModoModificacion && !idTexto.isEmpty();
+        }))
+        return false;
+
+    if (p.reescritura) {
+        // Only a real box is rewritten, and only that one row.
+        qint32 cambiadas = 0;
+        if (!paso([&] { p.idCaja = lang::CLng(lang::Val(idTexto)); }))
+            return false;
+        const QString noModificada = QStringLiteral("No se pudo modificar la caja ") + idTexto;
+        if (p.idCaja <= 0) {
+            deshacerYAvisar(transaccion, noModificada);
+            return false;
+        }
+        if (!paso([&] {
+                ejecutar(confirmacion::sentenciaContextoSesion(core::sesion().gUsuarioSesion));
+                ejecutar(confirmacion::sentenciaReescritura(p.peso, p.piezas, p.idCaja),
+                         &cambiadas);
+            }))
+            return false;
+        if (const auto error = primerError()) {
+            deshacerYAvisar(transaccion, *error);
+            return false;
+        }
+        if (cambiadas != 1) {
+            deshacerYAvisar(transaccion, noModificada);
+            return false;
+        }
+    } else {
+        // The box number is read under a lock held to the commit, so two stations never
+        // give the same one; the number used is the one shown.
+        ado::Recordset maximo;
+        if (!paso([&] {
+                ejecutar(confirmacion::sentenciaSecuencia(
+                             campo(*this, QStringLiteral("IdPreparacion"), kIdPreparacion)->text(),
+                             true),
+                         nullptr, &maximo);
+            }))
+            return false;
+        if (const auto error = primerError()) {
+            deshacerYAvisar(transaccion, *error);
+            return false;
+        }
+        if (!paso([&] {
+                const std::int16_t secuencia =
+                    maximo.EOF_() ? std::int16_t(1)
+                                  : confirmacion::siguienteSecuencia(maximo.Fields(0).Value());
+                txtFields[kSecuencia]->setText(QString::number(secuencia));
+                p.caja.secuencia = secuencia;
+            }))
+            return false;
+        if (!paso([&] {
+                p.caja.planilla = PlanillaActual;
+                p.caja.lote = lbltropa->text();
+                p.caja.peso = p.peso;
+                p.caja.producto = p.producto;
+                p.caja.fecha = p.fecha;
+                p.caja.pieza = campo(*this, QStringLiteral("PIEZA"), kPieza)->text();
+                p.caja.pedido =
+                    campo(*this, QStringLiteral("IdPreparacion"), kIdPreparacion)->text();
+                p.caja.piezas = p.piezas;
+                p.caja.congelado = CHKCONGELADO->isChecked() ? 1 : 0;
+                p.caja.alvacio = CHKALVACIO->isChecked() ? 1 : 0;
+            }))
+            return false;
+        ado::Recordset identidad;
+        if (!paso([&] {
+                ejecutar(confirmacion::sentenciaContextoSesion(core::sesion().gUsuarioSesion));
+                ejecutar(confirmacion::sentenciaAlta(p.caja), nullptr, &identidad);
+            }))
+            return false;
+        if (const auto error = primerError()) {
+            deshacerYAvisar(transaccion, *error);
+            return false;
+        }
+        bool sinIdentidad = false;
+        if (!paso([&] {
+                const QVariant id = identidad.EOF_() ? QVariant() : identidad.Fields(0).Value();
+                sinIdentidad = lang::isNull(id);
+                if (!sinIdentidad)
+                    p.idCaja = lang::CLng(id.toDouble());
+            }))
+            return false;
+        if (sinIdentidad) {
+            deshacerYAvisar(transaccion, QStringLiteral("No se pudo obtener el ID ") +
+                                             QStringLiteral("\r\n") +
+                                             primerError().value_or(QString()));
+            return false;
+        }
+    }
+
+    if (!paso([&] { transaccion.confirmar(); }))
+        return false;
+    // A commit the server refused leaves nothing written: told, never taken for a box.
+    if (const auto error = primerError()) {
+        deshacerYAvisar(transaccion, *error);
+        return false;
+    }
+    return true;
+}
+
+void frmEmpaque2024::mostrarPesada(const Pesada& p)
+{
+    if (p.reescritura) {
+        // The grid shows what was written, in the row that was chosen.
+        if (!paso([&] {
+                MSFlexGrid5->setTextMatrix(p.fila, grilla_cajas::kKg,
+                                           lang::textOf(p.peso.toDouble()));
+                MSFlexGrid5->setTextMatrix(p.fila, grilla_cajas::kBultos,
+                                           QString::number(p.piezas));
+            }))
+            return;
+    } else if (!paso([&] { AsignarDatos(p.idCaja); })) {
+        return;
+    }
+    if (!paso([&] { Imprimir(p.idCaja); }))
+        return;
+    paso([&] { txtFields[kKilos]->setFocus(); });
+}

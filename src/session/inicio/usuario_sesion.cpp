@@ -1,0 +1,147 @@
+// ValidaUsuario and RegistrarControlAcceso on the main connection.
+#include "session/inicio/usuario_sesion.h"
+
+#include "core/comunes.h"
+#include "core/datos/db_dll.h"
+#include "core/sentencias/lista_sentencias.h"
+#include "core/sentencias/pares_campos.h"
+#include "core/sesion.h"
+#include "core/utilidades/globales.h"
+#include "platform/lang/lang.h"
+
+#include <QDateTime>
+
+namespace session
+{
+
+namespace
+{
+QString texto(const QString& valor)
+{
+    return core::SQLValue(valor, core::kLiteralTexto);
+}
+
+bool igual(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool enLista(const QStringList& lista, const QString& nombre)
+{
+    return lista.contains(nombre, Qt::CaseInsensitive);
+}
+
+QString enCodigos(const QStringList& codigos)
+{
+    QStringList literales;
+    for (const QString& c : codigos)
+        literales << texto(c);
+    return literales.join(QStringLiteral(", "));
+}
+
+// The user's task for the program: the menu entry granted to the user that runs it.
+QString tareaDelUsuario(const QString& programa)
+{
+    core::DB_Dll& db = core::gDB();
+    QString tarea;
+    ado::Recordset rs;
+    try {
+        QString sql =
+            QStringLiteral(
+                "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre "
+                "FROM TA_TAREAS with(nolock) INNER JOIN TA_MENU ON TA_TAREAS.TAREA = "
+                "TA_MENU.Clave WHERE TA_TAREAS.USUARIO = ") +
+            texto(core::sesion().gUsuarioSesion) + QStringLiteral(" AND TA_MENU.Proceso LIKE ") +
+            texto(QStringLiteral("%") + programa + QStringLiteral("%"));
+        db.AbrirRecordset(sql, rs);
+        if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+            tarea = lang::textOf(rs.Fields(QStringLiteral("Nombre")).Value());
+        } else if (igual(db.gUsuario, db.gDBName) || igual(db.gUsuario, kUsuarioSupervisor)) {
+            tarea = core::nombreProceso();
+        }
+    } catch (const std::exception&) {
+    }
+    try {
+        db.CierraRecordset(rs);
+    } catch (const std::exception&) {
+    }
+    return tarea;
+}
+} // namespace
+
+ReglasProgramas& reglasProgramas()
+{
+    static ReglasProgramas reglas;
+    return reglas;
+}
+
+bool ValidaUsuario(const QString& Usuario, const QString& Clave)
+{
+    core::DB_Dll& db = core::gDB();
+    QString sql = QStringLiteral("SELECT NOMBRE, Password FROM TA_USUARIOS WHERE NOMBRE = ") +
+                  texto(lang::Trim(Usuario)) + QStringLiteral(" AND SISTEMA IN (") +
+                  enCodigos(kSistemasUsuario) + QStringLiteral(")");
+    ado::Recordset rs;
+    db.AbrirRecordset(sql, rs, &db.gCnn);
+    if (rs.State() != ado::adStateOpen || rs.EOF_()) {
+        db.CierraRecordset(rs);
+        return false;
+    }
+    core::sesion().gUsuarioSesion = Usuario;
+    const QString guardada = lang::textOf(rs.Fields(QStringLiteral("Password")).Value());
+    db.CierraRecordset(rs);
+    return igual(Clave, core::gFunciones().Decodificar(guardada));
+}
+
+void RegistrarControlAcceso(const QString& Proceso)
+{
+    core::Sesion& s = core::sesion();
+    core::DB_Dll& db = core::gDB();
+    QString programa = Proceso.isEmpty() ? core::nombreProceso() : Proceso;
+    if (s.gUsuarioSesion.isEmpty())
+        s.gUsuarioSesion = db.gUsuario;
+
+    const ReglasProgramas& reglas = reglasProgramas();
+    for (const auto& [variante, registrado] : reglas.nombreRegistrado) {
+        if (igual(programa, variante)) {
+            programa = registrado;
+            break;
+        }
+    }
+    if (enLista(reglas.sinRegistro, programa))
+        return;
+    const QString tarea =
+        enLista(reglas.sinTarea, programa) ? QString() : tareaDelUsuario(programa);
+    if (igual(core::nombreProceso(), kProgramaMenu))
+        return;
+
+    // A list of its own: the pairs another routine is collecting stay untouched, and the
+    // session's user is handed over as a copy, so building the row never changes it.
+    try {
+        core::ParesCampos pares;
+        const QString tipo = core::kLiteralTexto;
+        const QString ingreso =
+            lang::Format(QDateTime::currentDateTime(),
+                         core::FormatoFecha() + QStringLiteral(" ") + core::FormatoHora());
+        core::AgregarCampo(pares, QStringLiteral("Maquina"),
+                           lang::Trim(core::gSistema().NombreEquipo()).toUpper(), tipo, true);
+        core::AgregarCampo(pares, QStringLiteral("Usuario"), lang::Trim(s.gUsuarioSesion).toUpper(),
+                           tipo);
+        core::AgregarCampo(pares, QStringLiteral("Formulario"), lang::Trim(programa).toUpper(),
+                           tipo);
+        core::AgregarCampo(pares, QStringLiteral("Tarea"), lang::Trim(tarea).toUpper(), tipo);
+        core::AgregarCampo(pares, QStringLiteral("Ingreso"), ingreso, tipo);
+        core::AgregarCampo(pares, QStringLiteral("NombreUsuario"), QString(s.gUsuarioSesion), tipo);
+        QStringList sentencias;
+        core::ArmarSentencia(pares, sentencias, QStringLiteral("Control_Acceso"), false);
+        bool error = false;
+        qint32 nativo = 0;
+        QString script;
+        QString textoError;
+        core::GActualizarDatoScript(sentencias, error, nativo, false, false, script, textoError,
+                                    true);
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace session

@@ -1,0 +1,424 @@
+// The confirmation of a weighing on a fixture order: a piece identified, the simulated scale's
+// weight, "Confirma Pesada" giving the box row, the grid row and the PDF label; the checks and
+// their messages; the rewrite of a selected box; the server's refusal, failures between the
+// insert and the commit, and a confirmation that cannot start while another runs.
+#include "core/comunes.h"
+#include "packing/station/box_grid_columns.h"
+#include "platform/grid/flex_grid.h"
+#include "platform/report/engine.h"
+#include "platform/serial/scale_reader.h"
+#include "platform/serial_fake_scale.h"
+#include "station_grid_fixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+
+namespace
+{
+
+namespace gc = grilla_cajas;
+using testsupport::FakeScale;
+
+const QString kMenor = QStringLiteral("El kilaje ingresado es menor al minimo permitido!");
+const QString kMayor = QStringLiteral("El kilaje ingresado es mayor al maximo permitido!");
+const QString kSinArticulo = QStringLiteral("Debe informar el articulo!");
+const QString kSinPiezas = QStringLiteral("Debe informar la cantidad de piezas para la caja!");
+
+// Answers every box from the test's script, after running an action once, as an operator
+// who clicks about while a message is shown.
+class ConAccion : public ui::DialogService
+{
+  public:
+    explicit ConAccion(std::function<void()> accion) : accion_(std::move(accion)) {}
+    int msgBox(const QString& prompt, int style, const QString& title) override
+    {
+        if (accion_)
+            std::exchange(accion_, nullptr)();
+        return testsupport::dialogs().msgBox(prompt, style, title);
+    }
+    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override
+    {
+        return testsupport::dialogs().inputBox(p, t, d);
+    }
+    std::optional<QString> chooseFile(const ui::FileRequest& r) override
+    {
+        return testsupport::dialogs().chooseFile(r);
+    }
+    std::optional<QDate> chooseDate(const QString& t, const QDate& d) override
+    {
+        return testsupport::dialogs().chooseDate(t, d);
+    }
+
+  private:
+    std::function<void()> accion_;
+};
+
+class Confirmacion : public estaciontest::Planta
+{
+  protected:
+    void SetUp() override
+    {
+        Planta::SetUp();
+        if (HasFatalFailure())
+            return;
+        lang::Regional::setForTests(lang::Regional::esAR());
+        // Article codes are kept right-aligned in 25 characters, as the boxes carry them.
+        sql("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, DescripAbrev, CODIGOBARRADUN, "
+            "IDTIPO, IDRUBRO) VALUES ('                     1001', 'Bife angosto sin hueso', "
+            "'BIFE ANGOSTO', '7791234000012', '1', '1')");
+        // The fixture order 15 and a carcass half of lot 321, sheet 7, ready to be packed.
+        sql("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, FECHA_INICIO, USUARIO, "
+            "CONTROLADOPOR) VALUES (15, '2026-12-16', 'ana', 'EMPAQUE')");
+        sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, CATEGORIA) "
+            "VALUES (321, 7, 3, 120.5, 119, 'NOV')");
+        sql("INSERT INTO V_MV_TROPA_STOCK (IDTROPA, IDPLANILLA, SECUENCIA, CATEGORIA, LADO, KG, "
+            "FECHA) VALUES (321, 7, 3, 'NOV', 'D', 120.5, '2026-12-10')");
+        w->InicializaListV();
+        w->inicializaGrid();
+        campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("15"));
+        w->PesoMinimo = 5;
+        w->PesoMaximo = 600;
+        w->ChkImprimir->setChecked(false);
+        w->chkPantalla->setChecked(false);
+        // The weighing frame as a piece accepted before leaves it.
+        w->FrmBalanza->setEnabled(true);
+    }
+    void TearDown() override
+    {
+        w.reset();
+        qunsetenv("STATION_COM1");
+        lang::Regional::setForTests(std::nullopt);
+        Planta::TearDown();
+    }
+
+    void identificar(const QString& codigo)
+    {
+        campo(frmEmpaque2024::kPieza)->setText(codigo);
+        w->CmdCargar_Click();
+    }
+    // Product, pieces and weight as the operator leaves them before confirming.
+    void preparar(const QString& producto, const QString& piezas, const QString& kilos)
+    {
+        campo(frmEmpaque2024::kCategoria)->setText(producto);
+        campo(frmEmpaque2024::kPiezas)->setText(piezas);
+        campo(frmEmpaque2024::kKilos)->setText(kilos);
+    }
+    void confirmar(const QString& kilos)
+    {
+        campo(frmEmpaque2024::kKilos)->setText(kilos);
+        w->CmdAgregar->click();
+    }
+
+    static int cajas() { return valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(); }
+    // Columns of one box row, by name.
+    static QVariantMap caja(int id)
+    {
+        const ado::QueryResult r = core::gDB().gCnn.Execute(
+            QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = %1").arg(id));
+        QVariantMap fila;
+        for (int i = 0; i < r.columns.size() && !r.rows.isEmpty(); ++i)
+            fila.insert(r.columns[i].name.toUpper(), r.rows[0][i]);
+        return fila;
+    }
+    QString celda(int fila, int columna) const { return w->MSFlexGrid5->TextMatrix(fila, columna); }
+    static bool enTransaccion() { return core::gDB().gCnn.isInTransaction(); }
+};
+
+TEST_F(Confirmacion, WeighedPieceBecomesTheBoxRowTheGridRowAndTheLabel)
+{
+    instalarEtiquetas();
+    FakeScale balanza;
+    ASSERT_TRUE(balanza.ready());
+    qputenv("STATION_COM1", balanza.device().toLocal8Bit());
+
+    identificar(QStringLiteral("D1"));
+    ASSERT_EQ(w->lbltropa->text(), QStringLiteral("321"));
+    ASSERT_EQ(w->lblplanilla->text(), QStringLiteral("7"));
+
+    w->AplicarOpcionesBalanza(true, false, QStringLiteral("3"));
+    ASSERT_TRUE(balanza.command(QStringLiteral("weight 254")));
+    auto* lector = w->findChild<platform::serial::ScaleReader*>();
+    ASSERT_NE(lector, nullptr);
+    QSignalSpy tramas(lector, &platform::serial::ScaleReader::frameReceived);
+    w->CMdPesar->click();
+    ASSERT_TRUE(tramas.wait(FakeScale::waitMs));
+    ASSERT_EQ(campo(frmEmpaque2024::kKilos)->text(), QStringLiteral("25,4"));
+
+    campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("1001"));
+    campo(frmEmpaque2024::kPiezas)->setText(QStringLiteral("2"));
+    w->CHKCONGELADO->setChecked(true);
+    w->ChkImprimir->setChecked(true);
+    w->CmdAgregar->click();
+
+    ASSERT_EQ(cajas(), 1);
+    const int id = valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt();
+    const QVariantMap fila = caja(id);
+    EXPECT_EQ(fila["IDPLANILLA"].toInt(), 7);
+    EXPECT_EQ(fila["IDTROPA"].toInt(), 321);
+    EXPECT_EQ(fila["ORDEN"].toInt(), 0);
+    EXPECT_DOUBLE_EQ(fila["KG"].toDouble(), 25.4);
+    EXPECT_EQ(fila["IDARTICULO"].toString(), QString(21, u' ') + QStringLiteral("1001"));
+    EXPECT_EQ(fila["SECUENCIA"].toInt(), 1);
+    EXPECT_EQ(fila["IDPREPARACION"].toInt(), 15);
+    EXPECT_EQ(fila["BULTOS"].toInt(), 2);
+    EXPECT_EQ(fila["CONGELADO"].toInt(), 1);
+    EXPECT_EQ(fila["ALVACIO"].toInt(), 0);
+    // Both dates are the server's: the production day, and the instant to the second.
+    const QDateTime alta = fila["FECHAALTA"].toDateTime();
+    EXPECT_TRUE(alta.isValid()) << fila["FECHAALTA"].toString().toStdString();
+    EXPECT_EQ(fila["FECHAELABORACION"].toDateTime(), QDateTime(alta.date(), QTime(0, 0)));
+    EXPECT_LE(qAbs(alta.secsTo(core::FechaServidor())), 60);
+
+    // The grid: the box in row 1, an empty row below it for the next one.
+    ASSERT_EQ(w->MSFlexGrid5->Rows(), 3);
+    EXPECT_EQ(celda(1, gc::kSec), QStringLiteral("1"));
+    EXPECT_EQ(celda(1, gc::kArticulo), QStringLiteral("1001 - Bife angosto sin hueso"));
+    EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("25,4"));
+    EXPECT_EQ(celda(1, gc::kIdTropa), QStringLiteral("321"));
+    EXPECT_EQ(celda(1, gc::kId), QString::number(id));
+    EXPECT_EQ(celda(1, gc::kBultos), QStringLiteral("2"));
+    EXPECT_TRUE(celda(2, gc::kId).isEmpty());
+    EXPECT_EQ(campo(frmEmpaque2024::kSecuencia)->text(), QStringLiteral("2"));
+    EXPECT_TRUE(campo(frmEmpaque2024::kKilos)->text().isEmpty());
+    EXPECT_TRUE(w->PesoValido);
+
+    // The label: product, weight and the box's barcode data.
+    const QStringList pdf = impresos();
+    ASSERT_EQ(pdf.size(), 1);
+    const QString texto =
+        testsupport::runProgram(QStringLiteral("pdftotext"), {pdf[0], QStringLiteral("-")});
+    EXPECT_TRUE(texto.contains(QStringLiteral("BIFE ANGOSTO SIN HUESO"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("25,40 kg"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("(01)07791234000012(3102)002540(13)%1(10)321(21)%2")
+                                   .arg(alta.date().toString(QStringLiteral("yyMMdd")))
+                                   .arg(id)))
+        << texto.toStdString();
+
+    // The server was told the user just before the box; nothing stays open.
+    EXPECT_EQ(valor("SELECT SESSION_CONTEXT(N'usuario_logueado')").toString(),
+              QStringLiteral("ana"));
+    EXPECT_FALSE(enTransaccion());
+
+    // The next box, typed and confirmed with Enter in the kilos field, takes number 2.
+    w->ChkImprimir->setChecked(false);
+    campo(frmEmpaque2024::kKilos)->setText(QStringLiteral("31,75"));
+    QTest::keyClick(campo(frmEmpaque2024::kKilos), Qt::Key_Return);
+    ASSERT_EQ(cajas(), 2);
+    EXPECT_EQ(celda(2, gc::kSec), QStringLiteral("2"));
+    EXPECT_EQ(celda(2, gc::kKg), QStringLiteral("31,75"));
+    EXPECT_EQ(impresos().size(), 1);
+    w.reset(); // the port closes before the scale goes
+}
+
+TEST_F(Confirmacion, ChecksRefuseWithTheirMessagesAndLimitsAreInclusive)
+{
+    struct Caso {
+        const char* producto;
+        const char* piezas;
+        const char* kilos;
+        QStringList mensajes; // empty: the box is recorded
+        int icono;
+        int bultos;
+    };
+    const Caso casos[] = {
+        {"  ", "2", "25", {kSinArticulo}, ui::vbInformation, 0},
+        {"1001", "0", "25", {kSinPiezas}, ui::vbInformation, 0},
+        {"1001", "", "25", {kSinPiezas}, ui::vbInformation, 0},
+        {"1001", "cajas", "25", {kSinPiezas}, ui::vbInformation, 0},
+        {"1001", "2", "4,99", {kMenor}, ui::vbCritical, 0},
+        {"1001", "2", "600,01", {kMayor}, ui::vbCritical, 0},
+        {"1001", "2", "", {kMenor}, ui::vbCritical, 0},
+        {"1001", "-1", "5", {}, 0, -1},
+        {"1001", "3 cajas", "600", {}, 0, 3},
+    };
+    int grabadas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.producto) + "/" + c.piezas + "/" + c.kilos);
+        testsupport::dialogs().clear();
+        for (const QString& m : c.mensajes)
+            testsupport::dialogs().answer(ui::vbOK, m);
+        campo(frmEmpaque2024::kSecuencia)->clear();
+        preparar(QString::fromUtf8(c.producto), QString::fromUtf8(c.piezas),
+                 QString::fromUtf8(c.kilos));
+        w->CmdAgregar->click();
+
+        const auto& vistos = testsupport::dialogs().shown();
+        ASSERT_EQ(vistos.size(), c.mensajes.size());
+        for (const ui::DialogRecord& d : vistos) {
+            EXPECT_EQ(d.title, QStringLiteral("Aviso"));
+            EXPECT_EQ(d.style, c.icono);
+        }
+        // The next number is shown whether or not the box is recorded.
+        EXPECT_EQ(campo(frmEmpaque2024::kSecuencia)->text(), QString::number(cajas() + 1));
+        EXPECT_FALSE(enTransaccion());
+        if (!c.mensajes.isEmpty()) {
+            EXPECT_EQ(cajas(), grabadas);
+            EXPECT_EQ(campo(frmEmpaque2024::kKilos)->text(), QString::fromUtf8(c.kilos));
+            continue;
+        }
+        ++grabadas;
+        ASSERT_EQ(cajas(), grabadas);
+        const QVariantMap fila = caja(valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt());
+        EXPECT_EQ(fila["SECUENCIA"].toInt(), grabadas);
+        EXPECT_EQ(fila["BULTOS"].toInt(), c.bultos);
+        EXPECT_EQ(w->MSFlexGrid5->Rows(), grabadas + 2);
+    }
+}
+
+TEST_F(Confirmacion, LotAndSheetEnterAsNumbersAndBlankOnesAsZero)
+{
+    preparar(QStringLiteral("1001"), QStringLiteral("1"), QStringLiteral("10"));
+    w->lbltropa->clear();
+    w->lblplanilla->clear();
+    w->CmdAgregar->click();
+    w->lbltropa->setText(QStringLiteral("1) ; DELETE FROM V_MV_TROPA_EMPAQUE; --"));
+    w->lblplanilla->setText(QStringLiteral("8'"));
+    confirmar(QStringLiteral("11"));
+
+    const ado::QueryResult r = core::gDB().gCnn.Execute(
+        QStringLiteral("SELECT IDTROPA, IDPLANILLA FROM V_MV_TROPA_EMPAQUE ORDER BY ID"));
+    ASSERT_EQ(r.rows.size(), 2);
+    EXPECT_EQ(r.rows[0][0].toInt(), 0);
+    EXPECT_EQ(r.rows[0][1].toInt(), 0);
+    EXPECT_EQ(r.rows[1][0].toInt(), 1);
+    EXPECT_EQ(r.rows[1][1].toInt(), 8);
+    EXPECT_DOUBLE_EQ(w->PlanillaActual, 8);
+}
+
+TEST_F(Confirmacion, SelectedBoxIsRewrittenAndTheGridShowsWhatWasWritten)
+{
+    instalarEtiquetas();
+    preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
+    w->CmdAgregar->click();
+    confirmar(QStringLiteral("30"));
+    ASSERT_EQ(cajas(), 2);
+    const int primera = celda(1, gc::kId).toInt();
+
+    // The operator chose the first box in the grid.
+    w->ChkImprimir->setChecked(true);
+    w->ModoModificacion = true;
+    w->MSFlexGrid5->setRow(1);
+    campo(frmEmpaque2024::kPiezas)->setText(QStringLiteral("3"));
+    confirmar(QStringLiteral("26,5"));
+    EXPECT_EQ(cajas(), 2);
+    EXPECT_DOUBLE_EQ(caja(primera)["KG"].toDouble(), 26.5);
+    EXPECT_EQ(caja(primera)["BULTOS"].toInt(), 3);
+    EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("26,5"));
+    EXPECT_EQ(celda(1, gc::kBultos), QStringLiteral("3"));
+    EXPECT_EQ(campo(frmEmpaque2024::kKilos)->text(), QStringLiteral("26,5"));
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), 4);
+    EXPECT_EQ(impresos().size(), 1) << "the rewritten box's label is printed again";
+
+    // A second confirmation rewrites the same box again.
+    confirmar(QStringLiteral("27"));
+    EXPECT_DOUBLE_EQ(caja(primera)["KG"].toDouble(), 27);
+    EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("27"));
+    EXPECT_DOUBLE_EQ(caja(celda(2, gc::kId).toInt())["KG"].toDouble(), 30);
+
+    // The empty last row selected: a new box.
+    w->ChkImprimir->setChecked(false);
+    w->MSFlexGrid5->setRow(3);
+    confirmar(QStringLiteral("40"));
+    EXPECT_EQ(cajas(), 3);
+    EXPECT_EQ(celda(3, gc::kSec), QStringLiteral("3"));
+    EXPECT_FALSE(enTransaccion());
+}
+
+TEST_F(Confirmacion, RewriteOfABoxThatIsNotThereIsRolledBackAndTold)
+{
+    preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
+    w->CmdAgregar->click();
+    const int id = celda(1, gc::kId).toInt();
+    w->ModoModificacion = true;
+    w->MSFlexGrid5->setRow(1);
+
+    // Another station deleted the box; then a row with no real identity.
+    sql(QStringLiteral("DELETE FROM V_MV_TROPA_EMPAQUE WHERE ID = %1")
+            .arg(id)
+            .toUtf8()
+            .constData());
+    testsupport::dialogs().answer(ui::vbOK,
+                                  QStringLiteral("No se pudo modificar la caja %1").arg(id));
+    confirmar(QStringLiteral("26"));
+    EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("25"));
+    EXPECT_FALSE(enTransaccion());
+
+    w->MSFlexGrid5->setTextMatrix(1, gc::kId, QStringLiteral("0"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("No se pudo modificar la caja 0"));
+    confirmar(QStringLiteral("26"));
+    EXPECT_EQ(cajas(), 0);
+    EXPECT_FALSE(enTransaccion());
+}
+
+TEST_F(Confirmacion, RefusedInsertIsRolledBackAndNothingRunsWhileItsMessageShows)
+{
+    instalarEtiquetas();
+    w->ChkImprimir->setChecked(true);
+    // A product code longer than the column: the server refuses the row.
+    preparar(QString(26, u'9'), QStringLiteral("2"), QStringLiteral("25"));
+    auto previo = ui::setDialogService(std::make_unique<ConAccion>([this] {
+        // The operator clicks again and presses Enter while the message shows.
+        w->CmdAgregar->click();
+        QTest::keyClick(campo(frmEmpaque2024::kKilos), Qt::Key_Return);
+    }));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("truncated"));
+    w->CmdAgregar->click();
+    ui::setDialogService(std::move(previo));
+
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 1);
+    EXPECT_EQ(cajas(), 0);
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
+    EXPECT_TRUE(impresos().isEmpty());
+    EXPECT_FALSE(enTransaccion());
+    EXPECT_EQ(campo(frmEmpaque2024::kKilos)->text(), QStringLiteral("25"));
+
+    // Once it has ended, the next confirmation runs.
+    campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("1001"));
+    w->CmdAgregar->click();
+    EXPECT_EQ(cajas(), 1);
+}
+
+TEST_F(Confirmacion, FailureBetweenInsertAndCommitLeavesNoBoxAndNoTransaction)
+{
+    // The next identity does not fit a 32-bit box number: its read fails after the insert.
+    sql("INSERT INTO V_MV_TROPA_EMPAQUE (ID, IDPREPARACION, SECUENCIA) VALUES (2147483647, 99, 1)");
+    preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
+    testsupport::dialogs().answer(ui::vbAbort, QStringLiteral("Overflow"));
+    w->CmdAgregar->click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = 15").toInt(), 0);
+    EXPECT_FALSE(enTransaccion());
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
+}
+
+TEST_F(Confirmacion, CommitRefusedByTheServerLeavesNoBoxAndIsTold)
+{
+    // Another connection reads and keeps its read lock: the commit cannot be written.
+    ado::Connection lector;
+    lector.Open(core::gDB().gCnn.ConnectionString());
+    lector.Execute(QStringLiteral("BEGIN TRANSACTION"));
+    lector.Execute(QStringLiteral("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE"));
+    core::gDB().gCnn.setCommandTimeout(1);
+
+    preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
+    testsupport::dialogs().answer(ui::vbOK);
+    w->CmdAgregar->click();
+    lector.Execute(QStringLiteral("COMMIT TRANSACTION"));
+
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 1);
+    EXPECT_EQ(cajas(), 0);
+    EXPECT_FALSE(enTransaccion());
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
+
+    confirmar(QStringLiteral("25"));
+    EXPECT_EQ(cajas(), 1);
+    EXPECT_EQ(celda(1, gc::kSec), QStringLiteral("1"));
+}
+
+} // namespace
