@@ -1,7 +1,7 @@
 // Speed of "Confirma Pesada" into an order that already holds 5,000 boxes (checks, the box
 // number under its lock, the box row in its transaction, the grid row; no label), against the
 // bare insert with its identity read on the same embedded database file. Prints both rates and
-// their ratio.
+// their ratio, in wall time and in processor time.
 #include "bench_planta.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace
@@ -80,8 +81,10 @@ void crearBase(const QTemporaryDir& dir)
 struct Escenario {
     QTemporaryDir dir;
     std::unique_ptr<frmEmpaque2024> w;
-    double confirmacionMs = 0;
+    double confirmacionMs = 0; // wall time per box
     double altaMs = 0;
+    double confirmacionCpuMs = 0; // the process's processor time per box
+    double altaCpuMs = 0;
 
     Escenario()
     {
@@ -108,6 +111,12 @@ struct Escenario {
 
 std::unique_ptr<Escenario> gEscenario;
 
+// Processor milliseconds the process has used since `desde`.
+double cpuMs(std::clock_t desde)
+{
+    return double(std::clock() - desde) * 1000.0 / CLOCKS_PER_SEC;
+}
+
 Escenario& escenario()
 {
     if (!gEscenario)
@@ -121,17 +130,19 @@ void BM_ConfirmaPesada(benchmark::State& state)
     const int antes = e.w->MSFlexGrid5->Rows();
     QElapsedTimer t;
     t.start();
+    const std::clock_t cpu = std::clock();
     for (auto _ : state) {
         e.w->txtFields[frmEmpaque2024::kKilos]->setText(QStringLiteral("25,4"));
         e.w->CmdAgregar_Click();
     }
     e.confirmacionMs = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
+    e.confirmacionCpuMs = cpuMs(cpu) / double(state.iterations());
     if (e.w->MSFlexGrid5->Rows() - antes != state.iterations())
         state.SkipWithError("a confirmation did not add its box");
     state.counters["cajas/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ConfirmaPesada)->Iterations(kMedidas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfirmaPesada)->Iterations(kMedidas)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same row written by the bare statement: the insert and its identity read, in autocommit.
 void BM_AltaDirecta(benchmark::State& state)
@@ -148,16 +159,18 @@ void BM_AltaDirecta(benchmark::State& state)
     int secuencia = 100000;
     QElapsedTimer t;
     t.start();
+    const std::clock_t cpu = std::clock();
     for (auto _ : state) {
         caja.secuencia = ++secuencia;
         const ado::QueryResult r = core::gDB().gCnn.Execute(confirmacion::sentenciaAlta(caja));
         benchmark::DoNotOptimize(r.rows.value(0).value(0).toLongLong());
     }
     e.altaMs = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
+    e.altaCpuMs = cpuMs(cpu) / double(state.iterations());
     state.counters["cajas/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_AltaDirecta)->Iterations(kMedidas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AltaDirecta)->Iterations(kMedidas)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -170,9 +183,10 @@ int main(int argc, char** argv)
     if (gEscenario && gEscenario->confirmacionMs > 0 && gEscenario->altaMs > 0) {
         const Escenario& e = *gEscenario;
         std::printf("confirmation %.3f ms (%.0f boxes/s), bare insert %.3f ms (%.0f boxes/s): "
-                    "ratio %.2f\n",
+                    "ratio %.2f; processor time %.3f ms against %.3f ms: ratio %.2f\n",
                     e.confirmacionMs, 1000.0 / e.confirmacionMs, e.altaMs, 1000.0 / e.altaMs,
-                    e.confirmacionMs / e.altaMs);
+                    e.confirmacionMs / e.altaMs, e.confirmacionCpuMs, e.altaCpuMs,
+                    e.confirmacionCpuMs / e.altaCpuMs);
     }
     gEscenario.reset(); // the window goes before the application
     benchmark::Shutdown();

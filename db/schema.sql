@@ -759,8 +759,6 @@ GO
 CREATE VIEW [dbo].[VT_MV_TROPA] AS SELECT * FROM [dbo].[V_MV_TROPA]
 GO
 
--- ---- Packing station: the data collector's codes and the closing of a slaughter weight list ----
-
 -- Piece codes read by the hand-held data collector, written by the transfer program; the
 -- packing station takes zone 'C' and sets procesado to 1 once it has handled a row.
 CREATE TABLE [dbo].[MV_TransmisionesCodigos] (
@@ -850,12 +848,6 @@ CREATE TABLE [dbo].[V_TA_TPV] (
 ) ON [PRIMARY]
 GO
 
--- The kind of an account as the article window's supplier check reads it ("PR" supplier, "CL"
--- customer).
-ALTER TABLE [dbo].[MA_CUENTAS] ADD
-    [TipoVista] [varchar](2) NULL
-GO
-
 -- The price of each price class in the list rows, as the article window reads and writes them.
 ALTER TABLE [dbo].[V_MA_PRECIOS] ADD
     [Precio1] [money] NULL,
@@ -865,8 +857,7 @@ ALTER TABLE [dbo].[V_MA_PRECIOS] ADD
     [Precio5] [money] NULL
 GO
 
--- Rubros (categories) of the articles, with whether their articles are weighed on a scale, and
--- the units of measure.
+-- Rubros (categories) of the articles, with whether their articles are weighed on a scale.
 CREATE TABLE [dbo].[V_TA_RUBROS] (
     [IdRubro] [char](4) NOT NULL,
     [Descripcion] [varchar](50) NULL,
@@ -874,6 +865,12 @@ CREATE TABLE [dbo].[V_TA_RUBROS] (
     CONSTRAINT [PK_V_TA_RUBROS] PRIMARY KEY CLUSTERED ([IdRubro] ASC)
 ) ON [PRIMARY]
 GO
+
+-- Box confirmation: an order's boxes are read by their order, for the next box number under its
+-- lock, the grid and the order sheet.
+CREATE INDEX [IX_V_MV_TROPA_EMPAQUE_IDPREPARACION] ON [dbo].[V_MV_TROPA_EMPAQUE] ([IDPREPARACION], [SECUENCIA])
+GO
+
 -- Customer and supplier accounts: the columns the customer and supplier window writes into the
 -- chart of accounts and its extra data (suppliers' rows name the telephone `fax$`, customers'
 -- `FAX`), the code tables of its coded fields, and the customer and supplier lists as views of
@@ -883,6 +880,7 @@ ALTER TABLE [dbo].[MA_CUENTAS] ADD
     [INDICE] [int] NULL,
     [LIBRO_IVA_COMPRAS] [int] NULL,
     [LIBRO_IVA_VENTAS] [int] NULL,
+    [TIPOVISTA] [varchar](2) NULL,
     [CAJAYBANCO] [int] NULL
 GO
 

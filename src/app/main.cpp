@@ -2,7 +2,7 @@
 // starts the application. STATION_SCREENSHOT=FILE.png saves the window once it is loaded and
 // shown, then ends (machines without a display run it under Xvfb to look at the station).
 #include "core/datos/db_dll.h"
-#include "lookup/lib_cls_cons3.h"
+#include "lookup/inicio_consultas.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_inicio.h"
 #include "platform/ui/exit_service.h"
@@ -48,8 +48,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
 
     // The station's load starts the application from the program's own command line, preparing
-    // the look-up service on the connection it opens.
-    session::setPreparacionConsultas(lookup::PrepararConsultas);
+    // the look-up service (its data sources and masks) on the connection it opens.
+    lookup::instalarInicioConsultas();
     const QString linea = session::lineaDeComandos(argc, argv);
     estacion::setInicioAplicacion([linea] { session::IniciarAplicacion(linea); });
 

@@ -5,6 +5,7 @@
 
 #include "core/utilidades/enlace_campos.h"
 #include "core/utilidades/globales.h"
+#include "media/web/product_info_client.h"
 #include "platform/ado/recordset.h"
 #include "session/forms/vista_previa_teclas.h"
 

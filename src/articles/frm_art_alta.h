@@ -6,7 +6,9 @@
 #include "platform/lang/lang.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,6 +20,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace media
+{
+class ProductInfoClient;
+struct PriceItem;
+} // namespace media
 
 namespace ado
 {
@@ -171,6 +180,21 @@ class FrmArtAlta : public QDialog, public EstadoArticulo
     // The older master-base look-up of a barcode that is not an article: the description found,
     // "" when none.
     QString ObtenerDescMaestra(const QString& codigo, bool& error, QString& mensaje);
+    // The product-information look-up: with `llenarlist` false it resets the window and fills
+    // it from the service; with true it only refreshes the picture step and the reference list.
+    // Returns pDescription.
+    QString ObtenerDescMaestra2025(const QString& codigo, bool pError, const QString& mensaje,
+                                   bool llenarlist);
+    // The reference-price list from the last answer's offers, with the shops' icons.
+    void LlenarPreciosReferencia();
+    // Marks a row of the reference list: its text in the colour (0x00BBGGRR), bold or not.
+    void PaintListviewItem(QTreeWidgetItem* item, quint32 Color, bool bold);
+    // Opens the selected offer's address (web addresses only).
+    void ListView1_DblClick();
+    // The product-information client the look-ups use (created on first use).
+    media::ProductInfoClient& clienteProductos();
+    // The shops' icons of the reference list, by key "D" and the shop's name.
+    QMap<QString, QIcon> ImageList1;
     // Downloads the picture of the barcode on screen (not in this window yet: does nothing).
     void DescargarImagen();
 
@@ -232,7 +256,10 @@ class FrmArtAlta : public QDialog, public EstadoArticulo
     int valorCheck(const QCheckBox* c) const;
     lang::Currency importeDe(const QString& dataField) const;
 
+    void AddGetPriceListItem(const media::PriceItem& item);
+
     bool cargada_ = false;
+    std::unique_ptr<media::ProductInfoClient> cliente_;
     Accion grabacion_;
     ElegirArticulo elegirArticulo_;
     ElegirCodigo elegirCodigo_;

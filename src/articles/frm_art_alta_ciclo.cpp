@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace
 {
@@ -54,6 +55,7 @@ void FrmArtAlta::conectar()
     connect(ChkControlPrecios, &QCheckBox::toggled, this, &FrmArtAlta::ChkControlPrecios_Click);
     connect(ChkOrdenDP, &QCheckBox::toggled, this, &FrmArtAlta::ChkOrdenDP_Click);
     connect(ChkLimpiar, &QCheckBox::stateChanged, this, &FrmArtAlta::ChkLimpiar_Click);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
 
     session::VistaPreviaTeclas::Manejadores m;
     m.KeyDown = [this](QWidget* control, int& KeyCode, int Shift) {

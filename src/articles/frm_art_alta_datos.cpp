@@ -1,6 +1,6 @@
 // The article window's data: the checks of the barcode, code, supplier and supplier-article
-// fields, the F5 look-ups, the description labels, the loading of an existing article with its
-// price and picture, and the older master-base look-up's switches.
+// fields, the F5 look-ups, the description labels, and the loading of an existing article with
+// its price and picture.
 #include "articles/el_codigo.h"
 #include "articles/frm_art_alta.h"
 #include "articles/precios.h"
@@ -419,6 +419,11 @@ void FrmArtAlta::AsignarDatos()
         }
         fotoDeCarpeta(codigo);
     });
+    // The reference prices of other shops for this barcode; the fields stay as loaded.
+    paso([&] {
+        ObtenerDescMaestra2025(lang::Trim(lang::textOf(columna(QStringLiteral("codigobarra")))),
+                               false, QString(), true);
+    });
 }
 
 // The article's picture in the picture folder itself, by its code.
@@ -456,39 +461,6 @@ void FrmArtAlta::AsignarFoto(const QString& Imagen)
     imglogo->setPixmap(QPixmap::fromImage(imagen));
     media::Escalar_Imagen(imagen, PicLogo);
     imglogo->setToolTip(Imagen);
-}
-
-// ---- Master base ----
-
-QString FrmArtAlta::ObtenerDescMaestra(const QString& codigo, bool& error, QString& mensaje)
-{
-    QString activo = QString::number(valorCheck(ChkBaseMaestra));
-    if (!core::TextoABooleano(activo, true)) {
-        LblProceso->setStyleSheet(QStringLiteral("background-color: yellow;"));
-        LblProceso->setText(QStringLiteral("Consultando Base Maestra DESACTIVADA..."));
-        LblProceso->repaint();
-        return QString();
-    }
-    LblProceso->setStyleSheet(QStringLiteral("background-color: yellow;"));
-    LblProceso->setText(QStringLiteral("Consultando Base Maestra..."));
-    LblProceso->repaint();
-    if (lang::Trim(core::Cfg(QStringLiteral("WSArticulos"))).isEmpty()) {
-        LblProceso->setText(QStringLiteral("NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  "
-                                           "Vaya a Utilidades, Configuracion del Sistema, Solapa "
-                                           "Articulos"));
-        error = false;
-        return QString();
-    }
-    if (lang::Trim(codigo).isEmpty()) {
-        mensaje = QStringLiteral("Debe informar el codigo.");
-        ui::MsgBox(QStringLiteral("Debe informar el numero de Codigo de Barras"), ui::vbCritical,
-                   QStringLiteral("Aviso al Operador"));
-        error = true;
-        return QString();
-    }
-    // The web services' look-up is not in this window yet: the master base knows nothing.
-    LblProceso->setText(QStringLiteral("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"));
-    return QString();
 }
 
 void FrmArtAlta::DescargarImagen() {}

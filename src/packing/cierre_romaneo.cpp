@@ -124,6 +124,13 @@ class Cierre
     // transaction is gone, rolls back, then shows the description.
     bool fallo(const QString& titulo, int estilo);
     void deshacerYAvisar(const QString& mensaje, const QString& titulo, int estilo);
+    // A read inside the transaction failed: the close stops (rolled back, told when the
+    // connection says why). Always false.
+    bool parar(const QString& titulo, int estilo)
+    {
+        fallo(titulo, estilo);
+        return false;
+    }
     bool stockMarcado(const QStringList& planillas);
     bool crearArticulo(const QString& categoria, const QString& codigo);
     QString unidadNegocio(const QString& comprador);
@@ -268,7 +275,7 @@ bool Cierre::cerrar()
     // The lot row: the list must still be open. Read inside the lock, so a close running on
     // another station at the same time finds this one's stamp.
     if (!abrir(QStringLiteral("SELECT * FROM V_MV_TROPA WHERE IDTROPA = ") + numero(lote_), rs))
-        return !fallo(kTituloAviso, ui::vbCritical);
+        return parar(kTituloAviso, ui::vbCritical);
     if (rs.EOF_() || !lang::isNull(rs.Fields(QStringLiteral("fechahorafinromaneo")).Value()))
         return false; // the guard rolls back: nothing was written
     const QString comprador = campo(rs, QStringLiteral("comprador"));
@@ -284,7 +291,7 @@ bool Cierre::cerrar()
     // The weight list, read whole.
     if (!abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_ROMANEO WHERE IDTROPA = ") + numero(lote_),
                rs))
-        return !fallo(kTituloAviso, ui::vbCritical);
+        return parar(kTituloAviso, ui::vbCritical);
     QList<Animal> animales;
     for (; !rs.EOF_(); rs.MoveNext())
         animales.append({rs.Fields(QStringLiteral("IDPLANILLA")).Value(),
@@ -344,7 +351,7 @@ bool Cierre::cerrar()
     if (!abrir(QStringLiteral("SELECT * FROM V_TA_UNIDAD WHERE IDUNIDAD = ") +
                    texto(f.FormatoCodigo(QStringLiteral("BL"), 4)),
                rs))
-        return !fallo(kTituloAviso, ui::vbCritical);
+        return parar(kTituloAviso, ui::vbCritical);
     const bool hayUnidad = !rs.EOF_();
     db_.CierraRecordset(rs);
     if (!hayUnidad && !escribir(PasoCierre::Unidad,
@@ -360,7 +367,7 @@ bool Cierre::cerrar()
                    numero(lote_) + QStringLiteral(" AND IDPLANILLA = ") + numero(planilla_) +
                    QStringLiteral(" GROUP BY categoria"),
                rs))
-        return !fallo(kTituloError, ui::vbCritical);
+        return parar(kTituloError, ui::vbCritical);
     const QString controladoPor = lote_ + QLatin1Char('-') + lang::Trim(planilla_);
     QString recibo;
     for (; !rs.EOF_(); rs.MoveNext()) {
@@ -393,7 +400,7 @@ bool Cierre::cerrar()
 bool Cierre::confirmar()
 {
     if (!enTransaccion())
-        return !fallo(kTituloError, ui::vbCritical);
+        return parar(kTituloError, ui::vbCritical);
     avisar(PasoCierre::Confirmacion);
     guarda_->confirmar();
     if (db_.gCnn.Errors().Count() == 0)

@@ -67,9 +67,26 @@ TEST_F(DatosArticulo, AKnownBarcodeLoadsTheArticle)
     EXPECT_EQ(frm->TxtDesc[0]->text(), QStringLiteral("ALMACEN"));
     EXPECT_EQ(frm->TxtDesc[1]->text(), QStringLiteral("ACME"));
     EXPECT_EQ(frm->TxtDesc[2]->text(), QStringLiteral("KILOGRAMO"));
-    EXPECT_EQ(frm->LblProceso->text(), QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
+    // The reference-price refresh that ends the load replaces the load's message; here no
+    // product service is configured.
+    EXPECT_TRUE(frm->LblProceso->text().startsWith(
+        QStringLiteral("No se ha podido consultar el EAN en el webservice")));
+    EXPECT_EQ(frm->Label9->property("Tag").toString(), QStringLiteral("7790000000017"));
     EXPECT_EQ(QApplication::focusWidget(), box("Precio"));
     EXPECT_EQ(frm->imglogo->toolTip(), QString());
+}
+
+TEST_F(DatosArticulo, F7ValidatesTheTypedBarcodeAgainAfterAReset)
+{
+    box("Codigo")->setText(QStringLiteral("7790000000017"));
+    box("Costo")->setText(QStringLiteral("1"));
+    frm->Grabando = true;
+    frm->Form_KeyDown(118, 0);
+    EXPECT_EQ(box("Codigo")->text(), QStringLiteral("7790000000017"));
+    EXPECT_EQ(box("Descripcion")->text(), QStringLiteral("YERBA 1KG"));
+    EXPECT_EQ(lang::Trim(box("Costo")->text()), QStringLiteral("100"));
+    EXPECT_FALSE(frm->Grabando);
+    EXPECT_TRUE(frm->ArticuloExistente);
 }
 
 TEST_F(DatosArticulo, TheListPriceComesFromTheConfiguredListOrTheArticleRow)

@@ -3,8 +3,15 @@
 // new grid, kept when the store fails, and the chooser's own controls.
 #include "grid_suite_fixture.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace
 {
@@ -203,6 +210,47 @@ TEST_F(GridColumnsTest, AFirstDateColumnIsConvertedAfterOneBlank)
               " CONVERT(NVARCHAR,[ALTA],103) AS [ALTA], ID");
     EXPECT_EQ(columna(grid, "ALTA").first(), "15/03/2024");
     EXPECT_EQ(stored("VALOR"), "CONVERT(NVARCHAR|[ALTA]|103)AS[ALTA]|ID");
+}
+
+TEST_F(GridColumnsTest, AfterAChoiceDateColumnsAreStillKnownByName)
+{
+    DmDbGrid grid;
+    cargar(grid, 4, true, kSql);
+    choose(grid, {"CIUDAD", "ALTA"});
+    ASSERT_EQ(titulos(grid), QStringList({"CIUDAD", "ALTA", "ID"}));
+    ASSERT_EQ(grid.CboFiltroCampo->count(), 3) << "Todos and the chosen columns";
+
+    testsupport::dialogs().answer(ui::vbOK, "Debe Ingresar un Formato de Fecha Válido.");
+    grid.CboFiltroCampo->setCurrentText("ALTA");
+    grid.txtBuscar->setText("Rosario");
+    grid.Toolbar1_ButtonClick("BUSCAR");
+
+    grid.txtBuscar->setText("15/03/2024");
+    grid.Toolbar1_ButtonClick("BUSCAR");
+    EXPECT_EQ(grid.Filtro(), " [ALTA] = '15/03/2024'");
+    EXPECT_EQ(columna(grid, "ID"), QStringList({"1", "3"}));
+
+    grid.Toolbar1_ButtonClick("ACTUALIZAR");
+    grid.CboFiltroCampo->setCurrentText("Todos");
+    grid.txtBuscar->setText("Rosario");
+    grid.Toolbar1_ButtonClick("BUSCAR");
+    EXPECT_FALSE(grid.Filtro().contains("[ALTA]")) << grid.Filtro().toStdString();
+    EXPECT_EQ(columna(grid, "ID"), QStringList({"1", "4", "8"}));
+}
+
+TEST(ColumnChooserWindow, TheCloseHighlightFollowsTheMouse)
+{
+    FrmCampos f;
+    ASSERT_TRUE(f.Shape1->isHidden());
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(f.ImgCancelar, &enter);
+    EXPECT_FALSE(f.Shape1->isHidden());
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(f.Label1, &move);
+    EXPECT_TRUE(f.Shape1->isHidden());
+    EXPECT_EQ(f.ImgCancelar->toolTip(), "Cerrar");
+    EXPECT_EQ(f.Label1->text(), "Seleccionar Columnas");
 }
 
 TEST_F(GridColumnsTest, CancellingTheChooserChangesNothing)

@@ -98,6 +98,11 @@ TEST_F(GridSearchTest, SearchOnThePageMarksMatchingCellsInAnyCase)
     EXPECT_EQ(marked(), before);
     EXPECT_EQ(grid.txtBuscar->text(), grids::kHintBuscar);
 
+    // A cancelled input box marks nothing.
+    testsupport::dialogs().answerInput(std::nullopt);
+    buscar("Todos", "");
+    EXPECT_EQ(marked(), before);
+
     // A new page load drops the marks.
     grid.CargarGrid();
     EXPECT_TRUE(marked().isEmpty());

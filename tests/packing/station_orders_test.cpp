@@ -7,6 +7,8 @@
 #include "lookup/lista_consulta.h"
 #include "packing/station/station_inicio.h"
 #include "platform/grid/flex_grid.h"
+#include "platform/serial/mscomm.h"
+#include "platform/serial_fake_scale.h"
 #include "platform/ui/exit_service.h"
 #include "platform/ui/twips.h"
 
@@ -77,6 +79,11 @@ class Pedidos : public Planta
     {
         Planta::SetUp();
         estacion::setInicioAplicacion(nullptr);
+    }
+    void TearDown() override
+    {
+        Planta::TearDown();
+        qunsetenv("STATION_COM1");
     }
 
     // Starts the window in the mode of the word, answering species menus with `especie` from
@@ -287,6 +294,25 @@ TEST_F(Pedidos, AStartThatEndsTheProgramLoadsNothingMore)
     EXPECT_EQ(cargar(""), 0);
     EXPECT_EQ(w->windowTitle(), "EMPAQUE");
     EXPECT_TRUE(pedido().isEmpty());
+}
+
+TEST_F(Pedidos, ScaleInUseAtStartOpensItsPortAndWeighs)
+{
+    testsupport::FakeScale balanza;
+    ASSERT_TRUE(balanza.ready());
+    qputenv("STATION_COM1", balanza.device().toLocal8Bit());
+    configurar("UsaBalanzaMenudencias", "si");
+    cargar("S");
+    EXPECT_TRUE(w->ChkBalanza->isChecked());
+    EXPECT_TRUE(w->CMdPesar->isEnabled());
+    ASSERT_TRUE(w->MSComm1 && w->MSComm1->PortOpen());
+    EXPECT_FALSE(w->ImgOn->isHidden());
+    w->CMdPesar_Click();
+    QLineEdit* kilos = campo(frmEmpaque2024::kKilos);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kilos->text().startsWith("123"); },
+                                testsupport::FakeScale::waitMs))
+        << kilos->text().toStdString();
+    w.reset(); // the port closes before the scale goes
 }
 
 TEST_F(Pedidos, SessionContextCarriesTheUserEvenWithAQuote)

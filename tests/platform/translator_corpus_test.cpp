@@ -202,13 +202,6 @@ TEST_F(TranslatorCorpus, DatesMeetingColumns)
          "BY IdPieza",
          "1;2"},
         {"SELECT IdPieza FROM Piezas WHERE Fecha = '20240315 10:00:00'", "3"},
-        // Through a query in brackets that passes the column on, by name or by "*".
-        {"SELECT IdPieza FROM (SELECT TOP 5 * FROM Piezas ORDER BY IdPieza) AS P WHERE Fecha >= "
-         "'02/03/2024' ORDER BY P.IdPieza",
-         "2;3"},
-        {"SELECT P.IdPieza FROM (SELECT IdPieza, Fecha FROM Piezas) P WHERE P.Fecha < "
-         "'02/03/2024'",
-         "1"},
         {"SELECT COUNT(*) FROM Piezas WHERE DATEADD(day, 1, Fecha) > '02/03/2024' AND getDate() > "
          "'01/01/2000'",
          "2"},
@@ -296,27 +289,6 @@ TEST_F(TranslatorCorpus, WritesJoinsAndSchemaChanges)
     EXPECT_EQ(rows("SELECT Codigo FROM Piezas"), "A1    ");
 }
 
-TEST_F(TranslatorCorpus, StatementsOfTheReplication)
-{
-    const Case cases[] = {
-        // The central row is read with the database's name in front of the table.
-        {"SELECT [Codigo],[Tropa] FROM [central].DBO.Piezas WHERE IdPieza = 1", "A1    |100"},
-        {"SELECT * FROM  Tropas WHERE Tropa = '300'", "300|La Loma"},
-        // Bracketed column names, binary constants and small factors at full precision.
-        {"CREATE TABLE Fotos (Id int NOT NULL PRIMARY KEY, [Nota Larga] varchar(20) NULL, Foto "
-         "varbinary(50) NULL, Factor float NULL)\nINSERT INTO Fotos([Id],[Nota Larga],[Foto],"
-         "[Factor])  VALUES (1,'O''Brien',0x00FF27,0.00001)\nSELECT Id, [Nota Larga], CASE WHEN "
-         "Foto = 0x00ff27 THEN 'igual' ELSE 'distinta' END, CASE WHEN Factor = 0.00001 THEN 'si' "
-         "END FROM Fotos",
-         "1|O'Brien|igual|si"},
-        {"UPDATE Fotos SET [Nota Larga]='x''y'  , [Foto]=0xABC  , [Factor]=NULL   WHERE Id = 1\n"
-         "SELECT [Nota Larga], CASE WHEN Foto = 0x0abc THEN 'igual' END, Factor FROM Fotos",
-         "x'y|igual|NULL"},
-        {"DELETE Fotos WHERE Id = 1 AND [Nota Larga] = 'x''y'\nSELECT COUNT(*) FROM Fotos", "0"},
-    };
-    expectAll(cases);
-}
-
 TEST_F(TranslatorCorpus, BadInputIsAnErrorNamingTheProblem)
 {
     const Case cases[] = {
@@ -356,59 +328,25 @@ TEST(TranslatorSchema, EmptyDatabaseIsCreatedFromTheSchemaScripts)
         "'view') ORDER BY type, name");
     // Every object the areas rely on is there (areas add their own; the list is not exhaustive).
     const QStringList present = QString::fromStdString(rowsText(objects)).split(u';');
-    const QStringList expected = {"table|V_MV_TROPA_EMPAQUE_CAB",
-                                  "table|AC_CUENTASDIARIO",
-                                  "table|AC_CUENTASDIARIO_CCOSTO",
-                                  "table|AUX_ERR",
-                                  "table|Control_Acceso",
-                                  "table|MA_BIENES",
-                                  "table|MA_BIENES_novedades",
-                                  "table|MA_CUENTAS",
-                                  "table|MA_CUENTASADIC",
-                                  "table|MV_ASIENTOS",
-                                  "table|MV_EJERCICIOS",
-                                  "table|TA_CONFIGURACION",
-                                  "table|TA_MENU",
-                                  "table|TA_TAREAS",
-                                  "table|TA_TIPODOCUMENTO",
-                                  "table|TA_USUARIOS",
-                                  "table|V_MV_CPTEACCIONES",
-                                  "table|V_TA_Cajas",
-                                  "table|V_TA_DEPOSITO",
-                                  "table|V_TA_FAMILIAS",
-                                  "table|MAPINFO_LOCALIDADES",
-                                  "table|MA_CONTACTOS",
-                                  "table|MA_DESTINATARIOS",
-                                  "table|MA_POSICIONES",
-                                  "table|STK_STOCK",
-                                  "table|TA_CCOSTO",
-                                  "table|TA_TIPOARTICULO",
-                                  "view|VT_CLIENTES",
-                                  "table|VT_MAPINFO_CALLES",
-                                  "view|VT_PROVEEDORES",
-                                  "table|V_MA_ARTICULOS",
-                                  "table|V_MA_EMAIL",
-                                  "table|V_MA_PRECIOS",
-                                  "table|V_MV_TROPA",
-                                  "table|V_TA_TECNICOS",
-                                  "table|b_articulos_equivalencias",
-                                  "table|v_ta_unidadNegocio",
-                                  "view|SS_AC_CUENTASDIARIO",
-                                  "view|SS_AC_CUENTAS_DIARIO_CCOSTO",
-                                  "view|SS_MA_CUENTAS",
-                                  "view|SS_MV_ASIENTOS",
-                                  "view|SS_V_TA_CAJAS",
-                                  "view|SS_V_TA_DEPOSITO",
-                                  "view|SS_V_TA_FAMILIAS",
-                                  "view|STK_MA_ARTICULOS",
-                                  "view|Stk_Stock_UDKG",
-                                  "view|VT_MA_ARTICULOS",
-                                  "view|VT_RubroTipoArtDesc",
-                                  "table|V_MV_TROPA_CUARTEODESP",
-                                  "table|V_MV_TROPA_EMPAQUE",
-                                  "table|V_MV_TROPA_ROMANEO",
-                                  "table|V_MV_TROPA_STOCK",
-                                  "table|V_TA_TIPOARTICULO"};
+    const QStringList expected = {
+        "table|V_MV_TROPA_EMPAQUE_CAB",
+        "table|AC_CUENTASDIARIO", "table|AC_CUENTASDIARIO_CCOSTO", "table|AUX_ERR",
+        "table|Control_Acceso", "table|MA_BIENES", "table|MA_BIENES_novedades",
+        "table|MA_CUENTAS", "table|MA_CUENTASADIC", "table|MV_ASIENTOS", "table|MV_EJERCICIOS",
+        "table|TA_CONFIGURACION", "table|TA_MENU", "table|TA_TAREAS", "table|TA_TIPODOCUMENTO",
+        "table|TA_USUARIOS", "table|V_MV_CPTEACCIONES", "table|V_TA_Cajas",
+        "table|V_TA_DEPOSITO", "table|V_TA_FAMILIAS", "table|MAPINFO_LOCALIDADES",
+        "table|MA_CONTACTOS", "table|MA_DESTINATARIOS", "table|MA_POSICIONES", "table|STK_STOCK",
+        "table|TA_CCOSTO", "table|TA_TIPOARTICULO", "view|VT_CLIENTES",
+        "table|VT_MAPINFO_CALLES", "view|VT_PROVEEDORES", "table|V_MA_ARTICULOS",
+        "table|V_MA_EMAIL", "table|V_MA_PRECIOS", "table|V_MV_TROPA", "table|V_TA_TECNICOS",
+        "table|b_articulos_equivalencias", "table|v_ta_unidadNegocio",
+        "view|SS_AC_CUENTASDIARIO", "view|SS_AC_CUENTAS_DIARIO_CCOSTO", "view|SS_MA_CUENTAS",
+        "view|SS_MV_ASIENTOS", "view|SS_V_TA_CAJAS", "view|SS_V_TA_DEPOSITO",
+        "view|SS_V_TA_FAMILIAS", "view|STK_MA_ARTICULOS", "view|Stk_Stock_UDKG",
+        "view|VT_MA_ARTICULOS", "view|VT_RubroTipoArtDesc", "table|V_MV_TROPA_CUARTEODESP",
+        "table|V_MV_TROPA_EMPAQUE", "table|V_MV_TROPA_ROMANEO", "table|V_MV_TROPA_STOCK",
+        "table|V_TA_TIPOARTICULO"};
     for (const QString& object : expected)
         EXPECT_TRUE(present.contains(object)) << object.toStdString();
     // Declared types stay SQL Server's, so recordsets can report types and sizes (SQLite

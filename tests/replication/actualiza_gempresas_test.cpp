@@ -6,6 +6,7 @@
 
 #include "replication/actualiza_gempresas.h"
 #include "replication/grupo.h"
+#include "replication/replicar_en_base.h"
 
 namespace
 {
@@ -316,6 +317,69 @@ TEST_F(ActualizaGEmpresasTest, AnUnreachableGroupDatabaseIsTheDataLayersConnecti
     EXPECT_EQ(insumosEn("tpv1", "ventas1"), insumosCentral());
     EXPECT_EQ(insumosEn("tpv2", "ventas2"), insumosCentral());
     EXPECT_FALSE(QFileInfo::exists(archivoDestino("casa", "noexiste")));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ActualizaGEmpresasTest, TheExistenceCheckOfAccountsReadsTheRealTable)
+{
+    // On the first point of sale the user is no administrator and the restricted view of the
+    // accounts hides every row.
+    ado::Connection& tpv1 = destino("tpv1", "ventas1");
+    tpv1.Execute("UPDATE TA_USUARIOS SET Administrador = 0");
+    tpv1.Execute("DROP VIEW SS_MA_CUENTAS");
+    tpv1.Execute("CREATE VIEW SS_MA_CUENTAS AS SELECT * FROM MA_CUENTAS WHERE 1 = 0");
+    tpv1.Execute("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('1.1.01', 'Caja')");
+    ejecutar("INSERT INTO MA_CUENTAS (Codigo, Descripcion) VALUES ('1.1.01', 'Caja central')");
+    ActualizaGEmpresas(QStringLiteral("MA_CUENTAS"), 2, {"'1.1.01'"});
+    for (const auto& [host, base] : {std::pair{"tpv1", "ventas1"}, std::pair{"tpv2", "ventas2"}})
+        EXPECT_EQ(texto(filasDestino(host, base, "SELECT Codigo, Descripcion FROM MA_CUENTAS")),
+                  "1.1.01|Caja central")
+            << host;
+}
+
+TEST_F(ActualizaGEmpresasTest, VerificaCamposListsTheColumnsOfAConnectionsDatabase)
+{
+    QString tipos = QStringLiteral("sin tocar");
+    EXPECT_EQ(replication::VerificaCampos("v_ma_insumos", core::gDB(), "ID", "imagen", "FOTO",
+                                          "RECEPCION", true, tipos, "observaciones"),
+              "[IDARTICULO],[IDARTICULOINSUMO],[DESCRIPCION],[UNIDAD MEDIDA],[FACTOR],[CANTIDAD],"
+              "[COSTO],[ACTIVO],[FECHA]");
+    EXPECT_EQ(tipos, "200,200,200,200,5,131,6,11,135");
+    EXPECT_EQ(replication::VerificaCampos("V_TA_TPV", core::gDB(), "", "", "", "", false, tipos)
+                  .section(u',', 0, 2),
+              "CODIGO,Descripcion,Server");
+    // A table the database lacks has no columns there.
+    EXPECT_EQ(replication::VerificaCampos("NO_EXISTE", core::gDB(), "", "", "", "", false, tipos),
+              "");
+}
+
+TEST(CondicionCambio, JoinsTheExtraConditionAndTheKeyValues)
+{
+    struct Caso {
+        const char* tabla;
+        std::array<QString, 6> valores;
+        const char* condicion;
+        const char* esperada;
+    };
+    const Caso casos[] = {
+        {"V_MA_ARTICULOS", {"'A1'"}, "", " WHERE IDARTICULO = 'A1'"},
+        {"V_MA_PRECIOS",
+         {"'   1'", "", "'A1'"},
+         "",
+         " WHERE IDLISTA = '   1' AND IDARTICULO = 'A1'"},
+        {"V_MA_PRECIOS", {"", "'V'"}, "PRECIO > 0", " WHERE PRECIO > 0 AND TipoLista = 'V'"},
+        {"MV_ASIENTOS", {}, " where Periodo = 2024", " where Periodo = 2024"},
+        {"MV_ASIENTOS", {"", "", "", "", "", "'B'"}, "", " WHERE LETRA = 'B'"},
+        {"VT_CLIENTES", {}, "", ""},
+    };
+    for (const Caso& c : casos) {
+        replication::Cambio cambio{c.tabla, 2, c.valores, c.condicion};
+        EXPECT_EQ(replication::condicionCambio(cambio), c.esperada) << c.tabla;
+    }
 }
 
 } // namespace

@@ -142,4 +142,11 @@ TEST_F(UsuarioTest, ProgramNameRulesAndAnEmptySessionUser)
     EXPECT_EQ(core::sesion().gUsuarioSesion, "sa");
 }
 
+TEST(TextoIngreso, DayMonthTwoDigitYearAndTheMinute)
+{
+    EXPECT_EQ(session::textoIngreso(QDateTime(QDate(2025, 3, 3), QTime(14, 5, 59))),
+              "03/03/25 14:05");
+    EXPECT_EQ(session::textoIngreso(QDateTime(QDate(2031, 12, 31), QTime(0, 0))), "31/12/31 00:00");
+}
+
 } // namespace

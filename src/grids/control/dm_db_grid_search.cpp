@@ -121,10 +121,12 @@ void DmDbGrid::BuscarTexto()
 }
 
 // Marks the cells of the page that hold the text, in any case: of the chosen column, or of every
-// column with "Todos"; the row numbers and the header are never searched. The current cell ends
-// on the last match; marks stay until the next page load.
+// column with "Todos"; the row numbers and the header are never searched; an empty text marks
+// nothing. The current cell ends on the last match; marks stay until the next page load.
 void DmDbGrid::buscarEnPagina(const QString& texto)
 {
+    if (texto.isEmpty())
+        return; // a cancelled search marks nothing
     platform::FlexGrid& grid = *MSFlexGrid1;
     const QString campo = CboFiltroCampo->currentText();
     int desde = 1;

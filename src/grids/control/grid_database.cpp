@@ -5,6 +5,7 @@
 
 #include "core/datos/db_dll.h"
 #include "grids/control/recordset_rows.h"
+#include "platform/ado/errors.h"
 
 namespace grids
 {
@@ -48,33 +49,43 @@ class DbDllDatabase : public GridDatabase
     void clearErrors() override { db_.gCnn.Errors().Clear(); }
     QString gUsuario() const override { return db_.gUsuario; }
 
-    // Each of BEGIN, COMMIT and ROLLBACK TRANSACTION is a statement of its own; a statement
-    // failed when it left an entry in the connection's error list.
+    // The connection's own transaction, on every engine; a statement failed when it left an
+    // entry in the connection's error list.
     std::optional<core::ErrorInfo> ejecutarEnTransaccion(const QStringList& sentencias) override
     {
-        auto fallo = [this](const QString& sentencia) -> std::optional<core::ErrorInfo> {
-            db_.EjecutaConsultaSQL(QString(sentencia));
-            ado::Errors& errors = db_.gCnn.Errors();
-            if (errors.Count() == 0)
-                return std::nullopt;
-            return core::infoError(errors.Item(0));
-        };
-        if (std::optional<core::ErrorInfo> e = fallo(QStringLiteral("BEGIN TRANSACTION")))
-            return e;
-        for (const QString& sentencia : sentencias) {
-            if (std::optional<core::ErrorInfo> e = fallo(sentencia)) {
-                db_.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-                return e;
-            }
+        try {
+            db_.gCnn.BeginTrans();
+        } catch (const ado::ComError& e) {
+            return core::infoError(e.error());
         }
-        if (std::optional<core::ErrorInfo> e = fallo(QStringLiteral("COMMIT TRANSACTION"))) {
-            db_.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-            return e;
+        try {
+            for (const QString& sentencia : sentencias) {
+                db_.EjecutaConsultaSQL(QString(sentencia));
+                ado::Errors& errors = db_.gCnn.Errors();
+                if (errors.Count() > 0) {
+                    const core::ErrorInfo fallo = core::infoError(errors.Item(0));
+                    deshacer();
+                    return fallo;
+                }
+            }
+            db_.gCnn.CommitTrans();
+        } catch (const ado::ComError& e) {
+            deshacer();
+            return core::infoError(e.error());
         }
         return std::nullopt;
     }
 
   private:
+    // Rolls back what is still open; a transaction the server already ended is left as it is.
+    void deshacer()
+    {
+        try {
+            db_.gCnn.RollbackTrans();
+        } catch (const ado::ComError&) {
+        }
+    }
+
     std::unique_ptr<core::DB_Dll> owned_;
     core::DB_Dll& db_;
 };

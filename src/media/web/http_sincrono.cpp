@@ -80,6 +80,8 @@ RespuestaHttp GetSincrono(const QUrl& direccion, int tiempoEsperaMs)
         r.cuerpo = respuesta->readAll();
     } else {
         r.falla = textoFalla(respuesta->error());
+        r.sinConexion = respuesta->error() == QNetworkReply::ConnectionRefusedError ||
+                        respuesta->error() == QNetworkReply::UnknownNetworkError;
     }
     return r;
 }

@@ -18,6 +18,9 @@ struct RespuestaHttp {
     // Why no answer came (connection refused, time-out …), for the operator. Empty when the
     // server answered.
     QString falla;
+    // No answer because the server could not be reached at all: the connection was refused or
+    // the host was unreachable (not a name that does not resolve, nor a time-out).
+    bool sinConexion = false;
 };
 
 // Transfer time-out of every request unless a caller asks for another (milliseconds).

@@ -75,6 +75,11 @@ ReglasProgramas& reglasProgramas()
     return reglas;
 }
 
+QString textoIngreso(const QDateTime& momento)
+{
+    return lang::Format(momento, core::FormatoFecha() + QStringLiteral(" ") + core::FormatoHora());
+}
+
 bool ValidaUsuario(const QString& Usuario, const QString& Clave)
 {
     core::DB_Dll& db = core::gDB();
@@ -120,9 +125,7 @@ void RegistrarControlAcceso(const QString& Proceso)
     try {
         core::ParesCampos pares;
         const QString tipo = core::kLiteralTexto;
-        const QString ingreso =
-            lang::Format(QDateTime::currentDateTime(),
-                         core::FormatoFecha() + QStringLiteral(" ") + core::FormatoHora());
+        const QString ingreso = textoIngreso(QDateTime::currentDateTime());
         core::AgregarCampo(pares, QStringLiteral("Maquina"),
                            lang::Trim(core::gSistema().NombreEquipo()).toUpper(), tipo, true);
         core::AgregarCampo(pares, QStringLiteral("Usuario"), lang::Trim(s.gUsuarioSesion).toUpper(),

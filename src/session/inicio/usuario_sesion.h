@@ -2,6 +2,7 @@
 // start, naming the computer, the user, the program and the user's task for that program.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -35,6 +36,9 @@ ReglasProgramas& reglasProgramas();
 // becomes `Usuario` as passed, even when the password differs. Errors (the decoding of a stored
 // password that is not the suite's) reach the caller.
 bool ValidaUsuario(const QString& Usuario, const QString& Clave);
+
+// The moment of a start as the usage row records it: "dd/mm/yy hh:mm".
+QString textoIngreso(const QDateTime& momento);
 
 // Writes the usage row of this start for `Proceso` (empty: this program's executable name).
 // A failing step is passed over; a failed insert is reported by the statement-list runner.
