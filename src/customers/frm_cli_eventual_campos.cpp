@@ -5,6 +5,7 @@
 #include "customers/frm_cli_eventual.h"
 #include "customers/padron_cliente.h"
 #include "customers/pasos.h"
+#include "session/skin/colores_propios.h"
 
 #include "core/cuit/cuit.h"
 #include "core/datos/db_dll.h"
@@ -233,10 +234,7 @@ void FrmCliEventual::txtFields_LostFocus(int Index)
     if (!c)
         return;
     pasoSilencioso([&] {
-        QPalette p = c->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, Qt::black);
-        c->setPalette(p);
+        session::pintarColores(c, {{QPalette::Base, Qt::white}, {QPalette::Text, Qt::black}});
     });
 }
 
