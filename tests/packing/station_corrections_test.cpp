@@ -23,7 +23,7 @@ class Correcciones : public estaciontest::Empaque
         if (HasFatalFailure())
             return;
         sql("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES "
-            "('                     2002', 'Vacio', '1', '1')");
+            "('2002', 'Vacio', '1', '1')");
         // Order 15: boxes 1 to 4 shown (4 carries a voucher), 5 hidden for its blank article;
         // order 16 has a box of the same day.
         a = nuevaCaja(15, 1, 20, "1001", 2, "NULL", "NULL");
