@@ -284,4 +284,29 @@ TEST_F(Correcciones, ReweighAndDeleteFromTheGridKeepGridAndTableInStep)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(), 4);
 }
 
+TEST_F(Correcciones, TotalsCompareThePieceWithTheGridsWeights)
+{
+    w->cargaTropa();
+    struct Caso {
+        const char* pieza;
+        const char* diferencia;
+        QColor texto;
+        QColor fondo;
+    };
+    const Caso casos[] = {
+        {"100", "14", Qt::green, Qt::black},
+        {"86", "0", Qt::green, Qt::black},
+        {"50,5", "-35,5", Qt::white, Qt::red},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.pieza);
+        w->lblKg->setText(QString::fromUtf8(k.pieza));
+        w->Totalizar();
+        EXPECT_EQ(w->lblKGTot[1]->text(), QStringLiteral("86"));
+        EXPECT_EQ(w->lblKGTot[2]->text(), QString::fromUtf8(k.diferencia));
+        EXPECT_EQ(w->lblKGTot[2]->palette().color(QPalette::WindowText), k.texto);
+        EXPECT_EQ(w->lblKGTot[2]->palette().color(QPalette::Window), k.fondo);
+    }
+}
+
 } // namespace
