@@ -1,6 +1,7 @@
 // Corrections of a fixture order's boxes in the grid: selecting a box, "Reimprimir/Modificar"
 // and "Borrar" keeping the grid and the table in step; the in-cell editor and its keys; and the
 // edit-mode rewrite reached through "Cargar  >", with its failure changing nothing.
+#include "core/comunes.h"
 #include "packing/station/box_grid_columns.h"
 #include "platform/grid/flex_grid.h"
 #include "station_grid_fixture.h"
@@ -128,7 +129,8 @@ TEST_F(Correcciones, EditModeRewritesExactlyTheEditedBoxesOfTheOrder)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(), 5);
 
     // The day's lots are stamped, the next day's is not; the screen is reset.
-    EXPECT_FALSE(lang::isNull(fin(321)));
+    EXPECT_LE(qAbs(fin(321).toDateTime().secsTo(core::FechaServidor())), 60)
+        << fin(321).toString().toStdString();
     EXPECT_TRUE(lang::isNull(fin(322)));
     EXPECT_EQ(g().Rows(), 2);
     EXPECT_FALSE(w->cmdConfirmar->isEnabled());
