@@ -295,4 +295,20 @@ TEST_F(CorridaEtiquetas, ZeroPiecesDeletesOldStagingRowsAndStillRunsTheReport)
     EXPECT_TRUE(impresos().isEmpty());
 }
 
+TEST_F(CorridaEtiquetas, ByScreenEveryReportOpensInTheWindow)
+{
+    sql("DELETE FROM V_MV_TROPA_EMPAQUE_CAB");
+    sql("INSERT INTO V_MV_TROPA_STOCK (IDTROPA, KG, NROREMITO, TC) VALUES (500, 9.5, '15', "
+        "'EMP')");
+    w->EsOvino = true;
+    w->cmbCortes->setCurrentIndex(1);
+    w->chkPantalla->setChecked(true);
+    testsupport::dialogs().answer(ui::vbYes, "-CONFIRMA ? ");
+    w->CmdPrimario_Click();
+    EXPECT_TRUE(impresos().isEmpty());
+    EXPECT_EQ(w->motorInforme().ajustes().destino, report::DestinoVentana);
+    ASSERT_NE(w->motorInforme().ventana(), nullptr);
+    EXPECT_TRUE(w->motorInforme().ultimoInforme()->texts(0).join(' ').contains("9,50 kg"));
+}
+
 } // namespace

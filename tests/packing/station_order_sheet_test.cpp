@@ -164,4 +164,17 @@ TEST_F(PlanillaOrden, RefusalsStageNothing)
     EXPECT_EQ(w->motorInforme().ultimoInforme(), nullptr);
 }
 
+TEST_F(PlanillaOrden, FailingBatchIsShownAndTheSheetStillRuns)
+{
+    cuarteo("   101", 20, "15");
+    sql("DROP TABLE V_MV_TROPA_AUX");
+    testsupport::dialogs().answer(ui::vbOK, "V_MV_TROPA_AUX");
+    testsupport::dialogs().answer(ui::vbAbort, "Ha ocurrido el siguiente error: ");
+    w->cmdImprimirRomaneoInterno_Click();
+    const QList<ui::DialogRecord>& vistos = testsupport::dialogs().shown();
+    ASSERT_EQ(vistos.size(), 2);
+    EXPECT_EQ(vistos[0].title, "Error");
+    EXPECT_EQ(vistos[0].style & ui::vbCritical, ui::vbCritical);
+}
+
 } // namespace
