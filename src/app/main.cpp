@@ -4,6 +4,7 @@
 // STATION_DEMO_PIEZA=CODE and STATION_DEMO_PRODUCTO=CODE it first packs one box of that piece as
 // an operator would, so the picture shows it (the demo's run).
 #include "core/datos/db_dll.h"
+#include "customers/afip/padron_ventana.h"
 #include "lookup/inicio_consultas.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_inicio.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv)
     // The station's load starts the application from the program's own command line, preparing
     // the look-up service (its data sources and masks) on the connection it opens.
     lookup::instalarInicioConsultas();
+    // The customer window's registry commands.
+    customers::instalarConsultaPadron();
     const QString linea = session::lineaDeComandos(argc, argv);
     estacion::setInicioAplicacion([linea] { session::IniciarAplicacion(linea); });
 
