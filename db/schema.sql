@@ -944,3 +944,30 @@ SELECT c.Codigo AS CODIGO, c.Descripcion AS RAZON_SOCIAL, a.CONTACTO, a.NUMERO_D
 FROM [dbo].[MA_CUENTAS] c LEFT JOIN [dbo].[MA_CUENTASADIC] a ON a.Codigo = c.Codigo
 WHERE c.TIPOVISTA = 'PR'
 GO
+
+-- Article saves: the price row's columns the article window writes, the article's identity
+-- number and stored picture, and the unit equivalences (general ones marked PARATODOS = 1).
+ALTER TABLE [dbo].[V_MA_PRECIOS] ADD
+    [IDMONEDA] [char](4) NULL,
+    [COSTO] [money] NULL,
+    [UTILIDAD] [decimal](18, 4) NULL,
+    [DESCRIPCIONARTICULO] [varchar](150) NULL,
+    [RUBRO] [char](4) NULL,
+    [NOMBRE] [varchar](50) NULL,
+    [CONIVA] [bit] NULL,
+    [DESDETRIGGER] [varchar](1) NULL
+GO
+ALTER TABLE [dbo].[V_MA_ARTICULOS] ADD
+    [ID] [int] NULL,
+    [Imagen] [image] NULL
+GO
+CREATE TABLE [dbo].[S_TA_EQUIV] (
+    [ID] [int] IDENTITY(1,1) NOT NULL,
+    [IDARTICULO] [varchar](25) NOT NULL,
+    [IDUNIDAD] [varchar](4) NOT NULL,
+    [IDUNIDAD_EQUIV] [varchar](4) NOT NULL,
+    [COEFICIENTE] [decimal](18, 6) NULL,
+    [PARATODOS] [bit] NULL,
+    CONSTRAINT [PK_S_TA_EQUIV] PRIMARY KEY CLUSTERED ([ID] ASC)
+) ON [PRIMARY]
+GO
