@@ -521,7 +521,7 @@ CREATE TABLE [dbo].[V_MV_TROPA_CUARTEODESP] (
     [CONGELADO] [smallint] NULL,
     [ALVACIO] [smallint] NULL,
     [FechaEmpaque] [datetime] NULL,
-    [Etiquetas] [varchar](1000) NULL,
+    [Etiquetas] [varchar](4000) NULL,
     CONSTRAINT [PK_V_MV_TROPA_CUARTEODESP] PRIMARY KEY CLUSTERED ([ID] ASC)
 ) ON [PRIMARY]
 GO
@@ -539,10 +539,11 @@ CREATE TABLE [dbo].[V_MV_TROPA_ROMANEO] (
 ) ON [PRIMARY]
 GO
 
--- Work rows the printouts read: the order sheet's lines (per workstation, USUARIO) and the
--- primary label run's lines (Tipo 'EMPAQUE PRIMARIA').
+-- Work rows the printouts read: the order sheet's lines (per workstation, USUARIO; BULTOS the
+-- line's total in kilograms) and the primary label run's lines (Tipo 'EMPAQUE PRIMARIA';
+-- clasif2 the label name of up to 100 characters).
 CREATE TABLE [dbo].[V_MV_TROPA_AUX] (
-    [USUARIO] [varchar](60) NULL,
+    [USUARIO] [varchar](120) NULL,
     [corral] [varchar](20) NULL,
     [secuencia] [int] NULL,
     [usuarioPlanilla] [int] NULL,
@@ -562,9 +563,9 @@ CREATE TABLE [dbo].[V_MV_TROPA_AUX] (
     [COL11] [decimal](18, 2) NULL,
     [COL12] [decimal](18, 2) NULL,
     [COL13] [decimal](18, 2) NULL,
-    [BULTOS] [int] NULL,
+    [BULTOS] [decimal](18, 2) NULL,
     [clasif] [varchar](50) NULL,
-    [clasif2] [varchar](50) NULL,
+    [clasif2] [varchar](100) NULL,
     [Clasif3] [varchar](50) NULL,
     [clasif4] [varchar](50) NULL,
     [Pagina] [int] NULL,
@@ -942,4 +943,31 @@ SELECT c.Codigo AS CODIGO, c.Descripcion AS RAZON_SOCIAL, a.CONTACTO, a.NUMERO_D
     c.DADA_DE_BAJA AS Dada_De_Baja
 FROM [dbo].[MA_CUENTAS] c LEFT JOIN [dbo].[MA_CUENTASADIC] a ON a.Codigo = c.Codigo
 WHERE c.TIPOVISTA = 'PR'
+GO
+
+-- Article saves: the price row's columns the article window writes, the article's identity
+-- number and stored picture, and the unit equivalences (general ones marked PARATODOS = 1).
+ALTER TABLE [dbo].[V_MA_PRECIOS] ADD
+    [IDMONEDA] [char](4) NULL,
+    [COSTO] [money] NULL,
+    [UTILIDAD] [decimal](18, 4) NULL,
+    [DESCRIPCIONARTICULO] [varchar](150) NULL,
+    [RUBRO] [char](4) NULL,
+    [NOMBRE] [varchar](50) NULL,
+    [CONIVA] [bit] NULL,
+    [DESDETRIGGER] [varchar](1) NULL
+GO
+ALTER TABLE [dbo].[V_MA_ARTICULOS] ADD
+    [ID] [int] NULL,
+    [Imagen] [image] NULL
+GO
+CREATE TABLE [dbo].[S_TA_EQUIV] (
+    [ID] [int] IDENTITY(1,1) NOT NULL,
+    [IDARTICULO] [varchar](25) NOT NULL,
+    [IDUNIDAD] [varchar](4) NOT NULL,
+    [IDUNIDAD_EQUIV] [varchar](4) NOT NULL,
+    [COEFICIENTE] [decimal](18, 6) NULL,
+    [PARATODOS] [bit] NULL,
+    CONSTRAINT [PK_S_TA_EQUIV] PRIMARY KEY CLUSTERED ([ID] ASC)
+) ON [PRIMARY]
 GO

@@ -167,6 +167,9 @@ class FrmArtAlta : public QDialog, public EstadoArticulo
     // The save of the article on screen. It sets HayError when the save fails, CodArtNuevo to the
     // saved article's code and CodigoBarraGrabado to its barcode.
     void AltaArticulos();
+    // Writes the article on screen back (an UPDATE when ArticuloExistente, an INSERT when
+    // ArticuloNuevo) with its codes, price row, equivalences and picture; HayError tells a failure.
+    void ActualizarDatos();
 
     // Moves the focus to the supplier account box; failures are ignored.
     void EnfocaProveedor();
@@ -191,6 +194,15 @@ class FrmArtAlta : public QDialog, public EstadoArticulo
     void PaintListviewItem(QTreeWidgetItem* item, quint32 Color, bool bold);
     // Opens the selected offer's address (web addresses only).
     void ListView1_DblClick();
+    // The picture and web buttons: choose a picture file, paste the clipboard's picture, remove
+    // the picture, search the web for the description, look the barcode up.
+    void CmdBuscar1_Click();
+    void CmdPegar_Click();
+    void CmdQuitar1_Click();
+    void CmdGoogle_Click();
+    void Command1_Click();
+    // The site of the web search (scheme and host), an installation setting.
+    static QString sitioBusquedaWeb();
     // The product-information client the look-ups use (created on first use).
     media::ProductInfoClient& clienteProductos();
     // The shops' icons of the reference list, by key "D" and the shop's name.

@@ -4,6 +4,7 @@
 #include "articles/config_formulario.h"
 #include "articles/el_codigo.h"
 #include "articles/frm_art_alta.h"
+#include "session/skin/colores_propios.h"
 
 #include "core/configuracion.h"
 #include "core/sesion.h"
@@ -34,10 +35,7 @@ const QString kClaveLimpiar = QStringLiteral("Valor");
 
 void pintar(QLineEdit* campo, const QColor& fondo)
 {
-    QPalette p = campo->palette();
-    p.setColor(QPalette::Base, fondo);
-    p.setColor(QPalette::Text, Qt::black);
-    campo->setPalette(p);
+    session::pintarColores(campo, {{QPalette::Base, fondo}, {QPalette::Text, Qt::black}});
 }
 
 } // namespace
@@ -48,6 +46,11 @@ void FrmArtAlta::conectar()
     connect(CmdCancelar, &QPushButton::clicked, this, &FrmArtAlta::cmdCancelar_Click);
     connect(CmdMaestro, &QPushButton::clicked, this, &FrmArtAlta::CmdMaestro_Click);
     connect(CmdConsultar, &QPushButton::clicked, this, &FrmArtAlta::cmdConsultar_Click);
+    connect(CmdBuscar1, &QPushButton::clicked, this, &FrmArtAlta::CmdBuscar1_Click);
+    connect(CmdPegar, &QPushButton::clicked, this, &FrmArtAlta::CmdPegar_Click);
+    connect(CmdQuitar1, &QPushButton::clicked, this, &FrmArtAlta::CmdQuitar1_Click);
+    connect(CmdGoogle, &QPushButton::clicked, this, &FrmArtAlta::CmdGoogle_Click);
+    connect(Command1, &QPushButton::clicked, this, &FrmArtAlta::Command1_Click);
     // An option box's click also comes when the window itself changes its value (the default at
     // load, the restore at activation): those changes are stored too.
     connect(ChkBaseMaestra, &QCheckBox::toggled, this, &FrmArtAlta::ChkBaseMaestra_Click);

@@ -24,9 +24,21 @@ using namespace customers;
 namespace
 {
 
+// The window's own behaviour, with a code-search control that never opens.
 class Ventana : public clientestest::ClientesTest
 {
   protected:
+    void SetUp() override
+    {
+        ClientesTest::SetUp();
+        setFabricaBusquedaCodigo([](QWidget* padre) { return new BusquedaCodigo(padre); });
+    }
+    void TearDown() override
+    {
+        setFabricaBusquedaCodigo(nullptr);
+        ClientesTest::TearDown();
+    }
+
     static void escribir(QLineEdit* campo, const QString& texto)
     {
         campo->setFocus();
@@ -305,6 +317,23 @@ TEST_F(Ventana, F5ListsTheActiveFieldsTableAndConfirmsTheChoice)
     ASSERT_EQ(w->campoActivo(), 0);
     QTest::keyClick(w->campo("CONTACTO"), Qt::Key_F5);
     EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(Ventana, F5OnThePostalCodeFillsTheTownAndTheProvince)
+{
+    auto w = ventanaActiva(true);
+    w->campo("LOCALIDAD")->setText("Escrita");
+    w->campo("CPOSTAL")->setFocus();
+    lookuptest::cuandoSeMuestre<lookup::Lib_FrmCons3>([](lookup::Lib_FrmCons3& l) {
+        QTest::keyClicks(l.CmbSearch.at(0), "La Plata");
+        QTest::keyClick(l.ListView1, Qt::Key_Return);
+    });
+    QTest::keyClick(w->campo("CPOSTAL"), Qt::Key_F5);
+    EXPECT_EQ(w->campo("CPOSTAL")->text(), "1900");
+    EXPECT_EQ(w->campo("PROVINCIA")->text(), "1");
+    EXPECT_EQ(w->lblDetalle[1]->text(), "Buenos Aires");
+    // The town chosen in the list replaces the one typed.
+    EXPECT_EQ(w->campo("LOCALIDAD")->text(), "La Plata");
 }
 
 TEST_F(Ventana, F7RunsTheRegistryQuery)

@@ -11,6 +11,7 @@
 #include "packing/station/station_steps.h"
 #include "platform/grid/ole_color.h"
 #include "platform/ui/dialogs.h"
+#include "session/skin/colores_propios.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -44,11 +45,7 @@ bool igual(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A field's value as text; Null as the empty text.
-QString campoTexto(ado::Recordset& rs, const QString& campo)
-{
-    return lang::textOf(core::gFunciones().SinNulo(rs.Fields(campo).Value()));
-}
+const auto campoTexto = estacion::textoCampo;
 
 // The number part of a piece code, as the conversion reads it.
 double numeroDeCodigo(const QString& resto)
@@ -75,6 +72,12 @@ core::ErrorInfo errorEnCurso()
 }
 
 } // namespace
+
+QLineEdit* frmEmpaque2024::campoDe(const QString& dato, int porDefecto) const
+{
+    const int i = core::gEnlaceCampos().IndiceCampo(dato, controlesCampos());
+    return txtFields[i < 0 ? porDefecto : i];
+}
 
 void frmEmpaque2024::CampoValida(QWidget* campo)
 {
@@ -343,9 +346,7 @@ namespace
 
 void pintarFondo(QLineEdit* campo, const QColor& color)
 {
-    QPalette p = campo->palette();
-    p.setColor(QPalette::Base, color);
-    campo->setPalette(p);
+    session::pintarColores(campo, {{QPalette::Base, color}});
 }
 
 } // namespace
