@@ -130,6 +130,12 @@ class PadronAfip : public clientestest::ClientesTest
                                   "</localidad><codPostal>5800</codPostal>"
                                   "<descripcionProvincia>CORDOBA</descripcionProvincia>",
                                   kIva));
+        agencia.registrar("20777777778",
+                          persona("<razonSocial>VILLA SA</razonSocial>",
+                                  "<direccion>RUTA 36</direccion><localidad>VILLA NUEVA"
+                                  "</localidad><codPostal>5000</codPostal><idProvincia>15"
+                                  "</idProvincia>",
+                                  kIva));
         agencia.registrar("12345678", persona("<apellido>DIAZ</apellido><nombre>EVA</nombre>",
                                               "<direccion>SARMIENTO 1</direccion>"
                                               "<localidad>LA PLATA</localidad>",
@@ -192,6 +198,9 @@ TEST_F(PadronAfip, EachRegistryCaseFillsTheWindowWithOneLogin)
         {"20-44444444-5", "PEREZ LUIS", "MITRE 4", "GOYA", "3450", "05", "2"},
         // a postal code and no town: the postal-code table gives the town and the province
         {"30-55555555-1", "CAMPO SA", "RUTA 9", "Cordoba Capital", "5000", "   2", "1"},
+        // a town and a postal code of the table: the postal code is not validated, so the
+        // unmapped province stays empty
+        {"20-77777777-8", "VILLA SA", "RUTA 36", "VILLA NUEVA", "5000", "", "1"},
         // a province by name that equals a description of TA_ESTADOS
         {"27-66666666-1", "ESTANCIA SRL", "CAMINO 2", "RIO CUARTO", "5800", "2", "1"},
     };
@@ -216,7 +225,7 @@ TEST_F(PadronAfip, EachRegistryCaseFillsTheWindowWithOneLogin)
     }
     EXPECT_EQ(agencia.logins(), 1);
     EXPECT_EQ(agencia.loginsRechazados(), 0);
-    EXPECT_EQ(agencia.consultas(), 6);
+    EXPECT_EQ(agencia.consultas(), 7);
     EXPECT_EQ(agencia.ultimoServicio(), "ws_sr_padron_a5");
     EXPECT_EQ(agencia.ultimaCuitRepresentada(), "30712345671");
 }
