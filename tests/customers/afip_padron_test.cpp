@@ -321,6 +321,23 @@ TEST_F(PadronAfip, FailedQueriesLeaveTheTypedFieldsUntouched)
     }
 }
 
+TEST_F(PadronAfip, ATicketTheRegistryRefusesFailsTheQuery)
+{
+    auto w = ventana(true);
+    w->campo("NUMERO_DOCUMENTO")->setText("30712345671");
+    w->CmdValidaCuit_Click();
+    ASSERT_EQ(agencia.logins(), 1);
+
+    agencia.olvidarTicket();
+    testsupport::dialogs().answer(ui::vbIgnore, "token o sign invalidos");
+    auto otra = ventanaTipeada("20-33333333-4");
+    const QStringList antes = tipeados(*otra);
+    otra->CmdValidaCuit_Click();
+    EXPECT_EQ(tipeados(*otra), antes);
+    EXPECT_TRUE(otra->LblProceso->text().contains("token o sign invalidos"));
+    EXPECT_EQ(agencia.logins(), 1);
+}
+
 TEST_F(PadronAfip, ATimeOutFailsTheQuery)
 {
     platform::InstallSettings::setValue(afip::kSettingTiempoEspera, QStringLiteral("300"));
@@ -385,7 +402,18 @@ TEST_F(PadronAfip, MissingFilesStopTheQueryBeforeTheAgencyIsAsked)
     testsupport::dialogs().answer(ui::vbOK, "autoridad certificante");
     auto w = ventanaTipeada("30-71234567-1");
     w->CmdValidaCuit_Click();
+    // A hidden file counts as missing.
+    escribirArchivo(".ca_oculta.crt", afiptest::pki().ca);
+    configurar(QStringLiteral("rutaCertificadoAutCertificanteFE"),
+               QStringLiteral("  ") + testsupport::inProgramFolder(".ca_oculta.crt") + "  ");
+    testsupport::dialogs().answer(ui::vbOK, "autoridad certificante");
+    w->CmdValidaCuit_Click();
     EXPECT_EQ(agencia.consultas(), 0);
+    // The trimmed path of a visible file lets the query go on.
+    configurar(QStringLiteral("rutaCertificadoAutCertificanteFE"),
+               QStringLiteral(" ") + testsupport::inProgramFolder("ca_tls.crt") + " ");
+    w->CmdValidaCuit_Click();
+    EXPECT_EQ(w->campo("CONTACTO")->text(), "FRIGORIFICO DEL SUR SA");
 }
 
 TEST_F(PadronAfip, AComponentThatCannotBeCreatedIsTold)
