@@ -277,6 +277,8 @@ TEST_F(PadronAfip, RetryOnAFailedCallRepeatsItWithoutLoggingInAgain)
     EXPECT_EQ(w->campo("CONTACTO")->text(), "FRIGORIFICO DEL SUR SA");
     EXPECT_EQ(agencia.consultas(), 2);
     EXPECT_EQ(agencia.logins(), 1);
+    EXPECT_TRUE(testsupport::dialogs().shown().last().title.contains(
+        " - consultaPadronContribuyentesAFIP"));
 }
 
 TEST_F(PadronAfip, FailedQueriesLeaveTheTypedFieldsUntouched)
@@ -461,8 +463,9 @@ TEST_F(PadronAfip, ProvinceCodesMapToTheSystemsOwn)
         {"Atlántida", ""},
         {"", ""},
     };
+    auto w = ventana(true);
     for (const auto& [provincia, esperado] : casos)
-        EXPECT_EQ(CodProvincia(QString::fromUtf8(provincia)), esperado) << provincia;
+        EXPECT_EQ(w->CodProvincia(QString::fromUtf8(provincia)), esperado) << provincia;
 }
 
 TEST_F(PadronAfip, VatStatusesMapToTheConditionCodes)
