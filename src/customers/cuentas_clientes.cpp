@@ -8,6 +8,8 @@
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
+#include "customers/pasos.h"
+#include "customers/texto_like.h"
 #include "lookup/opciones_consultas.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
@@ -49,21 +51,10 @@ QString defectoProveedor(const QString& valor)
     return derecha4(v);
 }
 
-// Runs one step of a trapping routine: its ADO and language errors become the step's error.
+// One step of a trapping routine.
 core::Step paso(std::function<void()> cuerpo)
 {
-    return [cuerpo = std::move(cuerpo)]() -> std::optional<core::ErrorInfo> {
-        try {
-            cuerpo();
-        } catch (const ado::ComError& e) {
-            return core::ErrorInfo{qint32(e.Number()), e.Description(), e.Source(), std::nullopt};
-        } catch (const lang::OverflowError&) {
-            return core::ErrorInfo{6, QStringLiteral("Overflow"), QString(), std::nullopt};
-        } catch (const core::ErrorInfo& e) {
-            return e;
-        }
-        return std::nullopt;
-    };
+    return [cuerpo = std::move(cuerpo)] { return errorDelPaso(cuerpo); };
 }
 
 // The account level's length from the segment lengths (0 when the chapter or sub-chapter has
@@ -264,13 +255,7 @@ QString otraFormaDocumento(const QString& documento)
 
 QString patronPrefijo(const QString& prefijo)
 {
-    QString patron;
-    for (const QChar c : prefijo) {
-        if (c == u'!' || c == u'%' || c == u'_' || c == u'[')
-            patron += u'!';
-        patron += c;
-    }
-    return patron + u'%';
+    return escaparLike(prefijo) + u'%';
 }
 
 CodigoNuevo siguienteCodigo(const QString& Titulo, bool EsProveedor)

@@ -1,6 +1,7 @@
 // The customer and supplier window: its controls and layout, the load by mode, the activation
 // rule, the window's keys, the buttons and the find-or-create of accounts behind F2 and F3.
 #include "customers/frm_cli_eventual.h"
+#include "customers/pasos.h"
 
 #include "core/configuracion.h"
 #include "core/utilidades/enlace_campos.h"
@@ -13,6 +14,7 @@
 #include "platform/lang/lang.h"
 #include "platform/ui/twips.h"
 #include "session/forms/inicializa_formulario.h"
+#include "session/forms/validacion_campos.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -69,16 +71,6 @@ constexpr int kTeclaF2 = 113;
 constexpr int kTeclaF3 = 114;
 constexpr int kTeclaF5 = 116;
 constexpr int kTeclaF7 = 118;
-
-// A failing step of a field or pop-up handler is passed over.
-void silencioso(const std::function<void()>& accion)
-{
-    try {
-        accion();
-    } catch (const std::exception&) {
-    } catch (const core::ErrorInfo&) {
-    }
-}
 
 bool igual(const QString& a, const QString& b)
 {
@@ -195,7 +187,7 @@ void FrmCliEventual::crearControles()
     CmdCancelar = boton(QStringLiteral("CmdCancelar"), QStringLiteral("[ESC] &Cancelar"), this);
     CmdCancelar->setGeometry(ui::rectTwips(5685, 3960, 1755, 495));
     // Moving the focus to the cancel button does not validate the field being left.
-    CmdCancelar->setProperty("CausesValidation", false);
+    session::setCausaValidacion(CmdCancelar, false);
     setTabOrder(anterior, CmdEventual);
     setTabOrder(CmdEventual, CmdAceptar);
     setTabOrder(CmdAceptar, cmdConsultar);
@@ -233,12 +225,7 @@ void FrmCliEventual::conectarEventos()
     connect(BusquedaCodigo1, &BusquedaCodigo::PerdioFoco, this,
             &FrmCliEventual::BusquedaCodigo1_LostFocus);
 
-    // Key preview: the focusable controls report their keys and focus changes here.
-    for (QLineEdit* c : txtFields)
-        c->installEventFilter(this);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->installEventFilter(this);
-    BusquedaCodigo1->installEventFilter(this);
+    conectarVistaPrevia();
 }
 
 QLineEdit* FrmCliEventual::campo(const QString& dataField) const
@@ -331,9 +318,9 @@ void FrmCliEventual::Form_KeyDown(int KeyCode, int)
             CmdEventual_Click();
         break;
     case kTeclaF5:
-        if (BusquedaCodigo1->isVisible()) {
+        if (!BusquedaCodigo1->isHidden()) {
             if (QLineEdit* activo = txtFields.value(campoActivo_))
-                silencioso([&] { activo->setText(BusquedaCodigo1->CodigoActual()); });
+                pasoSilencioso([&] { activo->setText(BusquedaCodigo1->CodigoActual()); });
         }
         Consultar();
         break;

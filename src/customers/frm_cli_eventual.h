@@ -120,8 +120,8 @@ class FrmCliEventual : public QDialog
     void conectarEventos();
     void agregarCuenta(TipoCuenta tipo, bool generica);
     void mostrarDetalle(int indice, const QString& texto);
-    bool despacharTecla(QWidget* control, QKeyEvent* evento);
-    void despacharFoco(QWidget* control, bool entra);
+    // The key preview and the focus changes of the fields.
+    void conectarVistaPrevia();
 
     bool cargada_ = false;
     bool invalido_ = false;

@@ -4,6 +4,7 @@
 #include "customers/busqueda_codigo.h"
 #include "customers/frm_cli_eventual.h"
 #include "customers/padron_cliente.h"
+#include "customers/pasos.h"
 
 #include "core/cuit/cuit.h"
 #include "core/datos/db_dll.h"
@@ -14,6 +15,8 @@
 #include "platform/grid/key_codes.h"
 #include "platform/lang/lang.h"
 #include "session/display/dll_display.h"
+#include "session/forms/validacion_campos.h"
+#include "session/forms/vista_previa_teclas.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,21 +30,11 @@ namespace customers
 namespace
 {
 
-constexpr const char* kMarcaValidacion = "CausesValidation";
 const QString kSinDetalle = QStringLiteral("...");
 
 bool igual(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-void silencioso(const std::function<void()>& accion)
-{
-    try {
-        accion();
-    } catch (const std::exception&) {
-    } catch (const core::ErrorInfo&) {
-    }
 }
 
 QString dataFieldDe(const QLineEdit* campo)
@@ -177,17 +170,10 @@ void FrmCliEventual::Consultar()
         return [&fin, cuerpo = std::move(cuerpo)]() -> std::optional<core::ErrorInfo> {
             if (fin)
                 return std::nullopt;
-            try {
-                cuerpo();
-            } catch (const ado::ComError& e) {
-                return core::ErrorInfo{qint32(e.Number()), e.Description(), e.Source(),
-                                       std::nullopt};
-            } catch (const core::ErrorInfo& e) {
-                return e;
-            }
-            return std::nullopt;
+            return errorDelPaso(cuerpo);
         };
     };
+
     core::runSteps(
         {
             mientras([&] { BusquedaCodigo1->hide(); }),
@@ -226,11 +212,11 @@ void FrmCliEventual::txtFields_GotFocus(int Index)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    silencioso([&] {
+    pasoSilencioso([&] {
         campoActivo_ = Index;
-        c->setProperty(kMarcaValidacion, true);
+        session::marcarParaValidar(c);
     });
-    silencioso([&] {
+    pasoSilencioso([&] {
         if (lang::Trim(tagDe(c)).isEmpty())
             return;
         // After the field's own focus handling, which may select the whole text.
@@ -246,7 +232,7 @@ void FrmCliEventual::txtFields_LostFocus(int Index)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    silencioso([&] {
+    pasoSilencioso([&] {
         QPalette p = c->palette();
         p.setColor(QPalette::Base, Qt::white);
         p.setColor(QPalette::Text, Qt::black);
@@ -259,7 +245,7 @@ void FrmCliEventual::txtFields_KeyPress(int Index, int& KeyAscii)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    silencioso([&] {
+    pasoSilencioso([&] {
         QChar caracter(KeyAscii);
         core::gEnlaceCampos().FiltrarTecla(c, caracter);
         KeyAscii = caracter.unicode();
@@ -271,12 +257,11 @@ void FrmCliEventual::txtFields_KeyDown(int Index, int KeyCode, int)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    silencioso([&] { BusquedaCodigo1->TextoAnterior = c->text(); });
+    pasoSilencioso([&] { BusquedaCodigo1->TextoAnterior = c->text(); });
     if (!core::gEnlaceCampos().EsTeclaConfirmar(KeyCode))
         return;
-    silencioso([&] { CampoValida(c); });
-    silencioso([&] { c->setProperty(kMarcaValidacion, false); });
-    silencioso([&] {
+    session::validarAlConfirmar(c, [&] { pasoSilencioso([&] { CampoValida(c); }); });
+    pasoSilencioso([&] {
         if (!invalido_)
             core::gEnlaceCampos().SiguienteCampo(KeyCode);
     });
@@ -285,11 +270,8 @@ void FrmCliEventual::txtFields_KeyDown(int Index, int KeyCode, int)
 void FrmCliEventual::txtFields_Validate(int Index, bool& Cancel)
 {
     Cancel = false;
-    QLineEdit* c = txtFields.value(Index);
-    if (!c || !c->property(kMarcaValidacion).toBool())
-        return;
-    silencioso([&] { CampoValida(c); });
-    silencioso([&] { c->setProperty(kMarcaValidacion, false); });
+    if (QLineEdit* c = txtFields.value(Index))
+        session::validarAlSalir(c, nullptr, [&] { pasoSilencioso([&] { CampoValida(c); }); });
 }
 
 void FrmCliEventual::txtFields_KeyUp(int Index, int KeyCode, int)
@@ -297,102 +279,76 @@ void FrmCliEventual::txtFields_KeyUp(int Index, int KeyCode, int)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    silencioso([&] { BusquedaCodigo1->Conexion = core::gDB().gConnString; });
-    silencioso([&] { BusquedaCodigo1->TextoCampo = c->text(); });
-    silencioso([&] { MostrarBusquedaCodigo(BusquedaCodigo1, c, KeyCode, QStringLiteral("0")); });
+    pasoSilencioso([&] { BusquedaCodigo1->TextoCampo = c->text(); });
+    pasoSilencioso(
+        [&] { MostrarBusquedaCodigo(BusquedaCodigo1, c, KeyCode, QStringLiteral("0")); });
 }
 
 void FrmCliEventual::BusquedaCodigo1_CodigoElegido()
 {
     QLineEdit* activo = txtFields.value(campoActivo_);
     if (activo) {
-        silencioso([&] { activo->setText(lang::Trim(BusquedaCodigo1->CodigoSeleccionado())); });
-        silencioso([&] { activo->setFocus(); });
-        silencioso([&] { txtFields_KeyDown(campoActivo_, platform::keys::vbKeyReturn, 0); });
+        pasoSilencioso([&] { activo->setText(lang::Trim(BusquedaCodigo1->CodigoSeleccionado())); });
+        pasoSilencioso([&] { activo->setFocus(); });
+        pasoSilencioso([&] { txtFields_KeyDown(campoActivo_, platform::keys::vbKeyReturn, 0); });
     }
-    silencioso([&] { BusquedaCodigo1->hide(); });
+    pasoSilencioso([&] { BusquedaCodigo1->hide(); });
 }
 
 void FrmCliEventual::BusquedaCodigo1_LostFocus()
 {
-    silencioso([&] { BusquedaCodigo1->hide(); });
+    pasoSilencioso([&] { BusquedaCodigo1->hide(); });
 }
 
 // ---- Key preview and focus ----
 
+void FrmCliEventual::conectarVistaPrevia()
+{
+    const auto indice = [this](QWidget* c) {
+        return txtFields.indexOf(qobject_cast<QLineEdit*>(c));
+    };
+    session::VistaPreviaTeclas::Manejadores m;
+    m.KeyDown = [this, indice](QWidget* control, int& KeyCode, int Shift) {
+        Form_KeyDown(KeyCode, Shift);
+        if (const int i = indice(control); i >= 0)
+            txtFields_KeyDown(i, KeyCode, Shift);
+    };
+    m.KeyPress = [this, indice](QWidget* control, int& KeyAscii) {
+        if (const int i = indice(control); i >= 0)
+            txtFields_KeyPress(i, KeyAscii);
+    };
+    m.GotFocus = [this, indice](QWidget* control) {
+        if (const int i = indice(control); i >= 0)
+            txtFields_GotFocus(i);
+    };
+    m.LostFocus = [this, indice](QWidget* control, QWidget* destino) {
+        const int i = indice(control);
+        if (i < 0)
+            return;
+        // The validate event comes when the focus moves to a control that causes validation;
+        // not once the window is hiding.
+        if (isVisible() && session::causaValidacion(destino)) {
+            bool cancelar = false;
+            txtFields_Validate(i, cancelar);
+        }
+        txtFields_LostFocus(i);
+    };
+    new session::VistaPreviaTeclas(this, std::move(m));
+    // Key releases reach the fields' KeyUp handler.
+    for (QLineEdit* c : txtFields)
+        c->installEventFilter(this);
+}
+
 bool FrmCliEventual::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!watched->isWidgetType())
-        return QDialog::eventFilter(watched, event);
-    auto* control = static_cast<QWidget*>(watched);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        return despacharTecla(control, static_cast<QKeyEvent*>(event));
-    case QEvent::KeyRelease: {
-        const int indice = txtFields.indexOf(qobject_cast<QLineEdit*>(control));
+    if (event->type() == QEvent::KeyRelease) {
+        const int indice = txtFields.indexOf(qobject_cast<QLineEdit*>(watched));
         auto* tecla = static_cast<QKeyEvent*>(event);
         if (indice >= 0 && !tecla->isAutoRepeat())
             txtFields_KeyUp(indice, platform::keys::keyCode(tecla->key()),
                             platform::keys::shiftState(tecla->modifiers()));
-        break;
-    }
-    case QEvent::FocusIn:
-        despacharFoco(control, true);
-        break;
-    case QEvent::FocusOut:
-        despacharFoco(control, false);
-        break;
-    default:
-        break;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-bool FrmCliEventual::despacharTecla(QWidget* control, QKeyEvent* evento)
-{
-    const int codigo = platform::keys::keyCode(evento->key());
-    const int shift = platform::keys::shiftState(evento->modifiers());
-    Form_KeyDown(codigo, shift);
-
-    const int indice = txtFields.indexOf(qobject_cast<QLineEdit*>(control));
-    if (indice < 0)
-        return false;
-    txtFields_KeyDown(indice, codigo, shift);
-
-    const int tecleado = platform::keys::keyAscii(*evento);
-    if (tecleado == 0)
-        return false;
-    int caracter = tecleado;
-    txtFields_KeyPress(indice, caracter);
-    if (caracter == tecleado)
-        return false;
-    // The filter swallowed the character (0) or typed another one in its place.
-    if (caracter != 0)
-        txtFields[indice]->insert(QString(QChar(caracter)));
-    return true;
-}
-
-void FrmCliEventual::despacharFoco(QWidget* control, bool entra)
-{
-    const int indice = txtFields.indexOf(qobject_cast<QLineEdit*>(control));
-    if (indice < 0)
-        return;
-    if (entra) {
-        txtFields_GotFocus(indice);
-        return;
-    }
-    // The field is validated when the focus moves to another control of this window that
-    // causes validation; not when the window itself loses the focus (a look-up, a message box,
-    // the window hiding) nor when the focus goes to the cancel button.
-    QWidget* destino = QApplication::focusWidget();
-    const QVariant marca = destino ? destino->property(kMarcaValidacion) : QVariant();
-    const bool causaValidacion =
-        txtFields.contains(qobject_cast<QLineEdit*>(destino)) || !marca.isValid() || marca.toBool();
-    if (isVisible() && destino && destino != control && isAncestorOf(destino) && causaValidacion) {
-        bool cancelar = false;
-        txtFields_Validate(indice, cancelar);
-    }
-    txtFields_LostFocus(indice);
 }
 
 } // namespace customers

@@ -169,9 +169,9 @@ bool Cierre::fallo(const QString& titulo, int estilo)
 bool Cierre::escribir(PasoCierre paso, const QString& sentencia, const QString& titulo, int estilo,
                       bool comprobar)
 {
-    if (!enTransaccion())
-        return !fallo(titulo, estilo);
     avisar(paso);
+    if (!enTransaccion())
+        return parar(titulo, estilo);
     ejecutar(sentencia);
     if (!comprobar && enTransaccion())
         return true;
@@ -399,9 +399,9 @@ bool Cierre::cerrar()
 
 bool Cierre::confirmar()
 {
+    avisar(PasoCierre::Confirmacion);
     if (!enTransaccion())
         return parar(kTituloError, ui::vbCritical);
-    avisar(PasoCierre::Confirmacion);
     guarda_->confirmar();
     if (db_.gCnn.Errors().Count() == 0)
         return true;

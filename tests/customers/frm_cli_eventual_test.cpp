@@ -24,9 +24,21 @@ using namespace customers;
 namespace
 {
 
+// The window's own behaviour, with a code-search control that never opens.
 class Ventana : public clientestest::ClientesTest
 {
   protected:
+    void SetUp() override
+    {
+        ClientesTest::SetUp();
+        setFabricaBusquedaCodigo([](QWidget* padre) { return new BusquedaCodigo(padre); });
+    }
+    void TearDown() override
+    {
+        setFabricaBusquedaCodigo(nullptr);
+        ClientesTest::TearDown();
+    }
+
     static void escribir(QLineEdit* campo, const QString& texto)
     {
         campo->setFocus();

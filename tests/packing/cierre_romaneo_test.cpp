@@ -4,6 +4,7 @@
 // database as it was so that a second run succeeds; the receipt number's lock.
 #include "station_grid_fixture.h"
 
+#include "core/comunes.h"
 #include "packing/cierre_romaneo.h"
 #include "platform/lang/lang.h"
 
@@ -274,20 +275,25 @@ TEST_F(Cierre, FailureAtAnyWriteLeavesTheDatabaseAsItWasAndASecondRunCloses)
     struct Caso {
         PasoCierre paso;
         const char* titulo;
+        bool lecturaAntes; // the link is lost by a read just before the write, which reconnects
     };
     const Caso casos[] = {
-        {PasoCierre::Estampa, ""},          {PasoCierre::Articulo, "Aviso"},
-        {PasoCierre::Stock, "Aviso"},       {PasoCierre::Unidad, "Aviso"},
-        {PasoCierre::Comprobante, "Error"}, {PasoCierre::Confirmacion, "Error"},
+        {PasoCierre::Estampa, "", false},          {PasoCierre::Articulo, "Aviso", false},
+        {PasoCierre::Stock, "Aviso", false},       {PasoCierre::Unidad, "Aviso", false},
+        {PasoCierre::Comprobante, "Error", false}, {PasoCierre::Confirmacion, "Error", false},
+        {PasoCierre::Stock, "Aviso", true},        {PasoCierre::Confirmacion, "Error", true},
     };
     for (const Caso& caso : casos) {
-        SCOPED_TRACE(int(caso.paso));
+        SCOPED_TRACE(int(caso.paso) * 10 + int(caso.lecturaAntes));
         const QString antes = volcado();
         testsupport::dialogs().clear();
         testsupport::dialogs().answer(ui::vbOK);
         packing::setObservadorCierre([&](PasoCierre p) {
-            if (p == caso.paso)
-                core::gDB().gCnn.injectLostLink(1);
+            if (p != caso.paso)
+                return;
+            core::gDB().gCnn.injectLostLink(1);
+            if (caso.lecturaAntes)
+                core::FechaServidor();
         });
         EXPECT_FALSE(packing::FinalizaRomaneo(QStringLiteral("100"), QStringLiteral("7"),
                                               QStringLiteral("3")));

@@ -60,42 +60,22 @@ class ConAccion : public ui::DialogService
     std::function<void()> accion_;
 };
 
-class Confirmacion : public estaciontest::Planta
+class Confirmacion : public estaciontest::Empaque
 {
   protected:
     void SetUp() override
     {
-        Planta::SetUp();
+        Empaque::SetUp();
         if (HasFatalFailure())
             return;
-        lang::Regional::setForTests(lang::Regional::esAR());
-        // Article codes are kept right-aligned in 25 characters, as the boxes carry them.
-        sql("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, DescripAbrev, CODIGOBARRADUN, "
-            "IDTIPO, IDRUBRO) VALUES ('                     1001', 'Bife angosto sin hueso', "
-            "'BIFE ANGOSTO', '7791234000012', '1', '1')");
-        // The fixture order 15 and a carcass half of lot 321, sheet 7, ready to be packed.
-        sql("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, FECHA_INICIO, USUARIO, "
-            "CONTROLADOPOR) VALUES (15, '2026-12-16', 'ana', 'EMPAQUE')");
-        sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, CATEGORIA) "
-            "VALUES (321, 7, 3, 120.5, 119, 'NOV')");
-        sql("INSERT INTO V_MV_TROPA_STOCK (IDTROPA, IDPLANILLA, SECUENCIA, CATEGORIA, LADO, KG, "
-            "FECHA) VALUES (321, 7, 3, 'NOV', 'D', 120.5, '2026-12-10')");
-        w->InicializaListV();
         w->inicializaGrid();
-        campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("15"));
-        w->PesoMinimo = 5;
-        w->PesoMaximo = 600;
-        w->ChkImprimir->setChecked(false);
-        w->chkPantalla->setChecked(false);
         // The weighing frame as a piece accepted before leaves it.
         w->FrmBalanza->setEnabled(true);
     }
     void TearDown() override
     {
-        w.reset();
+        Empaque::TearDown();
         qunsetenv("STATION_COM1");
-        lang::Regional::setForTests(std::nullopt);
-        Planta::TearDown();
     }
 
     void identificar(const QString& codigo)
@@ -117,16 +97,6 @@ class Confirmacion : public estaciontest::Planta
     }
 
     static int cajas() { return valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(); }
-    // Columns of one box row, by name.
-    static QVariantMap caja(int id)
-    {
-        const ado::QueryResult r = core::gDB().gCnn.Execute(
-            QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = %1").arg(id));
-        QVariantMap fila;
-        for (int i = 0; i < r.columns.size() && !r.rows.isEmpty(); ++i)
-            fila.insert(r.columns[i].name.toUpper(), r.rows[0][i]);
-        return fila;
-    }
     QString celda(int fila, int columna) const { return w->MSFlexGrid5->TextMatrix(fila, columna); }
     static bool enTransaccion() { return core::gDB().gCnn.isInTransaction(); }
 };

@@ -1,6 +1,6 @@
-// The field look-up (F5 / "Consultar"): the focused field's tag chooses the list, the look-up
-// window is driven offscreen, and the chosen value goes into the field through its validation;
-// a cancelled look-up, a field without tag and a half whose code cannot be built change nothing.
+// The field look-up (F5 / "Consultar") driven through the offscreen look-up window: pieces of
+// either species, products and orders reach their field and its validation; a cancel, a field
+// without tag and a half whose code cannot be built change nothing.
 #include "station_grid_fixture.h"
 #include "station_lookup_window.h"
 
@@ -177,6 +177,27 @@ TEST_F(Consulta, ProductLookUpsWriteAndValidateTheProductField)
     w->Consultar();
     EXPECT_EQ(campo(frmEmpaque2024::kCategoria)->text(), QStringLiteral("1020"));
     EXPECT_EQ(w->lblCategoria->text(), QStringLiteral("LOMO"));
+}
+
+TEST_F(Consulta, ChosenOrderFillsTheOrderFieldAndOpensTheOrder)
+{
+    sql("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, CONTROLADOPOR, FECHA_INICIO) VALUES "
+        "(54, 'COC', '2024-05-01')");
+    sql("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, CONTROLADOPOR, FECHA_INICIO) VALUES "
+        "(56, 'COT', '2024-05-02')");
+    // Order 56 holds animal 1's right half.
+    sql("UPDATE V_MV_TROPA_STOCK SET NROREMITO = '56', TC = 'EMP' WHERE ID = 1");
+    enfocar(frmEmpaque2024::kIdPreparacion);
+    QStringList vistas;
+    alMostrarse([&](Lib_FrmCons3& v) {
+        vistas = filasDe(v);
+        elegir(v, 0, QStringLiteral("56"));
+    });
+    w->Consultar();
+    ASSERT_EQ(vistas.size(), 2);
+    EXPECT_TRUE(vistas[1].startsWith(QStringLiteral("56|COT|"))) << vistas[1].toStdString();
+    EXPECT_EQ(campo(frmEmpaque2024::kIdPreparacion)->text(), QStringLiteral("56"));
+    EXPECT_EQ(listados(), QStringList{QStringLiteral("D1")});
 }
 
 TEST_F(Consulta, NoFocusedFieldOrNoTagShowsNothing)

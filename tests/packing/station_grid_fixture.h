@@ -12,6 +12,7 @@
 #include "platform/sqlite/translator_schema.h"
 #include "support/support.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -118,6 +119,53 @@ class Planta : public ::testing::Test
     QString pdfs;
 
     std::unique_ptr<frmEmpaque2024> w;
+};
+
+// The plant with a packing order under way: the article 1001 (kept right-aligned in 25
+// characters, as boxes carry it), order 15 open in the order field, a carcass half of lot 321,
+// sheet 7, whose code is "D1", the default weight limits and no label printing.
+class Empaque : public Planta
+{
+  protected:
+    void SetUp() override
+    {
+        Planta::SetUp();
+        if (HasFatalFailure())
+            return;
+        lang::Regional::setForTests(lang::Regional::esAR());
+        sql("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, DescripAbrev, CODIGOBARRADUN, "
+            "IDTIPO, IDRUBRO) VALUES ('                     1001', 'Bife angosto sin hueso', "
+            "'BIFE ANGOSTO', '7791234000012', '1', '1')");
+        sql("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, FECHA_INICIO, USUARIO, "
+            "CONTROLADOPOR) VALUES (15, '2026-12-16', 'ana', 'EMPAQUE')");
+        sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, CATEGORIA) "
+            "VALUES (321, 7, 3, 120.5, 119, 'NOV')");
+        sql("INSERT INTO V_MV_TROPA_STOCK (IDTROPA, IDPLANILLA, SECUENCIA, CATEGORIA, LADO, KG, "
+            "FECHA) VALUES (321, 7, 3, 'NOV', 'D', 120.5, '2026-12-10')");
+        w->InicializaListV();
+        campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("15"));
+        w->PesoMinimo = 5;
+        w->PesoMaximo = 600;
+        w->ChkImprimir->setChecked(false);
+        w->chkPantalla->setChecked(false);
+    }
+    void TearDown() override
+    {
+        w.reset();
+        lang::Regional::setForTests(std::nullopt);
+        Planta::TearDown();
+    }
+
+    // Columns of one box row, by name in capitals; empty when the box is not there.
+    static QVariantMap caja(int id)
+    {
+        const ado::QueryResult r = core::gDB().gCnn.Execute(
+            QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = %1").arg(id));
+        QVariantMap fila;
+        for (int i = 0; i < r.columns.size() && !r.rows.isEmpty(); ++i)
+            fila.insert(r.columns[i].name.toUpper(), r.rows[0][i]);
+        return fila;
+    }
 };
 
 // The plant with the report layouts installed, labels printed to PDF and the report

@@ -2,6 +2,7 @@
 // life on it: the order opened at start, new orders and their headers, opening, finishing and
 // the order's state on screen, the limits and options read at start and stored at shutdown.
 #include "station_grid_fixture.h"
+#include "support/sesion_iniciada.h"
 
 #include "lookup/lib_frm_cons3.h"
 #include "lookup/lista_consulta.h"
@@ -23,6 +24,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -722,6 +724,58 @@ TEST_F(DemoPlanta, SeededPlantOpensTheStationOnItsOpenOrder)
     EXPECT_EQ(w->cmbCortes->count(), 5);
     EXPECT_EQ(w->TxtSegundos->text(), "3");
     EXPECT_EQ(w->lblMaximo->text(), "Maximo Permitido : 600 kg");
+}
+
+// The station started as the program starts it: the start-up routine on the launcher's line.
+class InicioEstacion : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        iniciotest::reiniciar();
+        iniciotest::prepararBase();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        estacion::setInicioAplicacion(nullptr);
+        iniciotest::reiniciar();
+    }
+    void cargar(const QString& linea)
+    {
+        estacion::setInicioAplicacion([linea] { session::IniciarAplicacion(linea); });
+        w = std::make_unique<frmEmpaque2024>();
+        w->Form_Load();
+    }
+    std::unique_ptr<frmEmpaque2024> w;
+};
+
+TEST_F(InicioEstacion, TheLaunchersLineSignsInAndChoosesTheMode)
+{
+    cargar(iniciotest::lineaLanzador(iniciotest::kUsuario, iniciotest::kPassword, iniciotest::kBase,
+                                     QStringLiteral("s")));
+    ASSERT_FALSE(ui::programEnding());
+    EXPECT_EQ(core::sesion().gUsuarioSesion.toUpper(), iniciotest::kUsuario.toUpper());
+    EXPECT_TRUE(w->EmpaqueSecundario);
+    EXPECT_EQ(w->lblTitulo->text(), "EMPAQUE SECUNDARIO");
+    EXPECT_EQ(w->txtFields[frmEmpaque2024::kIdPreparacion]->text(), "1");
+    const auto* usuario = w->sbStatusBar->findChild<QLabel*>(QStringLiteral("USUARIO"));
+    ASSERT_NE(usuario, nullptr);
+    EXPECT_TRUE(usuario->text().contains(iniciotest::kUsuario, Qt::CaseInsensitive))
+        << usuario->text().toStdString();
+}
+
+TEST_F(InicioEstacion, AnAbandonedSignInEndsTheProgramBeforeTheWindowLoads)
+{
+    // A wrong password is told, the sign-in window offered and abandoned.
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("El usuario o clave"));
+    iniciotest::VentanaAcceso acceso;
+    acceso.cancelar();
+    cargar(iniciotest::lineaLanzador(iniciotest::kUsuario, QStringLiteral("mala"),
+                                     iniciotest::kBase, QStringLiteral("S")));
+    EXPECT_TRUE(ui::programEnding());
+    EXPECT_EQ(w->windowTitle(), "EMPAQUE");
+    EXPECT_TRUE(w->txtFields[frmEmpaque2024::kIdPreparacion]->text().isEmpty());
 }
 
 } // namespace

@@ -414,6 +414,28 @@ TEST_F(FlexGridTest, RowsAreAddedRemovedAndTheirTextsKept)
     EXPECT_EQ(errorOf([&] { grid.RemoveItem(2); }), flexErrInvalidRow);
 }
 
+TEST_F(FlexGridTest, RowDataMovesWithItsRowAndNoCellChangesIt)
+{
+    grid.setCols(2);
+    grid.setRows(4);
+    for (int r = 1; r < 4; ++r)
+        grid.setRowData(r, 100 + r);
+    grid.AddItem("nueva", 2);
+    EXPECT_EQ(grid.RowData(2), 0);
+    EXPECT_EQ(grid.RowData(3), 102);
+    grid.RemoveItem(1);
+    EXPECT_EQ(grid.RowData(1), 0);
+    EXPECT_EQ(grid.RowData(2), 102);
+    grid.setTextMatrix(2, 1, "999");
+    grid.Clear();
+    EXPECT_EQ(grid.RowData(3), 103);
+    grid.setRows(2);
+    grid.setRows(4);
+    EXPECT_EQ(grid.RowData(3), 0);
+    EXPECT_EQ(errorOf([&] { grid.RowData(4); }), flexErrSubscript);
+    EXPECT_EQ(errorOf([&] { grid.setRowData(-1, 1); }), flexErrSubscript);
+}
+
 TEST_F(FlexGridTest, TopRowScrollsUnderFixedRowsThatStayInPlace)
 {
     grid.setRows(200);

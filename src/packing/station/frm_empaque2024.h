@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -80,6 +81,9 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // "DataField" and "Tag".
     QList<QLineEdit*> txtFields;
     QList<QWidget*> controlesCampos() const; // txtFields as the field-binding helpers take them
+    // The input field bound to a data field (found without regard to case); element
+    // `porDefecto` when no field carries it.
+    QLineEdit* campoDe(const QString& dato, int porDefecto) const;
 
     // Title and order row
     QLabel* lblTitulo = nullptr;
@@ -360,6 +364,17 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // Confirmations in progress (a busy guard's count): while one runs, the button, Enter in
     // the kilos field and the box grid's actions are ignored.
     int confirmacionEnCurso_ = 0;
+
+    // Corrections of boxes in the grid: the deletion of a box after the operator's Yes (false:
+    // not deleted, told when the server refused), the cell editor's text given back to the
+    // current cell, and the edit-mode rewrite of the loaded order in its transaction (false:
+    // nothing written, `error` says why).
+    bool borrarCaja(std::int32_t idCaja);
+    void devolverTextoEditor();
+    bool reescribirPedido(QString& error);
+    // The identities of the boxes put into the grid since it was last set up; each row keeps
+    // its box's identity as its RowData, out of the cell editor's reach.
+    QSet<std::int32_t> cajasCargadas_;
 
     // The scale on `MSComm1` and `Timer1`: request, frame assembly, the reading interval.
     platform::serial::ScaleReader& lectorBalanza();

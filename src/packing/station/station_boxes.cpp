@@ -7,6 +7,7 @@
 #include "packing/station/box_confirmation.h"
 #include "packing/station/box_grid_columns.h"
 #include "packing/station/frm_empaque2024.h"
+#include "packing/station/station_sql.h"
 #include "packing/station/station_steps.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/ole_color.h"
@@ -29,11 +30,7 @@ constexpr quint32 kRojo = platform::RGB(255, 0, 0);
 constexpr quint32 kAmarillo = platform::RGB(255, 255, 0);
 constexpr quint32 kBlanco = platform::RGB(255, 255, 255);
 
-// A field's value in its default text form; Null as the empty text.
-QString texto(ado::Recordset& rs, const QString& campo)
-{
-    return lang::textOf(core::gFunciones().SinNulo(rs.Fields(campo).Value()));
-}
+const auto texto = estacion::textoCampo;
 
 // A date field as "dd/mm/yyyy"; a value that is no date as its text.
 QString fechaCorta(const QVariant& valor)
@@ -68,6 +65,8 @@ void frmEmpaque2024::inicializaGrid()
                         QString::fromUtf8(grilla_cajas::kColumnas[c].titulo));
         g.setColWidth(c, grilla_cajas::kColumnas[c].anchoTwips);
     }
+    g.setRowData(grilla_cajas::kPrimeraFila, 0);
+    cajasCargadas_.clear();
     prevRow = -1;
 }
 
@@ -76,6 +75,9 @@ void frmEmpaque2024::escribirFilaCaja(int fila, ado::Recordset& caja)
     namespace gc = grilla_cajas;
     platform::FlexGrid& g = *MSFlexGrid5;
     const QString codigo = lang::Trim(texto(caja, QStringLiteral("IdArticulo")));
+    const std::int32_t id = lang::CLng(lang::Val(texto(caja, QStringLiteral("ID"))));
+    g.setRowData(fila, id);
+    cajasCargadas_.insert(id);
     g.setTextMatrix(fila, gc::kSec, texto(caja, QStringLiteral("SECUENCIA")));
     g.setRow(fila);
     g.setCol(gc::kArticulo);
@@ -267,23 +269,3 @@ void frmEmpaque2024::DesmarcarFilaGrilla(std::int16_t fila)
     g.setRow(fila0);
     g.setCol(col0);
 }
-
-void frmEmpaque2024::MSFlexGrid5_Click() {}
-void frmEmpaque2024::MSFlexGrid5_DblClick() {}
-void frmEmpaque2024::MSFlexGrid5_GotFocus() {}
-void frmEmpaque2024::MSFlexGrid5_LeaveCell() {}
-void frmEmpaque2024::MSFlexGrid5_KeyDown(int, int) {}
-void frmEmpaque2024::MSFlexGrid5_KeyPress(int&) {}
-void frmEmpaque2024::txtEdit_GotFocus() {}
-void frmEmpaque2024::txtEdit_KeyDown(int, int) {}
-void frmEmpaque2024::txtEdit_KeyPress(int&) {}
-void frmEmpaque2024::cmdReimprimirUno_Click() {}
-void frmEmpaque2024::ModificarUno() {}
-void frmEmpaque2024::CmdBorrarCuarteo_Click() {}
-void frmEmpaque2024::Totalizar() {}
-void frmEmpaque2024::TextPropiedades(QWidget*, std::int32_t) {}
-void frmEmpaque2024::MsflexGridEdt(platform::FlexGrid*, QLineEdit*, std::int16_t) {}
-void frmEmpaque2024::EditKeyCode(platform::FlexGrid*, QLineEdit*, std::int16_t, int) {}
-void frmEmpaque2024::MsflexKey(platform::FlexGrid*, std::int16_t) {}
-void frmEmpaque2024::cmdConfirmar_Click() {}
-void frmEmpaque2024::ModificaFinalizacion() {}

@@ -40,13 +40,6 @@ using estacion::primerError;
 
 const QString kAviso = QStringLiteral("Aviso");
 
-// The input field bound to a data field; `porDefecto` when no field carries it.
-QLineEdit* campo(const frmEmpaque2024& w, const QString& dato, int porDefecto)
-{
-    const int i = core::gEnlaceCampos().IndiceCampo(dato, w.controlesCampos());
-    return w.txtFields[i < 0 ? porDefecto : i];
-}
-
 // Ends the transaction with a rollback and tells the operator why.
 void deshacerYAvisar(core::GuardaTransaccion& transaccion, const QString& mensaje)
 {
@@ -79,9 +72,8 @@ bool frmEmpaque2024::leerPesada(Pesada& p)
         return false;
     };
     if (!paso([&] {
-            p.producto = campo(*this, QStringLiteral("Categoria"), kCategoria)->text();
-            p.piezas =
-                lang::CLng(lang::Val(campo(*this, QStringLiteral("Piezas"), kPiezas)->text()));
+            p.producto = campoDe(QStringLiteral("Categoria"), kCategoria)->text();
+            p.piezas = lang::CLng(lang::Val(campoDe(QStringLiteral("Piezas"), kPiezas)->text()));
         }))
         return false;
     if (!paso([&] { PlanillaActual = lang::Val(lblplanilla->text()); }))
@@ -151,10 +143,10 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
         // give the same one; the number used is the one shown.
         ado::Recordset maximo;
         if (!paso([&] {
-                ejecutar(confirmacion::sentenciaSecuencia(
-                             campo(*this, QStringLiteral("IdPreparacion"), kIdPreparacion)->text(),
-                             true),
-                         nullptr, &maximo);
+                ejecutar(
+                    confirmacion::sentenciaSecuencia(
+                        campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text(), true),
+                    nullptr, &maximo);
             }))
             return false;
         if (const auto error = primerError()) {
@@ -175,9 +167,8 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
                 p.caja.peso = p.peso;
                 p.caja.producto = p.producto;
                 p.caja.fecha = p.fecha;
-                p.caja.pieza = campo(*this, QStringLiteral("PIEZA"), kPieza)->text();
-                p.caja.pedido =
-                    campo(*this, QStringLiteral("IdPreparacion"), kIdPreparacion)->text();
+                p.caja.pieza = campoDe(QStringLiteral("PIEZA"), kPieza)->text();
+                p.caja.pedido = campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text();
                 p.caja.piezas = p.piezas;
                 p.caja.congelado = CHKCONGELADO->isChecked() ? 1 : 0;
                 p.caja.alvacio = CHKALVACIO->isChecked() ? 1 : 0;

@@ -44,11 +44,7 @@ bool igual(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A field's value as text; Null as the empty text.
-QString campoTexto(ado::Recordset& rs, const QString& campo)
-{
-    return lang::textOf(core::gFunciones().SinNulo(rs.Fields(campo).Value()));
-}
+const auto campoTexto = estacion::textoCampo;
 
 // The number part of a piece code, as the conversion reads it.
 double numeroDeCodigo(const QString& resto)
@@ -75,6 +71,12 @@ core::ErrorInfo errorEnCurso()
 }
 
 } // namespace
+
+QLineEdit* frmEmpaque2024::campoDe(const QString& dato, int porDefecto) const
+{
+    const int i = core::gEnlaceCampos().IndiceCampo(dato, controlesCampos());
+    return txtFields[i < 0 ? porDefecto : i];
+}
 
 void frmEmpaque2024::CampoValida(QWidget* campo)
 {

@@ -259,8 +259,11 @@ void frmEmpaque2024::construirControles()
            rectTwips(1710, 3120, 1500, 240));
     rotulo(FrmFaena, QStringLiteral("lblRotuloKGTot_1"), QStringLiteral("Diferencia"),
            rectTwips(3300, 3120, 1500, 240));
+    // A third element, the difference of `Totalizar`, which nothing shows.
     lblKGTot = {valor(FrmFaena, QStringLiteral("lblKGTot_0"), rectTwips(120, 3360, 1500, 360)),
-                valor(FrmFaena, QStringLiteral("lblKGTot_1"), rectTwips(3300, 3360, 1500, 360))};
+                valor(FrmFaena, QStringLiteral("lblKGTot_1"), rectTwips(3300, 3360, 1500, 360)),
+                valor(FrmFaena, QStringLiteral("lblKGTot_2"), rectTwips(3300, 3360, 1500, 360))};
+    lblKGTot[2]->setVisible(false);
     for (QLabel* l : lblKGTot) {
         l->setFont(fuente(10, true));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

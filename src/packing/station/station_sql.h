@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/datos/db_dll.h"
+#include "core/utilidades/globales.h"
 
 #include <optional>
 
@@ -27,6 +28,11 @@ inline std::optional<QString> primerError()
     if (errores.Count() == 0)
         return std::nullopt;
     return errores.Item(0).Description;
+}
+// A field's value in its default text form; Null as the empty text.
+inline QString textoCampo(ado::Recordset& rs, const QString& campo)
+{
+    return lang::textOf(core::gFunciones().SinNulo(rs.Fields(campo).Value()));
 }
 inline QString numeroSql(const QVariant& v)
 {

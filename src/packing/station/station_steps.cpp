@@ -28,20 +28,36 @@ core::ErrorInfo errorEnCurso()
     }
 }
 
+// Runs the step; the error it raised, if any.
+std::optional<core::ErrorInfo> intentar(const std::function<void()>& accion)
+{
+    try {
+        accion();
+        return std::nullopt;
+    } catch (...) {
+        return errorEnCurso();
+    }
+}
+
 } // namespace
 
 bool paso(const std::function<void()>& accion)
 {
-    return core::runSteps(
-        {[&]() -> std::optional<core::ErrorInfo> {
-            try {
-                accion();
-                return std::nullopt;
-            } catch (...) {
-                return errorEnCurso();
-            }
-        }},
-        [](const core::ErrorInfo& e) { return int(core::gFunciones().ManejarError(e)); });
+    return core::runSteps({[&] { return intentar(accion); }}, [](const core::ErrorInfo& e) {
+        return int(core::gFunciones().ManejarError(e));
+    });
+}
+
+bool pasoDatos(const QString& rutina, const std::function<void()>& accion)
+{
+    return core::runSteps({[&]() -> std::optional<core::ErrorInfo> {
+                              const auto e = intentar(accion);
+                              return e && e->number == 5 ? std::nullopt : e;
+                          }},
+                          [&](const core::ErrorInfo& e) {
+                              return int(
+                                  core::gDB().TratamientoErrores(e, core::kBotonesError, rutina));
+                          });
 }
 
 void pasoSilencioso(const std::function<void()>& accion)

@@ -5,6 +5,7 @@
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
+#include "packing/station/box_confirmation.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_inicio.h"
 #include "packing/station/station_sql.h"
@@ -177,8 +178,7 @@ void frmEmpaque2024::Form_Load()
         txtFields[kPieza]->setFocus();
     pasoSilencioso([&] {
         core::gDB().EjecutaConsultaSQL(
-            QString(QStringLiteral("EXEC sp_set_session_context 'usuario_logueado', ") +
-                    estacion::textoSql(core::sesion().gUsuarioSesion)));
+            confirmacion::sentenciaContextoSesion(core::sesion().gUsuarioSesion));
     });
 }
 

@@ -130,7 +130,7 @@ void FlexGrid::setCols(int cols)
 {
     if (cols < 0)
         throw FlexGridError(flexErrInvalidProperty);
-    for (RowData& row : rows_) {
+    for (RowCells& row : rows_) {
         row.texts.resize(std::size_t(cols));
         if (!row.formats.empty())
             row.formats.resize(std::size_t(cols));
@@ -268,7 +268,7 @@ bool FlexGrid::inSelection(int row, int col) const
 FlexGrid::CellFormat* FlexGrid::formatOf(int row, int col)
 {
     checkCell(row, col);
-    RowData& data = rows_[std::size_t(row)];
+    RowCells& data = rows_[std::size_t(row)];
     if (data.formats.empty())
         data.formats.resize(std::size_t(colCount_));
     return &data.formats[std::size_t(col)];
@@ -277,7 +277,7 @@ FlexGrid::CellFormat* FlexGrid::formatOf(int row, int col)
 const FlexGrid::CellFormat* FlexGrid::formatOf(int row, int col) const
 {
     checkCell(row, col);
-    const RowData& data = rows_[std::size_t(row)];
+    const RowCells& data = rows_[std::size_t(row)];
     return data.formats.empty() ? nullptr : &data.formats[std::size_t(col)];
 }
 
@@ -532,9 +532,23 @@ void FlexGrid::ensureVisible(int row, int col)
 
 // ---- Rows added, removed, cleared -----------------------------------------------------------
 
+qint32 FlexGrid::RowData(int row) const
+{
+    if (row < 0 || row >= rowCount_)
+        throw FlexGridError(flexErrSubscript);
+    return rows_[std::size_t(row)].data;
+}
+
+void FlexGrid::setRowData(int row, qint32 value)
+{
+    if (row < 0 || row >= rowCount_)
+        throw FlexGridError(flexErrSubscript);
+    rows_[std::size_t(row)].data = value;
+}
+
 void FlexGrid::Clear()
 {
-    for (RowData& row : rows_) {
+    for (RowCells& row : rows_) {
         std::fill(row.texts.begin(), row.texts.end(), QString());
         row.formats.clear();
     }
@@ -547,7 +561,7 @@ void FlexGrid::AddItem(const QString& item, int index)
         index = rowCount_;
     if (index < 0 || index > rowCount_)
         throw FlexGridError(flexErrInvalidRow);
-    RowData row;
+    RowCells row;
     row.texts.resize(std::size_t(colCount_));
     const QStringList parts = item.split(u'\t');
     for (int c = 0; c < colCount_ && c < parts.size(); ++c)
@@ -596,7 +610,7 @@ void FlexGrid::paintEvent(QPaintEvent*)
         const bool fixed = r < fixedRows_ || c < fixedCols_;
         const bool current = r == row_ && c == col_;
         const bool highlighted = !fixed && !current && inSelection(r, c);
-        const RowData& data = rows_[std::size_t(r)];
+        const RowCells& data = rows_[std::size_t(r)];
         const CellFormat* f = data.formats.empty() ? nullptr : &data.formats[std::size_t(c)];
         QColor back = fixed ? pal.color(QPalette::Button) : pal.color(QPalette::Base);
         QColor fore = fixed ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Text);

@@ -140,7 +140,14 @@ class FlexGrid : public QAbstractScrollArea
     bool Redraw() const { return redraw_; }
     void setRedraw(bool on);
 
-    // Empties every cell's text and formatting; counts, widths and the current cell stay.
+    // A number kept with each row (0 for a new row) that no cell shows and no editing of the
+    // cells changes; it moves with its row when rows are added or removed before it. Raise
+    // flexErrSubscript outside the grid.
+    qint32 RowData(int row) const;
+    void setRowData(int row, qint32 value);
+
+    // Empties every cell's text and formatting; counts, widths, row data and the current cell
+    // stay.
     void Clear();
     // Adds a row holding the tab-separated texts from column 0, before row `index`, or at the end
     // when index is -1. Raises flexErrInvalidRow for another index outside 0..Rows.
@@ -187,7 +194,8 @@ class FlexGrid : public QAbstractScrollArea
         qint8 alignment = -1; // -1: the column's
         bool bold = false;
     };
-    struct RowData {
+    struct RowCells {
+        qint32 data = 0; // the row's RowData
         std::vector<QString> texts;
         std::vector<CellFormat> formats; // empty until a cell of the row is formatted
     };
@@ -215,7 +223,7 @@ class FlexGrid : public QAbstractScrollArea
     void repaint();
     int alignmentOf(int row, int col) const;
 
-    std::vector<RowData> rows_;
+    std::vector<RowCells> rows_;
     std::vector<int> colWidths_; // twips, -1 standard
     std::vector<qint8> colAlignments_;
     int rowCount_ = 0;
