@@ -212,6 +212,11 @@ void AgenciaFalsa::atender(QSslSocket* s)
         if (buffer->size() < fin + 4 + largo)
             return;
         const QByteArray ruta = cabecera.split(' ').value(1).split('?').value(0);
+        if (callar_ && ruta.endsWith("personaServiceA5")) {
+            ++consultas_;
+            buffer->clear();
+            return;
+        }
         int estado = 200;
         const QByteArray respuesta = responder(ruta, buffer->mid(fin + 4, largo), estado);
         buffer->clear();

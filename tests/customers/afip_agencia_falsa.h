@@ -50,6 +50,8 @@ class AgenciaFalsa : public QObject
     QString ultimoServicio() const { return servicio_; }
     // The next `n` getPersona requests get a server fault.
     void fallarConsultas(int n) { fallarConsultas_ = n; }
+    // getPersona requests are accepted and never answered (the client's time-out ends them).
+    void callar(bool si) { callar_ = si; }
 
   private:
     void atender(QSslSocket* s);
@@ -62,6 +64,7 @@ class AgenciaFalsa : public QObject
     QString token_, sign_;
     qint64 vence_ = 0; // ms since epoch
     int logins_ = 0, rechazados_ = 0, consultas_ = 0, fallarConsultas_ = 0;
+    bool callar_ = false;
     QString representada_, servicio_;
 };
 

@@ -312,6 +312,35 @@ TEST_F(PadronAfip, FailedQueriesLeaveTheTypedFieldsUntouched)
     }
 }
 
+TEST_F(PadronAfip, ATimeOutFailsTheQuery)
+{
+    platform::InstallSettings::setValue(afip::kSettingTiempoEspera, QStringLiteral("300"));
+    agencia.callar(true);
+    testsupport::dialogs().answer(ui::vbAbort, "no respondió a tiempo");
+    auto w = ventanaTipeada("30-71234567-1");
+    const QStringList antes = tipeados(*w);
+    w->CmdValidaCuit_Click();
+    EXPECT_EQ(tipeados(*w), antes);
+    EXPECT_EQ(w->LblProceso->text(), "El servicio no respondió a tiempo");
+    EXPECT_EQ(agencia.consultas(), 1);
+}
+
+TEST_F(PadronAfip, KeyPathAndRepresentedCuitComeFromTheSettingsWhenGiven)
+{
+    QDir(testsupport::programFolder()).mkpath("claves");
+    const QString clave = testsupport::inProgramFolder("claves/privada.pem");
+    ASSERT_TRUE(QFile::rename(testsupport::inProgramFolder("CPrivada.key"), clave));
+    platform::InstallSettings::setValue(kSettingClavePrivadaAfip, clave);
+    core::GrabaCfgDM(QStringLiteral("CuitSistemas"), QStringLiteral(" "));
+    platform::InstallSettings::setValue(kSettingCuitRepresentada, QStringLiteral("20-12345678-6"));
+
+    auto w = ventana(true);
+    w->campo("NUMERO_DOCUMENTO")->setText("30712345671");
+    w->CmdValidaCuit_Click();
+    EXPECT_EQ(w->campo("CONTACTO")->text(), "FRIGORIFICO DEL SUR SA");
+    EXPECT_EQ(agencia.ultimaCuitRepresentada(), "20123456786");
+}
+
 TEST_F(PadronAfip, MissingFilesStopTheQueryBeforeTheAgencyIsAsked)
 {
     struct Caso {

@@ -54,19 +54,6 @@ QString sinSeparadores(const QString& texto)
     return t;
 }
 
-// A step of the query: the call's error, if it raised one.
-core::Step paso(std::function<void()> llamada)
-{
-    return [llamada = std::move(llamada)]() -> std::optional<core::ErrorInfo> {
-        try {
-            llamada();
-        } catch (const core::ErrorInfo& e) {
-            return e;
-        }
-        return std::nullopt;
-    };
-}
-
 struct Provincia {
     const char* propio;
     const char* agencia;
@@ -169,6 +156,20 @@ void reiniciarModCuitAFIP()
     afip::olvidarTicketsEnMemoria();
 }
 
+core::Step pasoPadron(std::function<void()> accion, const QString& origen)
+{
+    return [accion = std::move(accion), origen]() -> std::optional<core::ErrorInfo> {
+        try {
+            accion();
+        } catch (const core::ErrorInfo& e) {
+            return e;
+        } catch (const std::exception& e) {
+            return core::ErrorInfo{1, QString::fromUtf8(e.what()), origen, std::nullopt};
+        }
+        return std::nullopt;
+    };
+}
+
 QString condicionIva(const QString& impIva, const std::function<QString()>& monotributo)
 {
     const auto es = [](const QString& valor, std::initializer_list<const char*> opciones) {
@@ -257,6 +258,9 @@ void consultaPadronContribuyentesAFIP(const QString& Cuit, QString& Nombre, QStr
         if (core::decide(respuesta) == core::Decision::Next)
             salteado = true;
         return respuesta;
+    };
+    const auto paso = [](std::function<void()> llamada) {
+        return pasoPadron(std::move(llamada), QStringLiteral("ModCuitAFIP"));
     };
     const bool completo = core::runSteps(
         {

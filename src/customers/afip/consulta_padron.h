@@ -6,6 +6,8 @@
 #include "customers/afip/ws_sr_padron_a5.h"
 #include "customers/afip/wsaa.h"
 
+#include "core/step_runner.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -55,6 +57,10 @@ struct FallaConsulta {
 void consultaPadronContribuyentesAFIP(const QString& Cuit, QString& Nombre, QString& Direccion,
                                       QString& Localidad, QString& CodPostal, QString& Provincia,
                                       QString& CondIva, FallaConsulta* falla = nullptr);
+
+// A step of the registry commands for core::runSteps: the error the action raised (a
+// core::ErrorInfo, or a standard exception reported under `origen`), if any.
+core::Step pasoPadron(std::function<void()> accion, const QString& origen);
 
 // The VAT condition code (of TA_CONDIVA) for the registry's VAT and simplified-regime statuses.
 // `monotributo` is asked only when the VAT status needs it.

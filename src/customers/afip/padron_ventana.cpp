@@ -51,17 +51,7 @@ void validar(FrmCliEventual& v, const char* campo)
 // A step of the command; errors of the database or of the common routines are its errors.
 core::Step paso(std::function<void()> accion)
 {
-    return [accion = std::move(accion)]() -> std::optional<core::ErrorInfo> {
-        try {
-            accion();
-        } catch (const core::ErrorInfo& e) {
-            return e;
-        } catch (const std::exception& e) {
-            return core::ErrorInfo{1, QString::fromUtf8(e.what()), QStringLiteral("FrmCliEventual"),
-                                   std::nullopt};
-        }
-        return std::nullopt;
-    };
+    return pasoPadron(std::move(accion), QStringLiteral("FrmCliEventual"));
 }
 
 } // namespace
