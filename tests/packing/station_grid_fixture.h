@@ -121,9 +121,9 @@ class Planta : public ::testing::Test
     std::unique_ptr<frmEmpaque2024> w;
 };
 
-// The plant with a packing order under way: the article 1001 (its code stored trimmed, while
-// boxes carry it right-aligned in 25 characters), order 15 open in the order field, a carcass
-// half of lot 321, sheet 7, whose code is "D1", the default weight limits and no label printing.
+// The plant with a packing order under way: the article 1001 (kept right-aligned in 25
+// characters, as boxes carry it), order 15 open in the order field, a carcass half of lot 321,
+// sheet 7, whose code is "D1", the default weight limits and no label printing.
 class Empaque : public Planta
 {
   protected:
@@ -134,7 +134,7 @@ class Empaque : public Planta
             return;
         lang::Regional::setForTests(lang::Regional::esAR());
         sql("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, DescripAbrev, CODIGOBARRADUN, "
-            "IDTIPO, IDRUBRO) VALUES ('1001', 'Bife angosto sin hueso', "
+            "IDTIPO, IDRUBRO) VALUES ('                     1001', 'Bife angosto sin hueso', "
             "'BIFE ANGOSTO', '7791234000012', '1', '1')");
         sql("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, FECHA_INICIO, USUARIO, "
             "CONTROLADOPOR) VALUES (15, '2026-12-16', 'ana', 'EMPAQUE')");

@@ -295,17 +295,22 @@ TEST_F(CorridaEtiquetas, ZeroPiecesDeletesOldStagingRowsAndStillRunsTheReport)
     EXPECT_TRUE(impresos().isEmpty());
 }
 
-TEST_F(CorridaEtiquetas, ByScreenEveryReportOpensInTheWindow)
+TEST_F(CorridaEtiquetas, SixCutsByScreenOpensTheReportInTheWindow)
 {
     sql("DELETE FROM V_MV_TROPA_EMPAQUE_CAB");
     sql("INSERT INTO V_MV_TROPA_STOCK (IDTROPA, KG, NROREMITO, TC) VALUES (500, 9.5, '15', "
         "'EMP')");
     w->EsOvino = true;
-    w->cmbCortes->setCurrentIndex(1);
+    w->cmbCortes->addItem(
+        entradaOvina(QStringLiteral("CARCASA OVINA CONGELADA EN 6 CORTES"), QStringLiteral("6C")));
+    w->cmbCortes->setCurrentIndex(2);
     w->chkPantalla->setChecked(true);
     testsupport::dialogs().answer(ui::vbYes, "-CONFIRMA ? ");
     w->CmdPrimario_Click();
     EXPECT_TRUE(impresos().isEmpty());
+    EXPECT_EQ(w->TxtCopias->text(), "6");
+    EXPECT_EQ(valor("SELECT CONTROLADOPOR FROM V_MV_TROPA_EMPAQUE_CAB").toString(), "6C");
+    EXPECT_TRUE(w->motorInforme().ajustes().archivo.endsWith("/V_MV_ETIQUETA_EMPAQUEPRI_6C.RPT"));
     EXPECT_EQ(w->motorInforme().ajustes().destino, report::DestinoVentana);
     ASSERT_NE(w->motorInforme().ventana(), nullptr);
     EXPECT_TRUE(w->motorInforme().ultimoInforme()->texts(0).join(' ').contains("9,50 kg"));
