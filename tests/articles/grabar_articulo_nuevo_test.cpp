@@ -7,6 +7,7 @@
 #include "articles/proximo_codigo.h"
 
 #include <QFileInfo>
+#include <sqlite3.h>
 
 using namespace articulostest;
 
@@ -197,6 +198,32 @@ TEST_F(Grabar, ARefusedInsertIsNotReportedAsSuccess)
     EXPECT_EQ(cuenta(QStringLiteral("V_MA_PRECIOS")), 0);
     EXPECT_FALSE(QFileInfo::exists(testsupport::inProgramFolder(QStringLiteral("Imagenes/1.jpg"))));
     EXPECT_EQ(filasPos(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS"))[0][0].toInt(), 0);
+}
+
+// A duplicate key takes a new code again a bounded number of times, then the refusal is shown
+// once and the save fails.
+TEST_F(Grabar, ADuplicateKeyRetriesABoundedNumberOfTimes)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(testsupport::inProgramFolder(QStringLiteral("suite.db")).toUtf8(), &db),
+              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(
+            db,
+            "CREATE UNIQUE INDEX una_descripcion ON V_MA_ARTICULOS (DESCRIPCION COLLATE BINARY)",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    ejecutar(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CodigoBarra) "
+                            "VALUES ('%1', 'Bondiola', '%2')")
+                 .arg(a25("41"), a25("1")));
+    llenar({"", "779", "Bondiola", "150", "100", "50", "", "", ""});
+    testsupport::dialogs().answer(ui::vbOK, "");
+    frm->AltaArticulos();
+    EXPECT_TRUE(frm->HayError);
+    EXPECT_EQ(frm->CodArtNuevo, QString());
+    EXPECT_EQ(cuenta(QStringLiteral("V_MA_ARTICULOS")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MA_PRECIOS")), 0);
 }
 
 } // namespace
