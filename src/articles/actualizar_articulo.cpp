@@ -22,9 +22,6 @@
 namespace articulos
 {
 
-namespace
-{
-
 core::Funciones& fn()
 {
     return core::gFunciones();
@@ -35,6 +32,15 @@ QString texto(const QString& valor)
     return core::SQLValue(valor, core::kLiteralTexto);
 }
 
+QString valorCampo(const FrmArtAlta& f, const char* df)
+{
+    const QLineEdit* b = f.campo(QLatin1String(df));
+    return b ? b->text() : QString();
+}
+
+namespace
+{
+
 QString dataField(const QWidget* w)
 {
     return w ? w->property(core::EnlaceCampos::kPropiedadCampo).toString() : QString();
@@ -43,13 +49,6 @@ QString dataField(const QWidget* w)
 bool es(const QString& a, const char* b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-// The text of the box bound to `df` ("" when none is).
-QString valorCampo(const FrmArtAlta& f, const char* df)
-{
-    const QLineEdit* b = f.campo(QLatin1String(df));
-    return b ? b->text() : QString();
 }
 
 QString codigoArticulo25(const FrmArtAlta& f)

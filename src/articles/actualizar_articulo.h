@@ -11,8 +11,19 @@
 
 class FrmArtAlta;
 
+namespace core
+{
+class Funciones;
+}
+
 namespace articulos
 {
+
+// Helpers of the saves: the program-wide Funciones, a text literal, and the text of the window's
+// box bound to a data field ("" when none is).
+core::Funciones& fn();
+QString texto(const QString& valor);
+QString valorCampo(const FrmArtAlta& f, const char* df);
 
 // The suite's purchases program: it keeps no sale price list and writes purchase rows ("C").
 inline const QString kProgramaCompras = QStringLiteral("Compras");

@@ -212,7 +212,7 @@ class FrmArtAlta : public QDialog, public EstadoArticulo
 
     // ---- Seams until the save and the outside look-up lists are in the window ----
     using Accion = std::function<void(FrmArtAlta&)>;
-    // What AltaArticulos runs; none set: nothing is saved and HayError is set.
+    // What AltaArticulos runs instead of the window's own save (GrabarArticulo); none set: that.
     void setGrabacion(Accion accion) { grabacion_ = std::move(accion); }
     // The operator's choice in the article list (its IdArticulo, "" when cancelled), and in the
     // list of a code table. None set: the look-up service's lists.

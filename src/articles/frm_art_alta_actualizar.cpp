@@ -114,8 +114,6 @@ void FrmArtAlta::ActualizarDatos()
         QString script, textoError;
         core::GActualizarDatoScript(Sentencias, HayError, nativo, false, false, script, textoError,
                                     true);
-        if (HayError)
-            fin = true;
     };
     const auto paso = [&](std::function<void()> cuerpo) {
         return comoPaso([&fin, cuerpo = std::move(cuerpo)] {
@@ -163,7 +161,10 @@ void FrmArtAlta::ActualizarDatos()
             if (ArticuloNuevo.toBool())
                 agregarEquivalencias(*this);
         }),
-        paso(ejecutarLista),
+        paso([&] {
+            ejecutarLista();
+            fin = HayError; // nothing after a failed transaction
+        }),
         paso([&] {
             if (!imglogo->pixmap().isNull())
                 grabarImagenArticulo(*this, codigo);
@@ -173,7 +174,7 @@ void FrmArtAlta::ActualizarDatos()
                 return;
             Sentencias = QStringList{QString()};
             agregarPrecioNuevo(*this, tipoLista);
-            ejecutarLista();
+            ejecutarLista(); // a refused price row leaves HayError set; the barcode step still runs
         }),
         paso([&] {
             const bool fila = abrirFilaArticulo(*this, codigo);

@@ -4,6 +4,7 @@
 #include "articles/config_formulario.h"
 #include "articles/el_codigo.h"
 #include "articles/frm_art_alta.h"
+#include "articles/grabar_articulo_nuevo.h"
 #include "session/skin/colores_propios.h"
 
 #include "core/configuracion.h"
@@ -244,7 +245,7 @@ void FrmArtAlta::cmdConsultar_Click()
 void FrmArtAlta::AltaArticulos()
 {
     if (!grabacion_) {
-        HayError = true; // no save routine: nothing was saved
+        articulos::GrabarArticulo(*this);
         return;
     }
     grabacion_(*this);

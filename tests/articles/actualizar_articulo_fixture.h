@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <sqlite3.h>
 
 namespace articulostest
 {
@@ -104,6 +105,19 @@ class BaseGrabacion : public BaseVentana
     {
         box("RutaImagen")->setText(ruta);
         frm->imglogo->setPixmap(QPixmap::fromImage(QImage(ruta)));
+    }
+
+    // Makes the database refuse every insert into `tabla` with `texto` (a trigger on the file).
+    static void rechazarAltas(const char* tabla, const char* texto)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(
+            sqlite3_open(testsupport::inProgramFolder(QStringLiteral("suite.db")).toUtf8(), &db),
+            SQLITE_OK);
+        const QByteArray sql = QByteArray("CREATE TRIGGER rechazo BEFORE INSERT ON ") + tabla +
+                               " BEGIN SELECT RAISE(ABORT, '" + texto + "'); END";
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
     }
 
     static QString a25(const QString& c) { return c.rightJustified(25, QLatin1Char(' ')); }

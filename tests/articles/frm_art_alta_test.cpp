@@ -258,11 +258,11 @@ TEST_F(VentanaArticulos, AFailedSaveKeepsTheEntryAndHandsBackNoCode)
     EXPECT_EQ(frm->CodArtNuevo, QString());
     EXPECT_EQ(frm->LblProceso->text(), QString());
 
-    // With no save routine in the window nothing is saved either.
+    // With no routine of the host's the window's own save writes the article.
     frm->setGrabacion({});
     frm->CmdAlta_Click();
-    EXPECT_TRUE(frm->HayError);
-    EXPECT_EQ(frm->CodArtNuevo, QString());
+    EXPECT_FALSE(frm->HayError);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MA_ARTICULOS WHERE DESCRIPCION = 'Yerba'")), 1);
 }
 
 TEST_F(VentanaArticulos, AHostOpensTheWindowAndReadsWhatF2AndEscHandBack)
