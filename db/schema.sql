@@ -521,7 +521,7 @@ CREATE TABLE [dbo].[V_MV_TROPA_CUARTEODESP] (
     [CONGELADO] [smallint] NULL,
     [ALVACIO] [smallint] NULL,
     [FechaEmpaque] [datetime] NULL,
-    [Etiquetas] [varchar](1000) NULL,
+    [Etiquetas] [varchar](4000) NULL,
     CONSTRAINT [PK_V_MV_TROPA_CUARTEODESP] PRIMARY KEY CLUSTERED ([ID] ASC)
 ) ON [PRIMARY]
 GO
@@ -539,10 +539,11 @@ CREATE TABLE [dbo].[V_MV_TROPA_ROMANEO] (
 ) ON [PRIMARY]
 GO
 
--- Work rows the printouts read: the order sheet's lines (per workstation, USUARIO) and the
--- primary label run's lines (Tipo 'EMPAQUE PRIMARIA').
+-- Work rows the printouts read: the order sheet's lines (per workstation, USUARIO; BULTOS the
+-- line's total in kilograms) and the primary label run's lines (Tipo 'EMPAQUE PRIMARIA';
+-- clasif2 the label name of up to 100 characters).
 CREATE TABLE [dbo].[V_MV_TROPA_AUX] (
-    [USUARIO] [varchar](60) NULL,
+    [USUARIO] [varchar](120) NULL,
     [corral] [varchar](20) NULL,
     [secuencia] [int] NULL,
     [usuarioPlanilla] [int] NULL,
@@ -562,9 +563,9 @@ CREATE TABLE [dbo].[V_MV_TROPA_AUX] (
     [COL11] [decimal](18, 2) NULL,
     [COL12] [decimal](18, 2) NULL,
     [COL13] [decimal](18, 2) NULL,
-    [BULTOS] [int] NULL,
+    [BULTOS] [decimal](18, 2) NULL,
     [clasif] [varchar](50) NULL,
-    [clasif2] [varchar](50) NULL,
+    [clasif2] [varchar](100) NULL,
     [Clasif3] [varchar](50) NULL,
     [clasif4] [varchar](50) NULL,
     [Pagina] [int] NULL,

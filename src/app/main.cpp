@@ -1,7 +1,10 @@
 // The station executable: the packing station window is the program's start-up window; its load
 // starts the application. STATION_SCREENSHOT=FILE.png saves the window once it is loaded and
-// shown, then ends (machines without a display run it under Xvfb to look at the station).
+// shown, then ends (machines without a display run it under Xvfb to look at the station); with
+// STATION_DEMO_PIEZA=CODE and STATION_DEMO_PRODUCTO=CODE it first packs one box of that piece as
+// an operator would, so the picture shows it (the demo's run).
 #include "core/datos/db_dll.h"
+#include "customers/afip/padron_ventana.h"
 #include "lookup/inicio_consultas.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_inicio.h"
@@ -11,31 +14,86 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
+#include <cstdio>
+#include <memory>
 
 namespace
 {
 
+// The demo's box, packed on the loaded station one stage per call, as the operator does it: the
+// piece through "Cargar  >", the product and one piece, "&PESAR" on the simulated scale, and
+// "Confirma Pesada" once the weight shows. True from the call after the confirmation on.
+class PesadaDemo
+{
+  public:
+    PesadaDemo(QString pieza, QString producto)
+        : pieza_(std::move(pieza)), producto_(std::move(producto))
+    {
+    }
+    bool avanzar(frmEmpaque2024& w)
+    {
+        if (hecho_)
+            return true;
+        switch (etapa_++) {
+        case 0:
+            w.txtFields[frmEmpaque2024::kPieza]->setText(pieza_);
+            w.CmdCargar->click();
+            return false;
+        case 1:
+            w.txtFields[frmEmpaque2024::kCategoria]->setText(producto_);
+            w.CampoValida(w.txtFields[frmEmpaque2024::kCategoria]);
+            w.txtFields[frmEmpaque2024::kPiezas]->setText(QStringLiteral("1"));
+            w.txtFields[frmEmpaque2024::kKilos]->clear();
+            w.CMdPesar->click();
+            return false;
+        default:
+            if (w.txtFields[frmEmpaque2024::kKilos]->text().isEmpty() && etapa_ < 20)
+                return false; // the scale's reply has not come yet
+            std::fprintf(stderr, "demo: piece %s, %s kg, confirmed\n", qPrintable(pieza_),
+                         qPrintable(w.txtFields[frmEmpaque2024::kKilos]->text()));
+            w.CmdAgregar->click();
+            hecho_ = true;
+            return false; // one more tick shows the box in the grid
+        }
+    }
+
+  private:
+    int etapa_ = 0;
+    bool hecho_ = false;
+    QString pieza_;
+    QString producto_;
+};
+
 // Watches for the loaded station: a box or menu that would wait for an operator is closed as
-// Escape closes it; once the station shows with nothing over it, its picture is saved and the
-// program ends.
-void fotografiarAlCargar(frmEmpaque2024& estacion, const QString& archivo)
+// Escape closes it; once the station shows with nothing over it, the demo's box is packed (when
+// one is asked for), then its picture is saved and the program ends.
+void fotografiarAlCargar(frmEmpaque2024& estacion, const QString& archivo,
+                         std::shared_ptr<PesadaDemo> demo)
 {
     auto* reloj = new QTimer(&estacion);
     auto estable = std::make_shared<int>(0);
-    QObject::connect(reloj, &QTimer::timeout, &estacion, [&estacion, archivo, reloj, estable] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-            *estable = 0;
-            return;
-        }
-        // A few quiet ticks with the window shown: the start-up has painted everything.
-        if (!estacion.isVisible() || ++*estable < 3)
-            return;
-        reloj->stop();
-        const bool guardada = estacion.grab().save(archivo);
-        QApplication::exit(guardada ? 0 : 1);
-    });
+    QObject::connect(reloj, &QTimer::timeout, &estacion,
+                     [&estacion, archivo, reloj, estable, demo] {
+                         if (QWidget* modal = QApplication::activeModalWidget()) {
+                             modal->close();
+                             *estable = 0;
+                             return;
+                         }
+                         // A few quiet ticks with the window shown: the start-up has painted
+                         // everything.
+                         if (!estacion.isVisible() || ++*estable < 3)
+                             return;
+                         if (demo && !demo->avanzar(estacion))
+                             return;
+                         if (demo && *estable < 6)
+                             return; // the confirmed box painted too
+                         reloj->stop();
+                         const bool guardada = estacion.grab().save(archivo);
+                         QApplication::exit(guardada ? 0 : 1);
+                     });
     reloj->start(500);
 }
 
@@ -50,13 +108,19 @@ int main(int argc, char** argv)
     // The station's load starts the application from the program's own command line, preparing
     // the look-up service (its data sources and masks) on the connection it opens.
     lookup::instalarInicioConsultas();
+    // The customer window's registry commands.
+    customers::instalarConsultaPadron();
     const QString linea = session::lineaDeComandos(argc, argv);
     estacion::setInicioAplicacion([linea] { session::IniciarAplicacion(linea); });
 
     frmEmpaque2024 estacion;
     const QString screenshot = qEnvironmentVariable("STATION_SCREENSHOT");
+    std::shared_ptr<PesadaDemo> demo;
+    if (qEnvironmentVariableIsSet("STATION_DEMO_PIEZA"))
+        demo = std::make_shared<PesadaDemo>(qEnvironmentVariable("STATION_DEMO_PIEZA"),
+                                            qEnvironmentVariable("STATION_DEMO_PRODUCTO"));
     if (!screenshot.isEmpty())
-        fotografiarAlCargar(estacion, screenshot);
+        fotografiarAlCargar(estacion, screenshot, demo);
     estacion.Form_Load();
     int codigo = ui::exitCode();
     if (!ui::programEnding()) {

@@ -5,6 +5,7 @@
 #include "articles/el_codigo.h"
 #include "articles/frm_art_alta.h"
 #include "articles/grabar_articulo_nuevo.h"
+#include "session/skin/colores_propios.h"
 
 #include "core/configuracion.h"
 #include "core/sesion.h"
@@ -35,10 +36,7 @@ const QString kClaveLimpiar = QStringLiteral("Valor");
 
 void pintar(QLineEdit* campo, const QColor& fondo)
 {
-    QPalette p = campo->palette();
-    p.setColor(QPalette::Base, fondo);
-    p.setColor(QPalette::Text, Qt::black);
-    campo->setPalette(p);
+    session::pintarColores(campo, {{QPalette::Base, fondo}, {QPalette::Text, Qt::black}});
 }
 
 } // namespace

@@ -6,11 +6,11 @@
 #include "core/cuentas/cuentas.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/guarda_transaccion.h"
+#include "core/sesion.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "customers/pasos.h"
 #include "customers/texto_like.h"
-#include "lookup/opciones_consultas.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
 
@@ -310,8 +310,8 @@ QString UltimoClienteProveedor(const QString& Titulo, bool EsProveedor)
 ResultadoCuenta agregarCuenta(TipoCuenta tipo, bool generica, const CamposCuenta& campos)
 {
     const bool proveedor = tipo == TipoCuenta::Proveedor;
-    const lookup::OpcionesConsultas& op = lookup::opcionesConsultas();
-    const QString titulo = proveedor ? op.gTituloProveedores : op.gTituloClientes;
+    const core::Sesion& sesion = core::sesion();
+    const QString titulo = proveedor ? sesion.gTituloProveedores : sesion.gTituloClientes;
     const QString vista =
         proveedor ? QStringLiteral("VT_PROVEEDORES") : QStringLiteral("VT_CLIENTES");
     const QString nombre = generica ? nombreGenerico(tipo) : campos.CONTACTO;

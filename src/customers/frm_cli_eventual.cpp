@@ -61,8 +61,8 @@ const DefinicionCampo kCampos[] = {
     {6, "PROVINCIA", "TA_ESTADOS", 4, "Codigo Prov.", "", 1, 120, 1560, 1920, 720},
     {3, "IVA", "TA_CONDIVA", 4, "Cond. de IVA:", "Condición de I.V.A.", 3, 120, 1560, 2280, 720},
     {5, "DOCUMENTOTIPO", "TA_TIPODOCUMENTO", 4, "Tipo Doc.", "", 0, 120, 1560, 2640, 720},
-    {9, "MAIL", "", 150, "E - MAIL.........:", "EMAIL", -1, 120, 1560, 3000, 3600},
-    {10, "FAX", "", 150, "Tel / Celular..:", "Celular", -1, 120, 1560, 3360, 3600},
+    {9, "MAIL", "", 150, "E - MAIL.........:", "EMAIL", -1, 120, 1560, 3000, 2940},
+    {10, "FAX", "", 150, "Tel / Celular..:", "Celular", -1, 120, 1560, 3360, 2940},
 };
 constexpr int kCantidadCampos = 11;
 constexpr int kAltoCampo = 315;
@@ -175,7 +175,7 @@ void FrmCliEventual::crearControles()
     CmdValidaCuit->setGeometry(ui::rectTwips(4560, 90, 2880, 375));
     CmdConstancia = boton(QStringLiteral("CmdConstancia"),
                           QStringLiteral("Descargar constancia inscripcion"), Frame1);
-    CmdConstancia->setGeometry(ui::rectTwips(5400, 3000, 2040, 675));
+    CmdConstancia->setGeometry(ui::rectTwips(4620, 3000, 2850, 675));
 
     CmdEventual =
         boton(QStringLiteral("CmdEventual"), QStringLiteral("[F3] Cliente Eventual"), this);

@@ -5,6 +5,7 @@
 #include "customers/frm_cli_eventual.h"
 #include "customers/padron_cliente.h"
 #include "customers/pasos.h"
+#include "session/skin/colores_propios.h"
 
 #include "core/cuit/cuit.h"
 #include "core/datos/db_dll.h"
@@ -149,6 +150,7 @@ void FrmCliEventual::Consultar()
     QString tag;
     QString codigo;
     QString localidad;
+    bool conLocalidad = false;
     bool fin = false;
     // A look-up of the table named by the Tag: the chosen code trimmed, "" when cancelled.
     const auto consultarTabla = [&]() {
@@ -163,7 +165,11 @@ void FrmCliEventual::Consultar()
             activo->setFocus();
         }
         codigo = lang::Trim(codigo);
-        localidad = item;
+        // Without the query-mask file the look-up hands back the town column's name, not the
+        // town: the town is then read from the chosen postal code's row below.
+        const std::optional<lookup::ColumnasTabla> columnas = lookup::columnasTabla(tabla);
+        conLocalidad = !(columnas && !columnas->item.isEmpty() && item == columnas->item);
+        localidad = conLocalidad ? item : QString();
         fin = codigo.isEmpty();
     };
     const auto mientras = [&](std::function<void()> cuerpo) -> core::Step {
@@ -191,12 +197,16 @@ void FrmCliEventual::Consultar()
                            rs)) {
                     QLineEdit* provincia = campo(QStringLiteral("PROVINCIA"));
                     provincia->setText(lang::Trim(columna(rs, QStringLiteral("idProvincia"))));
+                    if (!conLocalidad) {
+                        localidad = columna(rs, QStringLiteral("LOCALIDAD"));
+                        conLocalidad = true;
+                    }
                     core::gDB().CierraRecordset(rs);
                     CampoValida(provincia);
                 }
             }),
             mientras([&] {
-                if (igual(tag, QStringLiteral("TA_CODIGOSPOSTALES")))
+                if (igual(tag, QStringLiteral("TA_CODIGOSPOSTALES")) && conLocalidad)
                     campo(QStringLiteral("LOCALIDAD"))->setText(localidad);
             }),
             mientras([&] { activo->setText(codigo); }),
@@ -233,10 +243,7 @@ void FrmCliEventual::txtFields_LostFocus(int Index)
     if (!c)
         return;
     pasoSilencioso([&] {
-        QPalette p = c->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, Qt::black);
-        c->setPalette(p);
+        session::pintarColores(c, {{QPalette::Base, Qt::white}, {QPalette::Text, Qt::black}});
     });
 }
 

@@ -3,7 +3,6 @@
 
 #include "lookup/fuente_datos.h"
 #include "lookup/lib_cls_cons3.h"
-#include "lookup/opciones_consultas.h"
 
 #include <QApplication>
 #include <QTest>
@@ -16,9 +15,8 @@ void ClientesTest::SetUp()
     suitetest::BaseSuite::SetUp();
     lookup::setFuenteDatos(std::make_unique<lookup::FuenteDB>(core::gDB()));
     lookup::reiniciarConsultas();
-    lookup::reiniciarOpcionesConsultas();
-    lookup::opcionesConsultas().gTituloClientes = QStringLiteral("11201");
-    lookup::opcionesConsultas().gTituloProveedores = QStringLiteral("21101");
+    core::sesion().gTituloClientes = QStringLiteral("11201");
+    core::sesion().gTituloProveedores = QStringLiteral("21101");
     for (const char* sql : {
              "INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('  96', 'DNI')",
              "INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('  80', 'C.U.I.T.')",
@@ -47,7 +45,6 @@ void ClientesTest::SetUp()
 
 void ClientesTest::TearDown()
 {
-    lookup::reiniciarOpcionesConsultas();
     lookup::reiniciarConsultas();
     lookup::setFuenteDatos(nullptr);
     suitetest::BaseSuite::TearDown();

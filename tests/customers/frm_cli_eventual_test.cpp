@@ -319,6 +319,23 @@ TEST_F(Ventana, F5ListsTheActiveFieldsTableAndConfirmsTheChoice)
     EXPECT_TRUE(w->isVisible());
 }
 
+TEST_F(Ventana, F5OnThePostalCodeFillsTheTownAndTheProvince)
+{
+    auto w = ventanaActiva(true);
+    w->campo("LOCALIDAD")->setText("Escrita");
+    w->campo("CPOSTAL")->setFocus();
+    lookuptest::cuandoSeMuestre<lookup::Lib_FrmCons3>([](lookup::Lib_FrmCons3& l) {
+        QTest::keyClicks(l.CmbSearch.at(0), "La Plata");
+        QTest::keyClick(l.ListView1, Qt::Key_Return);
+    });
+    QTest::keyClick(w->campo("CPOSTAL"), Qt::Key_F5);
+    EXPECT_EQ(w->campo("CPOSTAL")->text(), "1900");
+    EXPECT_EQ(w->campo("PROVINCIA")->text(), "1");
+    EXPECT_EQ(w->lblDetalle[1]->text(), "Buenos Aires");
+    // The town chosen in the list replaces the one typed.
+    EXPECT_EQ(w->campo("LOCALIDAD")->text(), "La Plata");
+}
+
 TEST_F(Ventana, F7RunsTheRegistryQuery)
 {
     int consultas = 0;

@@ -334,15 +334,17 @@ TEST_F(Confirmacion, RefusedInsertIsRolledBackAndNothingRunsWhileItsMessageShows
     // A product code longer than the column: the server refuses the row.
     preparar(QString(26, u'9'), QStringLiteral("2"), QStringLiteral("25"));
     auto previo = ui::setDialogService(std::make_unique<ConAccion>([this] {
-        // The operator clicks again and presses Enter while the message shows.
+        // The operator clicks again, presses Enter and picks a grid row while the message shows.
         w->CmdAgregar->click();
         QTest::keyClick(campo(frmEmpaque2024::kKilos), Qt::Key_Return);
+        w->MSFlexGrid5_Click();
     }));
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("truncated"));
     w->CmdAgregar->click();
     ui::setDialogService(std::move(previo));
 
     EXPECT_EQ(testsupport::dialogs().shown().size(), 1);
+    EXPECT_FALSE(w->ModoModificacion);
     EXPECT_EQ(cajas(), 0);
     EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
     EXPECT_TRUE(impresos().isEmpty());

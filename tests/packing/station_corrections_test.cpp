@@ -1,6 +1,7 @@
 // Corrections of a fixture order's boxes in the grid: selecting a box, "Reimprimir/Modificar"
 // and "Borrar" keeping the grid and the table in step; the in-cell editor and its keys; and the
 // edit-mode rewrite reached through "Cargar  >", with its failure changing nothing.
+#include "core/comunes.h"
 #include "packing/station/box_grid_columns.h"
 #include "platform/grid/flex_grid.h"
 #include "station_grid_fixture.h"
@@ -23,7 +24,7 @@ class Correcciones : public estaciontest::Empaque
         if (HasFatalFailure())
             return;
         sql("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES "
-            "('                     2002', 'Vacio', '1', '1')");
+            "('2002', 'Vacio', '1', '1')");
         // Order 15: boxes 1 to 4 shown (4 carries a voucher), 5 hidden for its blank article;
         // order 16 has a box of the same day.
         a = nuevaCaja(15, 1, 20, "1001", 2, "NULL", "NULL");
@@ -128,7 +129,8 @@ TEST_F(Correcciones, EditModeRewritesExactlyTheEditedBoxesOfTheOrder)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(), 5);
 
     // The day's lots are stamped, the next day's is not; the screen is reset.
-    EXPECT_FALSE(lang::isNull(fin(321)));
+    EXPECT_LE(qAbs(fin(321).toDateTime().secsTo(core::FechaServidor())), 60)
+        << fin(321).toString().toStdString();
     EXPECT_TRUE(lang::isNull(fin(322)));
     EXPECT_EQ(g().Rows(), 2);
     EXPECT_FALSE(w->cmdConfirmar->isEnabled());
@@ -282,6 +284,31 @@ TEST_F(Correcciones, ReweighAndDeleteFromTheGridKeepGridAndTableInStep)
     ir(g().Rows() - 1, 0);
     w->CmdBorrarCuarteo->click();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(), 4);
+}
+
+TEST_F(Correcciones, TotalsCompareThePieceWithTheGridsWeights)
+{
+    w->cargaTropa();
+    struct Caso {
+        const char* pieza;
+        const char* diferencia;
+        QColor texto;
+        QColor fondo;
+    };
+    const Caso casos[] = {
+        {"100", "14", Qt::green, Qt::black},
+        {"86", "0", Qt::green, Qt::black},
+        {"50,5", "-35,5", Qt::white, Qt::red},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.pieza);
+        w->lblKg->setText(QString::fromUtf8(k.pieza));
+        w->Totalizar();
+        EXPECT_EQ(w->lblKGTot[1]->text(), QStringLiteral("86"));
+        EXPECT_EQ(w->lblKGTot[2]->text(), QString::fromUtf8(k.diferencia));
+        EXPECT_EQ(w->lblKGTot[2]->palette().color(QPalette::WindowText), k.texto);
+        EXPECT_EQ(w->lblKGTot[2]->palette().color(QPalette::Window), k.fondo);
+    }
 }
 
 } // namespace

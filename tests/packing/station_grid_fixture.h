@@ -168,4 +168,21 @@ class Empaque : public Planta
     }
 };
 
+// The plant with the report layouts installed, labels printed to PDF and the report
+// connection set.
+class PlantaEtiquetas : public Planta
+{
+  protected:
+    void SetUp() override
+    {
+        Planta::SetUp();
+        if (HasFatalFailure())
+            return;
+        instalarEtiquetas();
+        if (HasFatalFailure())
+            return;
+        core::sesion().gDsnReportes = QStringLiteral("DSN=planta; UID=informes; PWD=s3creta");
+    }
+};
+
 } // namespace estaciontest

@@ -12,18 +12,14 @@
 namespace
 {
 
-class EtiquetaCaja : public estaciontest::Planta
+class EtiquetaCaja : public estaciontest::PlantaEtiquetas
 {
   protected:
     void SetUp() override
     {
-        Planta::SetUp();
+        PlantaEtiquetas::SetUp();
         if (HasFatalFailure())
             return;
-        instalarEtiquetas();
-        if (HasFatalFailure())
-            return;
-        core::sesion().gDsnReportes = QStringLiteral("DSN=planta; UID=informes; PWD=s3creta");
         sql("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, DescripAbrev, CODIGOBARRADUN, "
             "IDTIPO, IDRUBRO) VALUES ('1001', 'Bife angosto sin hueso', 'BIFE ANGOSTO', "
             "'7791234000012', '1', '1')");

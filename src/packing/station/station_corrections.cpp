@@ -14,6 +14,7 @@
 #include "platform/grid/ole_color.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
+#include "session/skin/colores_propios.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -191,11 +192,10 @@ void frmEmpaque2024::Totalizar()
     lblKGTot[1]->setText(lang::textOf(total.toDouble()));
     lblKGTot[2]->setText(lang::textOf(diferencia.toDouble()));
     const bool positiva = diferencia >= lang::Currency();
-    QPalette p = lblKGTot[2]->palette();
-    p.setColor(QPalette::WindowText, positiva ? QColor(Qt::green) : QColor(Qt::white));
-    p.setColor(QPalette::Window, positiva ? QColor(Qt::black) : QColor(Qt::red));
     lblKGTot[2]->setAutoFillBackground(true);
-    lblKGTot[2]->setPalette(p);
+    session::pintarColores(
+        lblKGTot[2], {{QPalette::WindowText, positiva ? QColor(Qt::green) : QColor(Qt::white)},
+                      {QPalette::Window, positiva ? QColor(Qt::black) : QColor(Qt::red)}});
 }
 
 // ---- The cell editor ------------------------------------------------------------------------

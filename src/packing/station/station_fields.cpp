@@ -11,6 +11,7 @@
 #include "packing/station/station_steps.h"
 #include "platform/grid/ole_color.h"
 #include "platform/ui/dialogs.h"
+#include "session/skin/colores_propios.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -345,9 +346,7 @@ namespace
 
 void pintarFondo(QLineEdit* campo, const QColor& color)
 {
-    QPalette p = campo->palette();
-    p.setColor(QPalette::Base, color);
-    campo->setPalette(p);
+    session::pintarColores(campo, {{QPalette::Base, color}});
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Printing: the report driver, the label of one box, the label run that closes an order, and
-// the order sheet.
+// Printing: the report driver and the label of one box (the label run and the order sheet
+// live in station_label_run.cpp and station_order_sheet.cpp).
 #include "core/sesion.h"
 #include "packing/reportes/origen_conexion_principal.h"
 #include "packing/station/frm_empaque2024.h"
@@ -57,6 +57,3 @@ void frmEmpaque2024::Imprimir(std::int32_t idCaja)
     caja.conexion = core::sesion().gDsnReportes;
     report::Imprimir(motorInforme(), idCaja, caja, UltimoCodigoEtiqueta);
 }
-
-void frmEmpaque2024::CmdPrimario_Click() {}
-void frmEmpaque2024::cmdImprimirRomaneoInterno_Click() {}

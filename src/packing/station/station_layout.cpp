@@ -5,6 +5,7 @@
 #include "packing/station/frm_empaque2024.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/ui/twips.h"
+#include "session/skin/colores_propios.h"
 #include "session/skin/skin_framework.h"
 
 #include <QCheckBox>
@@ -61,10 +62,7 @@ template <typename W> W* crear(QWidget* padre, const QString& nombre, const QRec
 // Sets colours of a control's palette.
 void colorear(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colores)
 {
-    QPalette p = w->palette();
-    for (const auto& [rol, color] : colores)
-        p.setColor(rol, color);
-    w->setPalette(p);
+    session::pintarColores(w, colores);
 }
 
 // A control with a caption (a label's text, a button's, a frame's title).

@@ -1,0 +1,20 @@
+// The staging of the order sheet: the lines of a production order (up to ten weights of one
+// article, and in secondary packing of one lot and slaughter sheet) written as this
+// workstation's rows of V_MV_TROPA_AUX for the sheet's report to read.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace modTropas
+{
+
+// This workstation's tag of its order-sheet rows: gPcUsuario followed by "_X".
+QString etiquetaPuesto();
+
+// Replaces this workstation's staging rows by the lines of the order: in primary packing the
+// weights of the quarters and cuts the order took, in secondary packing the weights of its
+// boxes. A failure of the batch is shown in a box titled "Error".
+void GenerarTropaAux(std::int32_t pedido, bool empaqueSecundario);
+
+} // namespace modTropas

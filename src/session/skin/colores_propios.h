@@ -1,0 +1,23 @@
+// Colours a control gives itself (a box's background and digits, a label's text and fill) kept
+// visible under a skin: the skins' style sheets paint every box and text in their own colours,
+// and a style sheet rule wins over a palette, so each coloured control also carries its colours
+// in a style sheet of its own.
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <initializer_list>
+#include <utility>
+
+class QWidget;
+
+namespace session
+{
+
+// Sets the given roles of the control's palette and repeats its background and text colours in
+// the control's own style sheet (Base and Text for boxes; Window, when the control fills its
+// background, and WindowText for the rest). Colours set earlier through here are kept.
+void pintarColores(QWidget* control,
+                   std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colores);
+
+} // namespace session

@@ -1,0 +1,74 @@
+// A fake tax agency for the registry tests, on 127.0.0.1 over TLS: certificates generated when
+// the tests start (a test certification authority, the server's certificate, a taxpayer's
+// certificate and key, and a stranger's pair signed by another authority), the authentication
+// service (it verifies the CMS signature against the test authority and refuses a second ticket
+// while one is valid) and the registry's getPersona for a few known people.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QSslServer;
+class QSslSocket;
+
+namespace afiptest
+{
+
+// PEM texts generated once per test program.
+struct Pki {
+    QByteArray ca;            // the test authority's certificate
+    QByteArray servidor;      // the agency's TLS certificate (localhost, 127.0.0.1)
+    QByteArray servidorClave; // its key
+    QByteArray cliente;       // the taxpayer's certificate, signed by the test authority
+    QByteArray clienteClave;
+    QByteArray extrano; // a certificate signed by another authority
+    QByteArray extranoClave;
+};
+const Pki& pki();
+
+class AgenciaFalsa : public QObject
+{
+  public:
+    AgenciaFalsa();
+    ~AgenciaFalsa() override;
+
+    bool listen();
+    quint16 port() const;
+    // "https://localhost:PORT"
+    QString host() const;
+
+    // The getPersona answer body (inside personaReturn) for a person's id.
+    void registrar(const QString& idPersona, const QByteArray& persona);
+
+    int logins() const { return logins_; } // tickets given
+    int loginsRechazados() const { return rechazados_; }
+    int consultas() const { return consultas_; } // getPersona asked (answered or not)
+    QString ultimaCuitRepresentada() const { return representada_; }
+    QString ultimoServicio() const { return servicio_; }
+    // The next `n` getPersona requests get a server fault.
+    void fallarConsultas(int n) { fallarConsultas_ = n; }
+    // getPersona requests are accepted and never answered (the client's time-out ends them).
+    void callar(bool si) { callar_ = si; }
+
+  private:
+    void atender(QSslSocket* s);
+    QByteArray responder(const QByteArray& ruta, const QByteArray& cuerpo, int& estado);
+    QByteArray loginCms(const QByteArray& cuerpo, int& estado);
+    QByteArray getPersona(const QByteArray& cuerpo, int& estado);
+
+    QSslServer* servidor_;
+    QHash<QString, QByteArray> personas_;
+    QString token_, sign_;
+    qint64 vence_ = 0; // ms since epoch
+    int logins_ = 0, rechazados_ = 0, consultas_ = 0, fallarConsultas_ = 0;
+    bool callar_ = false;
+    QString representada_, servicio_;
+};
+
+// A SOAP fault envelope.
+QByteArray falta(const QString& codigo, const QString& texto);
+
+} // namespace afiptest
