@@ -96,6 +96,8 @@ class FrmCliEventual : public QDialog
     void CampoValida(QLineEdit* campo);
     // The F5 look-up of the active field's code table.
     void Consultar();
+    // The system's province code (TA_ESTADOS) for the registry's province code or name.
+    QString CodProvincia(const QString& provincia);
     // Whether the last validation found a code that does not exist.
     bool invalido() const { return invalido_; }
     // The index of the field that last received the focus (-1 before any).

@@ -50,6 +50,13 @@ class AgenciaFalsa : public QObject
     QString ultimoServicio() const { return servicio_; }
     // The next `n` getPersona requests get a server fault.
     void fallarConsultas(int n) { fallarConsultas_ = n; }
+    // Forgets the ticket it gave, as an agency that was reset (its token is then wrong).
+    void olvidarTicket()
+    {
+        token_.clear();
+        sign_.clear();
+        vence_ = 0;
+    }
     // getPersona requests are accepted and never answered (the client's time-out ends them).
     void callar(bool si) { callar_ = si; }
 

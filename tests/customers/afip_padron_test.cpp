@@ -130,6 +130,12 @@ class PadronAfip : public clientestest::ClientesTest
                                   "</localidad><codPostal>5800</codPostal>"
                                   "<descripcionProvincia>CORDOBA</descripcionProvincia>",
                                   kIva));
+        agencia.registrar("20777777778",
+                          persona("<razonSocial>VILLA SA</razonSocial>",
+                                  "<direccion>RUTA 36</direccion><localidad>VILLA NUEVA"
+                                  "</localidad><codPostal>5000</codPostal><idProvincia>15"
+                                  "</idProvincia>",
+                                  kIva));
         agencia.registrar("12345678", persona("<apellido>DIAZ</apellido><nombre>EVA</nombre>",
                                               "<direccion>SARMIENTO 1</direccion>"
                                               "<localidad>LA PLATA</localidad>",
@@ -192,6 +198,9 @@ TEST_F(PadronAfip, EachRegistryCaseFillsTheWindowWithOneLogin)
         {"20-44444444-5", "PEREZ LUIS", "MITRE 4", "GOYA", "3450", "05", "2"},
         // a postal code and no town: the postal-code table gives the town and the province
         {"30-55555555-1", "CAMPO SA", "RUTA 9", "Cordoba Capital", "5000", "   2", "1"},
+        // a town and a postal code of the table: the postal code is not validated, so the
+        // unmapped province stays empty
+        {"20-77777777-8", "VILLA SA", "RUTA 36", "VILLA NUEVA", "5000", "", "1"},
         // a province by name that equals a description of TA_ESTADOS
         {"27-66666666-1", "ESTANCIA SRL", "CAMINO 2", "RIO CUARTO", "5800", "2", "1"},
     };
@@ -216,7 +225,7 @@ TEST_F(PadronAfip, EachRegistryCaseFillsTheWindowWithOneLogin)
     }
     EXPECT_EQ(agencia.logins(), 1);
     EXPECT_EQ(agencia.loginsRechazados(), 0);
-    EXPECT_EQ(agencia.consultas(), 6);
+    EXPECT_EQ(agencia.consultas(), 7);
     EXPECT_EQ(agencia.ultimoServicio(), "ws_sr_padron_a5");
     EXPECT_EQ(agencia.ultimaCuitRepresentada(), "30712345671");
 }
@@ -268,6 +277,8 @@ TEST_F(PadronAfip, RetryOnAFailedCallRepeatsItWithoutLoggingInAgain)
     EXPECT_EQ(w->campo("CONTACTO")->text(), "FRIGORIFICO DEL SUR SA");
     EXPECT_EQ(agencia.consultas(), 2);
     EXPECT_EQ(agencia.logins(), 1);
+    EXPECT_TRUE(testsupport::dialogs().shown().last().title.contains(
+        " - consultaPadronContribuyentesAFIP"));
 }
 
 TEST_F(PadronAfip, FailedQueriesLeaveTheTypedFieldsUntouched)
@@ -310,6 +321,23 @@ TEST_F(PadronAfip, FailedQueriesLeaveTheTypedFieldsUntouched)
         escribirArchivo("Certificado.crt", afiptest::pki().cliente);
         escribirArchivo("CPrivada.key", afiptest::pki().clienteClave);
     }
+}
+
+TEST_F(PadronAfip, ATicketTheRegistryRefusesFailsTheQuery)
+{
+    auto w = ventana(true);
+    w->campo("NUMERO_DOCUMENTO")->setText("30712345671");
+    w->CmdValidaCuit_Click();
+    ASSERT_EQ(agencia.logins(), 1);
+
+    agencia.olvidarTicket();
+    testsupport::dialogs().answer(ui::vbIgnore, "token o sign invalidos");
+    auto otra = ventanaTipeada("20-33333333-4");
+    const QStringList antes = tipeados(*otra);
+    otra->CmdValidaCuit_Click();
+    EXPECT_EQ(tipeados(*otra), antes);
+    EXPECT_TRUE(otra->LblProceso->text().contains("token o sign invalidos"));
+    EXPECT_EQ(agencia.logins(), 1);
 }
 
 TEST_F(PadronAfip, ATimeOutFailsTheQuery)
@@ -376,7 +404,18 @@ TEST_F(PadronAfip, MissingFilesStopTheQueryBeforeTheAgencyIsAsked)
     testsupport::dialogs().answer(ui::vbOK, "autoridad certificante");
     auto w = ventanaTipeada("30-71234567-1");
     w->CmdValidaCuit_Click();
+    // A hidden file counts as missing.
+    escribirArchivo(".ca_oculta.crt", afiptest::pki().ca);
+    configurar(QStringLiteral("rutaCertificadoAutCertificanteFE"),
+               QStringLiteral("  ") + testsupport::inProgramFolder(".ca_oculta.crt") + "  ");
+    testsupport::dialogs().answer(ui::vbOK, "autoridad certificante");
+    w->CmdValidaCuit_Click();
     EXPECT_EQ(agencia.consultas(), 0);
+    // The trimmed path of a visible file lets the query go on.
+    configurar(QStringLiteral("rutaCertificadoAutCertificanteFE"),
+               QStringLiteral(" ") + testsupport::inProgramFolder("ca_tls.crt") + " ");
+    w->CmdValidaCuit_Click();
+    EXPECT_EQ(w->campo("CONTACTO")->text(), "FRIGORIFICO DEL SUR SA");
 }
 
 TEST_F(PadronAfip, AComponentThatCannotBeCreatedIsTold)
@@ -424,8 +463,9 @@ TEST_F(PadronAfip, ProvinceCodesMapToTheSystemsOwn)
         {"Atlántida", ""},
         {"", ""},
     };
+    auto w = ventana(true);
     for (const auto& [provincia, esperado] : casos)
-        EXPECT_EQ(CodProvincia(QString::fromUtf8(provincia)), esperado) << provincia;
+        EXPECT_EQ(w->CodProvincia(QString::fromUtf8(provincia)), esperado) << provincia;
 }
 
 TEST_F(PadronAfip, VatStatusesMapToTheConditionCodes)

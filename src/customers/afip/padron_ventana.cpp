@@ -120,7 +120,7 @@ void CmdValidaCuit_Click(FrmCliEventual& v)
             paso([&] { poner(v, "NUMERO_DOCUMENTO", numero); }),
             paso([&] { poner(v, "IVA", condIva.isEmpty() ? QStringLiteral("3") : condIva); }),
             paso([&] { poner(v, "DOCUMENTOTIPO", lang::Trim(core::CodigoTipoDocCuit())); }),
-            paso([&] { poner(v, "PROVINCIA", CodProvincia(provincia)); }),
+            paso([&] { poner(v, "PROVINCIA", v.CodProvincia(provincia)); }),
             paso([&] { poner(v, "CPOSTAL", lang::Trim(codPostal)); }),
             paso([&] { validar(v, "PROVINCIA"); }),
             paso([&] { validar(v, "IVA"); }),
@@ -132,6 +132,11 @@ void CmdValidaCuit_Click(FrmCliEventual& v)
             paso([&] { estado(v, QStringLiteral("...")); }),
         },
         core::reporterFor(QStringLiteral("CMDVALIDACUIT")));
+}
+
+QString FrmCliEventual::CodProvincia(const QString& provincia)
+{
+    return customers::CodProvincia(provincia);
 }
 
 void CmdConstancia_Click(FrmCliEventual& v)
