@@ -329,4 +329,32 @@ TEST_F(Actualizar, TheWebSearchIsEncodedAndThePictureButtonsWork)
     EXPECT_TRUE(QFileInfo::exists(ruta)); // files are not touched
 }
 
+TEST_F(Actualizar, BuscarTakesAChosenPictureAndCancelChangesNothing)
+{
+    box("RutaImagen")->setText(QStringLiteral("antes.jpg"));
+    testsupport::dialogs().answerFile(std::nullopt);
+    frm->CmdBuscar1_Click();
+    EXPECT_EQ(box("RutaImagen")->text(), QStringLiteral("antes.jpg"));
+    EXPECT_TRUE(frm->imglogo->pixmap().isNull());
+
+    const QString ruta = foto(QStringLiteral("elegida.png"));
+    testsupport::dialogs().answerFile(QStringLiteral(" ") + ruta + QStringLiteral(" "));
+    frm->CmdBuscar1_Click();
+    EXPECT_EQ(box("RutaImagen")->text(), ruta);
+    EXPECT_FALSE(frm->imglogo->pixmap().isNull());
+}
+
+// A run-time error in the field loops goes to the update's error box; Abort ends the update with
+// nothing written.
+TEST_F(Actualizar, ARunTimeErrorGoesToTheErrorBoxAndAbortEndsTheUpdate)
+{
+    articuloExistente();
+    box("Precio")->setText(QStringLiteral("99999999999999999999999"));
+    testsupport::dialogs().answer(ui::vbAbort, "");
+    frm->ActualizarDatos();
+    EXPECT_TRUE(frm->HayError);
+    EXPECT_EQ(columna("SELECT DESCRIPCION FROM V_MA_ARTICULOS"), QStringLiteral("VIEJA"));
+    EXPECT_EQ(cuenta(QStringLiteral("V_MA_PRECIOS")), 0);
+}
+
 } // namespace
