@@ -51,14 +51,18 @@ std::optional<QVariant> maximo(const QString& sentencia)
     return valor;
 }
 
-// Runs an insert; a refusal left in the error list is shown once.
-void insertar(const QString& sentencia)
+// Runs an insert; a refusal left in the error list is shown once and answers false, so the
+// caller hands back no code for a row that is not there.
+bool insertar(const QString& sentencia)
 {
     core::DB_Dll& db = core::gDB();
     db.EjecutaConsultaSQL(QString(sentencia));
     ado::Errors& errores = db.gCnn.Errors();
-    if (errores.Count() > 0)
+    if (errores.Count() > 0) {
         ui::MsgBox(errores.Item(0).Description);
+        return false;
+    }
+    return true;
 }
 
 QString candidato(const QString& tabla, const QString& columna, const QString& prefijo, bool letra)
@@ -110,9 +114,10 @@ QString tablaCodigos(const QString& tabla, const QString& columna, QString& desc
         return QString(); // no free code: nothing to write
     if (alinear)
         codigo = core::gFunciones().FormatoCodigo(codigo, 4);
-    insertar(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columna +
-             QStringLiteral(", descripcion) VALUES (") + lit(codigo) + QStringLiteral(", ") +
-             lit(descripcion) + QLatin1Char(')'));
+    if (!insertar(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columna +
+                  QStringLiteral(", descripcion) VALUES (") + lit(codigo) + QStringLiteral(", ") +
+                  lit(descripcion) + QLatin1Char(')')))
+        return QString();
     return codigo;
 }
 
@@ -168,9 +173,10 @@ QString familias(const QString& tabla, QString& descripcion)
         if (codigo.isEmpty())
             return QString();
         resultado = padre = codigo;
-        insertar(QStringLiteral("INSERT INTO ") + tabla +
-                 QStringLiteral(" (IdFamilia, descripcion) VALUES (") + lit(codigo) +
-                 QStringLiteral(", ") + lit(descripcion) + QLatin1Char(')'));
+        if (!insertar(QStringLiteral("INSERT INTO ") + tabla +
+                      QStringLiteral(" (IdFamilia, descripcion) VALUES (") + lit(codigo) +
+                      QStringLiteral(", ") + lit(descripcion) + QLatin1Char(')')))
+            return QString();
     }
     return resultado;
 }
@@ -201,10 +207,11 @@ QString configuracion(const QString& tabla, const QString& prefijoClave, QString
     if (m && !lang::isNull(*m))
         numero = comoNumero(m->toString().mid(1)) + 1;
     const QString codigo = core::gFunciones().FormatoCodigo(QString::number(numero), 25);
-    insertar(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, Descripcion) "
-                            "VALUES ('DATOS', ") +
-             lit(prefijoClave + valor) + QStringLiteral(", ") + lit(valor) + QStringLiteral(", ") +
-             lit(codigo) + QLatin1Char(')'));
+    if (!insertar(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, Descripcion) "
+                                 "VALUES ('DATOS', ") +
+                  lit(prefijoClave + valor) + QStringLiteral(", ") + lit(valor) +
+                  QStringLiteral(", ") + lit(codigo) + QLatin1Char(')')))
+        return QString();
     return codigo;
 }
 

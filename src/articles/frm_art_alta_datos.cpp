@@ -1,6 +1,7 @@
 // The article window's data: the checks of the barcode, code, supplier and supplier-article
 // fields, the F5 look-ups, the description labels, and the loading of an existing article with
 // its price and picture.
+#include "articles/actualizar_articulo.h"
 #include "articles/el_codigo.h"
 #include "articles/frm_art_alta.h"
 #include "articles/precios.h"
@@ -363,6 +364,10 @@ void FrmArtAlta::AsignarDatos()
     paso([&] { CodArtNuevo = campo(QStringLiteral("IdArticulo"))->text(); });
     paso([&] { pIdLista = core::Cfg(QStringLiteral("Brim_ListaPR")); });
     paso([&] {
+        // The class names a column: one that is not letters and digits is not read (the save
+        // refuses it with its message).
+        if (!articulos::claseValida(ClasePrecio))
+            return;
         const QString precio = QStringLiteral("Precio") + ClasePrecio;
         QVariant valor;
         if (!pIdLista.isEmpty()) {

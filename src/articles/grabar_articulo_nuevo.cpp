@@ -211,7 +211,8 @@ void GrabarArticulo(FrmArtAlta& f)
         f.HayError = true;
         fin = true;
     };
-    core::runSteps(
+    // A step the operator abandoned (Abort in its error box) leaves the save unfinished.
+    const bool completo = core::runSteps(
         {
             paso([&] {
                 bool valida = true;
@@ -317,6 +318,8 @@ void GrabarArticulo(FrmArtAlta& f)
             }),
         },
         core::reporterFor(QStringLiteral("AltaArticulos")));
+    if (!completo)
+        f.HayError = true;
 }
 
 } // namespace articulos

@@ -143,12 +143,24 @@ Escritura escribirCuenta(const QString& codigo, const QString& cuenta, const QSt
     db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
     if (db.gCnn.Errors().Count() > 0)
         return fallo();
+    // A look-up that had to reconnect leaves the transaction behind: nothing more is written,
+    // or the account row would stand alone without its extra data.
+    const auto transaccionPerdida = [&]() {
+        error =
+            QStringLiteral("Se perdió la conexión con la base de datos: la cuenta no se grabó.");
+        avisar(error);
+        return Escritura::Fallo;
+    };
     if (db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), codigo, QStringLiteral("CODIGO")))
         return Escritura::Ocupado;
+    if (!db.gCnn.isInTransaction())
+        return transaccionPerdida();
     db.EjecutaConsultaSQL(QString(cuenta));
     if (db.gCnn.Errors().Count() > 0)
         return claveDuplicada(db) ? Escritura::Ocupado : fallo();
     if (!db.ExisteEnTabla(QStringLiteral("MA_CUENTASADIC"), codigo, QStringLiteral("CODIGO"))) {
+        if (!db.gCnn.isInTransaction())
+            return transaccionPerdida();
         db.EjecutaConsultaSQL(QString(adicional));
         if (db.gCnn.Errors().Count() > 0)
             return fallo();

@@ -12,6 +12,7 @@
 #include "session/display/dll_display.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace replication
 {
@@ -59,7 +60,7 @@ std::optional<ado::Error> errorDelDestino()
 void informarFallo(const QString& sentencia, const ado::Error& error)
 {
     const core::DB_Dll& destino = core::gDBGrupo();
-    core::GrabaErrorAuxErr(sentencia, core::nombreProceso() + u'/' + destino.gServidor,
+    core::GrabaErrorAuxErr(sinClaves(sentencia), core::nombreProceso() + u'/' + destino.gServidor,
                            qint32(error.NativeError), error.Description);
     gDisplay().CartelCerrar();
     ui::MsgBox(error.Description + kCRLF +
@@ -240,6 +241,14 @@ void ReplicarEnBase(Objetivo objetivo, const Cambio& cambio)
         insertarOActualizar(cambio, objetivo.operaciones, columnas, condicion);
     else if (cambio.operacion == 3 && permite(objetivo.operaciones, 2))
         borrar(cambio, condicion);
+}
+
+QString sinClaves(const QString& sentencia)
+{
+    static const QRegularExpression asignacion(
+        QStringLiteral(R"((\[?\w*(?:password|clave)\w*\]?\s*=\s*)'(?:[^']|'')*')"),
+        QRegularExpression::CaseInsensitiveOption);
+    return QString(sentencia).replace(asignacion, QStringLiteral("\\1'***'"));
 }
 
 } // namespace replication

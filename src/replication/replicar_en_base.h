@@ -51,4 +51,8 @@ QString condicionCambio(const Cambio& cambio);
 // example a target column the central table lacks) reach the caller.
 void ReplicarEnBase(Objetivo objetivo, const Cambio& cambio);
 
+// The statement with the values given to password columns (a name holding "password" or
+// "clave") replaced by '***': a failed statement is logged, and users' rows carry passwords.
+QString sinClaves(const QString& sentencia);
+
 } // namespace replication

@@ -129,7 +129,9 @@ TEST(ElCodigoSexo, LettersOfSexOrSide)
     }
 }
 
-TEST_F(ElCodigoTest, ARefusedInsertShowsTheErrorOnceAndStillGivesTheCode)
+// The refused row is not there, so no code comes back: an article naming it would point to
+// nothing, and the save stops on the empty code instead.
+TEST_F(ElCodigoTest, ARefusedInsertShowsTheErrorOnceAndGivesNoCode)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(testsupport::inProgramFolder(QStringLiteral("suite.db")).toUtf8(), &db),
@@ -141,7 +143,7 @@ TEST_F(ElCodigoTest, ARefusedInsertShowsTheErrorOnceAndStillGivesTheCode)
               SQLITE_OK);
     sqlite3_close(db);
     testsupport::dialogs().answer(ui::vbOK, "unidad rechazada");
-    EXPECT_EQ(nuevo("v_ta_unidad", "CAJA"), QStringLiteral("1000"));
+    EXPECT_EQ(nuevo("v_ta_unidad", "CAJA"), QString());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The literals with which the replication writes a central value into a target's statement, one
 // line per type and value.
 #include "replication/literales_replica.h"
+#include "replication/replicar_en_base.h"
 
 #include "platform/ado/field.h"
 
@@ -66,3 +67,23 @@ TEST(LiteralReplica, WritesEachTypeAsTheTargetReadsItBack)
 }
 
 } // namespace
+
+// A failed statement is logged without the values of its password columns.
+TEST(SinClaves, PasswordValuesAreHiddenAndTheRestKept)
+{
+    const struct {
+        const char* sentencia;
+        const char* registrada;
+    } casos[] = {
+        {"UPDATE TA_USUARIOS SET [Nombre]='Ana', [Password]='s3''cr;eta' WHERE [Usuario]='ana'",
+         "UPDATE TA_USUARIOS SET [Nombre]='Ana', [Password]='***' WHERE [Usuario]='ana'"},
+        {"UPDATE T SET clave_web = 'x', PASSWORD='y'",
+         "UPDATE T SET clave_web = '***', PASSWORD='***'"},
+        {"UPDATE V_MA_ARTICULOS SET [Descripcion]='Clave de sol' WHERE [IdArticulo]='1'",
+         "UPDATE V_MA_ARTICULOS SET [Descripcion]='Clave de sol' WHERE [IdArticulo]='1'"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(replication::sinClaves(QString::fromUtf8(c.sentencia)),
+                  QString::fromUtf8(c.registrada))
+            << c.sentencia;
+}

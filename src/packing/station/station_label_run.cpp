@@ -111,23 +111,28 @@ QString marca(const QCheckBox* casilla)
 }
 
 // The staging rows of the general label, one per piece: those of an earlier run for the same
-// lot and order are replaced.
-void grabarEtiquetasOrden(const frmEmpaque2024& w, qint32 pedido, qint64 tropa,
+// lot and order are replaced. False when those could not be removed: printing then would give
+// the earlier run's labels again.
+bool grabarEtiquetasOrden(const frmEmpaque2024& w, qint32 pedido, qint64 tropa,
                           const QString& nombre)
 {
     using estacion::pasoSilencioso;
     const QString textoPed = QString::number(pedido);
+    bool borradas = false;
     pasoSilencioso([&] {
         estacion::ejecutar(QStringLiteral("DELETE FROM V_MV_TROPA_AUX WHERE idTropa = ") +
                            numeroSql(tropa) + QStringLiteral(" AND clasif4 = ") +
                            textoSql(textoPed) + QStringLiteral(" AND Tipo = ") +
                            textoSql(kTipoPrimaria));
+        borradas = !mostrarErrorBase();
     });
+    if (!borradas)
+        return false;
     std::int16_t piezas = 0;
     try {
         piezas = lang::CInt(lang::Val(w.TxtTotal->text()));
     } catch (const lang::OverflowError&) {
-        return;
+        return true;
     }
     const QString fila =
         QStringLiteral("INSERT INTO V_MV_TROPA_AUX (idTropa, usuario, clasif4, clasif, col2, "
@@ -146,8 +151,9 @@ void grabarEtiquetasOrden(const frmEmpaque2024& w, qint32 pedido, qint64 tropa,
         estacion::ejecutar(fila);
         // A row that cannot be written is told once; the run goes on to print.
         if (mostrarErrorBase())
-            return;
+            return true;
     }
+    return true;
 }
 
 } // namespace
@@ -257,7 +263,8 @@ void frmEmpaque2024::CmdPrimario_Click()
         formula0 = QStringLiteral("NOMBREREP='") + comillas(etiqueta.nombre) + QStringLiteral("'");
         formula1 =
             QStringLiteral("TITULARCUIT='") + comillas(lang::Trim(articulo)) + QStringLiteral("'");
-        grabarEtiquetasOrden(*this, *pedido, tropa, etiqueta.nombre);
+        if (!grabarEtiquetasOrden(*this, *pedido, tropa, etiqueta.nombre))
+            return;
     }
 
     const int destino =
