@@ -267,7 +267,9 @@ void Connection::requireOpen() const
 void Connection::beginOperation()
 {
     errors_.Clear();
-    if (lostLinks_ > 0) {
+    if (lostLinks_ > 0 && lostLinksAfter_ > 0) {
+        --lostLinksAfter_;
+    } else if (lostLinks_ > 0) {
         --lostLinks_;
         loseLink();
         fail(lostLinkError(source()));
@@ -410,9 +412,9 @@ void Connection::openAccess(const QMap<QString, QString>& keys)
     if (!info.isFile())
         failAccess(3024, QStringLiteral("Could not find file '%1'.").arg(file));
     const QString cannotOpen = QStringLiteral("Cannot open the file '%1'.").arg(file);
-    auto text = odbcConnectionText({{"DRIVER", engineSettings().accessDriver},
-                                    {"DBQ", info.absoluteFilePath()}},
-                                   OdbcQuoting::Plain);
+    auto text = odbcConnectionText(
+        {{"DRIVER", engineSettings().accessDriver}, {"DBQ", info.absoluteFilePath()}},
+        OdbcQuoting::Plain);
     if (!text || text->contains(".dsn", Qt::CaseInsensitive))
         failAccess(3051, cannotOpen);
     db_ = QSqlDatabase::addDatabase("QODBC", dbName_);

@@ -30,7 +30,7 @@ enum class Engine {
     EmbeddedOdbc, // SQLite through SQLite's ODBC driver, our functions loaded with LoadExt=
     SqlServer,    // statements pass unchanged
     Oracle,       // statements arrive already rewritten by the data layer
-    Access,       // an Access file through the MDBTools ODBC driver: read-only, statements unchanged
+    Access, // an Access file through the MDBTools ODBC driver: read-only, statements unchanged
 };
 
 // A column of a result: its name and its declared type as the table declares it ("varchar(20)"),
@@ -124,8 +124,13 @@ class Connection
     QList<Column> columnsOf(const QString& table);
 
     // Fault injection for tests: the next `operations` statements or transaction calls fail as a
-    // lost link (an open transaction is lost with it); the next `opens` Open calls fail to connect.
-    void injectLostLink(int operations) { lostLinks_ = operations; }
+    // lost link (an open transaction is lost with it), once `after` operations have passed; the
+    // next `opens` Open calls fail to connect.
+    void injectLostLink(int operations, int after = 0)
+    {
+        lostLinks_ = operations;
+        lostLinksAfter_ = after;
+    }
     void injectFailedReopens(int opens) { failedOpens_ = opens; }
     // The next Open calls fail with these errors, one each, in order (left in Errors()).
     void injectOpenErrors(const QList<Error>& errors) { openErrors_ = errors; }
@@ -176,6 +181,7 @@ class Connection
     bool createDatabase_ = false;
     int tranCount_ = 0;
     int lostLinks_ = 0;
+    int lostLinksAfter_ = 0;
     int failedOpens_ = 0;
     QList<Error> openErrors_;
     ado::Errors errors_;
