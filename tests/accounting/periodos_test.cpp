@@ -51,8 +51,9 @@ TEST_F(AsientoTest, StateOfTheCurrentFiscalYear)
             << c.why;
         EXPECT_EQ(mensaje, c.mensaje) << c.why;
         EXPECT_EQ(cierre.isNull(), c.cerrado.isNull()) << c.why;
-        if (!c.cerrado.isNull())
+        if (!c.cerrado.isNull()) {
             EXPECT_EQ(cierre.toBool(), c.cerrado.toBool()) << c.why;
+        }
     }
 }
 

@@ -79,8 +79,9 @@ TEST_F(VentanaArticulos, ResetWithoutKeepingValuesClearsTheArticleButNotTheUsers
     llenar();
     frm->Inicializa();
     for (QLineEdit* t : frm->txtFields)
-        if (t != box("TasaIVA"))
+        if (t != box("TasaIVA")) {
             EXPECT_EQ(t->text(), QString()) << t->objectName().toStdString();
+        }
     EXPECT_EQ(box("TasaIVA")->text(), QStringLiteral("21"));
     EXPECT_TRUE(frm->ChkBuscarImagen->isChecked());
     EXPECT_TRUE(frm->ChkOrdenDP->isChecked());

@@ -65,8 +65,9 @@ TEST(EnlaceCamposTest, LimpiarFormularioEmptiesTheDataEntryControls)
     Ventana v;
     EnlaceCampos().LimpiarFormulario(&v.w);
     for (QWidget* w : v.txtFields)
-        if (w)
+        if (w) {
             EXPECT_EQ(static_cast<QLineEdit*>(w)->text(), "");
+        }
     EXPECT_EQ(v.combo->currentIndex(), -1);
     EXPECT_FALSE(v.check->isChecked());
     EXPECT_EQ(v.spin->value(), 1);

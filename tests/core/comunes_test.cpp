@@ -158,8 +158,9 @@ TEST_F(Comunes, ExisteCuentaByCodeOrOptionalCode)
         EXPECT_EQ(ExisteCuenta(codigo, &rs, true, porOpcional), c.existe) << c.codigo;
         EXPECT_EQ(codigo.toStdString(), c.codigoDespues);
         EXPECT_EQ(porOpcional, c.porOpcionalDespues) << c.codigo;
-        if (c.existe)
+        if (c.existe) {
             EXPECT_EQ(rs.Fields("Descripcion").Value().toString(), "Caja");
+        }
     }
 }
 
@@ -177,8 +178,9 @@ TEST(ComunesTexto, YesNoWordsAndFormats)
     for (const Caso& c : casos) {
         QString texto = c.texto;
         EXPECT_EQ(TextoABooleano(texto, c.porDefecto), c.esperado) << c.texto;
-        if (QString(c.texto).isEmpty())
+        if (QString(c.texto).isEmpty()) {
             EXPECT_EQ(texto, "0");
+        }
     }
     EXPECT_EQ(FormatoFechaHora(), "dd/mm/yy hh:mm");
     EXPECT_EQ(FormatoFecha(), "dd/mm/yy");

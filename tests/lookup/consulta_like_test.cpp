@@ -239,8 +239,9 @@ class Like : public lookuptest::EsquemaSuite
                 if (w.ListView1->texto(r, columna) == clave)
                     w.ListView1->seleccionar(r);
             }
-            if (!esperadas.isEmpty())
+            if (!esperadas.isEmpty()) {
                 EXPECT_EQ(filas, esperadas);
+            }
             w.CmdAceptar_Click();
         });
     }
@@ -249,8 +250,9 @@ class Like : public lookuptest::EsquemaSuite
 TEST_F(Like, EveryRulesStatementRunsOnTheEngine)
 {
     for (const CasoLike& c : casosLike())
-        if (c.filas)
+        if (c.filas) {
             EXPECT_EQ(filas(sentenciaLike(c.d).sql), c.filas) << c.d.tabla.toStdString();
+        }
 }
 
 TEST_F(Like, CustomersBySearchTextWithTheDefaultMasks)

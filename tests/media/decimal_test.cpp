@@ -69,8 +69,9 @@ TEST(Decimal, ReadsWritesRoundsAndRefusesAsTheTable)
     for (const Case& c : cases) {
         const Decimal::Parsed parsed = Decimal::fromText(QString::fromLatin1(c.text));
         EXPECT_EQ(parsed.status, c.status) << c.text;
-        if (c.status == S::Ok)
+        if (c.status == S::Ok) {
             EXPECT_EQ(parsed.value.toString(), QString::fromLatin1(c.written)) << c.text;
+        }
     }
 }
 

@@ -182,7 +182,7 @@ TEST(StorePicture, CodesThatLeaveThePictureFolderStoreAndDeleteNothing)
     const QString source = pictureFile("a.jpg", 10, 10, "JPG");
     QDir(testsupport::programFolder()).mkpath("Imagenes");
     testsupport::writeBytes(inProgramFolder("x.jpg"), "keep");
-    for (const QString& code : {"..\\x", "../x", "a/b", "C:x", ".."}) {
+    for (const QString code : {"..\\x", "../x", "a/b", "C:x", ".."}) {
         QString carpeta = QStringLiteral("Imagenes");
         QString destino;
         EXPECT_FALSE(GuardarImagenYThumbs(carpeta, source, code, 0, destino, true))

@@ -118,8 +118,9 @@ TEST(StationLayout, EveryNamedControlHasItsKindAndCaption)
         const QObject* o = w.findChild<QObject*>(QString::fromLatin1(e.nombre));
         ASSERT_NE(o, nullptr);
         EXPECT_TRUE(o->inherits(e.clase)) << o->metaObject()->className();
-        if (e.texto)
+        if (e.texto) {
             EXPECT_EQ(textoDe(o), QString::fromUtf8(e.texto));
+        }
     }
     // Each member is the control of that name.
     EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("CMdPesar")), w.CMdPesar);
@@ -169,8 +170,9 @@ TEST(StationLayout, InputFieldsCarryDataFieldTagAndLength)
         EXPECT_EQ(e->property("DataField").toString(), QString::fromLatin1(campos[i].dataField));
         EXPECT_EQ(e->property("Tag").toString(),
                   campos[i].tag ? QString::fromLatin1(campos[i].tag) : QString());
-        if (campos[i].largo)
+        if (campos[i].largo) {
             EXPECT_EQ(e->maxLength(), campos[i].largo);
+        }
     }
     EXPECT_EQ(w.controlesCampos().size(), 9);
     EXPECT_EQ(w.controlesCampos()[frmEmpaque2024::kKilos], w.txtFields[2]);
@@ -281,15 +283,17 @@ TEST_P(StationPlacing, LotsPanelHidesNoControlAndEverythingFits)
     for (QWidget* c : controlesDeLaCara(w)) {
         SCOPED_TRACE(c->objectName().toStdString());
         EXPECT_TRUE(cara.contains(c->geometry())) << "outside the window";
-        if (c != w.FrmTropas)
+        if (c != w.FrmTropas) {
             EXPECT_FALSE(c->geometry().intersects(tropas)) << "under the lots panel";
+        }
     }
     // Nothing a region holds spills out of it.
     for (QGroupBox* marco : {w.FrmTropas, w.FrmFaena, w.FrmBalanza})
         for (QWidget* hijo : marco->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (hijo->isVisible())
+            if (hijo->isVisible()) {
                 EXPECT_TRUE(marco->rect().contains(hijo->geometry()))
                     << hijo->objectName().toStdString();
+            }
 
     // Regions do not overlap each other; the port pictures share one place on purpose.
     const QList<QWidget*> cara2 = controlesDeLaCara(w);

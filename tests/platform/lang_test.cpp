@@ -67,8 +67,9 @@ TEST_F(Lang, IsDateAcceptsOnlyRealDatesInRegionalOrder)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsDate(c.text), c.isDate) << c.text;
-        if (c.isDate)
+        if (c.isDate) {
             EXPECT_EQ(parseDate(c.text).value(), c.value) << c.text;
+        }
     }
 }
 
@@ -212,8 +213,9 @@ TEST_F(Lang, PlantProfileIsSpanishArgentina)
     EXPECT_EQ(r.decimalSeparator, QLatin1Char(','));
     EXPECT_EQ(r.thousandsSeparator, QLatin1Char('.'));
     EXPECT_EQ(r.currencyDigits, 2);
-    if (QLocale::system().language() == QLocale::C)
+    if (QLocale::system().language() == QLocale::C) {
         EXPECT_EQ(Regional::fromSystem().decimalSeparator, QLatin1Char(','));
+    }
 }
 
 } // namespace
