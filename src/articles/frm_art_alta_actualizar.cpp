@@ -23,20 +23,7 @@ namespace articulos
 
 core::Step comoPaso(std::function<void()> cuerpo)
 {
-    return [cuerpo = std::move(cuerpo)]() -> std::optional<core::ErrorInfo> {
-        try {
-            cuerpo();
-        } catch (const ado::ComError& e) {
-            return core::ErrorInfo{qint32(e.Number()), e.Description(), e.Source(), std::nullopt};
-        } catch (const core::ErrorInfo& e) {
-            return e;
-        } catch (const lang::OverflowError& e) {
-            return core::ErrorInfo{6, QStringLiteral("Overflow"), QString(), std::nullopt};
-        } catch (const std::exception& e) {
-            return core::ErrorInfo{5, QString::fromUtf8(e.what()), QString(), std::nullopt};
-        }
-        return std::nullopt;
-    };
+    return [cuerpo = std::move(cuerpo)] { return core::errorDelTrabajo(cuerpo, true); };
 }
 
 namespace

@@ -1,5 +1,6 @@
 // The article window's reset between articles (`Inicializa`), which clears the form and applies the
 // price options, and `PonerCodigo`, through which a host presets the barcode.
+#include "articles/actualizar_articulo.h"
 #include "articles/frm_art_alta.h"
 #include "articles/precios.h"
 
@@ -14,9 +15,6 @@
 
 namespace
 {
-
-// The suite's purchases program keeps no sale price list.
-const QString kProgramaCompras = QStringLiteral("Compras");
 
 bool esSi(const QString& valor)
 {
@@ -61,7 +59,8 @@ void FrmArtAlta::Inicializa()
             TasaIvaActual = core::gFunciones().ValorMoneda(core::Cfg(QStringLiteral("PIVA")));
     });
     paso([&] {
-        if (core::nombreProceso().compare(kProgramaCompras, Qt::CaseInsensitive) == 0) {
+        // The suite's purchases program keeps no sale price list.
+        if (articulos::enProgramaCompras()) {
             LblLista->setText(QStringLiteral("Lista: COMPRA"));
             return;
         }

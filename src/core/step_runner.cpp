@@ -1,6 +1,8 @@
 // The step runner: the one place where an error box's answer decides what happens next.
 #include "core/step_runner.h"
 
+#include "platform/ado/errors.h"
+#include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
 
 namespace core
@@ -35,6 +37,24 @@ bool runSteps(const std::vector<Step>& steps, const Reporter& reporter)
 Reporter reporterFor(const QString& rutina)
 {
     return [rutina](const ErrorInfo& e) { return int(InformarError(e, kBotonesError, rutina)); };
+}
+
+std::optional<ErrorInfo> errorDelTrabajo(const std::function<void()>& trabajo, bool otras)
+{
+    try {
+        trabajo();
+    } catch (const ado::ComError& e) {
+        return ErrorInfo{qint32(e.Number()), e.Description(), e.Source(), std::nullopt};
+    } catch (const ErrorInfo& e) {
+        return e;
+    } catch (const lang::OverflowError&) {
+        return ErrorInfo{6, QStringLiteral("Overflow"), QString(), std::nullopt};
+    } catch (const std::exception& e) {
+        if (!otras)
+            throw;
+        return ErrorInfo{5, QString::fromUtf8(e.what()), QString(), std::nullopt};
+    }
+    return std::nullopt;
 }
 
 } // namespace core

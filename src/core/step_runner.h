@@ -41,4 +41,9 @@ bool runSteps(const std::vector<Step>& steps, const Reporter& reporter);
 // The common reporter with a routine label, as a Reporter.
 Reporter reporterFor(const QString& rutina);
 
+// Runs a piece of work and returns the error it raised as the error boxes take it: an ADO
+// error, an error raised as an ErrorInfo, an overflow (6) and, when `otras` is set, any other
+// exception (5); nothing when it completed. Without `otras` other exceptions pass through.
+std::optional<ErrorInfo> errorDelTrabajo(const std::function<void()>& trabajo, bool otras);
+
 } // namespace core

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "core/errores.h"
-#include "platform/ado/errors.h"
-#include "platform/lang/lang.h"
+#include "core/step_runner.h"
 
 #include <exception>
 #include <functional>
@@ -26,16 +25,7 @@ inline void pasoSilencioso(const std::function<void()>& accion)
 // completed.
 inline std::optional<core::ErrorInfo> errorDelPaso(const std::function<void()>& accion)
 {
-    try {
-        accion();
-    } catch (const ado::ComError& e) {
-        return core::ErrorInfo{qint32(e.Number()), e.Description(), e.Source(), std::nullopt};
-    } catch (const lang::OverflowError&) {
-        return core::ErrorInfo{6, QStringLiteral("Overflow"), QString(), std::nullopt};
-    } catch (const core::ErrorInfo& e) {
-        return e;
-    }
-    return std::nullopt;
+    return core::errorDelTrabajo(accion, false);
 }
 
 } // namespace customers
