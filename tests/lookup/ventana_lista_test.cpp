@@ -10,6 +10,7 @@
 #include "platform/lang/textfile.h"
 #include "platform/ui/twips.h"
 #include "support/support.h"
+#include "support/window_fit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -505,6 +506,12 @@ TEST_F(VentanaArticulos, ClickOnTheFechaDteColumnRequeriesNewestFirst)
     EXPECT_EQ(w->Sql, "SELECT IDTROPA, FECHADTE FROM VT_MV_TROPA ");
     w->CmdNueva_Click();
     EXPECT_EQ(codigos(*w), (QStringList{"         501", "         502", "         503"}));
+}
+
+TEST_F(VentanaArticulos, EveryTextShowsWholeAtTheWindowsSize)
+{
+    auto w = ventana(kArticulos);
+    testsupport::expectWholeTexts(w.get(), QStringLiteral("lista_articulos"));
 }
 
 } // namespace
