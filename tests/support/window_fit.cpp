@@ -114,7 +114,8 @@ class Medidor
 
     void campo(QLineEdit* e)
     {
-        const QString texto = e->displayText();
+        // Its contents, or the hint shown while it is empty.
+        const QString texto = e->text().isEmpty() ? e->placeholderText() : e->displayText();
         if (texto.isEmpty())
             return;
         QStyleOptionFrame o;
