@@ -131,6 +131,8 @@ class Connection
         lostLinks_ = operations;
         lostLinksAfter_ = after;
     }
+    // Lost links injected and not yet met (a writer that ended before its position leaves one).
+    int pendingLostLinks() const { return lostLinks_; }
     void injectFailedReopens(int opens) { failedOpens_ = opens; }
     // The next Open calls fail with these errors, one each, in order (left in Errors()).
     void injectOpenErrors(const QList<Error>& errors) { openErrors_ = errors; }
