@@ -401,12 +401,13 @@ TEST_F(Actualizar, ALinkLostAnywhereSavesEveryRowOrNone)
                            QStringLiteral("Carnes"));
                  // Ignore on a failing price step leaves the price out, told.
                  if (corte.respuesta == testsupport::Respuesta::Omitir &&
-                     cuenta(QStringLiteral("V_MA_PRECIOS")) == 0)
+                     cuenta(QStringLiteral("V_MA_PRECIOS")) == 0) {
                      EXPECT_GT(corte.cajas, 0);
-                 else
+                 } else {
                      EXPECT_DOUBLE_EQ(
                          valor(QStringLiteral("SELECT PRECIO1 FROM V_MA_PRECIOS")).toDouble(),
                          120.5);
+                 }
              }
          }});
     EXPECT_GE(posiciones, 5);

@@ -391,10 +391,11 @@ TEST_F(ConfigFormulario, ALinkLostAnywhereKeepsTheWholeOldStoreOrTheWholeNewOne)
              EXPECT_EQ(filas().size(), guardadas);
              const QString texto = filas(QStringLiteral("NOMBRE = 'txtFields'")).value(0).value(6);
              const QString opcion = filas(QStringLiteral("NOMBRE = 'ChkOpcion'")).value(0).value(6);
-             if (texto == QStringLiteral("v%1").arg(n))
+             if (texto == QStringLiteral("v%1").arg(n)) {
                  EXPECT_EQ(opcion, n % 2 == 1 ? "1" : "0");
-             else
+             } else {
                  EXPECT_EQ(texto, previo);
+             }
          }});
     EXPECT_GE(posiciones, 5);
 }

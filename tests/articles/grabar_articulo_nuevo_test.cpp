@@ -247,8 +247,9 @@ TEST_F(Grabar, ALinkLostAnywhereSavesTheArticleWholeOrNotAtAll)
              EXPECT_EQ(frm->HayError, !guardado);
              EXPECT_EQ(cuenta(QStringLiteral("V_MA_ARTICULOS")), guardado ? 1 : 0);
              EXPECT_EQ(cuenta(QStringLiteral("V_MA_PRECIOS")), guardado ? 1 : 0);
-             if (!guardado)
+             if (!guardado) {
                  EXPECT_GT(corte.cajas, 0);
+             }
          }});
     EXPECT_GE(posiciones, 5);
 }

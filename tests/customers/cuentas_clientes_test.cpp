@@ -379,14 +379,15 @@ TEST_F(Cuentas, ALinkLostAnywhereLeavesNoAccountHalfWritten)
              EXPECT_EQ(fila("SELECT COUNT(*) FROM MA_CUENTASADIC a WHERE NOT EXISTS "
                             "(SELECT 1 FROM MA_CUENTAS c WHERE c.Codigo = a.Codigo)"),
                        "0");
-             if (w->gCodigo.isEmpty())
+             if (w->gCodigo.isEmpty()) {
                  EXPECT_EQ(cuentas(), antes); // a creation reported failed wrote nothing
-             else
+             } else {
                  EXPECT_EQ(fila(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS c JOIN "
                                                "MA_CUENTASADIC a ON a.Codigo = c.Codigo WHERE "
                                                "c.Codigo = '%1'")
                                     .arg(w->gCodigo)),
                            "1");
+             }
          }});
     EXPECT_GE(posiciones, 5);
 }
