@@ -1,11 +1,13 @@
 // The sub-journal report of the journal-entry object: the signed-in user's rows of
 // AUX_SUBDIARIOS refilled with the entries of one register type in a date range, debit and
 // credit lines side by side, in one transaction and under a progress window that can cancel.
+// A run that fails leaves the user's previous rows as they were and none of the new ones.
 #include "accounting/asiento_datos.h"
 #include "accounting/asiento_valores.h"
 #include "accounting/lbc_asiento.h"
 #include "core/datos/db_dll.h"
 #include "core/datos/sql_literales.h"
+#include "core/sentencias/guarda_transaccion.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
 #include "platform/lang/lang.h"
@@ -63,23 +65,50 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& FechaDesde, const QString& F
     ado::Recordset debe;
     ado::Recordset haber;
 
+    // The guard rolls back on every way out but the commit.
+    core::GuardaTransaccion guarda(db);
     const auto abandonar = [&] {
-        try {
-            db.gCnn.RollbackTrans();
-        } catch (const ado::ComError&) {
-        }
         core::gFunciones().ModoEspera(false);
         gDisplay().CartelCerrar();
+    };
+    // The operator is told when the link took the transaction away: nothing of the run stays.
+    const auto perdida = [&] {
+        if (!guarda.vigente())
+            ui::MsgBox(QStringLiteral("Se perdió la conexión con la base de datos: el reporte "
+                                      "no se generó."),
+                       ui::vbOKOnly + ui::vbCritical, kRutina);
+        return false;
+    };
+    // A step of the run: false when the operator left or the transaction is gone (a retry then
+    // writes nothing more outside it).
+    const auto enTransaccion = [&](const std::function<void()>& cuerpo) {
+        return paso1([&] {
+                   if (guarda.vigente())
+                       cuerpo();
+               }) &&
+               (guarda.vigente() || perdida());
+    };
+    const auto confirmar = [&] {
+        bool hecho = false;
+        const bool seguir = paso1([&] {
+            if (!guarda.vigente())
+                return;
+            db.gCnn.CommitTrans();
+            hecho = true;
+        });
+        if (!hecho && seguir)
+            perdida();
+        return hecho;
     };
     const auto terminar = [&] {
         core::gFunciones().ModoEspera(false);
         gDisplay().CartelCerrar();
-        return paso1([&] { db.gCnn.CommitTrans(); });
+        return confirmar();
     };
 
-    if (!paso1([&] { db.gCnn.BeginTrans(); }))
+    if (!paso1([&] { db.gCnn.BeginTrans(); }) || !guarda.vigente())
         return abandonar();
-    if (!paso1([&] {
+    if (!enTransaccion([&] {
             db.gCnn.Execute(
                 QStringLiteral("DELETE FROM AUX_SUBDIARIOS WHERE RTRIM(LTRIM(USUARIO)) = ") +
                 core::SQLValue(lang::Trim(core::sesion().gUsuarioSesion), QStringLiteral("'")));
@@ -87,7 +116,7 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& FechaDesde, const QString& F
         return abandonar();
     if (lang::Trim(FechaDesde).isEmpty())
         FechaDesde = QStringLiteral("01/01/1990");
-    if (!paso1([&] {
+    if (!enTransaccion([&] {
             abrir(QStringLiteral("SELECT DISTINCT Periodo, [MES_OPERATIVO], [NUMERO ASIENTO] FROM "
                                  "MV_ASIENTOS WHERE RTRIM(LTRIM(TIPO_REG)) = ") +
                       tipo + QStringLiteral(" AND FECHA >= ") +
@@ -97,7 +126,7 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& FechaDesde, const QString& F
                   lista, ado::adOpenDynamic, ado::adLockReadOnly);
         }))
         return abandonar();
-    if (!paso1([&] {
+    if (!enTransaccion([&] {
             abrir(QStringLiteral("SELECT * FROM AUX_SUBDIARIOS"), aux, ado::adOpenDynamic,
                   ado::adLockOptimistic);
         }))
@@ -106,7 +135,7 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& FechaDesde, const QString& F
     if (!paso1([&] { vacia = lista.BOF(); }))
         return abandonar();
     if (vacia) {
-        paso1([&] { db.gCnn.CommitTrans(); });
+        confirmar();
         return;
     }
     gDisplay().CartelInicio(titulo, true);
@@ -140,36 +169,60 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& FechaDesde, const QString& F
         fila.Fields(QStringLiteral("importe") + s)
             .setValue(rs.Fields(QStringLiteral("Importe")).Value());
     };
+    // One row of the report: the guide side's current line and the other side's, when it has
+    // one left. A retry starts the row again; the row is saved only inside the transaction.
+    const auto fila = [&](ado::Recordset& guia, ado::Recordset& otro, const char* sufijoGuia,
+                          const char* sufijoOtro) {
+        if (aux.EditMode() == ado::adEditAdd)
+            aux.CancelUpdate();
+        aux.AddNew();
+        const auto campo = [&](const char* nombre) {
+            return guia.Fields(QLatin1String(nombre)).Value();
+        };
+        aux.Fields(QStringLiteral("Usuario")).setValue(core::sesion().gUsuarioSesion);
+        aux.Fields(QStringLiteral("Periodo")).setValue(doble(campo("Periodo")));
+        aux.Fields(QStringLiteral("Mes_Operativo")).setValue(doble(campo("Mes_Operativo")));
+        aux.Fields(QStringLiteral("numero asiento")).setValue(campo("numero asiento"));
+        // Both sides store the date itself; a Null date stays Null.
+        aux.Fields(QStringLiteral("fecha")).setValue(campo("fecha"));
+        for (const char* c : {"TC", "Sucursal", "Numero", "Letra"})
+            aux.Fields(QLatin1String(c)).setValue(textoONulo(campo(c)));
+        aux.Fields(QStringLiteral("CabImporte")).setValue(campo("CabImporte"));
+        lado(guia, aux, sufijoGuia);
+        aux.Fields(QStringLiteral("Concepto")).setValue(textoONulo(campo("Detalle")));
+        if (!otro.BOF() && !otro.EOF_())
+            lado(otro, aux, sufijoOtro);
+        if (guarda.vigente())
+            aux.Update();
+        else
+            aux.CancelUpdate();
+    };
+    // Retry and Ignore act on the failing row: Ignore leaves it out and goes on with the next.
     const auto escribir = [&](ado::Recordset& guia, ado::Recordset& otro, const char* sufijoGuia,
                               const char* sufijoOtro) {
-        for (; !guia.EOF_(); guia.MoveNext()) {
-            aux.AddNew();
-            const auto campo = [&](const char* nombre) {
-                return guia.Fields(QLatin1String(nombre)).Value();
-            };
-            aux.Fields(QStringLiteral("Usuario")).setValue(core::sesion().gUsuarioSesion);
-            aux.Fields(QStringLiteral("Periodo")).setValue(doble(campo("Periodo")));
-            aux.Fields(QStringLiteral("Mes_Operativo")).setValue(doble(campo("Mes_Operativo")));
-            aux.Fields(QStringLiteral("numero asiento")).setValue(campo("numero asiento"));
-            // Both sides store the date itself; a Null date stays Null.
-            aux.Fields(QStringLiteral("fecha")).setValue(campo("fecha"));
-            for (const char* c : {"TC", "Sucursal", "Numero", "Letra"})
-                aux.Fields(QLatin1String(c)).setValue(textoONulo(campo(c)));
-            aux.Fields(QStringLiteral("CabImporte")).setValue(campo("CabImporte"));
-            lado(guia, aux, sufijoGuia);
-            aux.Fields(QStringLiteral("Concepto")).setValue(textoONulo(campo("Detalle")));
-            if (!otro.BOF() && !otro.EOF_()) {
-                lado(otro, aux, sufijoOtro);
-                otro.MoveNext();
-            }
-            aux.Update();
+        for (;;) {
+            bool fin = false;
+            if (!enTransaccion([&] { fin = guia.EOF_(); }))
+                return false;
+            if (fin)
+                return true;
+            if (!enTransaccion([&] { fila(guia, otro, sufijoGuia, sufijoOtro); }))
+                return false;
+            if (!enTransaccion([&] {
+                    if (aux.EditMode() == ado::adEditAdd)
+                        aux.CancelUpdate();
+                    guia.MoveNext();
+                    if (!otro.BOF() && !otro.EOF_())
+                        otro.MoveNext();
+                }))
+                return false;
         }
     };
 
     for (;;) {
         bool fin = false;
         QString periodo, mes, nro;
-        if (!paso1([&] {
+        if (!enTransaccion([&] {
                 fin = lista.EOF_();
                 if (fin)
                     return;
@@ -203,18 +256,15 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& FechaDesde, const QString& F
         }
         long nDebe = 0;
         long nHaber = 0;
-        const bool seguir = paso1([&] { lineas(debe, periodo, mes, nro, "D"); }) &&
-                            paso1([&] { lineas(haber, periodo, mes, nro, "H"); }) && paso1([&] {
+        const bool seguir = enTransaccion([&] { lineas(debe, periodo, mes, nro, "D"); }) &&
+                            enTransaccion([&] { lineas(haber, periodo, mes, nro, "H"); }) &&
+                            enTransaccion([&] {
                                 nDebe = contar(debe);
                                 nHaber = contar(haber);
                             }) &&
-                            paso1([&] {
-                                if (nDebe >= nHaber)
-                                    escribir(debe, haber, "_D", "_H");
-                                else
-                                    escribir(haber, debe, "_H", "_D");
-                            }) &&
-                            paso1([&] { lista.MoveNext(); });
+                            (nDebe >= nHaber ? escribir(debe, haber, "_D", "_H")
+                                             : escribir(haber, debe, "_H", "_D")) &&
+                            enTransaccion([&] { lista.MoveNext(); });
         if (!seguir)
             return abandonar();
     }

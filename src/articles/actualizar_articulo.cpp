@@ -272,10 +272,19 @@ void agregarSentenciaArticulo(FrmArtAlta& f, const QString& claseProveedor, int&
 
 void agregarPrecioExistente(FrmArtAlta& f, const QString& claseProveedor, const QString& tipoLista)
 {
-    if (enProgramaCompras())
+    if (enProgramaCompras()) {
         f.pIdLista.clear();
-    else
-        f.pIdLista = core::Cfg(QStringLiteral("Brim_ListaPR"));
+    } else {
+        // A list that could not be read is an error of this step, never "no list": the article
+        // would be saved without its price row and reported saved.
+        const std::optional<QString> lista = core::CfgLeida(QStringLiteral("Brim_ListaPR"));
+        if (!lista)
+            throw ado::ComError(core::gDB().gCnn.Errors().Count() > 0
+                                    ? core::gDB().gCnn.Errors().Item(0)
+                                    : ado::Error{ado::adErrUnspecified, 0, "",
+                                                 "No se pudo leer Brim_ListaPR", "Cfg"});
+        f.pIdLista = *lista;
+    }
     f.ListaGrabacion = f.pIdLista;
     if (lang::Trim(f.ListaGrabacion).isEmpty())
         return;

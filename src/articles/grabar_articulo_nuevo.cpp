@@ -250,6 +250,19 @@ void GrabarArticulo(FrmArtAlta& f)
                 f.CodigoBarraGrabado.clear();
             }),
             paso([&] {
+                // The price list is read before anything is written: a read that fails stops
+                // the save with nothing written, never an article saved without its price row.
+                if (enProgramaCompras()) {
+                    f.pIdLista.clear();
+                    return;
+                }
+                const std::optional<QString> lista = core::CfgLeida(QStringLiteral("Brim_ListaPR"));
+                if (lista)
+                    f.pIdLista = *lista;
+                else
+                    fallo();
+            }),
+            paso([&] {
                 QLineEdit* cajaCodigo = f.campo(QStringLiteral("IdArticulo"));
                 codigo = ProximoCodigoArticulo(cajaCodigo, f.LblProceso);
                 cajaCodigo->setText(lang::Trim(codigo));
@@ -296,10 +309,6 @@ void GrabarArticulo(FrmArtAlta& f)
             paso([&] { barraDeBalanza(f, codigo); }),
             paso([&] { f.CodigoBarraGrabado = lang::Trim(valorCampo(f, "Codigo")); }),
             paso([&] {
-                if (enProgramaCompras())
-                    f.pIdLista.clear();
-                else
-                    f.pIdLista = core::Cfg(QStringLiteral("Brim_ListaPR"));
                 if (f.pIdLista.isEmpty())
                     fin = true;
             }),

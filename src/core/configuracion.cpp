@@ -50,7 +50,8 @@ struct TablaConfig {
     QString rutina;         // the error box's routine label
 };
 
-QString leer(const TablaConfig& t, const QString& Clave, QString& ValorAux, const QString& Grupo)
+QString leer(const TablaConfig& t, const QString& Clave, QString& ValorAux, const QString& Grupo,
+             bool* fallida = nullptr)
 {
     DB_Dll& db = t.db;
     const QString clave = lang::Trim(Clave);
@@ -74,6 +75,8 @@ QString leer(const TablaConfig& t, const QString& Clave, QString& ValorAux, cons
                 trabajo();
                 return;
             } catch (const ado::ComError& e) {
+                if (fallida)
+                    *fallida = true;
                 const qint16 r = InformarError(infoError(e.error()), kBotonesError, t.rutina);
                 if (r == ui::vbIgnore)
                     return;
@@ -100,7 +103,7 @@ QString leer(const TablaConfig& t, const QString& Clave, QString& ValorAux, cons
     return resultado;
 }
 
-void grabar(const TablaConfig& t, const QString& Clave, const QVariant& Valor,
+bool grabar(const TablaConfig& t, const QString& Clave, const QVariant& Valor,
             const QString& ValorAux, bool PoliticaNegocio, const QString& Grupo, bool Recortar,
             bool Borrar)
 {
@@ -113,11 +116,14 @@ void grabar(const TablaConfig& t, const QString& Clave, const QVariant& Valor,
     if (t.filtraGrupo && !esGrupoDatos(Grupo))
         sentencia += QStringLiteral(" AND GRUPO = ") + literal(Grupo);
 
-    // Every step runs whatever happened to the one before it; a failure is passed over.
-    const auto paso = [](const auto& trabajo) {
+    // Every step runs whatever happened to the one before it; a failure is passed over, and
+    // the row is then not reported written.
+    bool escrita = true;
+    const auto paso = [&escrita](const auto& trabajo) {
         try {
             trabajo();
         } catch (const ado::ComError&) {
+            escrita = false;
         }
     };
 
@@ -131,7 +137,7 @@ void grabar(const TablaConfig& t, const QString& Clave, const QVariant& Valor,
         if (encontrada)
             paso([&] { rs.Delete(); });
         db.CierraRecordset(rs);
-        return;
+        return escrita;
     }
     paso([&] {
         if (!encontrada)
@@ -149,6 +155,7 @@ void grabar(const TablaConfig& t, const QString& Clave, const QVariant& Valor,
         });
     paso([&] { rs.Update(); });
     db.CierraRecordset(rs);
+    return escrita;
 }
 
 TablaConfig tablaPrincipal()
@@ -172,10 +179,26 @@ QString Cfg(const QString& Clave, QString& ValorAux, const QString& Grupo)
     return leer(tablaPrincipal(), Clave, ValorAux, Grupo);
 }
 
-void GrabaDfg(const QString& Clave, const QVariant& Valor, const QString& ValorAux,
+std::optional<QString> CfgLeida(const QString& Clave)
+{
+    if (!gDB().gOpenFlag)
+        return std::nullopt;
+    Sesion& s = sesion();
+    if (lang::Trim(s.gTablaConfig).isEmpty())
+        s.gTablaConfig = kTablaConfigPorDefecto;
+    QString aux;
+    bool fallida = false;
+    const QString valor = leer(tablaPrincipal(), Clave, aux, kGrupoDatos, &fallida);
+    if (fallida)
+        return std::nullopt;
+    return valor;
+}
+
+bool GrabaDfg(const QString& Clave, const QVariant& Valor, const QString& ValorAux,
               bool PoliticaNegocio, const QString& Grupo, bool Recortar, bool Borrar)
 {
-    grabar(tablaPrincipal(), Clave, Valor, ValorAux, PoliticaNegocio, Grupo, Recortar, Borrar);
+    return grabar(tablaPrincipal(), Clave, Valor, ValorAux, PoliticaNegocio, Grupo, Recortar,
+                  Borrar);
 }
 
 QString CfgDM(const QString& Clave, QString& ValorAux)

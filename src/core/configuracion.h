@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace core
 {
@@ -17,12 +18,16 @@ inline const QString kGrupoDatos = QStringLiteral("DATOS");
 // reads "1". Failures go to InformarError ("Cfg"): Ignore goes on, any other answer returns "".
 QString Cfg(const QString& Clave, QString& ValorAux, const QString& Grupo = kGrupoDatos);
 QString Cfg(const QString& Clave);
+// Cfg for a write that depends on the value: nothing when the value could not be read (the
+// failure already shown, whatever the answer), so that a failed read is not taken for a key that
+// holds nothing.
+std::optional<QString> CfgLeida(const QString& Clave);
 
 // Stores `Valor` under `Clave` (trimmed, in capitals), updating the key's row or adding it;
 // `ValorAux` is written only when not empty; with `Borrar` the key's row is deleted instead.
-// Reports nothing of its own: a failing step is skipped (the open's error box is the data
-// layer's).
-void GrabaDfg(const QString& Clave, const QVariant& Valor, const QString& ValorAux = QString(),
+// Shows nothing of its own: a failing step is skipped (the open's error box is the data
+// layer's), and the result is then false; true when the row was written or deleted.
+bool GrabaDfg(const QString& Clave, const QVariant& Valor, const QString& ValorAux = QString(),
               bool PoliticaNegocio = false, const QString& Grupo = kGrupoDatos,
               bool Recortar = true, bool Borrar = false);
 

@@ -153,13 +153,13 @@ Escritura escribirCuenta(const QString& codigo, const QString& cuenta, const QSt
     };
     if (db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), codigo, QStringLiteral("CODIGO")))
         return Escritura::Ocupado;
-    if (!db.gCnn.isInTransaction())
+    if (!guarda.vigente())
         return transaccionPerdida();
     db.EjecutaConsultaSQL(QString(cuenta));
     if (db.gCnn.Errors().Count() > 0)
         return claveDuplicada(db) ? Escritura::Ocupado : fallo();
     if (!db.ExisteEnTabla(QStringLiteral("MA_CUENTASADIC"), codigo, QStringLiteral("CODIGO"))) {
-        if (!db.gCnn.isInTransaction())
+        if (!guarda.vigente())
             return transaccionPerdida();
         db.EjecutaConsultaSQL(QString(adicional));
         if (db.gCnn.Errors().Count() > 0)

@@ -6,9 +6,11 @@
 #include "core/datos/db_dll.h"
 #include "platform/ui/dialogs.h"
 #include "session/display/dll_display.h"
+#include "support/enlace_perdido.h"
 #include "support/support.h"
 
 #include <QTimer>
+#include <sqlite3.h>
 
 namespace asientotest
 {
@@ -182,6 +184,62 @@ TEST_F(ReporteTest, AbortRestoresTheUsersOldRows)
     generar();
     EXPECT_EQ(filas("SELECT Usuario FROM AUX_SUBDIARIOS ORDER BY Usuario"), "contador;otro");
     EXPECT_EQ(gDisplay().ventana(), nullptr);
+}
+
+// Wherever the link is lost and however the boxes are answered, the user's rows are either the
+// old ones or the whole new report, never a mix; a run that kept the old rows said so.
+TEST_F(ReporteTest, ALinkLostAnywhereLeavesTheOldRowsOrTheWholeReport)
+{
+    const QString nuevas = sumasDelDiario("MES_OPERATIVO IN (3, 4)");
+    const int posiciones = testsupport::barrerEnlacePerdido(
+        core::gDB().gCnn,
+        {[&] {
+             ejecutar("DELETE FROM AUX_SUBDIARIOS WHERE Usuario = 'contador'");
+             ejecutar("INSERT INTO AUX_SUBDIARIOS (Usuario, Concepto) VALUES ('contador', "
+                      "'viejo')");
+         },
+         [&] { generar(); },
+         [&](const testsupport::Corte& corte) {
+             EXPECT_EQ(ajenas(), "otro|ajeno");
+             const QString propias =
+                 filas("SELECT COUNT(*) FROM AUX_SUBDIARIOS WHERE Usuario = 'contador' AND "
+                       "(Concepto IS NULL OR Concepto <> 'viejo')");
+             if (filas("SELECT COUNT(*) FROM AUX_SUBDIARIOS WHERE Concepto = 'viejo'") == "1") {
+                 EXPECT_EQ(propias, "0"); // the old row alone
+                 EXPECT_GT(corte.cajas, 0) << "a run that wrote nothing says so";
+             } else {
+                 EXPECT_EQ(propias, "6");
+                 EXPECT_EQ(sumasDelReporte(), nuevas);
+             }
+             EXPECT_EQ(gDisplay().ventana(), nullptr);
+         }});
+    EXPECT_GT(posiciones, 20);
+}
+
+// A row that fails is retried or left out by itself; the rows after it on its side are written.
+TEST_F(ReporteTest, RetryAndIgnoreActOnTheFailingRow)
+{
+    // The database refuses the row of entry 3-1's second debit line (account 1.1.02).
+    sqlite3* archivo = nullptr;
+    ASSERT_EQ(
+        sqlite3_open(testsupport::inProgramFolder("contable.db").toUtf8().constData(), &archivo),
+        SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(archivo,
+                           "CREATE TRIGGER rechazo BEFORE INSERT ON AUX_SUBDIARIOS WHEN "
+                           "NEW.cuenta_D = '1.1.02' BEGIN SELECT RAISE(ABORT, 'cuenta "
+                           "rechazada'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(archivo);
+
+    testsupport::dialogs().answer(ui::vbRetry, "cuenta rechazada");
+    testsupport::dialogs().answer(ui::vbIgnore, "cuenta rechazada");
+    generar();
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 2);
+    EXPECT_EQ(filas("SELECT cuenta_D, importe_D, cuenta_H FROM AUX_SUBDIARIOS WHERE Usuario = "
+                    "'contador' AND Mes_Operativo = 3 AND [numero asiento] = 1 ORDER BY IdAux"),
+              "1.1.01|100|1.2.01;9.9.99|25|NULL");
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM AUX_SUBDIARIOS WHERE Usuario = 'contador'"), "5");
 }
 
 } // namespace

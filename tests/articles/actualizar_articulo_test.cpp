@@ -2,6 +2,7 @@
 // code rows, the transaction, the picture with its replication to a point of sale, a new
 // article's equivalences and price row, the automatic barcode, and the picture and web buttons.
 #include "actualizar_articulo_fixture.h"
+#include "support/enlace_perdido.h"
 
 #include "articles/actualizar_articulo.h"
 #include "core/sentencias/pares_campos.h"
@@ -408,6 +409,61 @@ TEST_F(Actualizar, ARunTimeErrorGoesToTheErrorBoxAndAbortEndsTheUpdate)
     EXPECT_TRUE(frm->HayError);
     EXPECT_EQ(columna("SELECT DESCRIPCION FROM V_MA_ARTICULOS"), QStringLiteral("VIEJA"));
     EXPECT_EQ(cuenta(QStringLiteral("V_MA_PRECIOS")), 0);
+}
+
+// The update with the link lost anywhere: reported saved, the article, its price row and its code
+// rows hold the new values; reported failed, every one of them is as it was.
+TEST_F(Actualizar, ALinkLostAnywhereSavesEveryRowOrNone)
+{
+    const auto volcado = [this] {
+        QString todo;
+        for (const char* t :
+             {"V_MA_ARTICULOS", "V_MA_PRECIOS", "V_TA_RUBROS", "V_TA_TIPOARTICULO", "V_TA_UNIDAD"})
+            for (const auto& fila :
+                 filas(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(t)))) {
+                QStringList celdas;
+                for (const QVariant& v : fila)
+                    celdas << v.toString();
+                todo += QLatin1String(t) + QStringLiteral(": ") + celdas.join(u'|') + u'\n';
+            }
+        return todo;
+    };
+    QString antes;
+    const int posiciones = testsupport::barrerEnlacePerdido(
+        core::gDB().gCnn,
+        {[&] {
+             ejecutar(QStringLiteral("DELETE FROM V_MA_ARTICULOS"));
+             ejecutar(QStringLiteral("DELETE FROM V_MA_PRECIOS"));
+             ejecutar(QStringLiteral("DELETE FROM V_TA_RUBROS WHERE IdRubro <> '   1'"));
+             ejecutar(QStringLiteral("UPDATE V_TA_RUBROS SET Descripcion = 'CARNES'"));
+             ejecutar(QStringLiteral("DELETE FROM V_TA_UNIDAD WHERE IdUnidad <> '  KG'"));
+             articuloExistente();
+             frm->TxtDesc[0]->setText(QStringLiteral("Carnes"));
+             frm->HayError = false;
+             antes = volcado();
+         },
+         [&] { frm->ActualizarDatos(); },
+         [&](const testsupport::Corte& corte) {
+             if (frm->HayError) {
+                 EXPECT_EQ(volcado(), antes);
+                 EXPECT_GT(corte.cajas, 0);
+             } else {
+                 EXPECT_EQ(columna("SELECT DESCRIPCION FROM V_MA_ARTICULOS"),
+                           QStringLiteral("Nalga"));
+                 EXPECT_EQ(columna("SELECT Descripcion FROM V_TA_RUBROS WHERE IdRubro = '   1'"),
+                           QStringLiteral("Carnes"));
+                 // Ignore on a failing price step leaves the price out, told.
+                 if (corte.respuesta == testsupport::Respuesta::Omitir &&
+                     cuenta(QStringLiteral("V_MA_PRECIOS")) == 0) {
+                     EXPECT_GT(corte.cajas, 0);
+                 } else {
+                     EXPECT_DOUBLE_EQ(
+                         valor(QStringLiteral("SELECT PRECIO1 FROM V_MA_PRECIOS")).toDouble(),
+                         120.5);
+                 }
+             }
+         }});
+    EXPECT_GE(posiciones, 5);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <sqlite3.h>
 
+#include "support/enlace_perdido.h"
+
 namespace
 {
 
@@ -364,6 +366,38 @@ TEST_F(ConfigFormulario, AStoreThatFailsMidwayLeavesTheStoredStateWhole)
     GrabaConfigFormulario(&v);
     EXPECT_EQ(filas(), antes);
     EXPECT_FALSE(db().gCnn.isInTransaction());
+}
+
+// A store with the link lost anywhere: the window's rows are all of the new store or all of the
+// one before, never a mix and never none.
+TEST_F(ConfigFormulario, ALinkLostAnywhereKeepsTheWholeOldStoreOrTheWholeNewOne)
+{
+    Ventana v;
+    v.texto->setText(QStringLiteral("v0"));
+    GrabaConfigFormulario(&v);
+    const int guardadas = int(filas().size());
+    ASSERT_GT(guardadas, 5);
+    int n = 0;
+    QString previo;
+    const int posiciones = testsupport::barrerEnlacePerdido(
+        core::gDB().gCnn,
+        {[&] {
+             previo = filas(QStringLiteral("NOMBRE = 'txtFields'")).value(0).value(6);
+             v.texto->setText(QStringLiteral("v%1").arg(++n));
+             v.opcion->setChecked(n % 2 == 1);
+         },
+         [&] { GrabaConfigFormulario(&v); },
+         [&](const testsupport::Corte&) {
+             EXPECT_EQ(filas().size(), guardadas);
+             const QString texto = filas(QStringLiteral("NOMBRE = 'txtFields'")).value(0).value(6);
+             const QString opcion = filas(QStringLiteral("NOMBRE = 'ChkOpcion'")).value(0).value(6);
+             if (texto == QStringLiteral("v%1").arg(n)) {
+                 EXPECT_EQ(opcion, n % 2 == 1 ? "1" : "0");
+             } else {
+                 EXPECT_EQ(texto, previo);
+             }
+         }});
+    EXPECT_GE(posiciones, 5);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // price rows, the picture and scale barcode replicated to a point of sale, the hand-over of an
 // existing article to the update, and a refused insert.
 #include "actualizar_articulo_fixture.h"
+#include "support/enlace_perdido.h"
 
 #include "articles/grabar_articulo_nuevo.h"
 #include "articles/proximo_codigo.h"
@@ -224,6 +225,33 @@ TEST_F(Grabar, ADuplicateKeyRetriesABoundedNumberOfTimes)
     EXPECT_EQ(frm->CodArtNuevo, QString());
     EXPECT_EQ(cuenta(QStringLiteral("V_MA_ARTICULOS")), 1);
     EXPECT_EQ(cuenta(QStringLiteral("V_MA_PRECIOS")), 0);
+}
+
+// A new article with the link lost anywhere: reported saved, its article and price rows are
+// there; reported failed, neither is.
+TEST_F(Grabar, ALinkLostAnywhereSavesTheArticleWholeOrNotAtAll)
+{
+    const int posiciones = testsupport::barrerEnlacePerdido(
+        core::gDB().gCnn,
+        {[&] {
+             ejecutar(QStringLiteral("DELETE FROM V_MA_ARTICULOS"));
+             ejecutar(QStringLiteral("DELETE FROM V_MA_PRECIOS"));
+             llenar({"", "", "Bondiola", "150", "100", "50", "CARNES", "", "KILOS"});
+             frm->HayError = false;
+             frm->LblProceso->clear();
+             frm->DesdeConsulta = true;
+         },
+         [&] { frm->CmdAlta_Click(); },
+         [&](const testsupport::Corte& corte) {
+             const bool guardado = frm->LblProceso->text().startsWith("Se ha grabado");
+             EXPECT_EQ(frm->HayError, !guardado);
+             EXPECT_EQ(cuenta(QStringLiteral("V_MA_ARTICULOS")), guardado ? 1 : 0);
+             EXPECT_EQ(cuenta(QStringLiteral("V_MA_PRECIOS")), guardado ? 1 : 0);
+             if (!guardado) {
+                 EXPECT_GT(corte.cajas, 0);
+             }
+         }});
+    EXPECT_GE(posiciones, 5);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "esquema_fixture.h"
 
 #include "core/configuracion.h"
+#include "support/enlace_perdido.h"
 
 using namespace core;
 
@@ -167,6 +168,50 @@ TEST_F(Configuracion, GrabaDfgOtherGroupMatchesGroupToo)
     GrabaDfg("clave", "cambiado", "", false, "OTRO");
     EXPECT_EQ(Cfg("CLAVE", aux, "OTRO"), "cambiado");
     EXPECT_EQ(Cfg("CLAVE", aux, "TERCERO"), "nuevo");
+}
+
+// GrabaDfg with the link lost anywhere, for an added, an updated and a deleted key: the key has
+// one row holding the new value or the old one, and the result says which.
+TEST_F(Configuracion, GrabaDfgWithTheLinkLostAnywhereSaysWhetherTheRowWasWritten)
+{
+    sesion().gTablaConfig = "ta_configuracion";
+    struct Caso {
+        const char* nombre;
+        const char* clave;
+        const char* previo; // the row before, "" when none
+        const char* nuevo;  // the row after a write, "" when deleted
+        bool borrar;
+    };
+    const Caso casos[] = {
+        {"added", "COPIAS", "", "DATOS|COPIAS|3|<null>|0", false},
+        {"updated", "DIGITOS_CAPITULO", "DATOS|DIGITOS_CAPITULO| 2 |aux|0",
+         "DATOS|DIGITOS_CAPITULO|3|aux|0", false},
+        {"deleted", "DIGITOS_CAPITULO", "DATOS|DIGITOS_CAPITULO| 2 |aux|0", "", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        bool escrita = false;
+        const int posiciones = testsupport::barrerEnlacePerdido(
+            db().gCnn,
+            {[&] {
+                 ejecutar({"DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('COPIAS', "
+                           "'DIGITOS_CAPITULO')",
+                           "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, valoraux) "
+                           "VALUES ('DATOS', 'DIGITOS_CAPITULO', ' 2 ', 'aux')"});
+             },
+             [&] {
+                 escrita = GrabaDfg(QString::fromLatin1(c.clave), "3", "", false, "DATOS", true,
+                                    c.borrar);
+             },
+             [&](const testsupport::Corte&) {
+                 EXPECT_EQ(fila(QString::fromLatin1(c.clave)),
+                           QString::fromLatin1(escrita ? c.nuevo : c.previo));
+                 EXPECT_LE(filas(db(), QStringLiteral("TA_CONFIGURACION WHERE CLAVE = '%1'")
+                                           .arg(QLatin1String(c.clave))),
+                           1);
+             }});
+        EXPECT_GE(posiciones, 2);
+    }
 }
 
 } // namespace

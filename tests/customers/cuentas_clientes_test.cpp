@@ -6,6 +6,7 @@
 #include "customers/cuentas_clientes.h"
 #include "platform/sqlite/sqlite_api.h"
 #include "platform/ui/dialogs.h"
+#include "support/enlace_perdido.h"
 
 #include <QDir>
 #include <QLabel>
@@ -354,66 +355,39 @@ TEST_F(Cuentas, NoCodeFromTheNumberingCreatesNothing)
 
 } // namespace
 
-namespace
-{
-
-// Answers every box as an operator giving up would: Abort, Cancel, No, else OK.
-class Rendirse : public ui::DialogService
-{
-  public:
-    int msgBox(const QString&, int style, const QString&) override
-    {
-        switch (style & 7) {
-        case ui::vbAbortRetryIgnore:
-            return ui::vbAbort;
-        case ui::vbOKCancel:
-        case ui::vbRetryCancel:
-        case ui::vbYesNoCancel:
-            return ui::vbCancel;
-        case ui::vbYesNo:
-            return ui::vbNo;
-        default:
-            return ui::vbOK;
-        }
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFile(const ui::FileRequest&) override { return std::nullopt; }
-    std::optional<QDate> chooseDate(const QString&, const QDate&) override { return std::nullopt; }
-};
-
-} // namespace
-
-// Wherever the link to the database is lost during a creation, an account is written whole or
-// not at all, no transaction stays open, and a code is handed back only for rows that are there.
+// Wherever the link to the database is lost during a creation and however the boxes are
+// answered, an account is written whole or not at all, and a code is handed back only for rows
+// that are there.
 TEST_F(Cuentas, ALinkLostAnywhereLeavesNoAccountHalfWritten)
 {
-    auto anterior = ui::setDialogService(std::make_unique<Rendirse>());
-    for (int despues = 0; despues < 40; ++despues) {
-        SCOPED_TRACE(despues);
-        auto w = ventana(true);
-        llenar(*w, {{"NUMERO_DOCUMENTO", QStringLiteral("20-%1-5").arg(22333400 + despues)},
-                    {"CONTACTO", "Carnes del Sur"}});
-        const int antes = cuentas();
-        core::gDB().gCnn.injectLostLink(1, despues);
-        w->AgregarCliente(false);
-        core::gDB().gCnn.injectLostLink(0);
-        EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
-        EXPECT_EQ(fila("SELECT COUNT(*) FROM MA_CUENTAS c WHERE c.TIPOVISTA = 'CL' AND NOT EXISTS "
-                       "(SELECT 1 FROM MA_CUENTASADIC a WHERE a.Codigo = c.Codigo)"),
-                  "0");
-        EXPECT_EQ(fila("SELECT COUNT(*) FROM MA_CUENTASADIC a WHERE NOT EXISTS "
-                       "(SELECT 1 FROM MA_CUENTAS c WHERE c.Codigo = a.Codigo)"),
-                  "0");
-        if (w->gCodigo.isEmpty())
-            EXPECT_EQ(cuentas(), antes); // a creation reported failed wrote nothing
-        else
-            EXPECT_EQ(fila(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS c JOIN MA_CUENTASADIC a "
-                                          "ON a.Codigo = c.Codigo WHERE c.Codigo = '%1'")
-                               .arg(w->gCodigo)),
-                      "1");
-    }
-    ui::setDialogService(std::move(anterior));
+    std::unique_ptr<customers::FrmCliEventual> w;
+    int antes = 0;
+    int n = 0;
+    const int posiciones = testsupport::barrerEnlacePerdido(
+        core::gDB().gCnn,
+        {[&] {
+             w = ventana(true);
+             llenar(*w, {{"NUMERO_DOCUMENTO", QStringLiteral("20-%1-5").arg(22333400 + n++)},
+                         {"CONTACTO", "Carnes del Sur"}});
+             antes = cuentas();
+         },
+         [&] { w->AgregarCliente(false); },
+         [&](const testsupport::Corte&) {
+             EXPECT_EQ(fila("SELECT COUNT(*) FROM MA_CUENTAS c WHERE c.TIPOVISTA = 'CL' AND NOT "
+                            "EXISTS (SELECT 1 FROM MA_CUENTASADIC a WHERE a.Codigo = c.Codigo)"),
+                       "0");
+             EXPECT_EQ(fila("SELECT COUNT(*) FROM MA_CUENTASADIC a WHERE NOT EXISTS "
+                            "(SELECT 1 FROM MA_CUENTAS c WHERE c.Codigo = a.Codigo)"),
+                       "0");
+             if (w->gCodigo.isEmpty()) {
+                 EXPECT_EQ(cuentas(), antes); // a creation reported failed wrote nothing
+             } else {
+                 EXPECT_EQ(fila(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS c JOIN "
+                                               "MA_CUENTASADIC a ON a.Codigo = c.Codigo WHERE "
+                                               "c.Codigo = '%1'")
+                                    .arg(w->gCodigo)),
+                           "1");
+             }
+         }});
+    EXPECT_GE(posiciones, 5);
 }

@@ -3,6 +3,7 @@
 // with its number; a lot with packed halves; failures injected at each write, which leave the
 // database as it was so that a second run succeeds; the receipt number's lock.
 #include "station_grid_fixture.h"
+#include "support/enlace_perdido.h"
 
 #include "core/comunes.h"
 #include "packing/cierre_romaneo.h"
@@ -23,6 +24,11 @@ class Cierre : public Planta
     void SetUp() override
     {
         Planta::SetUp();
+        sembrar();
+    }
+    // The lot, its sheet, its animals and the halves the close starts from.
+    static void sembrar()
+    {
         sql("INSERT INTO V_MV_TROPA (IdTropa, IDPLANILLA, COMPRADOR) VALUES (100, 7, 'C1')");
         sql("INSERT INTO V_MV_TROPA_PLANILLA (IDPLANILLAMATANZA, FECHAHORA) VALUES "
             "(7, '2024-05-10 08:30:00')");
@@ -351,3 +357,37 @@ TEST_F(Cierre, WindowTakesLotSheetAndCountFromItsControls)
 }
 
 } // namespace
+
+// Wherever the link is lost and however the boxes are answered, the close writes all of its rows
+// and says so, or writes nothing and says it failed.
+TEST_F(Cierre, ALinkLostAnywhereClosesWholeOrNotAtAll)
+{
+    QString antes;
+    bool cerro = false;
+    const int posiciones = testsupport::barrerEnlacePerdido(
+        core::gDB().gCnn,
+        {[&] {
+             for (const char* t : {"V_MV_TROPA", "V_MV_TROPA_STOCK", "V_MA_ARTICULOS",
+                                   "V_TA_UNIDAD", "V_MV_STOCK", "V_MV_TROPA_PLANILLA",
+                                   "V_TA_COMPRADORES", "V_TA_FAMILIAS", "V_MV_TROPA_ROMANEO"})
+                 sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)).toUtf8().constData());
+             sembrar();
+             antes = volcado();
+         },
+         [&] {
+             cerro = packing::FinalizaRomaneo(QStringLiteral("100"), QStringLiteral("7"),
+                                              QStringLiteral("3"));
+         },
+         [&](const testsupport::Corte& corte) {
+             EXPECT_EQ(cerrado(), cerro);
+             if (cerro) {
+                 EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_TROPA_STOCK WHERE IDTROPA = 100"),
+                           QStringLiteral("6"));
+                 EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_STOCK"), QStringLiteral("2"));
+             } else {
+                 EXPECT_EQ(volcado(), antes);
+                 EXPECT_GT(corte.cajas, 0);
+             }
+         }});
+    EXPECT_GE(posiciones, 8);
+}

@@ -9,6 +9,7 @@
 #include "platform/serial/scale_reader.h"
 #include "platform/serial_fake_scale.h"
 #include "station_grid_fixture.h"
+#include "support/enlace_perdido.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -391,6 +392,79 @@ TEST_F(Confirmacion, CommitRefusedByTheServerLeavesNoBoxAndIsTold)
     confirmar(QStringLiteral("25"));
     EXPECT_EQ(cajas(), 1);
     EXPECT_EQ(celda(1, gc::kSec), QStringLiteral("1"));
+}
+
+// Wherever the link is lost and however the boxes are answered, a new box is written whole or not
+// at all: the grid shows it exactly when the table holds it, a box not written was told, and no
+// two boxes share a number.
+TEST_F(Confirmacion, ALinkLostAnywhereWritesTheNewBoxWholeOrNotAtAll)
+{
+    int antes = 0;
+    int filas = 0;
+    const int posiciones = testsupport::barrerEnlacePerdido(
+        core::gDB().gCnn,
+        {[&] {
+             antes = cajas();
+             filas = w->MSFlexGrid5->Rows();
+             w->MSFlexGrid5->setRow(filas - 1);
+             preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
+         },
+         [&] { w->CmdAgregar->click(); },
+         [&](const testsupport::Corte& corte) {
+             const int despues = cajas();
+             if (despues == antes) {
+                 EXPECT_EQ(w->MSFlexGrid5->Rows(), filas);
+                 EXPECT_GT(corte.cajas, 0) << "a box not written is told";
+             } else {
+                 ASSERT_EQ(despues, antes + 1);
+                 const int id = valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt();
+                 // After the commit the box is read back for the grid; that read failing, and a
+                 // retry declined, leaves the row out, told.
+                 if (celda(filas - 1, gc::kId).isEmpty() &&
+                     corte.respuesta != testsupport::Respuesta::Reintentar)
+                     EXPECT_GT(corte.cajas, 0);
+                 else {
+                     EXPECT_EQ(celda(filas - 1, gc::kId), QString::number(id));
+                 }
+             }
+             EXPECT_EQ(valor("SELECT COUNT(*) - COUNT(DISTINCT SECUENCIA) FROM "
+                             "V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = 15")
+                           .toInt(),
+                       0);
+         }});
+    EXPECT_GE(posiciones, 4);
+}
+
+// The rewrite of a chosen box: the table holds the new weight or the old one, and the grid shows
+// what the table holds.
+TEST_F(Confirmacion, ALinkLostAnywhereRewritesTheBoxOrLeavesIt)
+{
+    preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
+    w->CmdAgregar->click();
+    ASSERT_EQ(cajas(), 1);
+    const int id = celda(1, gc::kId).toInt();
+    int kilos = 30;
+    int previos = 25;
+    const int posiciones = testsupport::barrerEnlacePerdido(
+        core::gDB().gCnn, {[&] {
+                               previos = int(caja(id)["KG"].toDouble());
+                               ++kilos;
+                               w->ModoModificacion = true;
+                               w->MSFlexGrid5->setRow(1);
+                               preparar(QStringLiteral("1001"), QStringLiteral("2"),
+                                        QString::number(kilos));
+                           },
+                           [&] { w->CmdAgregar->click(); },
+                           [&](const testsupport::Corte& corte) {
+                               const int escritos = int(caja(id)["KG"].toDouble());
+                               EXPECT_TRUE(escritos == kilos || escritos == previos) << escritos;
+                               EXPECT_EQ(celda(1, gc::kKg), QString::number(escritos));
+                               if (escritos == previos) {
+                                   EXPECT_GT(corte.cajas, 0) << "a rewrite not written is told";
+                               }
+                               EXPECT_EQ(cajas(), 1);
+                           }});
+    EXPECT_GE(posiciones, 3);
 }
 
 } // namespace

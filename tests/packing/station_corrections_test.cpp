@@ -5,6 +5,7 @@
 #include "packing/station/box_grid_columns.h"
 #include "platform/grid/flex_grid.h"
 #include "station_grid_fixture.h"
+#include "support/enlace_perdido.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -309,6 +310,75 @@ TEST_F(Correcciones, TotalsCompareThePieceWithTheGridsWeights)
         EXPECT_EQ(w->lblKGTot[2]->palette().color(QPalette::WindowText), k.texto);
         EXPECT_EQ(w->lblKGTot[2]->palette().color(QPalette::Window), k.fondo);
     }
+}
+
+// "Borrar" with the link lost anywhere: the box is gone exactly when its grid row was emptied.
+TEST_F(Correcciones, ALinkLostAnywhereDeletesTheBoxAndItsRowOrNeither)
+{
+    int fila = 0;
+    const int posiciones = testsupport::barrerEnlacePerdido(
+        core::gDB().gCnn,
+        {[&] {
+             if (caja(b).isEmpty())
+                 b = nuevaCaja(15, 2, 21, "1001", 2, "NULL", "NULL");
+             w->cargaTropa();
+             for (int r = 1; r < g().Rows(); ++r)
+                 if (celda(r, gc::kId) == QString::number(b))
+                     fila = r;
+             ir(fila, gc::kKg);
+             w->CmdBorrarCuarteo->setEnabled(true);
+         },
+         [&] { w->CmdBorrarCuarteo->click(); },
+         [&](const testsupport::Corte& corte) {
+             const bool borrada = caja(b).isEmpty();
+             EXPECT_EQ(celda(fila, gc::kId).isEmpty(), borrada);
+             if (!borrada && corte.respuesta == testsupport::Respuesta::Reintentar) {
+                 EXPECT_GT(corte.cajas, 1) << "the question, then why the box stays";
+             }
+             EXPECT_FALSE(caja(a).isEmpty());
+         }});
+    EXPECT_GE(posiciones, 2);
+}
+
+// The edit-mode rewrite with the link lost anywhere: every edit written and the day's lots
+// stamped, or nothing changed and the grid kept for another try.
+TEST_F(Correcciones, ALinkLostAnywhereRewritesEveryEditOrNone)
+{
+    const int posiciones = testsupport::barrerEnlacePerdido(
+        core::gDB().gCnn, {[&] {
+                               sql("DELETE FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = 15");
+                               a = nuevaCaja(15, 1, 20, "1001", 2, "NULL", "NULL");
+                               b = nuevaCaja(15, 2, 21, "1001", 2, "NULL", "NULL");
+                               c = nuevaCaja(15, 3, 22, "2002", 1, "NULL", "NULL");
+                               sql("UPDATE V_MV_TROPA SET FECHAHORAFINMENUDENCIA = NULL");
+                               w.reset();
+                               w = std::make_unique<frmEmpaque2024>();
+                               prepararVentana();
+                               w->Edita = true;
+                               campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
+                               w->CmdCargar_Click();
+                               w->cargaTropa();
+                               editar(1, gc::kKg, QStringLiteral("30,5"));
+                               editar(2, gc::kBultos, QStringLiteral("5"));
+                               ir(3, gc::kKg);
+                               w->MsflexKey(w->MSFlexGrid5, 46);
+                           },
+                           [&] { w->cmdConfirmar->click(); },
+                           [&](const testsupport::Corte& corte) {
+                               const bool escrita = caja(a)["KG"].toDouble() == 30.5;
+                               EXPECT_EQ(caja(b)["BULTOS"].toInt() == 5, escrita);
+                               EXPECT_EQ(caja(c).isEmpty(), escrita);
+                               if (escrita) {
+                                   EXPECT_FALSE(lang::isNull(fin(321)));
+                                   EXPECT_EQ(g().Rows(), 2);
+                               } else {
+                                   EXPECT_DOUBLE_EQ(caja(a)["KG"].toDouble(), 20);
+                                   EXPECT_TRUE(lang::isNull(fin(321)));
+                                   EXPECT_TRUE(w->cmdConfirmar->isEnabled());
+                                   EXPECT_GT(corte.cajas, 0);
+                               }
+                           }});
+    EXPECT_GE(posiciones, 4);
 }
 
 } // namespace

@@ -142,6 +142,11 @@ class Empaque : public Planta
             "VALUES (321, 7, 3, 120.5, 119, 'NOV')");
         sql("INSERT INTO V_MV_TROPA_STOCK (IDTROPA, IDPLANILLA, SECUENCIA, CATEGORIA, LADO, KG, "
             "FECHA) VALUES (321, 7, 3, 'NOV', 'D', 120.5, '2026-12-10')");
+        prepararVentana();
+    }
+    // The window on order 15 with the default weight limits and no label printing.
+    void prepararVentana()
+    {
         w->InicializaListV();
         campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("15"));
         w->PesoMinimo = 5;

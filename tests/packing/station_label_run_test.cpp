@@ -2,6 +2,7 @@
 // printed to PDF and read back, the order closed once, the quartering rows and the staging rows
 // written, the 3C run in three files, typed label texts and the refusals.
 #include "station_grid_fixture.h"
+#include "support/enlace_perdido.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -317,3 +318,42 @@ TEST_F(CorridaEtiquetas, SixCutsByScreenOpensTheReportInTheWindow)
 }
 
 } // namespace
+
+// The run with the link lost anywhere: the order is closed, its pieces marked once and its
+// staging rows written whole, or what is missing was told; the window shows the order finished
+// exactly when the database holds it so.
+TEST_F(CorridaEtiquetas, ALinkLostAnywhereLeavesTheRunWholeOrTold)
+{
+    const int posiciones = testsupport::barrerEnlacePerdido(
+        core::gDB().gCnn,
+        {[&] {
+             sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET CONTROLADOPOR = 'EMPAQUE', "
+                 "FECHA_FINALIZACION = NULL WHERE IDPREPARACION = 15");
+             sql("UPDATE V_MV_TROPA_CUARTEODESP SET Etiquetas = 'X', FechaEmpaque = NULL WHERE "
+                 "IDCOMPROBANTE = '15'");
+             sql("DELETE FROM V_MV_TROPA_AUX");
+             w->LblFinalizada->setVisible(false);
+         },
+         [&] { w->CmdPrimario_Click(); },
+         [&](const testsupport::Corte& corte) {
+             const bool cerrada =
+                 !valor("SELECT FECHA_FINALIZACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE "
+                        "IDPREPARACION = 15")
+                      .isNull();
+             EXPECT_EQ(w->LblFinalizada->isVisibleTo(w.get()), cerrada);
+             const int marcadas = cuenta("SELECT COUNT(*) FROM V_MV_TROPA_CUARTEODESP WHERE "
+                                         "IDCOMPROBANTE = '15' AND Etiquetas = 'X , 1001'");
+             const int viejas = cuenta("SELECT COUNT(*) FROM V_MV_TROPA_CUARTEODESP WHERE "
+                                       "IDCOMPROBANTE = '15' AND Etiquetas = 'X'");
+             EXPECT_EQ(marcadas + viejas, 2) << "each piece marked once or not at all";
+             const int staged = cuenta("SELECT COUNT(*) FROM V_MV_TROPA_AUX");
+             EXPECT_TRUE(staged == 0 || staged == 3) << staged;
+             if (corte.respuesta != testsupport::Respuesta::Reintentar)
+                 return; // the run's own question was answered No
+             const bool entera = cerrada && marcadas == 2 && staged == 3;
+             if (!entera) {
+                 EXPECT_GT(corte.cajas, 1) << "a part not written is told";
+             }
+         }});
+    EXPECT_GE(posiciones, 6);
+}

@@ -4,6 +4,7 @@
 #include "packing/station/mod_tropas.h"
 #include "platform/report/engine.h"
 #include "station_grid_fixture.h"
+#include "support/enlace_perdido.h"
 
 namespace
 {
@@ -178,3 +179,35 @@ TEST_F(PlanillaOrden, FailingBatchIsShownAndTheSheetStillRuns)
 }
 
 } // namespace
+
+// Staging with the link lost anywhere: the workstation's rows are the order's whole sheet, or the
+// rows it had before and a message.
+TEST_F(PlanillaOrden, ALinkLostAnywhereStagesTheWholeSheetOrKeepsTheOldRows)
+{
+    cuarteo("   101", 21, "15");
+    cuarteo("   101", 22, "15");
+    cuarteo("   102", 12.5, "15");
+    const QStringList viejas = lineas();
+    modTropas::GenerarTropaAux(15, false);
+    const QStringList hoja = lineas();
+    ASSERT_EQ(hoja.size(), 2);
+    const int posiciones = testsupport::barrerEnlacePerdido(
+        core::gDB().gCnn,
+        {[&] {
+             sql("DELETE FROM V_MV_TROPA_AUX WHERE USUARIO = 'PC1|ANA_X'");
+             sql("INSERT INTO V_MV_TROPA_AUX (USUARIO, corral, IDARTICULO, COL1, COL13, BULTOS) "
+                 "VALUES ('PC1|ANA_X', '14', '   101', 1, 1, 1)");
+         },
+         [&] { modTropas::GenerarTropaAux(15, false); },
+         [&](const testsupport::Corte& corte) {
+             const QStringList ahora = lineas();
+             if (ahora != hoja) {
+                 EXPECT_EQ(ahora, viejas);
+                 EXPECT_GT(corte.cajas, 0);
+             }
+             EXPECT_EQ(
+                 valor("SELECT COUNT(*) FROM V_MV_TROPA_AUX WHERE USUARIO = 'PC2|LUIS_X'").toInt(),
+                 1);
+         }});
+    EXPECT_GE(posiciones, 3);
+}

@@ -3,6 +3,7 @@
 // second station); the piece list's "Borrar" and the replay of an order's marked pieces.
 #include "station_grid_fixture.h"
 #include "station_lookup_window.h"
+#include "support/enlace_perdido.h"
 
 #include "packing/station/station_keys.h"
 
@@ -439,3 +440,45 @@ TEST_F(Piezas, OrdersInUseAreSeenInBothMarkTables)
 }
 
 } // namespace
+
+// Marking and freeing a cut with the link lost anywhere: the piece is listed exactly when this
+// order's mark is on its row, and a mark not written, or not taken off, was told.
+TEST_F(Piezas, ALinkLostAnywhereMarksAndFreesThePieceAndItsListEntryTogether)
+{
+    const auto libre = [] {
+        sql("UPDATE V_MV_TROPA_CUARTEODESP SET IDCOMPROBANTE = NULL, TC = NULL WHERE ID = 1");
+    };
+    const auto tomada = [] { return marca("V_MV_TROPA_CUARTEODESP", 1).startsWith("55|EMP|"); };
+    const int marcado = testsupport::barrerEnlacePerdido(
+        core::gDB().gCnn, {[&] {
+                               libre();
+                               w->InicializaListV();
+                           },
+                           [&] { identificar(QStringLiteral("C1")); },
+                           [&](const testsupport::Corte& corte) {
+                               EXPECT_EQ(entradas() == 1, tomada());
+                               EXPECT_LE(entradas(), 1);
+                               if (!tomada()) {
+                                   EXPECT_GT(corte.cajas, 0);
+                               }
+                           }});
+    EXPECT_GE(marcado, 3);
+
+    const int liberado = testsupport::barrerEnlacePerdido(
+        core::gDB().gCnn, {[&] {
+                               libre();
+                               w->InicializaListV();
+                               testsupport::dialogs().clear();
+                               identificar(QStringLiteral("C1"));
+                               ASSERT_EQ(entradas(), 1);
+                               w->ListVTropas->setCurrentItem(w->ListVTropas->topLevelItem(0));
+                           },
+                           [&] { w->CmdBorrar_Click(); },
+                           [&](const testsupport::Corte& corte) {
+                               EXPECT_EQ(entradas() == 1, tomada());
+                               if (tomada()) {
+                                   EXPECT_GT(corte.cajas, 0);
+                               }
+                           }});
+    EXPECT_GE(liberado, 1);
+}

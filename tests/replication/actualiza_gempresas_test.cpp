@@ -7,6 +7,7 @@
 #include "replication/actualiza_gempresas.h"
 #include "replication/grupo.h"
 #include "replication/replicar_en_base.h"
+#include "support/enlace_perdido.h"
 
 namespace
 {
@@ -380,6 +381,32 @@ TEST(CondicionCambio, JoinsTheExtraConditionAndTheKeyValues)
         replication::Cambio cambio{c.tabla, 2, c.valores, c.condicion};
         EXPECT_EQ(replication::condicionCambio(cambio), c.esperada) << c.tabla;
     }
+}
+
+// A row replicated with the link to the targets lost anywhere: each target holds the central row
+// or, when it was told, none; a retry never writes it twice.
+TEST_F(ActualizaGEmpresasTest, ALinkLostAnywhereLeavesEachTargetWithTheRowOrTold)
+{
+    configurarGrupo();
+    insumoCentral("I1", "'Harina', 'kg', 0.5, 1, 2, 1, NULL, NULL, NULL");
+    const QString central = insumosCentral();
+    const int posiciones = testsupport::barrerEnlacePerdido(
+        core::gDBGrupo().gCnn,
+        {[&] {
+             for (const auto& [host, base] : destinos())
+                 destino(host, base).Execute(QStringLiteral("DELETE FROM V_MA_INSUMOS"));
+         },
+         [&] { replicar(2); },
+         [&](const testsupport::Corte& corte) {
+             for (const auto& [host, base] : destinos()) {
+                 const QString copia = insumosEn(host, base);
+                 if (copia != central) {
+                     EXPECT_EQ(copia, "") << host.toStdString();
+                     EXPECT_GT(corte.cajas, 0) << host.toStdString();
+                 }
+             }
+         }});
+    EXPECT_GE(posiciones, 3);
 }
 
 } // namespace

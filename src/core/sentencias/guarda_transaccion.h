@@ -26,6 +26,10 @@ class GuardaTransaccion
     void confirmar();
     // Rolls back now; a failure is ignored.
     void deshacer();
+    // True while the transaction opened under the guard is still open. A lost link takes it
+    // away, and so does a look-up that reconnected on its own: whatever a routine wrote after
+    // that would stand outside the transaction, so it stops writing.
+    bool vigente() const { return abiertas() > previas_; }
 
   private:
     int abiertas() const;

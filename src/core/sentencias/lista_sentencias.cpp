@@ -91,6 +91,26 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
     GuardaTransaccion guarda(db);
     qint32 nativo = 0;
     QString texto;
+    // The errors the connection holds after the script, and again after the COMMIT.
+    const auto leerErrores = [&] {
+        ado::Errors& lista = db.gCnn.Errors();
+        if (lista.Count() == 0)
+            return;
+        nativo = qint32(lista.Item(0).NativeError);
+        Error = true;
+        texto = textoErroresScript(lista);
+    };
+    const auto explicarErrores = [&] {
+        ado::Errors& lista = db.gCnn.Errors();
+        if ((ToleraDuplicados && nativo == ado::kDuplicateKey) ||
+            (ToleraConflictos && nativo == ado::kConstraint)) {
+            TextoError = lista.Item(0).Description;
+            texto.clear();
+        } else {
+            TextoError = texto;
+        }
+        lista.Clear();
+    };
     runSteps(
         {
             paso([&] { Script = script; }),
@@ -98,30 +118,18 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
                 QString enviado = script; // comes back changed
                 db.EjecutaConsultaSQL(enviado);
             }),
+            paso(leerErrores),
+            paso(explicarErrores),
             paso([&] {
-                ado::Errors& lista = db.gCnn.Errors();
-                if (lista.Count() == 0)
-                    return;
-                nativo = qint32(lista.Item(0).NativeError);
-                Error = true;
-                texto = textoErroresScript(lista);
-            }),
-            paso([&] {
-                ado::Errors& lista = db.gCnn.Errors();
-                if ((ToleraDuplicados && nativo == ado::kDuplicateKey) ||
-                    (ToleraConflictos && nativo == ado::kConstraint)) {
-                    TextoError = lista.Item(0).Description;
-                    texto.clear();
-                } else {
-                    TextoError = texto;
+                if (!Error) {
+                    // A COMMIT that fails wrote nothing: an error like any statement's.
+                    guarda.confirmar();
+                    leerErrores();
+                    if (Error)
+                        explicarErrores();
                 }
-                lista.Clear();
-            }),
-            paso([&] {
                 if (Error)
                     guarda.deshacer();
-                else
-                    guarda.confirmar();
             }),
             paso([&] {
                 if (Error)

@@ -103,7 +103,16 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
 {
     // Every way out but the commit rolls back: an answer of Abort in the error box included.
     core::GuardaTransaccion transaccion(core::gDB());
-    if (!paso([&] { ejecutar(QStringLiteral("BEGIN TRANSACTION")); }))
+    // Each statement's outcome is read before the next is sent: one sent after the transaction
+    // was lost would be written on its own, outside it.
+    const auto fallo = [&] {
+        if (const auto error = primerError()) {
+            deshacerYAvisar(transaccion, *error);
+            return true;
+        }
+        return false;
+    };
+    if (!paso([&] { ejecutar(QStringLiteral("BEGIN TRANSACTION")); }) || fallo())
         return false;
 
     QString idTexto;
@@ -126,14 +135,15 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
         }
         if (!paso([&] {
                 ejecutar(confirmacion::sentenciaContextoSesion(core::sesion().gUsuarioSesion));
+            }) ||
+            fallo())
+            return false;
+        if (!paso([&] {
                 ejecutar(confirmacion::sentenciaReescritura(p.peso, p.piezas, p.idCaja),
                          &cambiadas);
-            }))
+            }) ||
+            fallo())
             return false;
-        if (const auto error = primerError()) {
-            deshacerYAvisar(transaccion, *error);
-            return false;
-        }
         if (cambiadas != 1) {
             deshacerYAvisar(transaccion, noModificada);
             return false;
@@ -149,10 +159,8 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
                     nullptr, &maximo);
             }))
             return false;
-        if (const auto error = primerError()) {
-            deshacerYAvisar(transaccion, *error);
+        if (fallo())
             return false;
-        }
         if (!paso([&] {
                 const std::int16_t secuencia =
                     maximo.EOF_() ? std::int16_t(1)
@@ -177,13 +185,12 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
         ado::Recordset identidad;
         if (!paso([&] {
                 ejecutar(confirmacion::sentenciaContextoSesion(core::sesion().gUsuarioSesion));
-                ejecutar(confirmacion::sentenciaAlta(p.caja), nullptr, &identidad);
-            }))
+            }) ||
+            fallo())
             return false;
-        if (const auto error = primerError()) {
-            deshacerYAvisar(transaccion, *error);
+        if (!paso([&] { ejecutar(confirmacion::sentenciaAlta(p.caja), nullptr, &identidad); }) ||
+            fallo())
             return false;
-        }
         bool sinIdentidad = false;
         if (!paso([&] {
                 const QVariant id = identidad.EOF_() ? QVariant() : identidad.Fields(0).Value();
@@ -203,11 +210,7 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
     if (!paso([&] { transaccion.confirmar(); }))
         return false;
     // A commit the server refused leaves nothing written: told, never taken for a box.
-    if (const auto error = primerError()) {
-        deshacerYAvisar(transaccion, *error);
-        return false;
-    }
-    return true;
+    return !fallo();
 }
 
 void frmEmpaque2024::mostrarPesada(const Pesada& p)

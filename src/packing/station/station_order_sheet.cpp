@@ -96,7 +96,11 @@ void GenerarTropaAux(std::int32_t pedido, bool empaqueSecundario)
                                  "IDCOMPROBANTE = ") +
                       textoSql(textoPed) + QStringLiteral(" GROUP BY IDARTICULO"),
             rs);
-        while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        // A read that failed (its error already shown) stages nothing: the rows staged before
+        // stay, rather than a sheet with lines missing.
+        if (rs.State() != ado::adStateOpen)
+            return;
+        while (!rs.EOF_()) {
             Grupo g;
             g.articulo = rs.Fields(QStringLiteral("IDARTICULO")).Value();
             if (empaqueSecundario) {
@@ -133,8 +137,10 @@ void GenerarTropaAux(std::int32_t pedido, bool empaqueSecundario)
                       textoSql(textoPed) + QStringLiteral("   ");
         ado::Recordset rs;
         estacion::abrir(items, rs);
+        if (rs.State() != ado::adStateOpen)
+            return;
         Linea linea;
-        while (rs.State() == ado::adStateOpen && !rs.EOF_()) {
+        while (!rs.EOF_()) {
             linea.agregar(rs.Fields(QStringLiteral("kg")).Value());
             if (linea.llena()) {
                 lote += kCorte + linea.insercion(cabecera, fijos);

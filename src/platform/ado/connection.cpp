@@ -822,6 +822,15 @@ QueryResult Connection::executeSteps(const QList<sqlite::Step>& steps, long* rec
     return result;
 }
 
+QueryResult Connection::continueSteps(const QList<sqlite::Step>& steps)
+{
+    requireOpen();
+    QueryResult result;
+    long affected = -1;
+    runSteps(steps, result, affected);
+    return result;
+}
+
 QueryResult Connection::Execute(const QString& commandText, long* recordsAffected)
 {
     requireOpen();

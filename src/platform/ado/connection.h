@@ -104,6 +104,10 @@ class Connection
     QueryResult Execute(const QString& commandText, long* recordsAffected = nullptr);
     // The embedded engines: runs already translated steps.
     QueryResult executeSteps(const QList<sqlite::Step>& steps, long* recordsAffected = nullptr);
+    // The same, as part of the operation under way (a recordset reading back the row its Update
+    // just wrote): no new operation begins, so the error list and the lost-link injection see
+    // one Update, as ADO's is one call.
+    QueryResult continueSteps(const QList<sqlite::Step>& steps);
 
     // The connection's own transaction calls, counted together with BEGIN TRANSACTION statements.
     long BeginTrans();
@@ -131,6 +135,8 @@ class Connection
         lostLinks_ = operations;
         lostLinksAfter_ = after;
     }
+    // Lost links injected and not yet met (a writer that ended before its position leaves one).
+    int pendingLostLinks() const { return lostLinks_; }
     void injectFailedReopens(int opens) { failedOpens_ = opens; }
     // The next Open calls fail with these errors, one each, in order (left in Errors()).
     void injectOpenErrors(const QList<Error>& errors) { openErrors_ = errors; }

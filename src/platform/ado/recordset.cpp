@@ -738,7 +738,7 @@ void Recordset::writeInsert(Row& row)
     // The row as stored: defaults and identities filled in by the database.
     sqlite::Step step;
     step.sql = "SELECT last_insert_rowid()";
-    row.key = connection_->executeSteps({step}).rows.value(0).value(0);
+    row.key = connection_->continueSteps({step}).rows.value(0).value(0);
     QSet<int> all;
     for (int i = 0; i < fields_.size(); ++i)
         all.insert(i);
@@ -750,7 +750,7 @@ void Recordset::writeInsert(Row& row)
         return;
     step.sql = "SELECT " + names.join(", ") + " FROM " + table +
                " WHERE rowid = " + QString::number(row.key.toLongLong());
-    const QueryResult back = connection_->executeSteps({step});
+    const QueryResult back = connection_->continueSteps({step});
     if (back.rows.isEmpty())
         return;
     for (int k = 0; k < stored.size(); ++k) {

@@ -159,6 +159,29 @@ TEST_F(ListaSentencias, LostLinkMidListLeavesNothingWritten)
     EXPECT_EQ(valor("SELECT Error FROM AUX_ERR").toInt(), ado::kLostLink);
 }
 
+TEST_F(ListaSentencias, CommitThatFailsIsAnErrorLikeAnyStatement)
+{
+    // The script runs; the link is lost at the COMMIT, so nothing stays written: the caller is
+    // told so, with the native number, the error row and the warning.
+    sesion().gUsuarioSesion = "beto";
+    testsupport::dialogs().answer(ui::vbOK);
+    db().gCnn.injectLostLink(1, 1);
+    const Salida s = correr({caja("   1", "Una"), caja("   2", "Dos")});
+    EXPECT_TRUE(s.error);
+    EXPECT_EQ(s.nativo, ado::kLostLink);
+    EXPECT_TRUE(s.texto.startsWith(QString::number(ado::kLostLink) + " : "))
+        << s.texto.toStdString();
+    EXPECT_EQ(cuenta("V_TA_Cajas"), 0);
+    EXPECT_FALSE(enTransaccion());
+    ASSERT_EQ(vistos().size(), 1);
+    EXPECT_EQ(vistos()[0].title, "Aviso al Operador!");
+    const auto fila = filas("SELECT Error, Sql FROM AUX_ERR");
+    ASSERT_EQ(fila.size(), 1);
+    EXPECT_EQ(fila[0][0].toInt(), ado::kLostLink);
+    EXPECT_EQ(fila[0][1].toString(), s.script);
+    EXPECT_EQ(db().gCnn.Errors().Count(), 0);
+}
+
 TEST_F(ListaSentencias, ListTooLongForItsIndexGoesToTheErrorBox)
 {
     testsupport::dialogs().answer(ui::vbAbort, "Overflow");

@@ -1,0 +1,117 @@
+// The lost-link sweep and the dialog service that answers every box of a pass the same way.
+#include "enlace_perdido.h"
+
+#include "platform/ui/dialogs.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testsupport
+{
+namespace
+{
+
+// More boxes than this in one run is a writer asking forever: the pass gives up instead.
+constexpr int kMaximoCajas = 60;
+constexpr int kMaximoPosiciones = 400;
+
+class RespuestaFija : public ui::DialogService
+{
+  public:
+    explicit RespuestaFija(Respuesta r) : r_(r) {}
+
+    int msgBox(const QString& prompt, int style, const QString& title) override
+    {
+        if (++cajas_ > kMaximoCajas) {
+            if (cajas_ == kMaximoCajas + 1)
+                ADD_FAILURE() << "the writer keeps asking: " << title.toStdString() << " / "
+                              << prompt.toStdString();
+            return responder(Respuesta::Anular, style);
+        }
+        return responder(r_, style);
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> chooseFile(const ui::FileRequest&) override { return std::nullopt; }
+    std::optional<QDate> chooseDate(const QString&, const QDate&) override { return std::nullopt; }
+    int cajas() const { return cajas_; }
+
+  private:
+    static int responder(Respuesta r, int style)
+    {
+        switch (style & 7) {
+        case ui::vbAbortRetryIgnore:
+            return r == Respuesta::Reintentar ? ui::vbRetry
+                   : r == Respuesta::Omitir   ? ui::vbIgnore
+                                              : ui::vbAbort;
+        case ui::vbRetryCancel:
+            return r == Respuesta::Reintentar ? ui::vbRetry : ui::vbCancel;
+        case ui::vbYesNo:
+            return r == Respuesta::Reintentar ? ui::vbYes : ui::vbNo;
+        case ui::vbYesNoCancel:
+            return r == Respuesta::Reintentar ? ui::vbYes
+                   : r == Respuesta::Omitir   ? ui::vbNo
+                                              : ui::vbCancel;
+        case ui::vbOKCancel:
+            return r == Respuesta::Anular ? ui::vbCancel : ui::vbOK;
+        default:
+            return ui::vbOK;
+        }
+    }
+
+    Respuesta r_;
+    int cajas_ = 0;
+};
+
+} // namespace
+
+QString nombre(Respuesta r)
+{
+    switch (r) {
+    case Respuesta::Reintentar:
+        return QStringLiteral("Reintentar");
+    case Respuesta::Omitir:
+        return QStringLiteral("Omitir");
+    case Respuesta::Anular:
+        return QStringLiteral("Anular");
+    }
+    return {};
+}
+
+int barrerEnlacePerdido(ado::Connection& cnn, const Escritor& escritor,
+                        const QList<Respuesta>& respuestas)
+{
+    int barridas = 0;
+    for (Respuesta r : respuestas) {
+        int posicion = 0;
+        for (; posicion < kMaximoPosiciones; ++posicion) {
+            SCOPED_TRACE(QStringLiteral("%1, link lost before operation %2")
+                             .arg(nombre(r))
+                             .arg(posicion)
+                             .toStdString());
+            if (escritor.preparar)
+                escritor.preparar();
+            auto servicio = std::make_unique<RespuestaFija>(r);
+            RespuestaFija& respuestas = *servicio;
+            auto anterior = ui::setDialogService(std::move(servicio));
+            cnn.injectLostLink(1, posicion);
+            escritor.escribir();
+            const bool alcanzada = cnn.pendingLostLinks() == 0;
+            cnn.injectLostLink(0);
+            const Corte corte{r, posicion, respuestas.cajas()};
+            ui::setDialogService(std::move(anterior));
+            EXPECT_FALSE(cnn.isInTransaction());
+            if (escritor.comprobar)
+                escritor.comprobar(corte);
+            if (!alcanzada || ::testing::Test::HasFatalFailure())
+                break;
+        }
+        EXPECT_LT(posicion, kMaximoPosiciones) << "the writer never ended before its position";
+        barridas = std::max(barridas, posicion);
+    }
+    return barridas;
+}
+
+} // namespace testsupport
