@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -78,21 +77,20 @@ class PesadaDemo
     QString pedido_;
 };
 
-// Answers the species question with sheep, as the operator does with the keys: the first entry
-// of the menu, then Enter. False when the box shown is not that menu.
+// Answers the species question with sheep, as the operator does: the sheep entry chosen and
+// accepted. False when the box shown is not that menu.
 bool elegirOvino(QWidget* modal)
 {
     auto* menu = qobject_cast<lookup::Lib_FrmCons3*>(modal);
     if (!menu || !menu->windowTitle().startsWith(QStringLiteral("SELECCIONE LA ESPECIE")))
         return false;
-    menu->ListView1->setFocus();
-    for (const int tecla : {int(Qt::Key_Down), int(Qt::Key_Return)}) {
-        QKeyEvent pulsada(QEvent::KeyPress, tecla, Qt::NoModifier);
-        QApplication::sendEvent(menu->ListView1, &pulsada);
-        QKeyEvent soltada(QEvent::KeyRelease, tecla, Qt::NoModifier);
-        QApplication::sendEvent(menu->ListView1, &soltada);
-    }
-    return true;
+    for (int fila = 0; fila < menu->ListView1->filas(); ++fila)
+        if (menu->ListView1->texto(fila, 0).startsWith(QStringLiteral("OVINO"))) {
+            menu->ListView1->seleccionar(fila);
+            menu->CmdAceptar_Click();
+            return true;
+        }
+    return false;
 }
 
 // Watches for the loaded station: a box or menu that would wait for an operator is closed as
