@@ -24,10 +24,11 @@ namespace
 const QString kOvino = "OVINO                     OV";
 const QString kBovino = "BOVINO                           BO";
 
-// Moves the selection to row n (from 1) with the arrow keys, as the operator does.
+// Moves the selection to row n (from 1) with the arrow keys, as the operator does; an option
+// menu opens on its first row.
 void bajarA(Lib_FrmCons3& w, int fila)
 {
-    for (int i = 0; i < fila; ++i)
+    for (int i = 1; i < fila; ++i)
         QTest::keyClick(w.ListView1, Qt::Key_Down);
 }
 
@@ -89,9 +90,18 @@ TEST_F(Menus, AcceptButtonAndEnterInTheSearchBoxTakeTheSelectedRow)
     EXPECT_EQ(gConsultas().MenuOpciones("PRODUCTOS              .", cuartos),
               "CUARTO DELANTERO                 COD");
 
-    // Accepting with no row selected answers nothing.
-    alMostrarse([](Lib_FrmCons3& w) { QTest::mouseClick(w.CmdAceptar, Qt::LeftButton); });
-    EXPECT_EQ(gConsultas().MenuOpciones("PRODUCTOS              .", cuartos), "");
+    // The menu opens on its first row, so Enter alone answers it; Tab goes from the list to
+    // "Aceptar" and then to "Cancelar".
+    alMostrarse([](Lib_FrmCons3& w) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.ListView1->hasFocus(); }, 2000));
+        QWidget* siguiente = w.ListView1->nextInFocusChain();
+        while (siguiente && siguiente->focusPolicy() == Qt::NoFocus)
+            siguiente = siguiente->nextInFocusChain();
+        EXPECT_EQ(siguiente, w.CmdAceptar);
+        QTest::keyClick(w.ListView1, Qt::Key_Return);
+    });
+    EXPECT_EQ(gConsultas().MenuOpciones("PRODUCTOS              .", cuartos),
+              "CUARTO DELANTERO                 COD");
 }
 
 TEST_F(Menus, RowsAndWidthOfTheMenu)

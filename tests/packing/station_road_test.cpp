@@ -500,6 +500,10 @@ TEST_F(Camino, KeysCarryTheRoadAndListsHandTheFocusOn)
     EXPECT_TRUE(w->lbltropa->text().isEmpty());
     EXPECT_TRUE(campo(frmEmpaque2024::kKilos)->text().isEmpty());
     EXPECT_TRUE(campo(frmEmpaque2024::kPieza)->text().isEmpty());
+    // The next piece, by Enter alone, readies the weighing again.
+    EXPECT_FALSE(w->FrmBalanza->isEnabled());
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D3"));
+    EXPECT_TRUE(w->FrmBalanza->isEnabled());
 }
 
 // ---- Edit mode ---------------------------------------------------------------------------

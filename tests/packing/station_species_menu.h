@@ -31,7 +31,8 @@ class MenuEspecie
                 alMostrarse();
             if (fila < 0)
                 ADD_FAILURE() << "an unexpected species menu";
-            for (int i = 0; i < fila; ++i)
+            // The menu opens on its first row.
+            for (int i = 1; i < fila; ++i)
                 QTest::keyClick(menu->ListView1, Qt::Key_Down);
             QTest::keyClick(menu->ListView1, fila > 0 ? Qt::Key_Return : Qt::Key_Escape);
             if (menu->isVisible()) {

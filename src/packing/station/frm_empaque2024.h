@@ -245,6 +245,8 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // from the configuration key "CFondo".
     quint32 gCFondo = 0;
     void CampoValida(QWidget* campo);
+    // The products a sheep box may hold: "COC", "COT", "COD" and "6C".
+    static bool productoOvino(const QString& codigo);
     void Diferencia();
     void Consultar();
 
@@ -380,8 +382,9 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // The boxes whose weight or pieces the edit-mode rewrite changed, with their product
     // codes: their labels are printed again.
     QList<QPair<std::int32_t, QString>> cajasReescritas_;
-    // The label of one box of that product (the sheep label file is the product's).
-    void imprimirEtiqueta(std::int32_t idCaja, const QString& producto);
+    // The label of one box of that product, of the species (the sheep label file is the
+    // product's).
+    void imprimirEtiqueta(std::int32_t idCaja, const QString& producto, bool ovino);
     // Writes the twelve cells of grid row `fila` from the box row the recordset stands on.
     void escribirFilaCaja(int fila, ado::Recordset& caja);
 

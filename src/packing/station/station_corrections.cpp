@@ -144,6 +144,9 @@ void frmEmpaque2024::terminarReescritura(bool devolverCampos)
 
 void frmEmpaque2024::habilitarPesada(bool pedidoAbierto)
 {
+    // Secondary packing packs the outer boxes of finished orders.
+    if (EmpaqueSecundario)
+        return;
     const bool pesar = pedidoAbierto || Edita;
     CmdAgregar->setEnabled(pesar);
     txtFields[kKilos]->setEnabled(pesar);

@@ -53,8 +53,11 @@ void frmEmpaque2024::cmdConfirmar_Click()
     }
     estacion::pasoSilencioso([&] { inicializaGrid(); });
     ui::MsgBox(QStringLiteral("Finalizado correctamente!"), ui::vbInformation, kAviso);
+    // Edit mode asks no species: a box of one of the sheep products takes the sheep label.
     for (const auto& [id, producto] : std::as_const(cajasReescritas_))
-        estacion::pasoSilencioso([&] { imprimirEtiqueta(id, producto); });
+        estacion::pasoSilencioso([&] {
+            imprimirEtiqueta(id, producto, EsOvino || productoOvino(producto));
+        });
     cajasReescritas_.clear();
     estacion::pasoSilencioso([&] { ModificaFinalizacion(); });
     estacion::pasoSilencioso([&] { MensajeFinalizado(); });

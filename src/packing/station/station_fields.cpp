@@ -271,6 +271,9 @@ void frmEmpaque2024::identificarPieza(QString& mensaje)
     }
     piezaActual_ = letra.toUpper() + QString::number(*numeroPieza);
     piezaRechazada_ = false;
+    // A piece accepted by Enter or from the list readies the weighing as "Cargar  >" does.
+    if (!Edita)
+        FrmBalanza->setEnabled(true);
     estacion::pasoSilencioso([&] { Diferencia(); });
     txtFields[kPieza]->clear();
     estacion::pasoSilencioso([&] { txtFields[kPieza]->setFocus(); });
@@ -301,8 +304,7 @@ void frmEmpaque2024::validarProducto(const QString& codigo, QString& mensaje)
         return;
     }
     if (EsOvino) {
-        if (!f.EstaEnLista(codigo, {QStringLiteral("COC"), QStringLiteral("COT"),
-                                    QStringLiteral("COD"), QStringLiteral("6C")})) {
+        if (!productoOvino(codigo)) {
             db.CierraRecordset(rs);
             mensaje = QStringLiteral("VALORES PERMITIDO PARA OVINOS: COC   COT    COD   6C");
             return;
@@ -328,6 +330,13 @@ void frmEmpaque2024::validarProducto(const QString& codigo, QString& mensaje)
     lblCategoria->setText(descripcion);
     cmbCortes->setEditText(f.AnchoFijo(descripcion, 100) + QStringLiteral("\u00a6") +
                            QString(10, u' ') + articulo);
+}
+
+bool frmEmpaque2024::productoOvino(const QString& codigo)
+{
+    return core::gFunciones().EstaEnLista(lang::Trim(codigo),
+                                          {QStringLiteral("COC"), QStringLiteral("COT"),
+                                           QStringLiteral("COD"), QStringLiteral("6C")});
 }
 
 void frmEmpaque2024::Diferencia()
