@@ -2,10 +2,13 @@
 // starts the application. STATION_SCREENSHOT=FILE.png saves the window once it is loaded and
 // shown, then ends (machines without a display run it under Xvfb to look at the station); with
 // STATION_DEMO_PIEZA=CODE and STATION_DEMO_PRODUCTO=CODE it first packs one box of that piece as
-// an operator would, so the picture shows it (the demo's run).
+// an operator would, so the picture shows it (the demo's run); STATION_DEMO_ESPECIE=OVINO answers
+// the species question with sheep, and STATION_DEMO_PEDIDO=N opens that order first.
 #include "core/datos/db_dll.h"
 #include "customers/afip/padron_ventana.h"
 #include "lookup/inicio_consultas.h"
+#include "lookup/lib_frm_cons3.h"
+#include "lookup/lista_consulta.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_inicio.h"
 #include "platform/ui/exit_service.h"
@@ -29,14 +32,20 @@ namespace
 class PesadaDemo
 {
   public:
-    PesadaDemo(QString pieza, QString producto)
-        : pieza_(std::move(pieza)), producto_(std::move(producto))
+    PesadaDemo(QString pieza, QString producto, QString pedido)
+        : pieza_(std::move(pieza)), producto_(std::move(producto)), pedido_(std::move(pedido))
     {
     }
     bool avanzar(frmEmpaque2024& w)
     {
         if (hecho_)
             return true;
+        if (!pedido_.isEmpty()) {
+            // The order to pack into, opened with "Cargar" as the operator does.
+            w.txtFields[frmEmpaque2024::kIdPreparacion]->setText(std::exchange(pedido_, {}));
+            w.CmdIniciar->click();
+            return false;
+        }
         switch (etapa_++) {
         case 0:
             w.txtFields[frmEmpaque2024::kPieza]->setText(pieza_);
@@ -65,7 +74,24 @@ class PesadaDemo
     bool hecho_ = false;
     QString pieza_;
     QString producto_;
+    QString pedido_;
 };
+
+// Answers the species question with sheep, as the operator does: the sheep entry chosen and
+// accepted. False when the box shown is not that menu.
+bool elegirOvino(QWidget* modal)
+{
+    auto* menu = qobject_cast<lookup::Lib_FrmCons3*>(modal);
+    if (!menu || !menu->windowTitle().startsWith(QStringLiteral("SELECCIONE LA ESPECIE")))
+        return false;
+    for (int fila = 0; fila < menu->ListView1->filas(); ++fila)
+        if (menu->ListView1->texto(fila, 0).startsWith(QStringLiteral("OVINO"))) {
+            menu->ListView1->seleccionar(fila);
+            menu->CmdAceptar_Click();
+            return true;
+        }
+    return false;
+}
 
 // Watches for the loaded station: a box or menu that would wait for an operator is closed as
 // Escape closes it; once the station shows with nothing over it, the demo's box is packed (when
@@ -78,7 +104,9 @@ void fotografiarAlCargar(frmEmpaque2024& estacion, const QString& archivo,
     QObject::connect(reloj, &QTimer::timeout, &estacion,
                      [&estacion, archivo, reloj, estable, demo] {
                          if (QWidget* modal = QApplication::activeModalWidget()) {
-                             modal->close();
+                             if (!(qgetenv("STATION_DEMO_ESPECIE").toUpper() == "OVINO" &&
+                                   elegirOvino(modal)))
+                                 modal->close();
                              *estable = 0;
                              return;
                          }
@@ -118,7 +146,8 @@ int main(int argc, char** argv)
     std::shared_ptr<PesadaDemo> demo;
     if (qEnvironmentVariableIsSet("STATION_DEMO_PIEZA"))
         demo = std::make_shared<PesadaDemo>(qEnvironmentVariable("STATION_DEMO_PIEZA"),
-                                            qEnvironmentVariable("STATION_DEMO_PRODUCTO"));
+                                            qEnvironmentVariable("STATION_DEMO_PRODUCTO"),
+                                            qEnvironmentVariable("STATION_DEMO_PEDIDO"));
     if (!screenshot.isEmpty())
         fotografiarAlCargar(estacion, screenshot, demo);
     estacion.Form_Load();

@@ -176,6 +176,15 @@ QString Lib_ClsCons3::mostrarMenu(Menu tipo, const QString& titulo, const QStrin
         elementos.push_back(std::move(fila));
     }
     lista->cargar({titulo}, {double(ui::twips(lista->width()))}, std::move(elementos));
+    if (tipo != Menu::Checks && lista->filas() > 0) {
+        // An option menu opens with its first entry chosen, so Enter alone answers it; Tab goes
+        // from the list to "Aceptar", "Cancelar" and then the search box.
+        lista->seleccionar(0);
+        QWidget::setTabOrder(lista, ventana->CmdAceptar);
+        QWidget::setTabOrder(ventana->CmdAceptar, ventana->CmdCancelar);
+        QWidget::setTabOrder(ventana->CmdCancelar, ventana->CmbSearch.first());
+        lista->setFocus();
+    }
     const int pantalla = anchoPantallaTwips();
     const qint64 ancho = qint64(largo) * 120;
     ventana->resize(ui::px(int(ancho < pantalla ? ancho : pantalla)), ventana->height());

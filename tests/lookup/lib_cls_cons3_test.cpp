@@ -24,10 +24,11 @@ namespace
 const QString kOvino = "OVINO                     OV";
 const QString kBovino = "BOVINO                           BO";
 
-// Moves the selection to row n (from 1) with the arrow keys, as the operator does.
-void bajarA(Lib_FrmCons3& w, int fila)
+// Moves the selection to row n (from 1) with the arrow keys, as the operator does: from no
+// row in a look-up, from the first row in an option menu, which opens on it.
+void bajarA(Lib_FrmCons3& w, int fila, bool menu = false)
 {
-    for (int i = 0; i < fila; ++i)
+    for (int i = menu ? 1 : 0; i < fila; ++i)
         QTest::keyClick(w.ListView1, Qt::Key_Down);
 }
 
@@ -54,7 +55,7 @@ TEST_F(Menus, SpeciesMenuReturnsTheChosenItemAndEmptyOnEscape)
         EXPECT_EQ(w.CmbSearch[0]->width(), w.ListView1->width());
         EXPECT_FALSE(w.CheckBoxes);
         EXPECT_TRUE(w.OrdenarPorLwv);
-        bajarA(w, 2);
+        bajarA(w, 2, true);
         QTest::keyClick(w.ListView1, Qt::Key_Return);
     });
     EXPECT_EQ(consultas.MenuOpciones("SELECCIONE LA ESPECIE ", {kOvino, kBovino}), kBovino);
@@ -62,7 +63,7 @@ TEST_F(Menus, SpeciesMenuReturnsTheChosenItemAndEmptyOnEscape)
     EXPECT_EQ(kBovino.right(2), "BO");
 
     alMostrarse([](Lib_FrmCons3& w) {
-        bajarA(w, 1);
+        bajarA(w, 1, true);
         QTest::keyClick(w.ListView1, Qt::Key_Escape);
     });
     EXPECT_EQ(consultas.MenuOpciones("SELECCIONE LA ESPECIE ", {kOvino, kBovino}), "");
@@ -76,22 +77,31 @@ TEST_F(Menus, AcceptButtonAndEnterInTheSearchBoxTakeTheSelectedRow)
                                   "CUARTO CENTRAL                   COC",
                                   "CUARTO TRASERO                   COT"};
     alMostrarse([](Lib_FrmCons3& w) {
-        bajarA(w, 3);
+        bajarA(w, 3, true);
         QTest::mouseClick(w.CmdAceptar, Qt::LeftButton);
     });
     EXPECT_EQ(gConsultas().MenuOpciones("PRODUCTOS              .", cuartos),
               "CUARTO TRASERO                   COT");
 
     alMostrarse([](Lib_FrmCons3& w) {
-        bajarA(w, 1);
+        bajarA(w, 1, true);
         QTest::keyClick(w.CmbSearch[0], Qt::Key_Return);
     });
     EXPECT_EQ(gConsultas().MenuOpciones("PRODUCTOS              .", cuartos),
               "CUARTO DELANTERO                 COD");
 
-    // Accepting with no row selected answers nothing.
-    alMostrarse([](Lib_FrmCons3& w) { QTest::mouseClick(w.CmdAceptar, Qt::LeftButton); });
-    EXPECT_EQ(gConsultas().MenuOpciones("PRODUCTOS              .", cuartos), "");
+    // The menu opens on its first row, so Enter alone answers it; Tab goes from the list to
+    // "Aceptar" and then to "Cancelar".
+    alMostrarse([](Lib_FrmCons3& w) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.ListView1->hasFocus(); }, 2000));
+        QWidget* siguiente = w.ListView1->nextInFocusChain();
+        while (siguiente && siguiente->focusPolicy() == Qt::NoFocus)
+            siguiente = siguiente->nextInFocusChain();
+        EXPECT_EQ(siguiente, w.CmdAceptar);
+        QTest::keyClick(w.ListView1, Qt::Key_Return);
+    });
+    EXPECT_EQ(gConsultas().MenuOpciones("PRODUCTOS              .", cuartos),
+              "CUARTO DELANTERO                 COD");
 }
 
 TEST_F(Menus, RowsAndWidthOfTheMenu)
@@ -130,7 +140,7 @@ TEST_F(Menus, RowsAndWidthOfTheMenu)
 TEST_F(Menus, EmptyTitleFindsNoAnswerColumn)
 {
     alMostrarse([](Lib_FrmCons3& w) {
-        bajarA(w, 1);
+        bajarA(w, 1, true);
         QTest::keyClick(w.ListView1, Qt::Key_Return);
     });
     EXPECT_EQ(gConsultas().MenuOpciones("", {"A", "B"}), "");
@@ -171,7 +181,7 @@ TEST_F(Menus, ListFromAFile)
     alMostrarse([](Lib_FrmCons3& w) {
         EXPECT_EQ(filasDe(w),
                   (QStringList{"PRIMERA", "", QString::fromUtf8("TERCERA Ñ"), "CUARTA"}));
-        bajarA(w, 3);
+        bajarA(w, 3, true);
         QTest::keyClick(w.ListView1, Qt::Key_Return);
     });
     EXPECT_EQ(gConsultas().ConsultaDesdeArchivo("ARCHIVO", ruta), QString::fromUtf8("TERCERA Ñ"));

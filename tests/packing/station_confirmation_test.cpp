@@ -283,22 +283,20 @@ TEST_F(Confirmacion, SelectedBoxIsRewrittenAndTheGridShowsWhatWasWritten)
     EXPECT_EQ(caja(primera)["BULTOS"].toInt(), 3);
     EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("26,5"));
     EXPECT_EQ(celda(1, gc::kBultos), QStringLiteral("3"));
-    EXPECT_EQ(campo(frmEmpaque2024::kKilos)->text(), QStringLiteral("26,5"));
     EXPECT_EQ(w->MSFlexGrid5->Rows(), 4);
     EXPECT_EQ(impresos().size(), 1) << "the rewritten box's label is printed again";
+    // The rewrite ends with it: the kilos wait for the next box.
+    EXPECT_FALSE(w->ModoModificacion);
+    EXPECT_TRUE(campo(frmEmpaque2024::kKilos)->text().isEmpty());
 
-    // A second confirmation rewrites the same box again.
-    confirmar(QStringLiteral("27"));
-    EXPECT_DOUBLE_EQ(caja(primera)["KG"].toDouble(), 27);
-    EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("27"));
-    EXPECT_DOUBLE_EQ(caja(celda(2, gc::kId).toInt())["KG"].toDouble(), 30);
-
-    // The empty last row selected: a new box.
+    // The next confirmation is a new box; the rewritten one keeps its weight.
     w->ChkImprimir->setChecked(false);
-    w->MSFlexGrid5->setRow(3);
-    confirmar(QStringLiteral("40"));
+    confirmar(QStringLiteral("27"));
     EXPECT_EQ(cajas(), 3);
+    EXPECT_DOUBLE_EQ(caja(primera)["KG"].toDouble(), 26.5);
+    EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("26,5"));
     EXPECT_EQ(celda(3, gc::kSec), QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(caja(celda(2, gc::kId).toInt())["KG"].toDouble(), 30);
     EXPECT_FALSE(enTransaccion());
 }
 
@@ -332,28 +330,31 @@ TEST_F(Confirmacion, RefusedInsertIsRolledBackAndNothingRunsWhileItsMessageShows
 {
     instalarEtiquetas();
     w->ChkImprimir->setChecked(true);
-    // A product code longer than the column: the server refuses the row.
-    preparar(QString(26, u'9'), QStringLiteral("2"), QStringLiteral("25"));
+    // The server refuses the row: a unique index allows one box per order, and the order has
+    // one already.
+    sql("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG) VALUES (15, 1, 10)");
+    sql("CREATE UNIQUE INDEX UX_UNA_CAJA ON V_MV_TROPA_EMPAQUE (IDPREPARACION)");
+    preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
     auto previo = ui::setDialogService(std::make_unique<ConAccion>([this] {
         // The operator clicks again, presses Enter and picks a grid row while the message shows.
         w->CmdAgregar->click();
         QTest::keyClick(campo(frmEmpaque2024::kKilos), Qt::Key_Return);
         w->MSFlexGrid5_Click();
     }));
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("truncated"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("duplicate key"));
     w->CmdAgregar->click();
     ui::setDialogService(std::move(previo));
 
     EXPECT_EQ(testsupport::dialogs().shown().size(), 1);
     EXPECT_FALSE(w->ModoModificacion);
-    EXPECT_EQ(cajas(), 0);
+    EXPECT_EQ(cajas(), 1);
     EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
     EXPECT_TRUE(impresos().isEmpty());
     EXPECT_FALSE(enTransaccion());
     EXPECT_EQ(campo(frmEmpaque2024::kKilos)->text(), QStringLiteral("25"));
 
     // Once it has ended, the next confirmation runs.
-    campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("1001"));
+    sql("DELETE FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = 15");
     w->CmdAgregar->click();
     EXPECT_EQ(cajas(), 1);
 }

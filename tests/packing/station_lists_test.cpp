@@ -216,14 +216,19 @@ TEST_F(Listas, StoredCutCodeSelectsTheEntryAndSetsTheSpecies)
         const char* guardado;
         int indice;
         const char* productoEsperado;
+        bool antes;
         bool ovino;
     };
-    for (const Caso& c : {Caso{"6C", 0, "6C", true}, Caso{" 3c ", 1, "", true},
-                          Caso{"EMPAQUE", -1, "", false}, Caso{"9Z", -1, "", false}}) {
+    // A cut code tells the species; "EMPAQUE" (an open order) and "*" tell none, so the
+    // species chosen holds.
+    for (const Caso& c :
+         {Caso{"6C", 0, "6C", false, true}, Caso{" 3c ", 1, "", false, true},
+          Caso{"EMPAQUE", -1, "", true, true}, Caso{"empaque", -1, "", false, false},
+          Caso{"*", -1, "", true, true}, Caso{"9Z", -1, "", true, false}}) {
         SCOPED_TRACE(c.guardado);
         w->EsOvino = true;
         w->CargarProductos();
-        w->EsOvino = !c.ovino;
+        w->EsOvino = c.antes;
         campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("previo"));
         w->AplicarCorteGuardado(QString::fromLatin1(c.guardado));
         EXPECT_EQ(w->cmbCortes->currentIndex(), c.indice);

@@ -3,6 +3,7 @@
 // the order's state on screen, the limits and options read at start and stored at shutdown.
 #include "demo_plant.h"
 #include "station_grid_fixture.h"
+#include "station_species_menu.h"
 #include "support/sesion_iniciada.h"
 
 #include "lookup/lib_frm_cons3.h"
@@ -35,45 +36,9 @@ namespace
 
 using estaciontest::Planta;
 
-// Answers the species menus that show while it lives with row `fila` (1 ovine, 2 bovine, 0
-// Escape) and counts them; with no row set a menu fails the test and is closed.
-class MenuEspecie
-{
-  public:
-    MenuEspecie()
-    {
-        QObject::connect(&reloj_, &QTimer::timeout, [this] {
-            auto* menu = qobject_cast<lookup::Lib_FrmCons3*>(QApplication::activeModalWidget());
-            if (!menu || !menu->isVisible())
-                return;
-            ++veces;
-            titulo = menu->windowTitle();
-            if (alMostrarse)
-                alMostrarse();
-            if (fila < 0)
-                ADD_FAILURE() << "an unexpected species menu";
-            for (int i = 0; i < fila; ++i)
-                QTest::keyClick(menu->ListView1, Qt::Key_Down);
-            QTest::keyClick(menu->ListView1, fila > 0 ? Qt::Key_Return : Qt::Key_Escape);
-            if (menu->isVisible()) {
-                ADD_FAILURE() << "the species menu is still shown";
-                menu->hide();
-            }
-        });
-        reloj_.start(5);
-    }
-    int fila = -1;
-    // Runs while the menu waits for the operator.
-    std::function<void()> alMostrarse;
-    int veces = 0;
-    QString titulo;
-
-  private:
-    QTimer reloj_;
-};
-
-constexpr int kOvino = 1;
-constexpr int kBovino = 2;
+using estaciontest::kBovino;
+using estaciontest::kOvino;
+using estaciontest::MenuEspecie;
 
 class Pedidos : public Planta
 {
@@ -185,7 +150,8 @@ TEST_F(Pedidos, ModeWordChoosesTheModeWholeAndWithoutRegardToCase)
         EXPECT_EQ(w->CmdPrimario->text(), c.etiqueta);
         EXPECT_EQ(w->FrmTropas->x(), ui::px(c.izquierdaTropas));
         EXPECT_EQ(w->cmdConfirmar->isHidden(), !c.edita);
-        EXPECT_FALSE(w->cmdConfirmar->isEnabled());
+        // In edit mode the loaded order's corrections can be confirmed without a piece.
+        EXPECT_EQ(w->cmdConfirmar->isEnabled(), c.edita);
         EXPECT_EQ(w->FrmFaena->isEnabled(), !c.edita && !c.secundario);
         EXPECT_EQ(w->ListVTropas->isEnabled(), !c.edita);
         EXPECT_EQ(w->LstProductos->isEnabled(), !c.edita);
@@ -423,8 +389,9 @@ TEST_F(Pedidos, NewOrderConfirmedCreatesTheNextHeader)
     menu.fila = kOvino;
     w->CmdNueva_Click();
     EXPECT_EQ(menu.veces, 2);
-    // The new order opens with its header's "EMPAQUE", which stands for bovine.
-    EXPECT_FALSE(w->EsOvino);
+    // The new order opens with its header's "EMPAQUE", which tells no species: the one chosen
+    // for it holds.
+    EXPECT_TRUE(w->EsOvino);
     EXPECT_EQ(pedido(), "13");
     EXPECT_EQ(texto("SELECT USUARIO + '|' + CONTROLADOPOR + '|' + DEPOSITO + '|' + "
                     "ISNULL(CONVERT(varchar(30), FECHA_FINALIZACION), 'abierta') FROM "
@@ -600,7 +567,7 @@ TEST_F(Pedidos, StoredCutCodeSetsTheProductAndTheSpecies)
         {1, "6C", "20261201 12:00:00", 0, "6C", true, "CARCASA OVINA EN 6 CORTES"},
         {2, "3c", "20261201 12:00:00", 1, "", true, ""},
         {3, "ZZ", "20261201 12:00:00", -1, "", false, ""},
-        {4, "EMPAQUE", nullptr, -1, "", false, ""},
+        {4, "EMPAQUE", nullptr, -1, "", true, ""}, // the species chosen holds
     };
     for (const Caso& c : casos)
         cabecera(c.pedido, c.finalizacion, c.controladoPor);
@@ -660,12 +627,13 @@ TEST_F(Pedidos, OpeningReplaysTheOrdersPiecesAndBoxes)
     EXPECT_EQ(w->MSFlexGrid5->TextMatrix(1, 0), "1");
     EXPECT_EQ(campo(frmEmpaque2024::kFecha)->text(), "15/12/2026");
 
-    // "Cancelar" resets the screen: no product, no boxes.
+    // "Cancelar" drops the product and the weighing; the order's boxes and pieces stay.
     campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("LOMO"));
     w->CmdInicializa_Click();
     EXPECT_TRUE(campo(frmEmpaque2024::kCategoria)->text().isEmpty());
-    EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
-    EXPECT_TRUE(w->MSFlexGrid5->TextMatrix(1, 0).isEmpty());
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), 3);
+    EXPECT_EQ(w->MSFlexGrid5->TextMatrix(1, 0), "1");
+    EXPECT_EQ(w->ListVTropas->topLevelItemCount(), 1);
 }
 
 // The demo's plant, seeded by its tool, opens the station on its open order.

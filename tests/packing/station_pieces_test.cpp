@@ -123,16 +123,16 @@ TEST_F(Piezas, CodesAreIdentifiedMarkedAndListedOrRefused)
         {"d1", "", "1", "20,5", "20,5", "V_MV_TROPA_STOCK", 1, "55|EMP|20,5"},
         {"i2", "", "4", "22", "22", "V_MV_TROPA_STOCK", 4, "55|EMP|22"},
         {"D2", "", "3", "21", "18,4", "V_MV_TROPA_STOCK", 3, "55|EMP|18,4"},
-        {"I1", "ESTA PIEZA FUE PROCESADA 77", "0", "19,75", "-", "V_MV_TROPA_STOCK", 2, "77|EMP|0"},
+        {"I1", "ESTA PIEZA FUE PROCESADA 77", "0", "", "-", "V_MV_TROPA_STOCK", 2, "77|EMP|0"},
         {"D9", "Pieza inexistente!", "0", "", "-", "V_MV_TROPA_STOCK", 1, "null||null"},
-        {"D3", "LA FAENA AUN NO ESTA FINALIZADA", "0", "23", "-", "V_MV_TROPA_STOCK", 1,
+        {"D3", "LA FAENA AUN NO ESTA FINALIZADA", "0", "", "-", "V_MV_TROPA_STOCK", 1,
          "null||null"},
-        {"X1", "LA FAENA AUN NO ESTA FINALIZADA", "0", "19,75", "-", "V_MV_TROPA_STOCK", 1,
+        {"X1", "Pieza inexistente!", "0", "", "-", "V_MV_TROPA_STOCK", 1,
          "null||null"},
-        {"12", "LA FAENA AUN NO ESTA FINALIZADA", "0", "22", "-", "V_MV_TROPA_STOCK", 1,
+        {"12", "Pieza inexistente!", "0", "", "-", "V_MV_TROPA_STOCK", 1,
          "null||null"},
         {"C1", "", "1", "30,5", "30,5", "V_MV_TROPA_CUARTEODESP", 1, "55|EMP|30,5"},
-        {"c2", "ESTA PIEZA FUE PROCESADA 77", "0", "30,5", "-", "V_MV_TROPA_CUARTEODESP", 2,
+        {"c2", "ESTA PIEZA FUE PROCESADA 77", "0", "", "-", "V_MV_TROPA_CUARTEODESP", 2,
          "77|EMP|30,5"},
         {"C3", "", "3", "30,5", "30,5", "V_MV_TROPA_CUARTEODESP", 3, "55|EMP|30,5"},
         {"C9", "LA FAENA AUN NO ESTA FINALIZADA", "0", "", "-", "V_MV_TROPA_CUARTEODESP", 9, ""},
@@ -156,7 +156,13 @@ TEST_F(Piezas, CodesAreIdentifiedMarkedAndListedOrRefused)
         identificar(QString::fromLatin1(c.codigo));
         EXPECT_EQ(w->ErrorValidacion, !acepta);
         EXPECT_EQ(w->lblIdSTock->text(), c.idStock);
+        // A refused piece leaves none of its detail on screen.
         EXPECT_EQ(w->lblKg->text(), c.kg);
+        if (!acepta) {
+            EXPECT_TRUE(w->lbltropa->text().isEmpty());
+            EXPECT_TRUE(w->lblplanilla->text().isEmpty());
+            EXPECT_TRUE(campo(frmEmpaque2024::kKilosAnimal)->text().isEmpty());
+        }
         if (QByteArray(c.actual) != "-") {
             EXPECT_EQ(campo(frmEmpaque2024::kKilosAnimal)->text(), c.actual);
         }
@@ -204,12 +210,14 @@ TEST_F(Piezas, AcceptedPieceFillsTheDetailLabels)
     EXPECT_EQ(entradas(), 1);
 }
 
-TEST_F(Piezas, LetterAloneEndsInTheConversionErrorBox)
+TEST_F(Piezas, LetterAloneIsAnUnknownPieceToldByTheValidation)
 {
     w->lblIdSTock->setText(QStringLiteral("1"));
     w->ClasePiezaActual = frmEmpaque2024::kPiezaMedia;
-    testsupport::dialogs().answer(ui::vbAbort, QStringLiteral("(13)"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Pieza inexistente!"));
     identificar(QStringLiteral("D"));
+    ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
+    EXPECT_EQ(testsupport::dialogs().shown()[0].title, "Aviso al operador...");
     EXPECT_TRUE(w->ErrorValidacion);
     EXPECT_EQ(w->lblIdSTock->text(), "0");
     w->CmdOtro_Click();

@@ -204,6 +204,9 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // ---- Cut and product lists ----
     void CargarProductos();
     QVariant cargarArticulos();
+    // The code of a product-list entry: the text before the first " - " within its first 50
+    // characters; empty when there is none.
+    static QString codigoEntradaProducto(const QString& entrada);
     // The order's stored cut code (`CONTROLADOPOR`) applied to the screen: the cut list's
     // entry, `UltimoCodigoEtiqueta`, the product field and the species. Nothing for a blank code.
     void AplicarCorteGuardado(const QString& controladoPor);
@@ -242,6 +245,8 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // from the configuration key "CFondo".
     quint32 gCFondo = 0;
     void CampoValida(QWidget* campo);
+    // The products a sheep box may hold: "COC", "COT", "COD" and "6C".
+    static bool productoOvino(const QString& codigo);
     void Diferencia();
     void Consultar();
 
@@ -352,6 +357,34 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     void detalleArticulo();
     // Marks and lists the identified piece; false when it was not listed.
     bool agregarPieza();
+    // A piece refused or not identified leaves nothing of itself: its detail is emptied, the lot
+    // field gets back `lote`, and no new box is confirmed until a valid piece is loaded.
+    void olvidarPieza(const QString& lote);
+    // The code of the piece identified last ("D6", "C3"); empty when there is none.
+    QString piezaActual_;
+    bool piezaRechazada_ = false;
+    // The order whose pieces and boxes the screen shows; empty before the first load.
+    QString pedidoCargado_;
+
+    // The rewrite of one box chosen in the grid: what the click replaced in the weighing
+    // fields, given back when the rewrite ends (after one rewrite, "Cancelar", or a click on a
+    // row without a box).
+    struct CamposPesada {
+        QString producto, lote, fecha, piezas, planilla, rotuloProducto;
+    };
+    std::optional<CamposPesada> antesDeReescribir_;
+    void empezarReescritura(int fila);
+    void terminarReescritura(bool devolverCampos);
+    // Weighing switched off for a finished order (outside edit mode), on for an open one.
+    void habilitarPesada(bool pedidoAbierto);
+    // The order's header finishing date; Null while it is open or has no header.
+    QVariant finalizacionDelPedido() const;
+    // The boxes whose weight or pieces the edit-mode rewrite changed, with their product
+    // codes: their labels are printed again.
+    QList<QPair<std::int32_t, QString>> cajasReescritas_;
+    // The label of one box of that product, of the species (the sheep label file is the
+    // product's).
+    void imprimirEtiqueta(std::int32_t idCaja, const QString& producto, bool ovino);
     // Writes the twelve cells of grid row `fila` from the box row the recordset stands on.
     void escribirFilaCaja(int fila, ado::Recordset& caja);
 
@@ -379,6 +412,8 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // The scale on `MSComm1` and `Timer1`: request, frame assembly, the reading interval.
     platform::serial::ScaleReader& lectorBalanza();
     platform::serial::ScaleReader* lectorBalanza_ = nullptr;
+    // The automatic-reading seconds as the start showed them.
+    QString segundosAlIniciar_;
     std::shared_ptr<report::ReportEngine> motorInforme_;
 
     // The last key press seen by the key preview and its first receiver: Qt hands an

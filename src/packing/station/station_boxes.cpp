@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <exception>
 
@@ -178,6 +179,11 @@ void frmEmpaque2024::cargaTropa()
         });
     };
     pasos();
+    // The boxes shown are this order's: new ones go to it alone. In edit mode its corrections
+    // can be confirmed straight away.
+    pedidoCargado_ = lang::Trim(textoPedido());
+    if (Edita)
+        cmdConfirmar->setEnabled(true);
     core::gDB().CierraRecordset(rs);
 }
 

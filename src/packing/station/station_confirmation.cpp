@@ -9,6 +9,7 @@
 #include "packing/station/box_confirmation.h"
 #include "packing/station/box_grid_columns.h"
 #include "packing/station/frm_empaque2024.h"
+#include "packing/station/station_pedido.h"
 #include "packing/station/station_sql.h"
 #include "packing/station/station_steps.h"
 #include "platform/grid/flex_grid.h"
@@ -87,6 +88,42 @@ bool frmEmpaque2024::leerPesada(Pesada& p)
         return avisar(QStringLiteral("Debe informar el articulo!"), ui::vbInformation);
     if (p.piezas == 0)
         return avisar(QStringLiteral("Debe informar la cantidad de piezas para la caja!"),
+                      ui::vbInformation);
+    // The product must be an article, as Enter in the product field requires.
+    bool existe = false;
+    if (!paso([&] {
+            existe = core::gDB().ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"),
+                                               lang::Trim(p.producto), QStringLiteral("idarticulo"),
+                                               nullptr, 8, QString(), true);
+        }))
+        return false;
+    if (!existe)
+        return avisar(QStringLiteral("El articulo ingresado no existe!"), ui::vbInformation);
+    // The box goes to the order the screen shows, and only while that order is open.
+    const QString pedido = lang::Trim(campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text());
+    if (!pedidoCargado_.isEmpty() &&
+        estacion::numeroPedido(pedido) != estacion::numeroPedido(pedidoCargado_))
+        return avisar(QStringLiteral("La orden de produccion ") + pedido +
+                          QStringLiteral(" no esta cargada: presione Cargar para trabajar en ella."),
+                      ui::vbInformation);
+    if (!EmpaqueSecundario && !Edita) {
+        QVariant finalizada;
+        if (!paso([&] { finalizada = finalizacionDelPedido(); }))
+            return false;
+        if (!lang::isNull(finalizada)) {
+            habilitarPesada(false);
+            return avisar(QStringLiteral("La orden de produccion ") + pedido +
+                              QStringLiteral(" esta finalizada: no admite mas cajas."),
+                          ui::vbInformation);
+        }
+    }
+    // A refused piece left nothing to pack: a new box waits for a valid one.
+    const bool reescribe =
+        ModoModificacion &&
+        !lang::Trim(MSFlexGrid5->TextMatrix(MSFlexGrid5->Row(), grilla_cajas::kId)).isEmpty();
+    if (piezaRechazada_ && !reescribe)
+        return avisar(QStringLiteral("La pieza fue rechazada: cargue una pieza valida antes de "
+                                     "confirmar la caja!"),
                       ui::vbInformation);
     if (!paso([&] { p.peso = core::gFunciones().ValorMoneda(txtFields[kKilos]->text()); }))
         return false;
@@ -175,7 +212,9 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
                 p.caja.peso = p.peso;
                 p.caja.producto = p.producto;
                 p.caja.fecha = p.fecha;
-                p.caja.pieza = campoDe(QStringLiteral("PIEZA"), kPieza)->text();
+                // The piece's key: the number after its letter, the row that identifies it
+                // (the weight-list row of a half, the quartering row of a cut).
+                p.caja.pieza = piezaActual_.mid(1);
                 p.caja.pedido = campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text();
                 p.caja.piezas = p.piezas;
                 p.caja.congelado = CHKCONGELADO->isChecked() ? 1 : 0;
@@ -216,7 +255,9 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
 void frmEmpaque2024::mostrarPesada(const Pesada& p)
 {
     if (p.reescritura) {
-        // The grid shows what was written, in the row that was chosen.
+        // The grid shows what was written, in the row that was chosen; the box's label is
+        // printed again with its new weight, and the rewrite ends: the next weighing is a new
+        // box of the piece being packed.
         if (!paso([&] {
                 MSFlexGrid5->setTextMatrix(p.fila, grilla_cajas::kKg,
                                            lang::textOf(p.peso.toDouble()));
@@ -224,10 +265,16 @@ void frmEmpaque2024::mostrarPesada(const Pesada& p)
                                            QString::number(p.piezas));
             }))
             return;
-    } else if (!paso([&] { AsignarDatos(p.idCaja); })) {
-        return;
+        const bool impreso = paso([&] { Imprimir(p.idCaja); });
+        terminarReescritura(true);
+        txtFields[kKilos]->clear();
+        if (!impreso)
+            return;
+    } else {
+        if (!paso([&] { AsignarDatos(p.idCaja); }))
+            return;
+        if (!paso([&] { Imprimir(p.idCaja); }))
+            return;
     }
-    if (!paso([&] { Imprimir(p.idCaja); }))
-        return;
     paso([&] { txtFields[kKilos]->setFocus(); });
 }

@@ -17,6 +17,9 @@
 #include "session/skin/colores_propios.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -62,9 +65,19 @@ void frmEmpaque2024::MSFlexGrid5_Click()
     if (confirmacionEnCurso_ > 0)
         return;
     platform::FlexGrid& g = *MSFlexGrid5;
-    ModoModificacion = true;
     int r = 0;
-    pasoSilencioso([&] { r = g.Row(); });
+    int columna = 0;
+    pasoSilencioso([&] {
+        r = g.Row();
+        columna = g.Col();
+    });
+    // A row without a box chooses nothing to rewrite: a rewrite under way ends and the
+    // weighing fields keep (or get back) what the operator was packing.
+    if (lang::Trim(g.TextMatrix(r, gc::kId)).isEmpty()) {
+        terminarReescritura(true);
+        return;
+    }
+    empezarReescritura(r);
     pasoSilencioso([&] {
         if (prevRow != -1)
             DesmarcarFilaGrilla(prevRow);
@@ -85,6 +98,59 @@ void frmEmpaque2024::MSFlexGrid5_Click()
     pasoSilencioso(
         [&] { campoDe(QStringLiteral("PIEZAS"), kPiezas)->setText(g.TextMatrix(r, gc::kBultos)); });
     pasoSilencioso([&] { lblplanilla->setText(g.TextMatrix(r, gc::kIdPlanilla)); });
+    // The highlight walks the row; the clicked cell stays the current one, so that a double
+    // click edits the cell it was made on.
+    pasoSilencioso([&] { g.setCol(columna); });
+}
+
+void frmEmpaque2024::empezarReescritura(int fila)
+{
+    if (!antesDeReescribir_)
+        antesDeReescribir_ =
+            CamposPesada{campoDe(QStringLiteral("categoria"), kCategoria)->text(),
+                         campoDe(QStringLiteral("idtropa"), kIdTropa)->text(),
+                         campoDe(QStringLiteral("fecha"), kFecha)->text(),
+                         campoDe(QStringLiteral("PIEZAS"), kPiezas)->text(), lblplanilla->text(),
+                         lblCategoria->text()};
+    ModoModificacion = true;
+    FrmBalanza->setTitle(QStringLiteral("Balanza - LA PROXIMA PESADA REESCRIBE LA CAJA ") +
+                         lang::Trim(MSFlexGrid5->TextMatrix(fila, gc::kSec)));
+}
+
+void frmEmpaque2024::terminarReescritura(bool devolverCampos)
+{
+    ModoModificacion = false;
+    FrmBalanza->setTitle(QStringLiteral("Balanza"));
+    const std::optional<CamposPesada> antes = std::exchange(antesDeReescribir_, std::nullopt);
+    if (!antes)
+        return;
+    pasoSilencioso([&] {
+        if (prevRow != -1)
+            DesmarcarFilaGrilla(prevRow);
+        prevRow = -1;
+    });
+    if (!devolverCampos)
+        return;
+    // The next box is the piece's again: its product, lot, sheet and pieces, not the
+    // rewritten box's.
+    campoDe(QStringLiteral("categoria"), kCategoria)->setText(antes->producto);
+    campoDe(QStringLiteral("idtropa"), kIdTropa)->setText(antes->lote);
+    campoDe(QStringLiteral("fecha"), kFecha)->setText(antes->fecha);
+    campoDe(QStringLiteral("PIEZAS"), kPiezas)->setText(antes->piezas);
+    lblplanilla->setText(antes->planilla);
+    lblCategoria->setText(antes->rotuloProducto);
+    txtFields[kKilos]->clear();
+}
+
+void frmEmpaque2024::habilitarPesada(bool pedidoAbierto)
+{
+    // Secondary packing packs the outer boxes of finished orders.
+    if (EmpaqueSecundario)
+        return;
+    const bool pesar = pedidoAbierto || Edita;
+    CmdAgregar->setEnabled(pesar);
+    txtFields[kKilos]->setEnabled(pesar);
+    CMdPesar->setEnabled(pesar && ChkBalanza->isChecked());
 }
 
 void frmEmpaque2024::MSFlexGrid5_DblClick()
@@ -240,8 +306,9 @@ void frmEmpaque2024::MsflexGridEdt(platform::FlexGrid* grilla, QLineEdit* editor
         [&] { TextPropiedades(editor, grilla->Col()); },
         [&] {
             if (KeyAscii >= 0 && KeyAscii <= 32) {
+                // The cell's text, chosen whole: what is typed next replaces it.
                 editor->setText(grilla->Text());
-                editor->setCursorPosition(editor->text().length());
+                editor->selectAll();
             } else {
                 editor->setText(QString(QChar(KeyAscii)));
                 editor->setCursorPosition(1);

@@ -27,8 +27,9 @@ using estacion::textoSql;
 
 const QString kAviso = QStringLiteral("Aviso");
 
-// A box's pieces and remarks as the grid shows them.
+// A box's weight, pieces and remarks as the grid shows them.
 struct Anotaciones {
+    QString kg;
     QString bultos;
     QString observaciones;
 };
@@ -52,6 +53,12 @@ void frmEmpaque2024::cmdConfirmar_Click()
     }
     estacion::pasoSilencioso([&] { inicializaGrid(); });
     ui::MsgBox(QStringLiteral("Finalizado correctamente!"), ui::vbInformation, kAviso);
+    // Edit mode asks no species: a box of one of the sheep products takes the sheep label.
+    for (const auto& [id, producto] : std::as_const(cajasReescritas_))
+        estacion::pasoSilencioso([&] {
+            imprimirEtiqueta(id, producto, EsOvino || productoOvino(producto));
+        });
+    cajasReescritas_.clear();
     estacion::pasoSilencioso([&] { ModificaFinalizacion(); });
     estacion::pasoSilencioso([&] { MensajeFinalizado(); });
     cmdConfirmar->setEnabled(false);
@@ -70,14 +77,16 @@ bool frmEmpaque2024::reescribirPedido(QString& error)
         // What the boxes hold now, to tell the pieces and remarks the operator edited.
         QHash<std::int32_t, Anotaciones> actuales;
         ado::Recordset rs;
-        estacion::abrir(QStringLiteral("SELECT ID, Bultos, OBSERVACIONES FROM V_MV_TROPA_EMPAQUE "
-                                       "WHERE IDPREPARACION = ") +
+        estacion::abrir(QStringLiteral("SELECT ID, KG, Bultos, OBSERVACIONES FROM "
+                                       "V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ") +
                             pedido,
                         rs);
         for (; !rs.EOF_(); rs.MoveNext())
             actuales.insert(lang::CLng(lang::Val(estacion::textoCampo(rs, QStringLiteral("ID")))),
-                            {estacion::textoCampo(rs, QStringLiteral("Bultos")),
+                            {estacion::textoCampo(rs, QStringLiteral("KG")),
+                             estacion::textoCampo(rs, QStringLiteral("Bultos")),
                              estacion::textoCampo(rs, QStringLiteral("OBSERVACIONES"))});
+        cajasReescritas_.clear();
         core::gDB().CierraRecordset(rs);
 
         // Each box shown and written back keeps its identity and every column the grid does
@@ -96,6 +105,12 @@ bool frmEmpaque2024::reescribirPedido(QString& error)
             QString sets = QStringLiteral("KG = ") + kg.toString() +
                            QStringLiteral(", SECUENCIA = ") + QString::number(i);
             const Anotaciones antes = actuales.value(id);
+            // A box that now weighs or holds something else needs its label again.
+            if (kg != f.ValorMoneda(antes.kg) || g.TextMatrix(i, gc::kBultos) != antes.bultos) {
+                const QString articulo = g.TextMatrix(i, gc::kArticulo);
+                cajasReescritas_.append(
+                    {id, lang::Trim(articulo.left(articulo.indexOf(QStringLiteral(" - "))))});
+            }
             if (g.TextMatrix(i, gc::kBultos) != antes.bultos)
                 sets += QStringLiteral(", Bultos = ") + numeroSql(g.TextMatrix(i, gc::kBultos));
             if (g.TextMatrix(i, gc::kObservaciones) != antes.observaciones)

@@ -4,6 +4,7 @@
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_keys.h"
 #include "platform/grid/flex_grid.h"
+#include "platform/lang/lang.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,6 +54,16 @@ void frmEmpaque2024::conectarEventos()
     });
     connect(LstProductos, &QListWidget::currentRowChanged, this, [this](int fila) {
         if (fila >= 0)
+            LstProductos_Click();
+    });
+    // A click on the entry already chosen chooses it again when the product field no longer
+    // holds its code (another list or a typed code changed it).
+    connect(LstProductos, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (!item || item != LstProductos->currentItem())
+            return;
+        const QString codigo = codigoEntradaProducto(item->text());
+        if (!codigo.isEmpty() &&
+            lang::Trim(campoDe(QStringLiteral("categoria"), kCategoria)->text()) != codigo)
             LstProductos_Click();
     });
     connect(ListVTropas, &QTreeWidget::itemClicked, this,

@@ -113,7 +113,7 @@ void frmEmpaque2024::Consultar()
                 valor = QStringLiteral("C") + lang::Trim(id);
         } else if (igual(tag, QStringLiteral("V_MA_ARTICULOS"))) {
             // A product chosen or not, the next confirmed weighing makes a new box.
-            ModoModificacion = false;
+            terminarReescritura(false);
             if (EsOvino) {
                 valor = lang::Trim(
                     lookup::gConsultas()

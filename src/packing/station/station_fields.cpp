@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <stdexcept>
+#include <optional>
 
 namespace
 {
@@ -33,13 +33,6 @@ const QString kFaenaNoFinalizada =
                    "ANTES DE PROCESAR ESTA PIEZA");
 const QString kPiezaProcesada = QStringLiteral("ESTA PIEZA FUE PROCESADA ");
 
-// A piece code whose number part is empty or no number ("Type mismatch").
-class ErrorConversion : public std::runtime_error
-{
-  public:
-    ErrorConversion() : std::runtime_error("Type mismatch") {}
-};
-
 bool igual(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -47,13 +40,22 @@ bool igual(const QString& a, const QString& b)
 
 const auto campoTexto = estacion::textoCampo;
 
-// The number part of a piece code, as the conversion reads it.
-double numeroDeCodigo(const QString& resto)
+// The row number of a piece code: a "C", "D" or "I" (any case) followed by a whole number
+// above 0. Nothing for any other code.
+std::optional<qint64> numeroDeCodigo(const QString& codigo)
 {
-    bool ok = false;
-    const double n = lang::Trim(resto).toDouble(&ok);
-    if (!ok)
-        throw ErrorConversion();
+    const QString letra = codigo.left(1).toUpper();
+    if (letra != QStringLiteral("C") && letra != QStringLiteral("D") && letra != QStringLiteral("I"))
+        return std::nullopt;
+    const QString resto = codigo.mid(1);
+    if (resto.isEmpty() || resto.size() > 12)
+        return std::nullopt;
+    for (const QChar c : resto)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const qint64 n = resto.toLongLong();
+    if (n <= 0)
+        return std::nullopt;
     return n;
 }
 
@@ -62,8 +64,6 @@ core::ErrorInfo errorEnCurso()
 {
     try {
         throw;
-    } catch (const ErrorConversion& e) {
-        return {13, QString::fromUtf8(e.what()), QStringLiteral("frmEmpaque2024"), std::nullopt};
     } catch (const ado::ComError& e) {
         return core::infoError(e.error());
     } catch (const std::exception& e) {
@@ -121,10 +121,8 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
             break;
         } catch (...) {
             const core::ErrorInfo e = errorEnCurso();
-            if (igual(dato, QStringLiteral("Pieza"))) {
-                lblIdSTock->setText(QStringLiteral("0"));
-                ClasePiezaActual = kPiezaNinguna;
-            }
+            if (igual(dato, QStringLiteral("Pieza")))
+                olvidarPieza(txtFields[kIdTropa]->text());
             if (e.number == 5)
                 break;
             const core::Decision d = core::decide(core::gFunciones().ManejarError(e));
@@ -145,21 +143,38 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
     estacion::pasoSilencioso([&] { campo->setFocus(); });
 }
 
+void frmEmpaque2024::olvidarPieza(const QString& lote)
+{
+    InicializaDetalle();
+    lblIdSTock->setText(QStringLiteral("0"));
+    lblKGTot[0]->clear();
+    lblKGTot[1]->clear();
+    txtFields[kIdTropa]->setText(lote);
+    ClasePiezaActual = kPiezaNinguna;
+    piezaActual_.clear();
+    piezaRechazada_ = true;
+}
+
 void frmEmpaque2024::identificarPieza(QString& mensaje)
 {
     // Nothing stays identified from an earlier piece while this one is read.
     lblIdSTock->setText(QStringLiteral("0"));
     ClasePiezaActual = kPiezaNinguna;
+    const QString loteAntes = txtFields[kIdTropa]->text();
     const auto rechazar = [&](const QString& texto) {
         mensaje = texto;
-        lblIdSTock->setText(QStringLiteral("0"));
-        ClasePiezaActual = kPiezaNinguna;
+        olvidarPieza(loteAntes);
     };
 
     core::DB_Dll& db = core::gDB();
     const QString codigo = lang::Trim(txtFields[kPieza]->text());
     const QString letra = codigo.left(1);
-    const double numero = numeroDeCodigo(codigo.mid(1));
+    const std::optional<qint64> numeroPieza = numeroDeCodigo(codigo);
+    if (!numeroPieza) {
+        rechazar(QStringLiteral("Pieza inexistente!"));
+        return;
+    }
+    const double numero = double(*numeroPieza);
     const QString pedido = lang::Trim(textoPedido());
 
     // Shows the piece's weight: the detail labels and the actual-weight field.
@@ -251,8 +266,14 @@ void frmEmpaque2024::identificarPieza(QString& mensaje)
     if (!agregarPieza()) {
         // The mark was refused and told; the piece stays out of the list.
         ErrorValidacion = true;
+        olvidarPieza(loteAntes);
         return;
     }
+    piezaActual_ = letra.toUpper() + QString::number(*numeroPieza);
+    piezaRechazada_ = false;
+    // A piece accepted by Enter or from the list readies the weighing as "Cargar  >" does.
+    if (!Edita)
+        FrmBalanza->setEnabled(true);
     estacion::pasoSilencioso([&] { Diferencia(); });
     txtFields[kPieza]->clear();
     estacion::pasoSilencioso([&] { txtFields[kPieza]->setFocus(); });
@@ -283,8 +304,7 @@ void frmEmpaque2024::validarProducto(const QString& codigo, QString& mensaje)
         return;
     }
     if (EsOvino) {
-        if (!f.EstaEnLista(codigo, {QStringLiteral("COC"), QStringLiteral("COT"),
-                                    QStringLiteral("COD"), QStringLiteral("6C")})) {
+        if (!productoOvino(codigo)) {
             db.CierraRecordset(rs);
             mensaje = QStringLiteral("VALORES PERMITIDO PARA OVINOS: COC   COT    COD   6C");
             return;
@@ -310,6 +330,13 @@ void frmEmpaque2024::validarProducto(const QString& codigo, QString& mensaje)
     lblCategoria->setText(descripcion);
     cmbCortes->setEditText(f.AnchoFijo(descripcion, 100) + QStringLiteral("\u00a6") +
                            QString(10, u' ') + articulo);
+}
+
+bool frmEmpaque2024::productoOvino(const QString& codigo)
+{
+    return core::gFunciones().EstaEnLista(lang::Trim(codigo),
+                                          {QStringLiteral("COC"), QStringLiteral("COT"),
+                                           QStringLiteral("COD"), QStringLiteral("6C")});
 }
 
 void frmEmpaque2024::Diferencia()
@@ -380,9 +407,18 @@ void frmEmpaque2024::txtFields_KeyDown(int Index, int KeyCode, int)
     QLineEdit* campo = txtFields.value(Index);
     if (!campo || !core::gEnlaceCampos().EsTeclaConfirmar(KeyCode))
         return;
+    // The kilos switched off (a finished order) confirm nothing.
+    if (Index == kKilos && !campo->isEnabledTo(campo->parentWidget()))
+        return;
     CampoValida(campo);
-    if (!ErrorValidacion && Index != kPieza && Index != kKilos)
-        core::gEnlaceCampos().SiguienteCampo(KeyCode);
+    if (ErrorValidacion || Index == kPieza || Index == kKilos)
+        return;
+    // The pieces are the last thing typed before the weight: on to the kilos.
+    if (Index == kPiezas && txtFields[kKilos]->isEnabled()) {
+        txtFields[kKilos]->setFocus();
+        return;
+    }
+    core::gEnlaceCampos().SiguienteCampo(KeyCode);
 }
 
 void frmEmpaque2024::txtFields_KeyPress(int Index, int& KeyAscii)

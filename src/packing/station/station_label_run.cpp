@@ -211,6 +211,8 @@ void frmEmpaque2024::CmdPrimario_Click()
             LblFinalizada->setText(QStringLiteral("  FINALIZADA\n") +
                                    lang::textOf(finalizacionPedido(*pedido)));
             LblFinalizada->setVisible(true);
+            // The closed order takes no more boxes.
+            habilitarPesada(false);
         });
     }
 

@@ -49,11 +49,16 @@ void frmEmpaque2024::PrnOtrasFormulas(const QStringList& formulas, std::int16_t 
 
 void frmEmpaque2024::Imprimir(std::int32_t idCaja)
 {
+    imprimirEtiqueta(idCaja, txtFields[kCategoria]->text(), EsOvino);
+}
+
+void frmEmpaque2024::imprimirEtiqueta(std::int32_t idCaja, const QString& producto, bool ovino)
+{
     report::EtiquetaCaja caja;
     caja.imprimir = ChkImprimir->isChecked();
     caja.porPantalla = chkPantalla->isChecked();
-    caja.esOvino = EsOvino;
-    caja.categoria = txtFields[kCategoria]->text();
+    caja.esOvino = ovino;
+    caja.categoria = producto;
     caja.conexion = core::sesion().gDsnReportes;
     report::Imprimir(motorInforme(), idCaja, caja, UltimoCodigoEtiqueta);
 }

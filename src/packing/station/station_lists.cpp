@@ -125,6 +125,13 @@ QVariant frmEmpaque2024::cargarArticulos()
     return {};
 }
 
+QString frmEmpaque2024::codigoEntradaProducto(const QString& entrada)
+{
+    const QString inicio = lang::Trim(entrada.left(50));
+    const int separador = inicio.indexOf(QStringLiteral(" - "));
+    return separador < 0 ? QString() : inicio.left(separador);
+}
+
 void frmEmpaque2024::cmbCortes_Change()
 {
     const QString texto = lang::Trim(cmbCortes->currentText());
@@ -139,9 +146,13 @@ void frmEmpaque2024::cmbCortes_Click()
     const QString texto = lang::Trim(cmbCortes->currentText());
     if (texto.length() <= 10)
         return;
+    // A choice made by the operator hands the focus on to the pieces, with their text selected,
+    // so that what is typed next never lands in the list's own text.
     estacion::pasoSilencioso([&] {
-        if (!texto.contains(lblCategoria->text(), Qt::CaseInsensitive))
+        if (cmbCortes->hasFocus() || !texto.contains(lblCategoria->text(), Qt::CaseInsensitive)) {
             txtFields[kPiezas]->setFocus();
+            txtFields[kPiezas]->selectAll();
+        }
     });
     txtFields[kCategoria]->setText(codigoDeEntrada(texto));
     lblCategoria->setText(texto);
@@ -154,13 +165,12 @@ void frmEmpaque2024::LstProductos_Click()
     const QListWidgetItem* item = LstProductos->currentItem();
     if (!item)
         return;
-    const QString inicio = lang::Trim(item->text().left(50));
-    const int separador = inicio.indexOf(QStringLiteral(" - "));
-    if (separador < 0)
+    const QString codigo = codigoEntradaProducto(item->text());
+    if (codigo.isEmpty())
         return;
     const int i = core::gEnlaceCampos().IndiceCampo(QStringLiteral("categoria"), controlesCampos());
     QLineEdit* producto = txtFields[i < 0 ? kCategoria : i];
-    producto->setText(inicio.left(separador));
+    producto->setText(codigo);
     estacion::pasoSilencioso([&] { CampoValida(producto); });
     txtFields[kKilos]->setFocus();
 }
@@ -176,6 +186,11 @@ void frmEmpaque2024::AplicarCorteGuardado(const QString& controladoPor)
     if (UltimoCodigoEtiqueta == QStringLiteral("3C"))
         UltimoCodigoEtiqueta.clear();
     txtFields[kCategoria]->setText(UltimoCodigoEtiqueta);
+    // "EMPAQUE" (an open order) and "*" (a typed label naming no article) say nothing about the
+    // species: the one chosen at start or with "Nueva " holds. A cut code says it.
+    if (codigo.compare(QStringLiteral("EMPAQUE"), Qt::CaseInsensitive) == 0 ||
+        codigo == QStringLiteral("*"))
+        return;
     EsOvino = codigo.compare(QStringLiteral("3C"), Qt::CaseInsensitive) == 0 ||
               codigo.compare(QStringLiteral("6C"), Qt::CaseInsensitive) == 0;
 }

@@ -14,6 +14,8 @@
 #include "platform/ui/dialogs.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -199,11 +201,33 @@ void frmEmpaque2024::CmdIniciar_Click()
 
 void frmEmpaque2024::CmdInicializa_Click()
 {
+    // The piece and the weighing are dropped; the loaded order, its grid and its lists stay.
     estacion::paso([&] {
-        Inicializa();
-        inicializaGrid();
+        terminarReescritura(false);
+        InicializaDetalle();
+        piezaActual_.clear();
+        ClasePiezaActual = kPiezaNinguna;
+        txtFields[kPieza]->clear();
+        txtFields[kKilos]->clear();
+        txtFields[kCategoria]->clear();
+        lblCategoria->clear();
+        lblKGTot[0]->clear();
+        lblKGTot[1]->clear();
+        FrmBalanza->setEnabled(false);
+        cmdConfirmar->setEnabled(Edita);
         ProcedimientoVacio();
+        txtFields[kPieza]->setFocus();
     });
+}
+
+QVariant frmEmpaque2024::finalizacionDelPedido() const
+{
+    const std::optional<qint32> pedido = estacion::numeroPedido(textoPedido());
+    if (!pedido)
+        return {};
+    return primerValor(
+        QStringLiteral("SELECT FECHA_FINALIZACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE IDPREPARACION = ") +
+        numeroSql(*pedido));
 }
 
 void frmEmpaque2024::CmdFinalizar_Click()
@@ -234,6 +258,8 @@ void frmEmpaque2024::CmdFinalizar_Click()
                        ui::vbInformation, QStringLiteral("Aviso"));
             return;
         }
+        // A finished order takes no more boxes.
+        habilitarPesada(false);
         ui::MsgBox(QStringLiteral("Finalizado correctamente!"), ui::vbInformation,
                    QStringLiteral("Aviso"));
         CmdInicializa_Click();
@@ -259,7 +285,11 @@ void frmEmpaque2024::MensajeFinalizado()
             core::gFunciones().SinNulo(rs.Fields(QStringLiteral("ControladoPor")).Value()));
     }
     core::gDB().CierraRecordset(rs);
-    if (!hayCabecera || EmpaqueSecundario)
+    if (EmpaqueSecundario)
+        return;
+    // An order without a header can be worked on: its header comes with its label run.
+    habilitarPesada(lang::isNull(finalizacion));
+    if (!hayCabecera)
         return;
     if (lang::isNull(finalizacion)) {
         LblFinalizada->setVisible(false);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cmath>
 
 using namespace platform::serial;
 
@@ -74,10 +75,16 @@ void frmEmpaque2024::AplicarOpcionesBalanza(bool usaBalanza, bool automatica,
     if (usaBalanza)
         AbrirComm();
     Chkautomatica->setChecked(automatica);
-    const double inicial = startingReadingSeconds(segundos);
-    TxtSegundos->setText(QString::number(inicial));
+    // The stored seconds are shown as stored (0 or none: 3). The timer takes them when it can
+    // hold them (up to 65,535 ms); otherwise it keeps its design interval of 5 seconds.
+    double guardados = lang::Val(segundos);
+    if (guardados == 0)
+        guardados = defaultReadingSeconds;
+    TxtSegundos->setText(QString::number(guardados));
+    segundosAlIniciar_ = TxtSegundos->text();
+    const double ms = std::nearbyint(guardados * 1000.0);
     auto& lector = lectorBalanza();
-    lector.setSeconds(TxtSegundos->text());
+    lector.setIntervalMs(ms > 0 && ms <= 65535 ? int(ms) : 5000);
     lector.setAutomatic(automatica);
 }
 
@@ -95,8 +102,10 @@ void frmEmpaque2024::GrabaBalanza()
     const bool automatica = Chkautomatica->isChecked();
     lectorBalanza().setAutomatic(automatica);
     grabar(QStringLiteral("UsaBalanzaMenudenciasAutomatica"), siNo(automatica));
+    // Seconds left as they were read are stored back unchanged.
     grabar(QStringLiteral("UsaBalanzaMenudenciasSegundo"),
-           storedReadingSeconds(TxtSegundos->text()));
+           TxtSegundos->text() == segundosAlIniciar_ ? segundosAlIniciar_
+                                                     : storedReadingSeconds(TxtSegundos->text()));
 }
 
 void frmEmpaque2024::CMdPesar_Click()

@@ -220,7 +220,7 @@ void frmEmpaque2024::Inicializa()
     txtFields[kSecuencia]->clear();
     if (Edita)
         lblTitulo->setText(QStringLiteral("EDICION DE EMPAQUE"));
-    ModoModificacion = false;
+    terminarReescritura(false);
     lblTitulo->repaint();
     InicializaDetalle();
 }
