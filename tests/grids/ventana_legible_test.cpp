@@ -5,9 +5,14 @@
 #include "grid_suite_fixture.h"
 #include "grids/host/frm_planilla_datos.h"
 
+#include "platform/ui/twips.h"
 #include "support/window_fit.h"
 
+#include <QComboBox>
+#include <QFrame>
 #include <QListWidget>
+#include <QPushButton>
+#include <QToolBar>
 
 namespace
 {
@@ -68,6 +73,21 @@ TEST_F(VentanaLegibleTest, AColumnThatChangesFieldIsFittedAgain)
     EXPECT_GT(g.ColWidth(2), ciudad) << "the notes are longer than the towns";
     EXPECT_TRUE(testsupport::cutTexts(&grid).filter("MSFlexGrid1").isEmpty())
         << testsupport::cutTexts(&grid).join('\n').toStdString();
+}
+
+TEST_F(VentanaLegibleTest, TheReducedFaceAtItsDesignSizeShowsItsBarsWhole)
+{
+    grids::DmDbGridUDB grid;
+    grid.pConnString = "PROVIDER=SQLOLEDB;Server=" + dbdlltest::servidorEmbebido() +
+                       ";Database =suite;UId=sa;Pwd=x;";
+    grid.setAnchoColFijo(true);
+    grid.resize(ui::px(8300), ui::px(5700));
+    cargar(grid, 20, true);
+    testsupport::expectWholeTexts(&grid, QStringLiteral("DmDbGridUDB"));
+    // The search tool bar follows the column list; both bars end inside the control.
+    EXPECT_GT(grid.Toolbar1->x(), grid.CboFiltroCampo->geometry().right());
+    EXPECT_LE(grid.Toolbar1->geometry().right(), grid.FrmFiltros->width());
+    EXPECT_LE(grid.cmdColumnas->geometry().right(), grid.FrmComandos->width());
 }
 
 TEST_F(VentanaLegibleTest, TheColumnChooserShowsItsHintAndEntriesWhole)

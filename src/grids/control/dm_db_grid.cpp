@@ -153,8 +153,11 @@ void DmDbGrid::buildFilterBar()
     }
     txtBuscar = named(new QLineEdit(FrmFiltros), QStringLiteral("txtBuscar"));
     txtBuscar->installEventFilter(this);
-    txtBuscar->setGeometry(ui::rectTwips(left, 180, 2520, 315));
-    left += 2580;
+    // The full face's box holds its hint; the reduced face's, without one, leaves the narrower
+    // control room for its tool bar.
+    const int anchoBuscar = isFullFace() ? 2520 : 1200;
+    txtBuscar->setGeometry(ui::rectTwips(left, 180, anchoBuscar, 315));
+    left += anchoBuscar + 60;
     CboFiltroCampo = named(new QComboBox(FrmFiltros), QStringLiteral("CboFiltroCampo"));
     CboFiltroCampo->setEditable(false);
     if (isFullFace())
@@ -213,10 +216,13 @@ void DmDbGrid::buildCommandBar()
                                  QStringLiteral("Página Siguiente"), QStringLiteral(">"));
     cmdUltimo = pictureButton(FrmComandos, QStringLiteral("cmdUltimo"),
                               QStringLiteral("Última Página"), QStringLiteral(">|"));
+    // The reduced face packs its buttons and page list closer, so that its bar ends with
+    // "Columnas" inside.
+    const bool junto = !isFullFace();
     int left = 60;
     for (QToolButton* b : {cmdPrimero, cmdAnterior, cmdSiguiente, cmdUltimo}) {
-        b->setGeometry(ui::rectTwips(left, 120, 360, 360));
-        left += 400;
+        b->setGeometry(ui::rectTwips(left, 120, junto ? 330 : 360, 360));
+        left += junto ? 340 : 400;
     }
     lblPaginas = named(new QLabel(QStringLiteral("        Página        1 de 2"), FrmComandos),
                        QStringLiteral("lblPaginas"));
@@ -225,16 +231,18 @@ void DmDbGrid::buildCommandBar()
     lblPaginas->setFont(bold);
     lblPaginas->setAlignment(Qt::AlignCenter);
     lblPaginas->setFrameShape(QFrame::Box);
-    lblPaginas->setGeometry(ui::rectTwips(left, 150, 2700, 300));
-    left += 2760;
+    const int anchoPaginas = junto ? 2400 : 2700;
+    lblPaginas->setGeometry(ui::rectTwips(left, 150, anchoPaginas, 300));
+    left += anchoPaginas + 60;
     lblPagSelect =
         named(new QLabel(QStringLiteral("Página:"), FrmComandos), QStringLiteral("lblPagSelect"));
     lblPagSelect->setGeometry(ui::rectTwips(left, 180, 700, 240));
     left += 720;
     cboPagSelect = named(new QComboBox(FrmComandos), QStringLiteral("cboPagSelect"));
     cboPagSelect->setEditable(false);
-    cboPagSelect->setGeometry(ui::rectTwips(left, 150, 900, 315));
-    left += 960;
+    const int anchoPagSelect = junto ? 840 : 900;
+    cboPagSelect->setGeometry(ui::rectTwips(left, 150, anchoPagSelect, 315));
+    left += anchoPagSelect + 60;
 
     Toolbar2 = named(new QToolBar(FrmComandos), QStringLiteral("Toolbar2"));
     ordenar = named(new QToolButton(Toolbar2), QStringLiteral("ORDENAR"));
@@ -250,8 +258,8 @@ void DmDbGrid::buildCommandBar()
     ordenar->setMenu(menuOrdenar);
     ordenar->setPopupMode(QToolButton::MenuButtonPopup);
     Toolbar2->addWidget(ordenar);
-    Toolbar2->setGeometry(ui::rectTwips(left, 120, 900, 360));
-    left += 960;
+    Toolbar2->setGeometry(ui::rectTwips(left, 120, 600, 360));
+    left += 660;
     ImgOrdenAsc = pictureButton(FrmComandos, QStringLiteral("ImgOrdenAsc"),
                                 QStringLiteral("Orden Ascendente"), QStringLiteral("▲"));
     ImgOrdenDesc = pictureButton(FrmComandos, QStringLiteral("ImgOrdenDesc"),
