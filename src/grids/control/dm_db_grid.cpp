@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <exception>
@@ -27,6 +28,8 @@ namespace grids
 
 namespace
 {
+
+constexpr int kAnchoFiltroCampo = 1500; // the search-column list's design width, twips
 
 const QStringList kPageSizes = {"5",  "10", "15", "20",  "25",  "30",   "35",
                                 "40", "45", "50", "100", "500", "1000", "2000"};
@@ -104,7 +107,8 @@ void DmDbGrid::buildParts()
 
     StatusBar1 = named(new QStatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setFixedHeight(ui::px(255));
+    // 285 twips rather than 255: the bar's own margins leave its panel room for one line.
+    StatusBar1->setFixedHeight(ui::px(285));
     StatusPanel1 = named(new QLabel(StatusBar1), QStringLiteral("StatusPanel1"));
     StatusBar1->addWidget(StatusPanel1, 1);
 
@@ -124,16 +128,18 @@ void DmDbGrid::buildFilterBar()
     bold.setBold(true);
     Label1->setFont(bold);
     Label1->setStyleSheet(QStringLiteral("color: rgb(64,64,64);"));
-    Label1->setGeometry(ui::rectTwips(60, 240, 900, 240));
+    // The bar's controls keep their order; each is as wide as its text needs in the bold or
+    // plain font, and the ones after it move along.
+    Label1->setGeometry(ui::rectTwips(60, 240, 1080, 240));
 
     CboRegistros = named(new QComboBox(FrmFiltros), QStringLiteral("CboRegistros"));
     CboRegistros->setEditable(true);
     CboRegistros->addItems(kPageSizes);
     CboRegistros->setInsertPolicy(QComboBox::NoInsert);
     CboRegistros->lineEdit()->installEventFilter(this);
-    CboRegistros->setGeometry(ui::rectTwips(960, 180, 900, 315));
+    CboRegistros->setGeometry(ui::rectTwips(1140, 180, 900, 315));
 
-    int left = 1920;
+    int left = 2100;
     if (isFullFace()) {
         Image1 = named(new QLabel(FrmFiltros), QStringLiteral("Image1"));
         Image1->setScaledContents(true);
@@ -142,22 +148,33 @@ void DmDbGrid::buildFilterBar()
     } else {
         Label2 =
             named(new QLabel(QStringLiteral("Buscar por:"), FrmFiltros), QStringLiteral("Label2"));
-        Label2->setGeometry(ui::rectTwips(left, 240, 900, 240));
-        left += 900;
+        Label2->setGeometry(ui::rectTwips(left, 240, 1080, 240));
+        left += 1140;
     }
     txtBuscar = named(new QLineEdit(FrmFiltros), QStringLiteral("txtBuscar"));
     txtBuscar->installEventFilter(this);
-    txtBuscar->setGeometry(ui::rectTwips(left, 180, 2400, 315));
-    left += 2460;
+    // The full face's box holds its hint; the reduced face's, without one, leaves the narrower
+    // control room for its tool bar.
+    const int anchoBuscar = isFullFace() ? 2520 : 1200;
+    txtBuscar->setGeometry(ui::rectTwips(left, 180, anchoBuscar, 315));
+    left += anchoBuscar + 60;
     CboFiltroCampo = named(new QComboBox(FrmFiltros), QStringLiteral("CboFiltroCampo"));
     CboFiltroCampo->setEditable(false);
     if (isFullFace())
         CboFiltroCampo->setStyleSheet(QStringLiteral("background-color: rgb(255,224,192);"));
-    CboFiltroCampo->setGeometry(ui::rectTwips(left, 180, 1500, 315));
+    CboFiltroCampo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    CboFiltroCampo->setGeometry(ui::rectTwips(left, 180, kAnchoFiltroCampo, 315));
 
+    // Picture buttons, their texts as tips: the four fit the bar's design width.
     Toolbar1 = named(new QToolBar(FrmFiltros), QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setIconSize(QSize(16, 16));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     BUSCAR = named(new QToolButton(Toolbar1), QStringLiteral("BUSCAR"));
     BUSCAR->setText(QStringLiteral("Buscar"));
+    BUSCAR->setToolTip(QStringLiteral("Buscar"));
+    BUSCAR->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    BUSCAR->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     menuBuscar = named(new QMenu(BUSCAR), QStringLiteral("menuBuscar"));
     menuBuscar->addAction(QStringLiteral("  Buscar en Página Actual"));
     menuBuscar->addAction(QStringLiteral("  Buscar en todas las Páginas"));
@@ -166,10 +183,13 @@ void DmDbGrid::buildFilterBar()
     Toolbar1->addWidget(BUSCAR);
     ACTUALIZAR = Toolbar1->addAction(QStringLiteral("Actualizar"));
     ACTUALIZAR->setObjectName(QStringLiteral("ACTUALIZAR"));
+    ACTUALIZAR->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     AJUSTACOL = Toolbar1->addAction(QStringLiteral("Ajustar Columnas"));
     AJUSTACOL->setObjectName(QStringLiteral("AJUSTACOL"));
+    AJUSTACOL->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     Excel = Toolbar1->addAction(QStringLiteral("Exportar a Excel"));
     Excel->setObjectName(QStringLiteral("Excel"));
+    Excel->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
 
     QWidget* progressParent = isFullFace() ? static_cast<QWidget*>(FrmFiltros) : this;
     CmdCancel = named(new QPushButton(QStringLiteral("Cancelar carga..."), progressParent),
@@ -196,10 +216,13 @@ void DmDbGrid::buildCommandBar()
                                  QStringLiteral("Página Siguiente"), QStringLiteral(">"));
     cmdUltimo = pictureButton(FrmComandos, QStringLiteral("cmdUltimo"),
                               QStringLiteral("Última Página"), QStringLiteral(">|"));
+    // The reduced face packs its buttons and page list closer, so that its bar ends with
+    // "Columnas" inside.
+    const bool junto = !isFullFace();
     int left = 60;
     for (QToolButton* b : {cmdPrimero, cmdAnterior, cmdSiguiente, cmdUltimo}) {
-        b->setGeometry(ui::rectTwips(left, 120, 360, 360));
-        left += 400;
+        b->setGeometry(ui::rectTwips(left, 120, junto ? 330 : 360, 360));
+        left += junto ? 340 : 400;
     }
     lblPaginas = named(new QLabel(QStringLiteral("        Página        1 de 2"), FrmComandos),
                        QStringLiteral("lblPaginas"));
@@ -208,28 +231,35 @@ void DmDbGrid::buildCommandBar()
     lblPaginas->setFont(bold);
     lblPaginas->setAlignment(Qt::AlignCenter);
     lblPaginas->setFrameShape(QFrame::Box);
-    lblPaginas->setGeometry(ui::rectTwips(left, 150, 2700, 300));
-    left += 2760;
+    const int anchoPaginas = junto ? 2400 : 2700;
+    lblPaginas->setGeometry(ui::rectTwips(left, 150, anchoPaginas, 300));
+    left += anchoPaginas + 60;
     lblPagSelect =
         named(new QLabel(QStringLiteral("Página:"), FrmComandos), QStringLiteral("lblPagSelect"));
     lblPagSelect->setGeometry(ui::rectTwips(left, 180, 700, 240));
     left += 720;
     cboPagSelect = named(new QComboBox(FrmComandos), QStringLiteral("cboPagSelect"));
     cboPagSelect->setEditable(false);
-    cboPagSelect->setGeometry(ui::rectTwips(left, 150, 900, 315));
-    left += 960;
+    const int anchoPagSelect = junto ? 840 : 900;
+    cboPagSelect->setGeometry(ui::rectTwips(left, 150, anchoPagSelect, 315));
+    left += anchoPagSelect + 60;
 
     Toolbar2 = named(new QToolBar(FrmComandos), QStringLiteral("Toolbar2"));
     ordenar = named(new QToolButton(Toolbar2), QStringLiteral("ORDENAR"));
+    Toolbar2->setMovable(false);
+    Toolbar2->setIconSize(QSize(16, 16));
     ordenar->setText(QStringLiteral("Ordenar"));
+    ordenar->setToolTip(QStringLiteral("Opciones de Ordenamiento"));
+    ordenar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ordenar->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     menuOrdenar = named(new QMenu(ordenar), QStringLiteral("menuOrdenar"));
     menuOrdenar->addAction(QStringLiteral("  Ordemaniento Individual"));
     menuOrdenar->addAction(QStringLiteral("  Ordenamiento Múltiple"));
     ordenar->setMenu(menuOrdenar);
     ordenar->setPopupMode(QToolButton::MenuButtonPopup);
     Toolbar2->addWidget(ordenar);
-    Toolbar2->setGeometry(ui::rectTwips(left, 120, 900, 360));
-    left += 960;
+    Toolbar2->setGeometry(ui::rectTwips(left, 120, 600, 360));
+    left += 660;
     ImgOrdenAsc = pictureButton(FrmComandos, QStringLiteral("ImgOrdenAsc"),
                                 QStringLiteral("Orden Ascendente"), QStringLiteral("▲"));
     ImgOrdenDesc = pictureButton(FrmComandos, QStringLiteral("ImgOrdenDesc"),
@@ -306,6 +336,17 @@ void DmDbGrid::connectParts()
 void DmDbGrid::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void DmDbGrid::fitFilterColumnList()
+{
+    // The search-column list holds its longest column name; the search tool bar starts after it.
+    const QRect at = CboFiltroCampo->geometry();
+    const int width = std::max(ui::px(kAnchoFiltroCampo), CboFiltroCampo->sizeHint().width());
+    CboFiltroCampo->setGeometry(at.x(), at.y(), width, at.height());
+    const GridLayout design = isFullFace() ? designLayoutFull() : designLayoutReduced();
+    layout_.toolbar1.left = std::max(design.toolbar1.left, ui::twips(at.x() + width) + 60);
     applyLayout();
 }
 

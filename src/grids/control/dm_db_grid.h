@@ -380,6 +380,7 @@ class DmDbGrid : public QWidget, public OwnExportHost
     void buildCommandBar();
     void connectParts();
     void applyLayout();
+    void fitFilterColumnList();
     void markMenu(QMenu* menu, int value);
     bool pickMenuEntry(QMenu* menu, int entry);
     void MostrarPagina();
@@ -401,6 +402,7 @@ class DmDbGrid : public QWidget, public OwnExportHost
     void exportarGrilla();
     void SincronizarControles();
     void mostrarFilas(RowSource& rows);
+    void anchosAlContenido(const QStringList& titulosAnteriores);
     void selectPageEntry(int index);
     void onPageListChanged(int index);
     void highlightCurrentCell(bool on);

@@ -82,6 +82,32 @@ void DmDbGrid::AjustarColumnas()
     }
 }
 
+// The columns the binding sizes: a data column still at the standard width, or one that now
+// shows another field than at the last load, takes the width of its longest text (title or
+// cell), up to that of 60 letters X. Every other width stays as it was, so fixed widths, the
+// fitted ones and those the user gave last from page to page.
+void DmDbGrid::anchosAlContenido(const QStringList& titulosAnteriores)
+{
+    constexpr int kHolguraPx = 10; // the cell's text margins and a little air
+    platform::FlexGrid& grid = *MSFlexGrid1;
+    const QFontMetrics fm(grid.font());
+    QFont negrita = grid.font();
+    negrita.setBold(true);
+    const QFontMetrics fmNegrita(negrita);
+    const int tope = fm.horizontalAdvance(QString(60, u'X'));
+    for (int c = 1; c < grid.Cols(); ++c) {
+        const bool mismoCampo =
+            c < titulosAnteriores.size() && titulosAnteriores[c] == grid.TextMatrix(0, c);
+        if (grid.ColWidth(c) >= 0 && mismoCampo)
+            continue;
+        // Measured in bold, as the highlighted current cell shows its text.
+        int ancho = 0;
+        for (int r = 0; r < grid.Rows(); ++r)
+            ancho = std::max(ancho, fmNegrita.horizontalAdvance(grid.TextMatrix(r, c)));
+        grid.setColWidth(c, ui::twips(std::min(ancho, tope) + kHolguraPx));
+    }
+}
+
 // ---- The bars after a page ------------------------------------------------------------------
 
 void DmDbGrid::SincronizarControles()
@@ -101,6 +127,7 @@ void DmDbGrid::SincronizarControles()
         selectPageEntry((ultimaPagina_ < paginaActual_ ? ultimaPagina_ : paginaActual_) - 1);
     if (CboFiltroCampo->currentText().isEmpty() && CboFiltroCampo->count() > 0)
         CboFiltroCampo->setCurrentIndex(0);
+    fitFilterColumnList();
     platform::FlexGrid& grid = *MSFlexGrid1;
     if (columnaOrden_ < grid.Cols()) {
         const QSignalBlocker quiet(&grid);

@@ -265,6 +265,9 @@ void DmDbGrid::mostrarFilas(RowSource& rows)
         values.append(row);
     }
     grid.setRedraw(false);
+    QStringList titulosAnteriores;
+    for (int c = 0; c < grid.Cols(); ++c)
+        titulosAnteriores.append(grid.TextMatrix(0, c));
     // A new page starts without the colours of the last one (search marks, ordered header).
     grid.Clear();
     grid.setCols(fields + 1);
@@ -280,6 +283,7 @@ void DmDbGrid::mostrarFilas(RowSource& rows)
     for (int r = 0; r < values.size(); ++r)
         for (int f = 0; f < fields; ++f)
             grid.setTextMatrix(r + 1, f + 1, values[r][f]);
+    anchosAlContenido(titulosAnteriores);
     grid.setRedraw(true);
 }
 

@@ -109,7 +109,9 @@ FrmCampos::FrmCampos(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     setModal(true);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("QDialog#FrmCampos { background-color: white; }"));
-    setFixedSize(ui::px(3645), ui::px(6315));
+    // 675 twips wider than the design's 3645, so that the hint under the title shows whole; the
+    // title, the hint and the list widen by as much, the controls on the right move along.
+    setFixedSize(ui::px(4320), ui::px(6315));
     setMouseTracking(true);
     installEventFilter(this);
 
@@ -119,19 +121,19 @@ FrmCampos::FrmCampos(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     italic.setItalic(true);
     Label1->setFont(italic);
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(ui::rectTwips(120, 60, 3075, 255));
+    Label1->setGeometry(ui::rectTwips(120, 60, 3750, 255));
     Label1->setMouseTracking(true);
     Label1->installEventFilter(this);
 
     Label2 = new QLabel(QStringLiteral("Control o Mayúscula para selección Múltiple"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignCenter);
-    Label2->setGeometry(ui::rectTwips(120, 330, 3375, 240));
+    Label2->setGeometry(ui::rectTwips(120, 330, 4050, 240));
 
     LstLista = new QListWidget(this);
     LstLista->setObjectName(QStringLiteral("LstLista"));
     LstLista->setSelectionMode(QAbstractItemView::SingleSelection);
-    LstLista->setGeometry(ui::rectTwips(120, 600, 3375, 5295));
+    LstLista->setGeometry(ui::rectTwips(120, 600, 4050, 5295));
 
     auto picture = [this](const QString& name, const QString& glyph, const QString& tip) {
         auto* button = new QToolButton(this);
@@ -149,19 +151,19 @@ FrmCampos::FrmCampos(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
 
     CmdAll = new QPushButton(QStringLiteral("Todos"), this);
     CmdAll->setObjectName(QStringLiteral("CmdAll"));
-    CmdAll->setGeometry(ui::rectTwips(1200, 5940, 1035, 315));
+    CmdAll->setGeometry(ui::rectTwips(1530, 5940, 1035, 315));
     CmdAplica = new QPushButton(QStringLiteral("Aplicar"), this);
     CmdAplica->setObjectName(QStringLiteral("CmdAplica"));
-    CmdAplica->setGeometry(ui::rectTwips(2400, 5940, 1095, 315));
+    CmdAplica->setGeometry(ui::rectTwips(3075, 5940, 1095, 315));
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setFrameShape(QFrame::Box);
-    Shape1->setGeometry(ui::rectTwips(3285, 15, 330, 330));
+    Shape1->setGeometry(ui::rectTwips(3960, 15, 330, 330));
     Shape1->hide();
     ImgCancelar =
         picture(QStringLiteral("ImgCancelar"), QStringLiteral("✕"), QStringLiteral("Cerrar"));
-    ImgCancelar->setGeometry(ui::rectTwips(3315, 45, 270, 270));
+    ImgCancelar->setGeometry(ui::rectTwips(3990, 45, 270, 270));
     ImgCancelar->installEventFilter(this);
 
     connect(CmdAplica, &QPushButton::clicked, this, &FrmCampos::CmdAplica_Click);
