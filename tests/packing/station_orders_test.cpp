@@ -1,6 +1,7 @@
 // The station window started in each mode against a fresh plant, and the production order's
 // life on it: the order opened at start, new orders and their headers, opening, finishing and
 // the order's state on screen, the limits and options read at start and stored at shutdown.
+#include "demo_plant.h"
 #include "station_grid_fixture.h"
 #include "support/sesion_iniciada.h"
 
@@ -684,23 +685,9 @@ class DemoPlanta : public ::testing::Test
 
 TEST_F(DemoPlanta, SeededPlantOpensTheStationOnItsOpenOrder)
 {
-    const QString carpeta = testsupport::programFolder();
-    QProcess semilla;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("STATION_HOME"), carpeta);
-    semilla.setProcessEnvironment(entorno);
-    semilla.start(QStringLiteral(STATION_BINARY_DIR "/demo-base"),
-                  {carpeta, QStringLiteral("planta"), testsupport::sourcePath("db/demo.sql")});
-    ASSERT_TRUE(semilla.waitForFinished(60000));
-    ASSERT_EQ(semilla.exitCode(), 0) << semilla.readAllStandardError().toStdString();
-
-    core::sesion().gUsuarioSesion = QStringLiteral("operador");
+    estaciontest::abrirPlantaDemo(QStringLiteral("planta"));
+    ASSERT_FALSE(HasFatalFailure());
     core::DB_Dll& db = core::gDB();
-    db.gServidor = QStringLiteral("sqlite:") + carpeta;
-    db.gDBName = QStringLiteral("planta");
-    db.gUsuario = QStringLiteral("sa");
-    db.OpenServerADODB();
-    ASSERT_TRUE(db.gOpenFlag);
     // Passwords are stored encoded with the installation's key.
     const QString guardada =
         db.gCnn
