@@ -146,7 +146,8 @@ TEST_F(LabelRunTest, CattleGeneralLabelPrintsOneLabelPerStagingRowOfTheOrderAndL
                        "15-321-2"});
     EXPECT_FALSE(text.contains("OTRA"));
 
-    const QStringList pngs = pdfToPng(pdfs[0], testsupport::inProgramFolder("png"), 300);
+    // Read at 150 dpi, as a dock's reader sees a label.
+    const QStringList pngs = pdfToPng(pdfs[0], testsupport::inProgramFolder("png"), 150);
     ASSERT_EQ(pngs.size(), 3);
     EXPECT_EQ(decodeBarcodes(pngs[2]), QStringList{"CODE-128:15-321-3"});
 }
