@@ -59,9 +59,8 @@ class DemoLabels : public ::testing::Test
   protected:
     void SetUp() override
     {
-        estaciontest::abrirPlantaDemo(QStringLiteral("demo"));
-        ASSERT_FALSE(HasFatalFailure());
-        core::sesion().gDsnReportes = QStringLiteral("DSN=demo; UID=informes; PWD=x");
+        ASSERT_NO_FATAL_FAILURE(estaciontest::abrirPlantaDemo());
+        core::sesion().gDsnReportes = QStringLiteral("DSN=planta; UID=informes; PWD=x");
 
         const QDir fuente(testsupport::sourcePath(QStringLiteral("reports")));
         const QString destino = testsupport::inProgramFolder(QStringLiteral("reports"));

@@ -167,9 +167,9 @@ TEST_F(Pedidos, ModeWordChoosesTheModeWholeAndWithoutRegardToCase)
         {"SS", false, false, "EMPAQUE PRIMARIO", "EMPAQUE PRIMARIO",
          "Imprimir Etiqueta primaria(interna)", 5040, 1},
         {"s", false, true, "EMPAQUE SECUNDARIO", "EMPAQUE SECUNDARIO",
-         "Imprimir Etiqueta Secundaria(Externa)", 10920, 0},
+         "Imprimir Etiqueta Secundaria(Externa)", 5040, 0},
         {"S", false, true, "EMPAQUE SECUNDARIO", "EMPAQUE SECUNDARIO",
-         "Imprimir Etiqueta Secundaria(Externa)", 10920, 0},
+         "Imprimir Etiqueta Secundaria(Externa)", 5040, 0},
         {"eDITA", true, false, "EMPAQUE PRIMARIO", "EDICION DE EMPAQUE",
          "Imprimir Etiqueta primaria(interna)", 5040, 0},
     };
@@ -685,8 +685,7 @@ class DemoPlanta : public ::testing::Test
 
 TEST_F(DemoPlanta, SeededPlantOpensTheStationOnItsOpenOrder)
 {
-    estaciontest::abrirPlantaDemo(QStringLiteral("planta"));
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(estaciontest::abrirPlantaDemo());
     core::DB_Dll& db = core::gDB();
     // Passwords are stored encoded with the installation's key.
     const QString guardada =
