@@ -40,7 +40,7 @@ int storedInt16(const QString& text)
 
 } // namespace
 
-bool abrirComm(MSComm& port, QWidget* window)
+bool abrirComm(MSComm& port, QWidget* window, const platform::serial::ScaleReader* reader)
 {
     PendingError pending;
     pending.attempt([&] { port.setPortOpen(false); });
@@ -68,11 +68,11 @@ bool abrirComm(MSComm& port, QWidget* window)
     pending.attempt([&] { port.setInputMode(comInputModeText); });
     pending.attempt([&] { port.setPortOpen(true); });
     if (reported(pending))
-        frmProps::mostrarModal(port, window);
+        frmProps::mostrarModal(port, window, reader);
 
     pending.attempt([&] { port.setBreak(false); });
     if (reported(pending))
-        frmProps::mostrarModal(port, window);
+        frmProps::mostrarModal(port, window, reader);
     return true;
 }
 

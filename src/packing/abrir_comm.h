@@ -8,12 +8,19 @@
 
 class QWidget;
 
+namespace platform::serial
+{
+class ScaleReader;
+}
+
 namespace packing
 {
 
 // The station's AbrirComm without its window steps (form preparation before, the port
 // indicator after). Returns false when a refused stored setting ended it early, with the port
-// closed; true when it went through, whether or not the port opened.
-bool abrirComm(platform::serial::MSComm& port, QWidget* window = nullptr);
+// closed; true when it went through, whether or not the port opened. The dialog offered shows
+// the dropped frames of `reader` when given.
+bool abrirComm(platform::serial::MSComm& port, QWidget* window = nullptr,
+               const platform::serial::ScaleReader* reader = nullptr);
 
 } // namespace packing

@@ -4,6 +4,7 @@
 #include "packing/frm_props.h"
 
 #include "packing/serial_settings_store.h"
+#include "platform/serial/scale_reader.h"
 #include "platform/ui/dialogs.h"
 
 #include <QButtonGroup>
@@ -84,7 +85,8 @@ SettingsTextParts splitSettingsText(const QString& text)
     return parts;
 }
 
-frmProps::frmProps(platform::serial::MSComm& port, QWidget* parent)
+frmProps::frmProps(platform::serial::MSComm& port, QWidget* parent,
+                   const platform::serial::ScaleReader* reader)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       port_(port)
@@ -165,7 +167,19 @@ frmProps::frmProps(platform::serial::MSComm& port, QWidget* parent)
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(cmdOK, &QPushButton::clicked, this, &frmProps::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmProps::cmdCancel_Click);
+    // The frames the scale sent that gave no weight, for whoever looks into a faulty line.
+    lblDescartadas = new QLabel;
+    lblDescartadas->setObjectName(QStringLiteral("lblDescartadas"));
+    lblDescartadas->setVisible(reader != nullptr);
+    if (reader) {
+        const auto mostrarDescartadas = [this](quint64 total) {
+            lblDescartadas->setText(QStringLiteral("Tramas descartadas: %1").arg(total));
+        };
+        mostrarDescartadas(reader->assembler().dropped());
+        connect(reader, &platform::serial::ScaleReader::framesDropped, this, mostrarDescartadas);
+    }
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblDescartadas);
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
@@ -294,14 +308,15 @@ frmProps* frmProps::instance()
     return shownDialog.data();
 }
 
-frmProps* frmProps::mostrar(platform::serial::MSComm& port, QWidget* parent)
+frmProps* frmProps::mostrar(platform::serial::MSComm& port, QWidget* parent,
+                            const platform::serial::ScaleReader* reader)
 {
     if (shownDialog) {
         shownDialog->raise();
         shownDialog->activateWindow();
         return shownDialog;
     }
-    auto* dialog = new frmProps(port, parent);
+    auto* dialog = new frmProps(port, parent, reader);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     shownDialog = dialog;
@@ -310,11 +325,12 @@ frmProps* frmProps::mostrar(platform::serial::MSComm& port, QWidget* parent)
     return dialog;
 }
 
-void frmProps::mostrarModal(platform::serial::MSComm& port, QWidget* parent)
+void frmProps::mostrarModal(platform::serial::MSComm& port, QWidget* parent,
+                            const platform::serial::ScaleReader* reader)
 {
     if (shownDialog)
         return;
-    frmProps dialog(port, parent);
+    frmProps dialog(port, parent, reader);
     shownDialog = &dialog;
     dialog.Form_Load();
     if (modalHook)

@@ -12,9 +12,15 @@
 
 class QComboBox;
 class QFrame;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+
+namespace platform::serial
+{
+class ScaleReader;
+}
 
 namespace packing
 {
@@ -33,7 +39,10 @@ class frmProps : public QDialog
 {
     Q_OBJECT
   public:
-    explicit frmProps(platform::serial::MSComm& port, QWidget* parent = nullptr);
+    // With the port's reader the dialog shows, and keeps up to date, how many of the scale's
+    // frames were dropped.
+    explicit frmProps(platform::serial::MSComm& port, QWidget* parent = nullptr,
+                      const platform::serial::ScaleReader* reader = nullptr);
 
     // Places and fills the dialog; runs each time it is shown.
     void Form_Load();
@@ -47,10 +56,12 @@ class frmProps : public QDialog
     QString settingsFromLists() const;
 
     // Shows the one dialog without blocking (raises it when already shown).
-    static frmProps* mostrar(platform::serial::MSComm& port, QWidget* parent = nullptr);
+    static frmProps* mostrar(platform::serial::MSComm& port, QWidget* parent = nullptr,
+                             const platform::serial::ScaleReader* reader = nullptr);
     // Shows it modally and returns when it closes. While the dialog is already on screen the
     // call does nothing: the operator already has it.
-    static void mostrarModal(platform::serial::MSComm& port, QWidget* parent = nullptr);
+    static void mostrarModal(platform::serial::MSComm& port, QWidget* parent = nullptr,
+                             const platform::serial::ScaleReader* reader = nullptr);
     // The dialog on screen, if any.
     static frmProps* instance();
     // Tests: run the modal dialog through `hook` (which drives its controls) instead of an
@@ -72,6 +83,8 @@ class frmProps : public QDialog
     QList<QRadioButton*> optFlow;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
+    // "Tramas descartadas: N", shown when the dialog has the port's reader.
+    QLabel* lblDescartadas;
 
   private:
     platform::serial::MSComm& port_;

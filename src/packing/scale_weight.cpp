@@ -1,21 +1,25 @@
-// Reading the weight out of a scale frame.
+// The kilos box's text for a reading of the scale.
 #include "packing/scale_weight.h"
 
-#include "core/utilidades/globales.h"
 #include "platform/lang/lang.h"
 
 namespace packing
 {
 
-std::optional<QString> kilosDeTrama(const QString& trama)
+QString kilosDeLectura(const platform::serial::ScaleReading& lectura)
 {
-    if (lang::Trim(trama).isEmpty())
-        return std::nullopt;
-    const auto& f = core::gFunciones();
-    // A frame is at most ten characters: its number always fits the currency type.
-    const double kilos = f.ValorMoneda(f.ExtraerNumero(trama)).toDouble() / 10.0;
-    // + 0.0 turns a negative zero ("-0000") into a plain 0.
-    return lang::textOf(QVariant(kilos + 0.0));
+    if (lectura.kind == platform::serial::ScaleReading::ScaleError)
+        return kErrorBalanza;
+    qint64 divisor = 1;
+    for (int i = 0; i < lectura.decimals; ++i)
+        divisor *= 10;
+    const qint64 absoluto = lectura.units < 0 ? -lectura.units : lectura.units;
+    QString texto = QString::number(absoluto / divisor);
+    if (lectura.decimals > 0)
+        texto += lang::Regional::current().decimalSeparator +
+                 QString::number(absoluto % divisor).rightJustified(lectura.decimals, u'0');
+    // A negative zero ("-0000") is a plain zero.
+    return lectura.units < 0 ? u'-' + texto : texto;
 }
 
 } // namespace packing

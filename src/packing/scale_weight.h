@@ -1,16 +1,19 @@
-// The weight a scale frame carries, as the kilos box shows it: the frame's number (tenths of a
-// kilogram) through the suite's number extraction, in kilograms in the regional format.
+// The kilos box's text for a reading of the scale: the weight with the scale's decimals, fixed,
+// in the regional format, or the scale's error.
 #pragma once
 
+#include "platform/serial/frame_assembler.h"
+
 #include <QString>
-#include <optional>
 
 namespace packing
 {
 
-// nullopt for a frame of blanks only (the box keeps its text); else the kilograms with the
-// regional decimal separator, no grouping and no fixed decimals ("123,4" or "123.4"). A frame
-// without a number gives "0"; a negative one the negative weight.
-std::optional<QString> kilosDeTrama(const QString& trama);
+// Shown in the kilos box for the scale's error frame; no weight is read out of it.
+inline const QString kErrorBalanza = QStringLiteral("ERROR BALANZA");
+
+// "25,0", "25,6", "-123,4" (or with "." under that convention): the regional decimal separator,
+// no grouping, as many decimals as the scale has. The scale's error frame gives kErrorBalanza.
+QString kilosDeLectura(const platform::serial::ScaleReading& lectura);
 
 } // namespace packing

@@ -167,7 +167,8 @@ TEST_F(Confirmacion, WeighedPieceBecomesTheBoxRowTheGridRowAndTheLabel)
         testsupport::runProgram(QStringLiteral("pdftotext"), {pdf[0], QStringLiteral("-")});
     EXPECT_TRUE(texto.contains(QStringLiteral("BIFE ANGOSTO SIN HUESO"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("25,40 kg"))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("(01)07791234000012(3102)002540(13)%1(10)321(21)%2")
+    EXPECT_TRUE(texto.contains(QStringLiteral("(01)07791234000012(3102)002540")) &&
+                texto.contains(QStringLiteral("(13)%1(10)321(21)%2")
                                    .arg(alta.date().toString(QStringLiteral("yyMMdd")))
                                    .arg(id)))
         << texto.toStdString();
@@ -469,3 +470,39 @@ TEST_F(Confirmacion, ALinkLostAnywhereRewritesTheBoxOrLeavesIt)
 }
 
 } // namespace
+
+// A weight read from a scale that is then lost, or the scale's error frame, never becomes a box.
+TEST_F(Confirmacion, WeightOfALostScaleOrItsErrorIsNeverConfirmed)
+{
+    FakeScale balanza;
+    ASSERT_TRUE(balanza.ready());
+    qputenv("STATION_COM1", balanza.device().toLocal8Bit());
+    identificar(QStringLiteral("D1"));
+    w->AplicarOpcionesBalanza(true, false, QStringLiteral("3"));
+    auto* lector = w->findChild<platform::serial::ScaleReader*>();
+    ASSERT_NE(lector, nullptr);
+    preparar(QStringLiteral("1001"), QStringLiteral("2"), QString());
+
+    ASSERT_TRUE(balanza.command(QStringLiteral("mode garbage")));
+    QSignalSpy tramas(lector, &platform::serial::ScaleReader::frameReceived);
+    w->CMdPesar->click();
+    ASSERT_TRUE(tramas.wait(FakeScale::waitMs));
+    ASSERT_EQ(campo(frmEmpaque2024::kKilos)->text(), QStringLiteral("ERROR BALANZA"));
+    testsupport::dialogs().answer(ui::vbOK, kMenor);
+    w->CmdAgregar->click();
+    EXPECT_EQ(cajas(), 0);
+
+    ASSERT_TRUE(balanza.command(QStringLiteral("mode stable")));
+    ASSERT_TRUE(balanza.command(QStringLiteral("weight 254")));
+    w->CMdPesar->click();
+    ASSERT_TRUE(tramas.wait(FakeScale::waitMs));
+    ASSERT_EQ(campo(frmEmpaque2024::kKilos)->text(), QStringLiteral("25,4"));
+    testsupport::dialogs().answer(ui::vbOK, frmEmpaque2024::kBalanzaPerdida);
+    balanza.quit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->MSComm1->PortOpen(); }, FakeScale::waitMs));
+    EXPECT_TRUE(campo(frmEmpaque2024::kKilos)->text().isEmpty());
+    testsupport::dialogs().answer(ui::vbOK, kMenor);
+    w->CmdAgregar->click();
+    EXPECT_EQ(cajas(), 0);
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+}

@@ -58,8 +58,8 @@ TEST_F(EtiquetaCaja, BoxLabelFromTheSchemaShowsItsDataAndGs1Line)
                           "ENVASADO AL VACIO"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("Carcasa")) << "only the selected box is printed";
-    EXPECT_TRUE(text.contains(
-        QStringLiteral("(01)07791234000012(3102)002540(13)261216(10)321(21)%1").arg(id)))
+    EXPECT_TRUE(text.contains(QStringLiteral("(01)07791234000012(3102)002540")) &&
+                text.contains(QStringLiteral("(13)261216(10)321(21)%1").arg(id)))
         << text.toStdString();
     EXPECT_EQ(w->motorInforme().ajustes().formulaSeleccion,
               QStringLiteral("{V_MV_TROPA_ROMANEO.id}=%1").arg(id));

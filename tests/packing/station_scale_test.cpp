@@ -5,6 +5,7 @@
 #include "core/utilidades/globales.h"
 #include "packing/frm_props.h"
 #include "packing/scale_weight.h"
+#include "platform/ui/dialogs.h"
 #include "packing/serial_settings_store.h"
 #include "packing/station/frm_empaque2024.h"
 #include "platform/lang/lang.h"
@@ -125,41 +126,35 @@ class StationScale : public ::testing::Test
 
 } // namespace
 
-TEST(StationScaleWeight, FrameGivesKilosInBothDecimalConventions)
+TEST(StationScaleWeight, KilosShowTheScaleDecimalsFixedInBothConventions)
 {
+    using platform::serial::ScaleReading;
     struct Caso {
-        const char* trama;
-        const char* coma; // nullptr: the box keeps its text
+        qint64 unidades;
+        int decimales;
+        const char* coma;
         const char* punto;
     };
     const Caso casos[] = {
-        {"   1234\r\n", "123,4", "123.4"},
-        {"   -1234\r\n", "-123,4", "-123.4"},
-        {"-   12345", "-1234,5", "-1234.5"},
-        {"  ERROR\r\n", "0", "0"},
-        {"  0050\r\n ", "5", "5"},
-        {"0000000\r\n", "0", "0"},
-        {"- 0000\r\n ", "0", "0"}, // no negative zero
-        {"9999999\r\n", "999999,9", "999999.9"},
-        {"ST 1234kg", "123,4", "123.4"},
-        {"\x02  1234\r\n", "123,4", "123.4"},
-        {"  \t \r\n   ", "0", "0"}, // control characters are no blanks: no number, 0
-        {"         ", nullptr, nullptr},
-        {"          ", nullptr, nullptr},
+        {250, 1, "25,0", "25.0"},         {256, 1, "25,6", "25.6"},
+        {-1234, 1, "-123,4", "-123.4"},   {0, 1, "0,0", "0.0"},
+        {5, 1, "0,5", "0.5"},             {9999999, 1, "999999,9", "999999.9"},
+        {2560, 2, "25,60", "25.60"},      {25, 0, "25", "25"},
+        {12345678, 1, "1234567,8", "1234567.8"}, // no grouping
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.trama);
-        const QString trama = QString::fromLatin1(c.trama);
-        for (const auto& [regional, esperado] :
-             {std::pair{conComa(), c.coma}, std::pair{conPunto(), c.punto}}) {
-            lang::Regional::setForTests(regional);
-            const auto kilos = packing::kilosDeTrama(trama);
-            ASSERT_EQ(kilos.has_value(), esperado != nullptr);
-            if (kilos) {
-                EXPECT_EQ(*kilos, QString::fromLatin1(esperado));
-            }
-        }
+        SCOPED_TRACE(c.coma);
+        ScaleReading lectura;
+        lectura.units = c.unidades;
+        lectura.decimals = c.decimales;
+        lang::Regional::setForTests(conComa());
+        EXPECT_EQ(packing::kilosDeLectura(lectura), QString::fromLatin1(c.coma));
+        lang::Regional::setForTests(conPunto());
+        EXPECT_EQ(packing::kilosDeLectura(lectura), QString::fromLatin1(c.punto));
     }
+    ScaleReading error;
+    error.kind = ScaleReading::ScaleError;
+    EXPECT_EQ(packing::kilosDeLectura(error), QStringLiteral("ERROR BALANZA"));
     lang::Regional::setForTests(std::nullopt);
 }
 
@@ -180,7 +175,7 @@ TEST_F(StationScale, PesarPutsTheWeightInTheKilosBoxInEitherDecimalConvention)
     EXPECT_EQ(pesar(), QStringLiteral("5678.9"));
     EXPECT_DOUBLE_EQ(core::gFunciones().ValorMoneda(kilos()->text()).toDouble(), 5678.9);
     ASSERT_TRUE(scale.command(QStringLiteral("weight 50")));
-    EXPECT_EQ(pesar(), QStringLiteral("5"));
+    EXPECT_EQ(pesar(), QStringLiteral("5.0"));
 }
 
 TEST_F(StationScale, OddAndSplitRepliesGiveTheAgreedResults)
@@ -193,9 +188,8 @@ TEST_F(StationScale, OddAndSplitRepliesGiveTheAgreedResults)
     };
     const Caso casos[] = {
         {"negative", "-123,4", "-123.4"}, // shown; the confirmation refuses it
-        {"garbage", "0", "0"},
-        {"blank", "7", "7"},           // nine blanks: the box keeps its text
-        {"partial", "123,4", "123.4"}, // five characters, then the rest
+        {"garbage", "ERROR BALANZA", "ERROR BALANZA"}, // the scale's error frame, never 0
+        {"partial", "123,4", "123.4"},                 // five characters, then the rest
         {"stable", "123,4", "123.4"},
     };
     for (const auto& c : casos) {
@@ -241,9 +235,9 @@ TEST_F(StationScale, TimerReadsRepeatedlyAndStopsAtZero)
     w().Chkautomatica->setChecked(true);
     EXPECT_TRUE(w().Timer1->isActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return escritos.count() >= 3; }, waitMs));
-    EXPECT_EQ(escritos.at(0).at(0).toString(), QStringLiteral("10"));
+    EXPECT_EQ(escritos.at(0).at(0).toString(), QStringLiteral("10,0"));
     EXPECT_EQ(escritos.at(1).at(0).toString(), QStringLiteral("10,5"));
-    EXPECT_EQ(escritos.at(2).at(0).toString(), QStringLiteral("11"));
+    EXPECT_EQ(escritos.at(2).at(0).toString(), QStringLiteral("11,0"));
 
     // Above 10 or below 0 is refused: the box shows "3" and the interval stays.
     for (const char* rechazado : {"11", "-2"}) {
@@ -317,15 +311,60 @@ TEST_F(StationScale, GrabaBalanzaStoresTheOptionsAndReopensThePort)
     EXPECT_FALSE(w().CMdPesar->isEnabled());
 }
 
-TEST_F(StationScale, IndicatorFollowsThePortWhenTheDeviceGoesAway)
+TEST_F(StationScale, ScaleUnpluggedIsLostAndItsLastWeightGoes)
 {
     EXPECT_TRUE(indicaCerrado());
     usarBalanza();
     EXPECT_TRUE(indicaAbierto());
+    EXPECT_EQ(pesar(), QStringLiteral("123,4"));
+    testsupport::dialogs().answer(ui::vbOK, frmEmpaque2024::kBalanzaPerdida);
     scale.quit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return indicaCerrado(); }, waitMs));
     EXPECT_FALSE(w().MSComm1->PortOpen());
+    EXPECT_TRUE(kilos()->text().isEmpty());
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
     w().CMdPesar_Click(); // nothing to send to, and nothing said
+}
+
+TEST_F(StationScale, ScaleThatStopsAnsweringIsLostUntilItAnswersAgain)
+{
+    usarBalanza();
+    lector().setReplyTimeoutMs(200);
+    EXPECT_EQ(pesar(), QStringLiteral("123,4"));
+    ASSERT_TRUE(scale.command(QStringLiteral("mode silent")));
+    testsupport::dialogs().answer(ui::vbOK, frmEmpaque2024::kBalanzaPerdida);
+    w().CMdPesar->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indicaCerrado(); }, waitMs));
+    EXPECT_TRUE(w().MSComm1->PortOpen()); // open, but nobody answers on it
+    EXPECT_TRUE(kilos()->text().isEmpty());
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+
+    // Told once; the scale answering again turns the indicator back ON.
+    w().CMdPesar->click();
+    QTest::qWait(400);
+    ASSERT_TRUE(scale.command(QStringLiteral("mode stable")));
+    ASSERT_TRUE(scale.command(QStringLiteral("weight 256")));
+    EXPECT_EQ(pesar(), QStringLiteral("25,6"));
+    EXPECT_TRUE(indicaAbierto());
+}
+
+TEST_F(StationScale, DroppedFramesShowInTheSettingsWindow)
+{
+    usarBalanza();
+    w().CmdConfig->click();
+    auto* dialogo = packing::frmProps::instance();
+    ASSERT_NE(dialogo, nullptr);
+    EXPECT_FALSE(dialogo->lblDescartadas->isHidden());
+    EXPECT_EQ(dialogo->lblDescartadas->text(), QStringLiteral("Tramas descartadas: 0"));
+
+    kilos()->setText(QStringLiteral("7"));
+    ASSERT_TRUE(scale.command(QStringLiteral("send \\x20\\x201\\x00234\\r\\n")));
+    ASSERT_TRUE(scale.command(QStringLiteral("send \\x20\\x20123.45\\r\\n")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return dialogo->lblDescartadas->text() == u"Tramas descartadas: 2"; }, waitMs));
+    EXPECT_EQ(kilos()->text(), QStringLiteral("7"));
+    EXPECT_EQ(pesar(), QStringLiteral("123,4"));
+    EXPECT_EQ(dialogo->lblDescartadas->text(), QStringLiteral("Tramas descartadas: 2"));
 }
 
 TEST_F(StationScale, MissingDeviceOpensTheSettingsDialogWhichCanMendIt)

@@ -284,7 +284,8 @@ TEST_F(EngineTest, WithoutADataSourceTheConnectionsOdbcSourceIsRead)
     ASSERT_EQ(engine.archivosGenerados().size(), 1);
     expectTexts(pdfText(engine.archivosGenerados()[0]),
                 {"BIFE ANGOSTO SIN HUESO", "25,40 kg", "16/12/2026 09:41",
-                 QStringLiteral("(01)07791234000012(3102)002540(13)261216(10)321(21)%1").arg(id)});
+                 QStringLiteral("(01)07791234000012(3102)002540"),
+                 QStringLiteral("(13)261216(10)321(21)%1").arg(id)});
 }
 
 TEST_F(EngineTest, ConnectionErrorsNeverShowThePassword)

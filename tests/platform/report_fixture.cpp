@@ -18,7 +18,7 @@ namespace
 
 const char* const kSchema[] = {
     "CREATE TABLE V_MA_ARTICULOS (IdArticulo TEXT PRIMARY KEY, Descripcion TEXT, "
-    "DescripAbrev TEXT, CodigoArtProveedor TEXT, CODIGOBARRADUN TEXT)",
+    "DescripAbrev TEXT, CodigoArtProveedor TEXT, CODIGOBARRADUN TEXT, CodigoBarra TEXT)",
     "CREATE TABLE V_MV_TROPA_EMPAQUE (ID INTEGER PRIMARY KEY AUTOINCREMENT, IDPLANILLA NUMERIC, "
     "IDTROPA NUMERIC, ORDEN NUMERIC, KG NUMERIC, IDARTICULO TEXT, SECUENCIA NUMERIC, "
     "FechaElaboracion TEXT, FechaAlta TEXT, ClaveRomaneo NUMERIC, IDPREPARACION NUMERIC, "
@@ -55,13 +55,17 @@ void ReportFixture::SetUp()
     ASSERT_TRUE(db.open());
     for (const char* sql : kSchema)
         exec(QString::fromLatin1(sql));
+    // Carton GTINs: a DUN code; none but a unit barcode; a DUN with a wrong check digit beside
+    // a good barcode; none at all.
     const QVariantList articles[] = {
-        {articleCode("1001"), "Bife angosto sin hueso", "BIFE ANGOSTO", "BA-77", "7791234000012"},
-        {articleCode("1002"), "Nalga de adentro", "NALGA", "NA-12", ""},
-        {articleCode("6C"), "Carcasa ovina en 6 cortes", "OVINO 6C", "", ""},
+        {articleCode("1001"), "Bife angosto sin hueso", "BIFE ANGOSTO", "BA-77", "7791234000012",
+         ""},
+        {articleCode("1002"), "Nalga de adentro", "NALGA", "NA-12", "", "7791234000029"},
+        {articleCode("1003"), "Cuadril", "CUADRIL", "", "17791234001017", "7791234000036"},
+        {articleCode("6C"), "Carcasa ovina en 6 cortes", "OVINO 6C", "", "", ""},
     };
     for (const QVariantList& a : articles)
-        exec(QStringLiteral("INSERT INTO V_MA_ARTICULOS VALUES (?,?,?,?,?)"), a);
+        exec(QStringLiteral("INSERT INTO V_MA_ARTICULOS VALUES (?,?,?,?,?,?)"), a);
 
     report::setLayoutFolder(testsupport::sourcePath(QStringLiteral("reports")));
     pdfFolder = testsupport::inProgramFolder(QStringLiteral("impresora"));

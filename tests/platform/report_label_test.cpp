@@ -38,19 +38,44 @@ TEST_F(LabelTest, BoxLabelShowsProductWeightLotAndDatesAndItsGs1BarcodeDecodes)
     expectTexts(text, {"BIFE ANGOSTO SIN HUESO", "25,40 kg", "321", "16/12/2026",
                        "16/12/2026 09:41", "CONGELADO", "ENVASADO AL VACIO"});
     EXPECT_FALSE(text.contains("NALGA")) << "only the selected box is printed";
-    const QString gs1 =
-        QStringLiteral("(01)07791234000012(3102)002540(13)261216(10)321(21)%1").arg(id);
-    EXPECT_TRUE(text.contains(gs1)) << text.toStdString();
+    // Two symbols, as one does not fit across the label with modules of half a millimetre.
+    expectTexts(text, {"(01)07791234000012(3102)002540",
+                       QStringLiteral("(13)261216(10)321(21)%1").arg(id)});
 
     const QStringList pngs = pdfToPng(pdf, testsupport::inProgramFolder("png"), 300);
     ASSERT_EQ(pngs.size(), 1);
-    const QStringList codes = decodeBarcodes(pngs[0]);
-    ASSERT_EQ(codes.size(), 1) << codes.join('|').toStdString();
-    QString decoded = codes[0];
-    decoded.replace(QChar(0x1d), QStringLiteral("<GS>"));
-    EXPECT_EQ(decoded, QStringLiteral("CODE-128:0107791234000012310200254013261216"
-                                      "10321<GS>21%1")
-                           .arg(id));
+    QStringList codes = decodeBarcodes(pngs[0]);
+    codes.replaceInStrings(QChar(0x1d), QStringLiteral("<GS>"));
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"CODE-128:01077912340000123102002540",
+                                  QStringLiteral("CODE-128:1326121610321<GS>21%1").arg(id)}));
+}
+
+// The carton GTIN: the article's DUN code, else its barcode made 14 digits, each only with a
+// right check digit; an article without one gets its own code (240) and no net weight (3102),
+// which GS1 allows only beside a GTIN.
+TEST_F(LabelTest, BoxBarcodeCarriesTheCartonGtinOrTheArticleCode)
+{
+    struct Case {
+        const char* article;
+        const char* first; // the first symbol's line
+    };
+    const Case cases[] = {
+        {"1001", "(01)07791234000012(3102)001234"}, // DUN code (a GTIN-13 made 14 digits)
+        {"1002", "(01)07791234000029(3102)001234"}, // no DUN: the barcode
+        {"1003", "(01)07791234000036(3102)001234"}, // DUN with a wrong check digit: the barcode
+        {"6C", "(240)6C"},                          // none: the article's code, no weight
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.article);
+        const int id = addBox(c.article, 12.34, 15, 321, 7, 1);
+        const QString text = pdfText(printBox(id)).simplified();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.first))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("(13)261216(10)321(21)%1").arg(id)) ||
+                    text.contains(QStringLiteral("(240)6C(13)261216(10)321(21)%1").arg(id)))
+            << text.toStdString();
+        EXPECT_EQ(text.contains("(3102)"), QString::fromLatin1(c.first).contains("(3102)"));
+    }
 }
 
 TEST_F(LabelTest, SheepBoxLabelUsesTheProductsFileAndKeepsItsCode)
@@ -64,10 +89,11 @@ TEST_F(LabelTest, SheepBoxLabelUsesTheProductsFileAndKeepsItsCode)
     EXPECT_EQ(last, "6C");
     EXPECT_TRUE(engine.ajustes().archivo.endsWith("/V_MV_ETIQUETA_EMPAQUESEC_6C.RPT"));
     ASSERT_EQ(engine.archivosGenerados().size(), 1);
-    // No GTIN for the article: the barcode carries the internal article code (240).
+    // No GTIN for the article: the barcode carries the internal article code (240), and then
+    // no net weight; short enough to fit one symbol.
     expectTexts(pdfText(engine.archivosGenerados()[0]).simplified(),
                 {"CARNE OVINA", "CARCASA EN 6 CORTES", "CARCASA OVINA EN 6 CORTES", "18,75 kg",
-                 QStringLiteral("(240)6C(3102)001875(13)261216(10)400(21)%1").arg(id)});
+                 QStringLiteral("(240)6C(13)261216(10)400(21)%1").arg(id)});
 
     // A product without a label file of its own is a clear error, not a blank label.
     caja.categoria = "XX";
@@ -120,7 +146,8 @@ TEST_F(LabelRunTest, CattleGeneralLabelPrintsOneLabelPerStagingRowOfTheOrderAndL
                        "15-321-2"});
     EXPECT_FALSE(text.contains("OTRA"));
 
-    const QStringList pngs = pdfToPng(pdfs[0], testsupport::inProgramFolder("png"), 300);
+    // Read at 150 dpi, as a dock's reader sees a label.
+    const QStringList pngs = pdfToPng(pdfs[0], testsupport::inProgramFolder("png"), 150);
     ASSERT_EQ(pngs.size(), 3);
     EXPECT_EQ(decodeBarcodes(pngs[2]), QStringList{"CODE-128:15-321-3"});
 }

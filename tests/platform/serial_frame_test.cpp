@@ -1,13 +1,16 @@
-// The scale's pure rules: frame assembly, the reading-interval rule, the settings text the
-// line accepts, the station's table of port events and the port-to-device mapping.
+// The scale's pure rules: whole frames or nothing, the reading-interval rule, the settings text
+// the line accepts, the station's table of port events and the port-to-device mapping.
 #include "platform/install_settings.h"
+#include "platform/serial/frame_assembler.h"
 #include "platform/serial/mscomm.h"
 #include "platform/serial/scale_frame.h"
 #include "platform/serial/scale_reader.h"
 
 #include "support/support.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace platform::serial;
 
@@ -17,63 +20,125 @@ namespace
 struct Chunk {
     const char* text;
     qint64 atMs;
+    int size = -1; // characters of `text` to send (-1: up to its NUL); NUL bytes need it
 };
 
 struct AssemblyCase {
     const char* name;
     std::vector<Chunk> chunks;
-    std::vector<const char*> frames; // frames completed, in order
-    const char* left;                // Texto afterwards
+    std::vector<qint64> weights; // units of the weights taken, in order; kError for an error
+    quint64 dropped;
+    FrameFormat format = {};
 };
+
+constexpr qint64 kError = std::numeric_limits<qint64>::min();
+
+FrameFormat withoutMark()
+{
+    FrameFormat f;
+    f.decimalMark = QChar();
+    return f;
+}
+
+FrameFormat hundredths()
+{
+    FrameFormat f;
+    f.decimals = 2;
+    return f;
+}
 
 } // namespace
 
-TEST(ScaleFrameAssembly, FramesFollowTheLengthRuleAndTheSilenceGap)
+TEST(ScaleFrameAssembly, OnlyWholeFramesGiveAWeight)
 {
     const std::vector<AssemblyCase> cases = {
-        {"reply split in 5 and 4", {{"   12", 0}, {"34\r\n", 20}}, {"   1234\r\n"}, ""},
-        {"first piece alone waits", {{"   12", 0}}, {}, "   12"},
-        {"dash first ends at nine even with another dash",
-         {{"-  12-4\r\n", 0}},
-         {"-  12-4\r\n"},
-         ""},
-        {"dash second waits for a tenth", {{" -1234567", 0}}, {}, " -1234567"},
-        {"dash second ends at ten", {{" -1234567", 0}, {"\r", 10}}, {" -1234567\r"}, ""},
-        {"negative scale frame is ten", {{"   -1234\r\n", 0}}, {"   -1234\r\n"}, ""},
-        {"twelve together keep the first nine and carry nothing",
-         {{"   1234\r\nABC", 0}, {"   5678\r\n", 30}},
-         {"   1234\r\n", "   5678\r\n"},
-         ""},
-        {"stale partial dropped after silence",
+        {"whole frame", {{"   1234\r\n", 0}}, {1234}, 0},
+        {"reply split in 5 and 4", {{"   12", 0}, {"34\r\n", 20}}, {1234}, 0},
+        {"short reply joined by the next within the gap",
+         {{"   12", 0}, {"   1234\r\n", 300}},
+         {},
+         1},
+        {"stale half dropped after silence, the next taken",
          {{"   12", 0}, {"   5678\r\n", 1500}},
-         {"   5678\r\n"},
-         ""},
-        {"pieces within the gap join", {{"   12", 0}, {"34\r\n", 900}}, {"   1234\r\n"}, ""},
+         {5678},
+         1},
         {"gap counts from the last character",
          {{"   1", 0}, {"2", 800}, {"34\r\n", 1600}},
-         {"   1234\r\n"},
-         ""},
+         {1234},
+         0},
+        {"decimal point read as written", {{"  123.4\r\n", 0}}, {1234}, 0},
+        {"decimal point with fewer decimals", {{"   25.\r\n", 0}}, {}, 1},
+        {"more decimals than the scale's", {{"  12.34\r\n", 0}}, {}, 1},
+        {"hundredths scale takes them", {{"  12.34\r\n", 0}}, {1234}, 0, hundredths()},
+        {"hundredths scale, no mark", {{"   1234\r\n", 0}}, {1234}, 0, hundredths()},
+        {"a scale without a mark refuses one", {{"  123.4\r\n", 0}}, {}, 1, withoutMark()},
+        {"negative after blanks is ten", {{"   -1234\r\n", 0}}, {-1234}, 0},
+        {"sign first is nine", {{"-  1234\r\n", 0}}, {-1234}, 0},
+        {"plus sign", {{"+  1234\r\n", 0}}, {1234}, 0},
+        {"sign after the first place in nine", {{"  -1234\r\n", 0}}, {}, 1},
+        {"ten without a sign", {{"    1234\r\n", 0}}, {}, 1},
+        {"negative zero", {{"   -0000\r\n", 0}}, {0}, 0},
+        {"NUL among the digits", {{"  12\0" "34\r\n", 0, 9}}, {}, 1},
+        {"byte above 127 among the digits", {{"  12\xb3" "4\r\n", 0}}, {}, 1},
+        {"control character before the number", {{"\x02  1234\r\n", 0}}, {}, 1},
+        {"blank inside the number", {{"  12 34\r\n", 0}}, {}, 1},
+        {"two signs", {{"--  1234\r\n", 0}}, {}, 1},
+        {"units after the number", {{" 1234kg\r\n", 0}}, {}, 1},
+        {"frame of blanks", {{"       \r\n", 0}}, {}, 1},
+        {"line feed alone ends nothing", {{"   1234\n", 0}}, {}, 0},
+        {"frame one short", {{"  1234\r\n", 0}}, {}, 1},
+        {"error frame", {{"  ERROR\r\n", 0}}, {kError}, 0},
+        {"error word of another length", {{" ERROR\r\n", 0}}, {}, 1},
+        {"lower-case word", {{"  error\r\n", 0}}, {}, 1},
+        {"flood of frames, each taken",
+         {{"   1234\r\n   1235\r\n   1236\r\n   -001\r\n   1237\r\n", 0}},
+         {1234, 1235, 1236, 1237},
+         1},
+        {"twelve together: the rest joins nothing",
+         {{"   1234\r\nABC", 0}, {"   5678\r\n", 30}},
+         {1234},
+         1},
+        {"noise flood then a frame: the run is one drop, the next frame counts",
+         {{"\x01\x7f\xff#!?abcdefghijklmnopqrstuvwxyz0123456789 .-+", 0},
+          {"   1234\r\n", 10},
+          {"   4321\r\n", 20}},
+         {4321},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FrameAssembler assembler;
-        std::vector<QString> frames;
-        for (const auto& chunk : c.chunks)
-            if (auto frame = assembler.add(QString::fromLatin1(chunk.text), chunk.atMs))
-                frames.push_back(*frame);
-        ASSERT_EQ(frames.size(), c.frames.size());
-        for (size_t i = 0; i < frames.size(); ++i)
-            EXPECT_EQ(frames[i], QString::fromLatin1(c.frames[i]));
-        EXPECT_EQ(assembler.Texto(), QString::fromLatin1(c.left));
+        FrameAssembler assembler(c.format);
+        std::vector<qint64> weights;
+        for (const auto& chunk : c.chunks) {
+            const auto size = chunk.size < 0 ? qsizetype(std::strlen(chunk.text)) : chunk.size;
+            for (const ScaleReading& r : assembler.add(QString::fromLatin1(chunk.text, size),
+                                                       chunk.atMs)) {
+                weights.push_back(r.kind == ScaleReading::ScaleError ? kError : r.units);
+                EXPECT_EQ(r.decimals, c.format.decimals);
+            }
+            EXPECT_LE(assembler.Texto().size(), c.format.maxLength());
+        }
+        EXPECT_EQ(weights, c.weights);
+        EXPECT_EQ(assembler.dropped(), c.dropped);
     }
 }
 
-TEST(ScaleFrameAssembly, LengthIsTenOnlyForADashAfterTheFirstPosition)
+TEST(ScaleFrameAssembly, PartialReplyWaitsAndIsCountedOnlyWhenDropped)
 {
-    EXPECT_EQ(frameLength(QStringLiteral("   12")), 9);
-    EXPECT_EQ(frameLength(QStringLiteral("-12")), 9);
-    EXPECT_EQ(frameLength(QStringLiteral("-1-2")), 9);
-    EXPECT_EQ(frameLength(QStringLiteral("1-2")), 10);
+    FrameAssembler assembler;
+    EXPECT_TRUE(assembler.add(QStringLiteral("   12"), 0).empty());
+    EXPECT_EQ(assembler.Texto(), QStringLiteral("   12"));
+    EXPECT_EQ(assembler.dropped(), 0u);
+    EXPECT_EQ(assembler.completed(), 0u);
+    assembler.clear();
+    EXPECT_TRUE(assembler.Texto().isEmpty());
+    EXPECT_EQ(assembler.dropped(), 1u);
+    const auto readings = assembler.add(QStringLiteral("   1234\r\n"), 10);
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_DOUBLE_EQ(readings[0].kilos(), 123.4);
+    EXPECT_EQ(readings[0].frame, QStringLiteral("   1234\r\n"));
+    EXPECT_EQ(assembler.completed(), 1u);
+    EXPECT_EQ(assembler.taken(), 1u);
 }
 
 TEST(ScaleReadingSeconds, TypedSecondsAreJudged)

@@ -1,6 +1,7 @@
 // The serial port and the scale reader on a real pseudo-terminal with the simulated scale:
-// a request brings a frame, odd replies give whole frames, the automatic timer reads and
-// stops, and the port refuses what it cannot do with its error numbers.
+// a request brings a frame, only whole frames give a weight whatever the line delivers, a
+// scale that goes away or stops answering is lost, the automatic timer reads and stops, and
+// the port refuses what it cannot do with its error numbers.
 #include "platform/serial/mscomm.h"
 #include "platform/serial/scale_reader.h"
 #include "platform/serial_fake_scale.h"
@@ -8,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace platform::serial;
 using testsupport::FakeScale;
@@ -45,6 +47,10 @@ class ScaleOnPty : public ::testing::Test
     }
     void TearDown() override { qunsetenv("STATION_COM1"); }
 
+    static ScaleReading readingAt(const QSignalSpy& spy, qsizetype i)
+    {
+        return spy.at(i).at(0).value<ScaleReading>();
+    }
     // Sends a request and waits for the frame it brings.
     QString weigh()
     {
@@ -52,13 +58,23 @@ class ScaleOnPty : public ::testing::Test
         reader.request();
         if (!QTest::qWaitFor([&] { return frames.count() > before; }, waitMs))
             return QStringLiteral("<no frame>");
-        return frames.at(before).at(0).toString();
+        return readingAt(frames, before).frame;
     }
 
     FakeScale scale;
     ScaleReader reader;
     QSignalSpy frames{&reader, &ScaleReader::frameReceived};
 };
+
+// Bytes as the simulated scale's "send" command takes them: every byte escaped, so blanks,
+// NUL and bytes above 127 travel as they are.
+QString escaped(const QByteArray& bytes)
+{
+    QString text;
+    for (const char b : bytes)
+        text += QStringLiteral("\\x%1").arg(uchar(b), 2, 16, QLatin1Char('0'));
+    return text;
+}
 
 } // namespace
 
@@ -76,18 +92,84 @@ TEST_F(ScaleOnPty, OddRepliesGiveWholeFrames)
     struct Case {
         const char* mode;
         const char* frame;
+        ScaleReading::Kind kind;
     };
     const Case cases[] = {
-        {"negative", "   -1234\r\n"},
-        {"garbage", "  ERROR\r\n"},
-        {"blank", "         "},
-        {"partial", "   1234\r\n"},
+        {"negative", "   -1234\r\n", ScaleReading::Weight},
+        {"garbage", "  ERROR\r\n", ScaleReading::ScaleError},
+        {"partial", "   1234\r\n", ScaleReading::Weight},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         ASSERT_TRUE(scale.command(QStringLiteral("mode ") + QString::fromLatin1(c.mode)));
         EXPECT_EQ(weigh(), QString::fromLatin1(c.frame));
+        EXPECT_EQ(readingAt(frames, frames.count() - 1).kind, c.kind);
         EXPECT_TRUE(reader.assembler().Texto().isEmpty());
+    }
+}
+
+// Whatever the line delivers, in whatever pieces and at whatever pace, a weight comes only
+// from a whole frame; everything else is dropped and counted. Each case is sent by the scale
+// over the pseudo-terminal, then a good frame shows the line is back in step.
+TEST_F(ScaleOnPty, LineDeliveriesGiveAWeightOnlyFromWholeFrames)
+{
+    constexpr qint64 kError = std::numeric_limits<qint64>::min();
+    struct Case {
+        const char* name;
+        double paceMs; // 0: each piece at once; 1.04: 9600 baud, character by character
+        std::vector<QByteArray> pieces;
+        std::vector<qint64> weights; // units (tenths) taken, in order; kError: error frame
+        quint64 dropped;
+    };
+    const QByteArray flood = QByteArray("   1234\r\n").repeated(40) + "   1299\r\n";
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += char((i * 37 + 11) % 256 == '\n' ? 0 : (i * 37 + 11) % 256);
+    const std::vector<Case> cases = {
+        {"whole frame", 0, {"   1234\r\n"}, {1234}, 0},
+        {"9600-baud pacing", 1.04, {"    250\r\n"}, {250}, 0},
+        {"9600-baud pacing, decimal point", 1.04, {"   25.6\r\n"}, {256}, 0},
+        {"split reply", 0, {"   12", "34\r\n"}, {1234}, 0},
+        {"short reply then a whole one within the gap", 0, {"   12", "   1234\r\n"}, {}, 1},
+        {"decimal point read as written", 0, {"  123.4\r\n"}, {1234}, 0},
+        {"NUL among the digits", 0, {QByteArray("  12\0" "34\r\n", 9)}, {}, 1},
+        {"bytes above 127 among the digits", 0, {"  12\xb2\xb3" "4\r\n"}, {}, 1},
+        {"error frame", 0, {"  ERROR\r\n"}, {kError}, 0},
+        {"negative frame", 0, {"   -1234\r\n"}, {-1234}, 0},
+        {"flood of frames", 0, {flood}, std::vector<qint64>(40, 1234), 0},
+        {"flood of noise", 0, {noise, "\r\n"}, {}, 1},
+    };
+    // A good frame after each case, so the last weight is always known.
+    const QByteArray good = "    777\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader.assembler().clear();
+        const quint64 droppedBefore = reader.assembler().dropped();
+        const qsizetype before = frames.count();
+        ASSERT_TRUE(scale.command(QStringLiteral("pace %1").arg(c.paceMs)));
+        for (const QByteArray& piece : c.pieces)
+            ASSERT_TRUE(scale.command(QStringLiteral("send ") + escaped(piece)));
+        ASSERT_TRUE(scale.command(QStringLiteral("pace 0")));
+        ASSERT_TRUE(scale.command(QStringLiteral("send ") + escaped(good)));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return frames.count() > before &&
+                       readingAt(frames, frames.count() - 1).frame == QString::fromLatin1(good);
+            },
+            waitMs));
+        std::vector<qint64> weights;
+        for (qsizetype i = before; i < frames.count() - 1; ++i) {
+            const ScaleReading r = readingAt(frames, i);
+            weights.push_back(r.kind == ScaleReading::ScaleError ? kError : r.units);
+        }
+        if (c.weights.size() == 40) {
+            // The flood's last frame differs from the rest.
+            ASSERT_EQ(weights.size(), 41u);
+            EXPECT_EQ(weights.back(), 1299);
+            weights.pop_back();
+        }
+        EXPECT_EQ(weights, c.weights);
+        EXPECT_EQ(reader.assembler().dropped() - droppedBefore, c.dropped);
     }
 }
 
@@ -95,6 +177,7 @@ TEST_F(ScaleOnPty, StaleHalfReplyIsDroppedAfterSilence)
 {
     qint64 now = 0;
     reader.setClock([&now] { return now; });
+    QSignalSpy drops(&reader, &ScaleReader::framesDropped);
     ASSERT_TRUE(scale.command(QStringLiteral("mode truncated")));
     reader.request();
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader.assembler().Texto() == u"   12"; }, waitMs));
@@ -104,6 +187,35 @@ TEST_F(ScaleOnPty, StaleHalfReplyIsDroppedAfterSilence)
     ASSERT_TRUE(scale.command(QStringLiteral("weight 777")));
     EXPECT_EQ(weigh(), QStringLiteral("    777\r\n"));
     EXPECT_EQ(frames.count(), 1);
+    ASSERT_EQ(drops.count(), 1);
+    EXPECT_EQ(drops.at(0).at(0).toULongLong(), 1u);
+}
+
+TEST_F(ScaleOnPty, ScaleThatStopsAnsweringIsLostUntilItAnswersAgain)
+{
+    reader.setReplyTimeoutMs(200);
+    QSignalSpy lost(&reader, &ScaleReader::scaleLost);
+    EXPECT_EQ(weigh(), QStringLiteral("   1234\r\n"));
+    EXPECT_TRUE(reader.answering());
+
+    // Half a reply is no answer.
+    ASSERT_TRUE(scale.command(QStringLiteral("mode truncated")));
+    reader.request();
+    ASSERT_TRUE(lost.wait(waitMs));
+    EXPECT_FALSE(reader.answering());
+    EXPECT_TRUE(reader.port().PortOpen());
+    // Further requests unanswered tell nothing new.
+    ASSERT_TRUE(scale.command(QStringLiteral("mode silent")));
+    reader.request();
+    QTest::qWait(400);
+    EXPECT_EQ(lost.count(), 1);
+
+    ASSERT_TRUE(scale.command(QStringLiteral("mode stable")));
+    reader.assembler().clear();
+    EXPECT_EQ(weigh(), QStringLiteral("   1234\r\n"));
+    EXPECT_TRUE(reader.answering());
+    QTest::qWait(400); // the answer ended the wait: no loss after it
+    EXPECT_EQ(lost.count(), 1);
 }
 
 TEST_F(ScaleOnPty, TimerReadsRepeatedlyAndStopsAtZero)
@@ -113,9 +225,9 @@ TEST_F(ScaleOnPty, TimerReadsRepeatedlyAndStopsAtZero)
     EXPECT_EQ(reader.setSeconds(QStringLiteral("0.05")).verdict, ReadingInterval::Accepted);
     reader.setAutomatic(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 3; }, waitMs));
-    EXPECT_EQ(frames.at(0).at(0).toString(), QStringLiteral("    100\r\n"));
-    EXPECT_EQ(frames.at(1).at(0).toString(), QStringLiteral("    105\r\n"));
-    EXPECT_EQ(frames.at(2).at(0).toString(), QStringLiteral("    110\r\n"));
+    EXPECT_EQ(readingAt(frames, 0).frame, QStringLiteral("    100\r\n"));
+    EXPECT_EQ(readingAt(frames, 1).frame, QStringLiteral("    105\r\n"));
+    EXPECT_EQ(readingAt(frames, 2).frame, QStringLiteral("    110\r\n"));
 
     // Refused seconds keep the running interval.
     EXPECT_EQ(reader.setSeconds(QStringLiteral("11")).verdict, ReadingInterval::Refused);
@@ -177,10 +289,25 @@ TEST_F(ScaleOnPty, OpenPortRefusesReopeningAndRenumbering)
 TEST_F(ScaleOnPty, PortClosesWhenTheDeviceGoesAway)
 {
     QSignalSpy changes(&reader.port(), &MSComm::portOpenChanged);
+    QSignalSpy lost(&reader, &ScaleReader::scaleLost);
     scale.quit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reader.port().PortOpen(); }, waitMs));
     ASSERT_GE(changes.count(), 1);
     EXPECT_FALSE(changes.last().at(0).toBool());
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_FALSE(reader.answering());
+}
+
+TEST_F(ScaleOnPty, ClosingThePortOnPurposeIsNoLoss)
+{
+    QSignalSpy lost(&reader, &ScaleReader::scaleLost);
+    reader.setReplyTimeoutMs(100);
+    ASSERT_TRUE(scale.command(QStringLiteral("mode silent")));
+    reader.request();
+    reader.port().setPortOpen(false);
+    QTest::qWait(300);
+    EXPECT_EQ(lost.count(), 0);
+    EXPECT_TRUE(reader.answering());
 }
 
 TEST(SerialPortClosed, RefusesWhatNeedsAnOpenPortAndBadNumbers)

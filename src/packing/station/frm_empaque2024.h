@@ -253,6 +253,12 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // ---- Weighing, boxes and labels ----
     void AbrirComm();
     void EstadoBalanza();
+    // The scale was lost (its device went away or it stopped answering): the indicator turns
+    // OFF, the kilos box is emptied and the operator is told (kBalanzaPerdida).
+    void BalanzaPerdida();
+    static inline const QString kBalanzaPerdida =
+        QStringLiteral("Se perdió la balanza: se desconectó o no responde. Vuelva a pesar "
+                       "cuando esté conectada.");
     void GrabaBalanza();
     // The scale options as the start-up reads them from the configuration
     // ("UsaBalanzaMenudencias", "UsaBalanzaMenudenciasAutomatica",

@@ -10,6 +10,7 @@
 #include "platform/serial/scale_reader.h"
 #include "platform/ui/dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,11 +36,14 @@ ScaleReader& frmEmpaque2024::lectorBalanza()
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
     lectorBalanza_ = new ScaleReader(*MSComm1, *Timer1, this);
     connect(MSComm1, &MSComm::OnComm, this, &frmEmpaque2024::MSComm1_OnComm);
-    connect(lectorBalanza_, &ScaleReader::frameReceived, this, [this](const QString& trama) {
-        // Written whatever else the window is doing; a frame of blanks leaves the box alone.
-        if (const auto kilos = packing::kilosDeTrama(trama))
-            txtFields[kKilos]->setText(*kilos);
-    });
+    connect(lectorBalanza_, &ScaleReader::frameReceived, this,
+            [this](const ScaleReading& lectura) {
+                // Written whatever else the window is doing; a scale that answers again after
+                // it was lost shows so.
+                txtFields[kKilos]->setText(packing::kilosDeLectura(lectura));
+                EstadoBalanza();
+            });
+    connect(lectorBalanza_, &ScaleReader::scaleLost, this, &frmEmpaque2024::BalanzaPerdida);
     connect(lectorBalanza_, &ScaleReader::commEvent, this, [this](int codigo) {
         packing::tratarEventoPuerto(*MSComm1, codigo,
                                     [this](const QString& linea) { lblDesc->setText(linea); });
@@ -56,15 +60,27 @@ void frmEmpaque2024::AbrirComm()
 {
     auto& puerto = lectorBalanza().port();
     core::gFunciones().PrepararFormulario(this, false);
-    if (packing::abrirComm(puerto, this))
+    if (packing::abrirComm(puerto, this, lectorBalanza_))
         EstadoBalanza();
 }
 
+// ON while the port is open and the scale has not been lost.
 void frmEmpaque2024::EstadoBalanza()
 {
-    const bool abierto = MSComm1 && MSComm1->PortOpen();
+    const bool abierto =
+        MSComm1 && MSComm1->PortOpen() && (!lectorBalanza_ || lectorBalanza_->answering());
     ImgOn->setVisible(abierto);
     iMGoFF->setVisible(!abierto);
+}
+
+// The weight shown came from a scale that is gone: it is taken away, so that it can never be
+// confirmed as the box's weight, and the operator is told.
+void frmEmpaque2024::BalanzaPerdida()
+{
+    EstadoBalanza();
+    txtFields[kKilos]->clear();
+    QApplication::beep();
+    ui::MsgBox(kBalanzaPerdida, ui::vbExclamation, QStringLiteral("Aviso"));
 }
 
 void frmEmpaque2024::AplicarOpcionesBalanza(bool usaBalanza, bool automatica,
@@ -141,6 +157,6 @@ void frmEmpaque2024::TxtSegundos_LostFocus()
 // its "Aceptar" applies the operator's choice to the port afterwards.
 void frmEmpaque2024::CmdConfig_Click()
 {
-    packing::frmProps::mostrar(lectorBalanza().port(), this);
+    packing::frmProps::mostrar(lectorBalanza().port(), this, lectorBalanza_);
     AbrirComm();
 }

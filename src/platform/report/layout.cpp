@@ -113,12 +113,15 @@ struct Reader {
             e->text = o.value(QLatin1String("data")).toString();
             e->humanReadable = o.value(QLatin1String("humanReadable")).toBool(true);
             e->moduleWidth = number(o, "module", 0);
+            e->minModule = number(o, "minModule", 0);
+            e->split = o.value(QLatin1String("split")).toString();
             for (const QJsonValue& v : o.value(QLatin1String("gs1")).toArray()) {
                 const QJsonObject i = v.toObject();
                 e->gs1.append(Gs1Item{i.value(QLatin1String("ai")).toString(),
                                       i.value(QLatin1String("value")).toString(),
                                       i.value(QLatin1String("skipIfEmpty")).toBool(),
-                                      i.value(QLatin1String("unless")).toString()});
+                                      i.value(QLatin1String("unless")).toString(),
+                                      i.value(QLatin1String("when")).toString()});
             }
             break;
         }

@@ -23,12 +23,14 @@ struct ElementFont {
 };
 
 // One application identifier of a GS1-128 symbol: its value is a template; the item is left
-// out when `skipIfEmpty` and the value is empty, or when `unless` expands to a non-empty text.
+// out when `skipIfEmpty` and the value is empty, when `unless` expands to a non-empty text, or
+// when `when` is given and expands to an empty one.
 struct Gs1Item {
     QString ai;
     QString value;
     bool skipIfEmpty = false;
     QString unless;
+    QString when;
 };
 
 struct Element {
@@ -49,6 +51,11 @@ struct Element {
     QList<Gs1Item> gs1;    // Barcode GS1-128
     bool humanReadable = true;
     double moduleWidth = 0; // Barcode: mm per module, centred; 0 fills the rectangle's width
+    // Barcode: the narrowest module allowed (mm); a symbol that would be drawn narrower to fit
+    // its rectangle goes on two symbols when `split` names the identifier the second begins
+    // with, else (or when a half still does not fit) the report stops with an error.
+    double minModule = 0;
+    QString split;
 };
 
 struct Band {

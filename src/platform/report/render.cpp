@@ -265,54 +265,100 @@ bool resolveElement(const Element& e, Expander& x, const QPointF& o, QList<PageI
         break;
     case Element::Barcode: {
         QString data;
+        QList<QPair<QString, QString>> items;
         if (e.gs1.isEmpty()) {
             const auto d = x.expand(e.text);
             if (!d)
                 return false;
             data = *d;
         } else {
-            QList<QPair<QString, QString>> items;
             for (const Gs1Item& g : e.gs1) {
                 const auto value = x.expand(g.value);
                 const auto unless = x.expand(g.unless);
-                if (!value || !unless)
+                const auto when = x.expand(g.when);
+                if (!value || !unless || !when)
                     return false;
-                if ((g.skipIfEmpty && value->isEmpty()) || !unless->isEmpty())
+                if ((g.skipIfEmpty && value->isEmpty()) || !unless->isEmpty() ||
+                    (!g.when.isEmpty() && when->isEmpty()))
                     continue;
                 items.append({g.ai, *value});
             }
             data = gs1ElementString(items);
         }
+        // With a split the rectangle holds two symbols one above the other, each in its half;
+        // a symbol that fits alone takes the upper half.
+        const int slotCount = e.split.isEmpty() ? 1 : 2;
+        const double slotHeight = item.rect.height() / slotCount;
+        const double textHeight = e.humanReadable ? e.font.size * 25.4 / 72 * 1.3 : 0;
+        const double gap = slotCount > 1 ? 1.5 : 0;
+        // The width the bars take: the module asked for, no wider than the rectangle.
+        const auto barWidthOf = [&](const BarcodeSymbol& symbol) {
+            return e.moduleWidth > 0 ? std::min(item.rect.width(), symbol.width * e.moduleWidth)
+                                     : item.rect.width();
+        };
+        const auto tooNarrow = [&](const BarcodeSymbol& symbol) {
+            return e.minModule > 0 && barWidthOf(symbol) / symbol.width < e.minModule - 1e-9;
+        };
         QString problem;
-        const auto symbol = encodeBarcode(e.symbology, data, &problem);
-        if (!symbol) {
+        QList<BarcodeSymbol> symbols;
+        const auto whole = encodeBarcode(e.symbology, data, &problem);
+        if (!whole) {
             x.error = problem;
             return false;
         }
-        // Bars fill the rectangle's width; the text line, when shown, takes its foot.
-        const double textHeight = e.humanReadable ? e.font.size * 25.4 / 72 * 1.3 : 0;
-        const double barWidth = e.moduleWidth > 0
-                                    ? std::min(item.rect.width(), symbol->width * e.moduleWidth)
-                                    : item.rect.width();
-        const QRectF barArea(item.rect.center().x() - barWidth / 2, item.rect.top(), barWidth,
-                             item.rect.height() - textHeight);
-        const double sx = barArea.width() / symbol->width;
-        const double sy = barArea.height() / symbol->height;
-        item.kind = PageItem::Bars;
-        for (const QRectF& b : symbol->bars)
-            item.bars.append(QRectF(barArea.left() + b.x() * sx, barArea.top() + b.y() * sy,
-                                    b.width() * sx, b.height() * sy));
-        out->append(item);
-        if (e.humanReadable) {
-            PageItem hrt = item;
-            hrt.kind = PageItem::Text;
-            hrt.bars.clear();
-            hrt.fill = QColor();
-            hrt.border = false;
-            hrt.rect = QRectF(item.rect.left(), barArea.bottom(), item.rect.width(), textHeight);
-            hrt.align = Qt::AlignHCenter | Qt::AlignVCenter;
-            hrt.text = symbol->text;
-            out->append(hrt);
+        symbols.append(*whole);
+        if (tooNarrow(*whole) && slotCount > 1) {
+            qsizetype at = 0;
+            while (at < items.size() && items[at].first != e.split)
+                ++at;
+            if (at > 0 && at < items.size()) {
+                symbols.clear();
+                for (const auto& part : {items.mid(0, at), items.mid(at)}) {
+                    const auto symbol =
+                        encodeBarcode(e.symbology, gs1ElementString(part), &problem);
+                    if (!symbol) {
+                        x.error = problem;
+                        return false;
+                    }
+                    symbols.append(*symbol);
+                }
+            }
+        }
+        for (const BarcodeSymbol& symbol : symbols)
+            if (tooNarrow(symbol)) {
+                x.error = QStringLiteral("el código de barras %1 no entra en %2 mm con un módulo "
+                                         "de al menos %3 mm")
+                              .arg(symbol.text)
+                              .arg(item.rect.width())
+                              .arg(e.minModule);
+                return false;
+            }
+        for (qsizetype i = 0; i < symbols.size(); ++i) {
+            const BarcodeSymbol& symbol = symbols[i];
+            const QRectF slot(item.rect.left(), item.rect.top() + i * slotHeight,
+                              item.rect.width(), slotHeight);
+            // Bars centred in the slot's width; the text line, when shown, under them.
+            const double barWidth = barWidthOf(symbol);
+            const QRectF barArea(slot.center().x() - barWidth / 2, slot.top(), barWidth,
+                                 slot.height() - textHeight - gap);
+            const double sx = barArea.width() / symbol.width;
+            const double sy = barArea.height() / symbol.height;
+            PageItem bars = item;
+            bars.kind = PageItem::Bars;
+            for (const QRectF& b : symbol.bars)
+                bars.bars.append(QRectF(barArea.left() + b.x() * sx, barArea.top() + b.y() * sy,
+                                        b.width() * sx, b.height() * sy));
+            out->append(bars);
+            if (e.humanReadable) {
+                PageItem hrt = item;
+                hrt.kind = PageItem::Text;
+                hrt.fill = QColor();
+                hrt.border = false;
+                hrt.rect = QRectF(slot.left(), barArea.bottom(), slot.width(), textHeight);
+                hrt.align = Qt::AlignHCenter | Qt::AlignVCenter;
+                hrt.text = symbol.text;
+                out->append(hrt);
+            }
         }
         return true;
     }

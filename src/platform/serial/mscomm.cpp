@@ -345,6 +345,7 @@ void MSComm::onDeviceError()
         port_->close();
         break_ = false;
         emit portOpenChanged(false);
+        emit deviceLost();
     }
 }
 

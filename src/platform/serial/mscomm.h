@@ -171,6 +171,8 @@ class MSComm : public QObject
     void OnComm();
     // The port opened or closed, by a call or because the device went away.
     void portOpenChanged(bool open);
+    // The device went away and the port closed (after portOpenChanged(false)).
+    void deviceLost();
 
   private:
     void applyLine();

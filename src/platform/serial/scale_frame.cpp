@@ -1,4 +1,4 @@
-// Frame assembly and the reading-interval rule of the scale.
+// The reading-interval rule of the scale.
 #include "platform/serial/scale_frame.h"
 
 #include "platform/lang/lang.h"
@@ -7,26 +7,6 @@
 
 namespace platform::serial
 {
-
-int frameLength(const QString& texto)
-{
-    const qsizetype dash = texto.indexOf(u'-');
-    return dash >= 1 ? 10 : 9;
-}
-
-std::optional<QString> FrameAssembler::add(const QString& received, qint64 nowMs)
-{
-    if (!texto_.isEmpty() && nowMs - lastMs_ > gapMs_)
-        texto_.clear();
-    lastMs_ = nowMs;
-    texto_ += received;
-    largo_ = frameLength(texto_);
-    if (texto_.size() < largo_)
-        return std::nullopt;
-    QString frame = texto_.left(largo_);
-    texto_.clear();
-    return frame;
-}
 
 ReadingInterval judgeReadingSeconds(const QString& text)
 {

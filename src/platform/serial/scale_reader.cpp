@@ -56,13 +56,41 @@ ScaleReader::ScaleReader(QObject* parent)
     port_->setObjectName(QStringLiteral("MSComm1"));
     connect(port_, &MSComm::OnComm, this, &ScaleReader::handleComm);
     connect(timer_, &QTimer::timeout, this, &ScaleReader::request);
-    setClock({});
+    wire();
 }
 
 ScaleReader::ScaleReader(MSComm& port, QTimer& timer, QObject* parent)
     : QObject(parent), port_(&port), timer_(&timer), intervalMs_(timer.interval())
 {
+    wire();
+}
+
+void ScaleReader::wire()
+{
     setClock({});
+    replyTimer_.setSingleShot(true);
+    replyTimer_.setInterval(defaultReplyTimeoutMs);
+    connect(&replyTimer_, &QTimer::timeout, this, [this] {
+        if (port_->PortOpen())
+            lose();
+    });
+    connect(port_, &MSComm::deviceLost, this, &ScaleReader::lose);
+    // A port opened afresh starts with a scale presumed there; one closed on purpose is no
+    // loss, and nothing is awaited from it.
+    connect(port_, &MSComm::portOpenChanged, this, [this](bool open) {
+        replyTimer_.stop();
+        if (open)
+            answering_ = true;
+    });
+}
+
+void ScaleReader::lose()
+{
+    replyTimer_.stop();
+    if (!answering_)
+        return;
+    answering_ = false;
+    emit scaleLost();
 }
 
 void ScaleReader::setClock(std::function<qint64()> clock)
@@ -81,7 +109,11 @@ void ScaleReader::request()
         port_->OutputBytes(QByteArray(1, ENQ));
     } catch (const CommError&) {
         // A request on a closed port, or a failing send, goes unnoticed by design.
+        return;
     }
+    // The wait runs from the first request still unanswered.
+    if (!replyTimer_.isActive())
+        replyTimer_.start();
 }
 
 void ScaleReader::handleComm()
@@ -92,19 +124,26 @@ void ScaleReader::handleComm()
         emit commEvent(port_->CommEvent());
 }
 
+// Whatever follows a frame stays for the next one: with whole frames only, nothing has to be
+// thrown away to keep a reply from joining the next.
 void ScaleReader::receive()
 {
-    std::optional<QString> frame;
+    std::vector<ScaleReading> readings;
+    const quint64 droppedBefore = assembler_.dropped();
+    const quint64 completedBefore = assembler_.completed();
     try {
-        frame = assembler_.add(port_->Input(), clock_());
-        if (frame)
-            port_->setInBufferCount(0);
+        readings = assembler_.add(port_->Input(), clock_());
     } catch (const CommError&) {
         return;
     }
-    if (!frame)
-        return;
-    emit frameReceived(*frame);
+    if (assembler_.completed() != completedBefore) {
+        replyTimer_.stop();
+        answering_ = true;
+    }
+    if (assembler_.dropped() != droppedBefore)
+        emit framesDropped(assembler_.dropped());
+    for (const ScaleReading& reading : readings)
+        emit frameReceived(reading);
 }
 
 void ScaleReader::setAutomatic(bool on)
