@@ -420,9 +420,11 @@ void Connection::openEmbedded(const QMap<QString, QString>& keys, const QString&
 int Connection::busyWait(void* self, int count)
 {
     auto* c = static_cast<Connection*>(self);
-    if (count == 0)
+    if (count == 0) {
         c->busySince_.start();
-    if (c->waitingForLock_ || c->busySince_.elapsed() >= c->lockWaitMs())
+        c->busyLimitMs_ = c->lockWaitMs();
+    }
+    if (c->waitingForLock_ || c->busySince_.elapsed() >= c->busyLimitMs_)
         return 0;
     QThread::msleep(count < 20 ? 2 : 15);
     if (QCoreApplication::instance()) {

@@ -213,6 +213,7 @@ class Connection
     QList<long> statementErrors_;
     BusyPrompt busyPrompt_;
     QElapsedTimer busySince_;
+    int busyLimitMs_ = 0;
     bool waitingForLock_ = false; // inside the lock wait's event processing
     ado::Errors errors_;
     // Declared columns the translator asks for, kept between batches; emptied on every open and
