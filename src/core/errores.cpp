@@ -3,11 +3,15 @@
 
 #include "core/utilidades/globales.h"
 #include "platform/folders.h"
+#include "platform/install_settings.h"
 #include "platform/lang/lang.h"
 #include "platform/lang/textfile.h"
 #include "platform/ui/dialogs.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace core
 {
@@ -74,9 +78,26 @@ qint16 reportarError(const ErrorInfo& e, int botones, const QString& rutina, con
     const QByteArray linea = lang::toWindows1252(lineaLogError(QDateTime::currentDateTime(), rutina,
                                                                mensaje, respuesta)) +
                              "\r\n";
-    if (log.isOpen() || log.open(QIODevice::WriteOnly | QIODevice::Append))
-        log.write(linea);
+    if (log.isOpen() || log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (log.write(linea) == linea.size())
+            return qint16(respuesta);
+        log.close();
+    }
+    // The program folder may be read-only: the line goes to the installation's other log.
+    QFile otro(rutaLogAlternativo());
+    QDir().mkpath(QFileInfo(otro.fileName()).absolutePath());
+    if (otro.open(QIODevice::WriteOnly | QIODevice::Append))
+        otro.write(linea);
     return qint16(respuesta);
+}
+
+QString rutaLogAlternativo()
+{
+    const QString porDefecto =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+            .filePath(QStringLiteral("DMERR.LOG"));
+    return platform::InstallSettings::value(QString::fromLatin1(kLogAlternativoSetting),
+                                            porDefecto);
 }
 
 QString rutaLogInformarError()

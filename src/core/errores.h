@@ -44,10 +44,16 @@ QString lineaLogError(const QDateTime& momento, const QString& rutina, const QSt
 // `sufijo`), appends the log line to `logPath` in Windows-1252 with CR LF, and returns the
 // answer. Error 0: no box, no line, returns 0. With `openFirst` the log file is opened (and so
 // created) before anything else, as the common reporter does; otherwise it is touched only to
-// write a line. A log that cannot be written is passed over in silence: the box still shows
-// and the caller still gets the answer.
+// write a line. A log that cannot be written (a read-only program folder) gets the line in the
+// installation's other log (rutaLogAlternativo); the box still shows and the caller still gets
+// the answer.
 qint16 reportarError(const ErrorInfo& e, int botones, const QString& rutina, const QString& sufijo,
                      const QString& logPath, bool openFirst);
+
+// Where a log line goes when its own log cannot be written: the installation setting
+// LOG_ERRORES_ALTERNATIVO (a file path), else DMERR.LOG in the user's local data folder.
+constexpr const char* kLogAlternativoSetting = "LOG_ERRORES_ALTERNATIVO";
+QString rutaLogAlternativo();
 
 // The log file of the common reporter: the environment's "temp" folder (without surrounding
 // blanks), else the system's temporary folder; with one trailing separator, then "DMERR.LOG".

@@ -12,6 +12,9 @@
 namespace core
 {
 
+// An installation setting's list of program names.
+QStringList listaInstalacion(const char* clave);
+
 struct Sesion {
     QString gUsuarioSesion;           // the signed-in application user
     QString gPasswordSesion;          // that user's password, or "~ ~" when the launcher signed in
@@ -80,12 +83,13 @@ struct Sesion {
     QString gCondIvaUnidadNegocio; // the business unit's VAT condition as configured
     QString gTopDefault;           // Top_Default, "1000" when not set
 
-    // ---- Deployment values (set at start-up by the installation; empty here) ----
+    // ---- Deployment values (the installation settings PROGRAMAS_VENTA and
+    // PROGRAMAS_ARTICULOS, comma-separated; empty unless the installation names them) ----
     // Executable names (without folder and extension, any case) of the suite's sales programs,
     // which read their own decimals and check an article's business unit, and of its article
     // program, which takes codes without quantity or lot prefixes. The station is in neither.
-    QStringList programasVenta;
-    QStringList programasArticulos;
+    QStringList programasVenta = listaInstalacion("PROGRAMAS_VENTA");
+    QStringList programasArticulos = listaInstalacion("PROGRAMAS_ARTICULOS");
     // The remote server last reached through the statistics database's configured sets:
     // server, database, login and password. The password is never logged, shown or written.
     QString gRemotoServidor;

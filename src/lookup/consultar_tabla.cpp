@@ -1,6 +1,8 @@
 // The table-driven look-up: the columns of each known table and the road to the look-up object.
 #include "lookup/consultar_tabla.h"
 
+#include "core/sesion.h"
+
 #include "lookup/lib_cls_cons3.h"
 #include "platform/folders.h"
 
@@ -175,7 +177,7 @@ std::optional<ColumnasTabla> columnasTabla(QString& tabla)
 
 QStringList& programasSinMascaras()
 {
-    static QStringList programas;
+    static QStringList programas = core::listaInstalacion(kProgramasSinMascaras);
     return programas;
 }
 

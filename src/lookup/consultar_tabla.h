@@ -20,8 +20,9 @@ struct ColumnasTabla {
 // "V_TA_Cpte" are renamed "VT_TA_Cpte".
 std::optional<ColumnasTabla> columnasTabla(QString& tabla);
 
-// Program file names of the suite that never use the query-mask file (a setting of the
-// installation; this program is not among them).
+// Program file names of the suite that never use the query-mask file: the installation setting
+// PROGRAMAS_SIN_MASCARAS (comma-separated), read at first use; this program is not among them.
+constexpr const char* kProgramasSinMascaras = "PROGRAMAS_SIN_MASCARAS";
 QStringList& programasSinMascaras();
 
 // Looks the table up: `codigo` gets the chosen code ("" when cancelled) and `item` the further

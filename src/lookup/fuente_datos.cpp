@@ -1,6 +1,7 @@
 // The installed data source of the look-up service and its implementation over ado::Connection.
 #include "lookup/fuente_datos.h"
 
+#include "core/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "platform/ado/connection_text.h"
 #include "platform/ado/field.h"
@@ -162,6 +163,18 @@ QString tipoDeclarado(const ado::FieldType& t)
 } // namespace
 
 FuenteDB::FuenteDB(core::DB_Dll& db) : FuenteAdo(db.gCnn), db_(db) {}
+
+QString FuenteDB::cfg(const QString& clave)
+{
+    return core::Cfg(clave);
+}
+
+QString FuenteDB::cfgAux(const QString& clave)
+{
+    QString aux;
+    core::Cfg(clave, aux);
+    return lang::Trim(aux);
+}
 
 QString FuenteDB::connString()
 {

@@ -66,13 +66,18 @@ class FuenteAdo : public FuenteDatos
     ado::Connection& cn_;
 };
 
-// A source over a database object of the data layer (gDB, gDB2): configuration and columns read
-// on its connection, statements opened through AbrirRecordset forward-only and read-only with the
-// Oracle conversion on and run through EjecutaConsultaSQL, with the object's own error handling.
+// A source over a database object of the data layer (gDB, gDB2): configuration read through Cfg,
+// columns read on its connection, statements opened through AbrirRecordset forward-only and
+// read-only with the Oracle conversion on and run through EjecutaConsultaSQL, with the object's own
+// error handling.
 class FuenteDB : public FuenteAdo
 {
   public:
     explicit FuenteDB(core::DB_Dll& db);
+    // The configuration through core::Cfg: its connection check, its lock hint and its error
+    // box ("Cfg"), on the main database where the suite keeps its configuration.
+    QString cfg(const QString& clave) override;
+    QString cfgAux(const QString& clave) override;
     QString connString() override;
     ado::QueryResult abrir(const QString& sql) override;
     void ejecutar(const QString& sql) override;

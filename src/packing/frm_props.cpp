@@ -3,6 +3,7 @@
 // when all three were taken.
 #include "packing/frm_props.h"
 
+#include "core/utilidades/archivo_ini.h"
 #include "packing/serial_settings_store.h"
 #include "platform/serial/scale_reader.h"
 #include "platform/ui/dialogs.h"
@@ -291,9 +292,9 @@ void frmProps::cmdOK_Click()
         grabarPropiedad(kKeyCommPort, QString::number(newPort));
         grabarPropiedad(kKeyHandshaking, u' ' + QString::number(iFlow));
         grabarPropiedad(kKeyEcho, echo ? QStringLiteral("True") : QStringLiteral("False"));
-    } catch (const std::exception&) {
-        ui::MsgBox(QStringLiteral("No se pudo grabar la configuración del puerto"),
-                   ui::vbExclamation);
+    } catch (const std::exception& e) {
+        core::avisarErrorArchivo(e,
+                                 QStringLiteral("No se pudo grabar la configuración del puerto"));
     }
     accept();
 }

@@ -33,6 +33,15 @@ QString InstallSettings::value(const QString& key, const QString& defaultValue)
     return IniDocument(*lines).value(QString(), key).value_or(defaultValue);
 }
 
+QStringList InstallSettings::list(const QString& key)
+{
+    QStringList items;
+    for (const QString& item : value(key).split(u','))
+        if (!item.trimmed().isEmpty())
+            items.append(item.trimmed());
+    return items;
+}
+
 void InstallSettings::setValue(const QString& key, const QString& value)
 {
     const QString file = path();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace platform
@@ -21,6 +22,9 @@ class InstallSettings
     // The value of `key` (keys matched without regard to case), or `defaultValue` when the file
     // or the key is missing.
     static QString value(const QString& key, const QString& defaultValue = QString());
+    // A list setting: the value split at commas, each item trimmed, empty items left out; empty
+    // when the key is missing.
+    static QStringList list(const QString& key);
     // Writes the value; the file is created owner-only and rewritten atomically. Throws
     // std::runtime_error when the file cannot be written, std::invalid_argument for a key or
     // value that cannot be stored (a line break).

@@ -1,9 +1,11 @@
 // ArchivoIni: values survive a new instance, names match without regard to case, the store
 // files are Windows-1252 with CR LF in the program folder.
 #include "core/utilidades/archivo_ini.h"
+#include "platform/folders.h"
 #include "support/support.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -68,6 +70,84 @@ TEST(ArchivoIniTest, AValueWithALineBreakIsRefusedAndTheFileKept)
     EXPECT_THROW(ini.GrabarValor("QV710ap.INI", "S", "K", "x\r\n[Otra]\r\nK=y"),
                  std::invalid_argument);
     EXPECT_EQ(readBytes(inProgramFolder("QV710ap.INI")), before);
+}
+
+// A text Windows-1252 cannot hold is refused with a message that names the character; nothing
+// is written (the suite's files would keep "?" in its place).
+TEST(ArchivoIniTest, ATextWindows1252CannotHoldIsRefusedNamingTheCharacter)
+{
+    const ArchivoIni ini;
+    ini.GrabarValor("QV710ap.INI", "S", "K", "v");
+    const QByteArray before = readBytes(inProgramFolder("QV710ap.INI"));
+    const struct {
+        QString seccion, clave, valor, caracter;
+    } casos[] = {
+        {"S", "K", QStringLiteral("Łódź"), QStringLiteral("\"Ł\" (U+0141)")},
+        {"S", "K", QStringLiteral("caja \u2116 5"), QStringLiteral("\"\u2116\" (U+2116)")},
+        {QStringLiteral("Secci\u00F3n \u03A9"), "K", "v", QStringLiteral("\"\u03A9\" (U+03A9)")},
+    };
+    for (const auto& c : casos) {
+        try {
+            ini.GrabarValor("QV710ap.INI", c.seccion, c.clave, c.valor);
+            ADD_FAILURE() << "accepted " << c.valor.toStdString();
+        } catch (const ErrorArchivoIni& e) {
+            EXPECT_TRUE(e.mensaje().contains(c.caracter)) << e.mensaje().toStdString();
+            EXPECT_EQ(e.titulo(), "Archivo de configuración");
+        }
+    }
+    EXPECT_EQ(readBytes(inProgramFolder("QV710ap.INI")), before);
+    ini.GrabarValor("QV710ap.INI", "S", "K", QStringLiteral("€ año ‰"));
+    EXPECT_EQ(ini.LeerValor("QV710ap.INI", "S", "K", ""), QStringLiteral("€ año ‰"));
+}
+
+// A file saved by an editor as UTF-8 with a byte-order mark: the keys of its first section are
+// found and its text read as UTF-8; a write keeps the suite's Windows-1252.
+TEST(ArchivoIniTest, AByteOrderMarkBeforeTheFirstSectionHidesNoKey)
+{
+    writeBytes(inProgramFolder("QV710ap.INI"),
+               "\xEF\xBB\xBF[Sesion]\r\nServidor=srv01\r\nClave=a\xC3\xB1o\r\n");
+    const ArchivoIni ini;
+    EXPECT_EQ(ini.LeerValor("QV710ap.INI", "Sesion", "Servidor", "?"), "srv01");
+    EXPECT_EQ(ini.LeerValor("QV710ap.INI", "Sesion", "Clave", "?"), QStringLiteral("año"));
+    ini.GrabarValor("QV710ap.INI", "Sesion", "Servidor", "srv02");
+    EXPECT_EQ(readBytes(inProgramFolder("QV710ap.INI")),
+              QByteArray("[Sesion]\r\nServidor=srv02\r\nClave=a\xF1o\r\n"));
+}
+
+// The file is read once per change: a change made by another program, even of the same size,
+// is seen at the next read, and a deleted file gives the defaults again.
+TEST(ArchivoIniTest, AChangeMadeOutsideIsSeenAtTheNextRead)
+{
+    const ArchivoIni ini;
+    writeBytes(inProgramFolder("QV710ap.INI"), "[S]\r\nK=uno\r\n");
+    EXPECT_EQ(ini.LeerValor("QV710ap.INI", "S", "K", ""), "uno");
+    EXPECT_EQ(ini.LeerValor("QV710ap.INI", "S", "K", ""), "uno");
+    writeBytes(inProgramFolder("QV710ap.INI"), "[S]\r\nK=dos\r\n");
+    EXPECT_EQ(ini.LeerValor("QV710ap.INI", "S", "K", ""), "dos");
+    ini.GrabarValor("QV710ap.INI", "S", "K", "tre");
+    EXPECT_EQ(ini.LeerValor("QV710ap.INI", "S", "K", ""), "tre");
+    ASSERT_TRUE(QFile::remove(inProgramFolder("QV710ap.INI")));
+    EXPECT_EQ(ini.LeerValor("QV710ap.INI", "S", "K", "def"), "def");
+}
+
+// A program folder that cannot be written: the operator gets a Spanish message with its title
+// through the dialog service.
+TEST(ArchivoIniTest, AReadOnlyProgramFolderGivesASpanishMessageWithItsTitle)
+{
+    const QString carpeta = programFolder();
+    platform::setProgramFolder(QStringLiteral("/proc/self"));
+    try {
+        ArchivoIni().GrabarValor("QV710ap.INI", "S", "K", "v");
+        ADD_FAILURE() << "the write did not fail";
+    } catch (const std::exception& e) {
+        dialogs().answer(ui::vbOK, "solo lectura");
+        avisarErrorArchivo(e, "otro");
+    }
+    platform::setProgramFolder(carpeta);
+    ASSERT_EQ(dialogs().shown().size(), 1);
+    EXPECT_TRUE(dialogs().shown()[0].prompt.startsWith("No se puede grabar el archivo de "
+                                                       "configuración"));
+    EXPECT_EQ(dialogs().shown()[0].title, "Archivo de configuración");
 }
 
 } // namespace

@@ -75,12 +75,23 @@ TEST_F(Codificacion, KeyIsOwnerOnlyAndCreatedOnce)
     EXPECT_EQ(readBytes(key), before);
 }
 
-TEST_F(Codificacion, AnotherKeyCannotReadTheText)
+// A key file that does not match says so; a text that is not an encoded one at all is invalid.
+TEST_F(Codificacion, AnotherKeyCannotReadTheTextAndSaysSo)
 {
     const QString coded = f.Codificar("pandero");
     platform::InstallSettings::setValue(kClaveCodificacionSetting, inProgramFolder("otra.key"));
     ASSERT_TRUE(crearClaveSiFalta());
-    EXPECT_THROW(f.Decodificar(coded), ErrorCodificacion);
+    const auto mensaje = [&](const QString& texto) {
+        try {
+            f.Decodificar(texto);
+        } catch (const ErrorCodificacion& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    EXPECT_EQ(mensaje(coded), "la clave de codificación no corresponde");
+    EXPECT_EQ(mensaje("pandero"), "el texto codificado no es válido");
+    EXPECT_EQ(mensaje("QUJD"), "el texto codificado no es válido");
 }
 
 TEST_F(Codificacion, MissingKeyIsAnErrorAndNoKeyAppears)

@@ -81,6 +81,18 @@ class BaseDatos : public ::testing::Test
         return db;
     }
 
+    // gDB opened as above, and gDB2 on a second database "segunda" with the login "lector".
+    static core::DB_Dll& abrirSegunda()
+    {
+        abrirPrincipal();
+        crearBase(QStringLiteral("segunda"));
+        core::DB_Dll& otra = core::gDB2();
+        preparar(otra, QStringLiteral("segunda"), QStringLiteral("lector"));
+        otra.OpenServerADODB();
+        EXPECT_TRUE(otra.gOpenFlag);
+        return otra;
+    }
+
     // A value read on the instance's own connection, bypassing the data layer.
     static QVariant valor(core::DB_Dll& db, const QString& sql)
     {

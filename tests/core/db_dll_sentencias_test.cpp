@@ -360,11 +360,7 @@ TEST_F(Sentencias, RecordsetLinkDownAsksAfterTwoReconnects)
 // main database and server.
 TEST_F(Sentencias, EachInstanceRecoversItsOwnConnection)
 {
-    abrirPrincipal();
-    dbdlltest::crearBase(QStringLiteral("segunda"));
-    DB_Dll& otra = gDB2();
-    preparar(otra, QStringLiteral("segunda"), QStringLiteral("lector"));
-    otra.OpenServerADODB();
+    DB_Dll& otra = abrirSegunda();
     ASSERT_TRUE(otra.gOpenFlag);
 
     otra.gCnn.injectLostLink(1);

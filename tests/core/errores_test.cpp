@@ -3,6 +3,7 @@
 #include "core/errores.h"
 #include "core/utilidades/globales.h"
 #include "platform/folders.h"
+#include "platform/install_settings.h"
 #include "platform/lang/textfile.h"
 #include "support/support.h"
 
@@ -161,6 +162,17 @@ TEST_F(Reporter, UnwritableLogStillShowsTheBoxAndReturnsTheAnswer)
     dialogs().answer(ui::vbIgnore);
     EXPECT_EQ(InformarError({-1, "d", "S"}), ui::vbIgnore);
     EXPECT_TRUE(dialogs().shown().first().prompt.contains("(-1) d"));
+}
+
+// A database log that cannot be written (a read-only program folder) sends the line to the
+// installation's other log.
+TEST_F(Reporter, UnwritableLogLineGoesWhereTheInstallationSays)
+{
+    platform::InstallSettings::setValue(kLogAlternativoSetting, inProgramFolder("otro/DMERR.LOG"));
+    dialogs().answer(ui::vbAbort);
+    reportarError({-1, "d", "S"}, kBotonesError, "Rutina", kSufijoInformarError,
+                  rutaLogTratamientoErrores("/proc/self/DMERR.LOG"), false);
+    EXPECT_TRUE(readBytes(inProgramFolder("otro/DMERR.LOG")).endsWith("Abortar\r\n"));
 }
 
 } // namespace

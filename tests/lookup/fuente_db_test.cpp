@@ -103,4 +103,27 @@ TEST_F(FuentesDB, TheShortageRowCarriesTheDatabaseLogin)
     EXPECT_EQ(r.rows[0][1].toString(), "sa");
 }
 
+// The look-up area reads its options through Cfg: the configuration of the main database,
+// nothing without an open connection, and a failure reaches Cfg's error box instead of reading
+// as a missing key.
+TEST_F(FuentesDB, OptionsAreReadThroughCfg)
+{
+    core::gDB().gCnn.Execute("INSERT INTO TA_CONFIGURACION VALUES ('DATOS', "
+                             "'MostrarStockenConsultas', 'SI', ' 80 ')");
+    EXPECT_EQ(fuenteDatos().cfg("mostrarstockenconsultas"), "SI");
+    EXPECT_EQ(fuenteDatos().cfgAux("MostrarStockenConsultas"), "80");
+    EXPECT_EQ(fuenteDatos().cfg("NoEsta"), " ");
+    EXPECT_EQ(fuenteDatos2().cfg("MostrarStockenConsultas"), "SI");
+
+    core::gDB().gCnn.Execute("DROP TABLE TA_CONFIGURACION");
+    testsupport::dialogs().answer(ui::vbAbort, "TA_CONFIGURACION"); // the open's own box
+    testsupport::dialogs().answer(ui::vbAbort);
+    EXPECT_EQ(fuenteDatos().cfg("MostrarStockenConsultas"), "");
+    ASSERT_EQ(testsupport::dialogs().shown().size(), 2);
+    EXPECT_TRUE(testsupport::dialogs().shown()[1].title.contains("Cfg"));
+
+    core::gDB().gOpenFlag = false;
+    EXPECT_EQ(fuenteDatos().cfg("MostrarStockenConsultas"), "");
+}
+
 } // namespace

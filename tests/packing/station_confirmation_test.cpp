@@ -372,21 +372,29 @@ TEST_F(Confirmacion, FailureBetweenInsertAndCommitLeavesNoBoxAndNoTransaction)
     EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
 }
 
-TEST_F(Confirmacion, CommitRefusedByTheServerLeavesNoBoxAndIsTold)
+// Another station holds the database's write lock: past the short wait the operator is asked;
+// giving up leaves no box and no transaction, and the confirmation says it failed.
+TEST_F(Confirmacion, LockHeldByAnotherStationAsksAndGivingUpLeavesNoBox)
 {
-    // Another connection reads and keeps its read lock: the commit cannot be written.
     ado::Connection lector;
     lector.Open(core::gDB().gCnn.ConnectionString());
     lector.Execute(QStringLiteral("BEGIN TRANSACTION"));
-    lector.Execute(QStringLiteral("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE"));
     core::gDB().gCnn.setCommandTimeout(1);
 
     preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
-    testsupport::dialogs().answer(ui::vbOK);
+    // The operator gives up at each question; the station then tells its failure.
+    testsupport::dialogs().answer(ui::vbCancel, QStringLiteral("ocupada con el trabajo"));
+    testsupport::dialogs().answer(ui::vbCancel, QStringLiteral("ocupada con el trabajo"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("ocupada con el trabajo"));
     w->CmdAgregar->click();
     lector.Execute(QStringLiteral("COMMIT TRANSACTION"));
 
-    EXPECT_EQ(testsupport::dialogs().shown().size(), 1);
+    const QList<ui::DialogRecord>& vistos = testsupport::dialogs().shown();
+    ASSERT_FALSE(vistos.isEmpty());
+    EXPECT_EQ(vistos[0].title, core::kTituloBaseOcupada);
+    EXPECT_EQ(vistos[0].style, ui::vbRetryCancel + ui::vbExclamation);
+    for (const ui::DialogRecord& r : vistos)
+        EXPECT_FALSE(r.prompt.contains("network")) << r.prompt.toStdString();
     EXPECT_EQ(cajas(), 0);
     EXPECT_FALSE(enTransaccion());
     EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);

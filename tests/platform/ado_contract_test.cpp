@@ -2,6 +2,7 @@
 // functions registered on its handle, and SQLite's ODBC driver loading our module (LoadExt=).
 // Each database is a real SQLite file in the test's program folder.
 #include "platform/ado/connection.h"
+#include "platform/install_settings.h"
 #include "platform/sqlite/sqlite_api.h"
 #include "platform/sqlite/tsql_functions.h"
 #include "support/support.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace ado;
@@ -444,30 +446,140 @@ TEST_P(AdoContract, InjectedLostLinkFailsTheNextOperationsAndLosesTheTransaction
     EXPECT_EQ(cn.State(), adStateOpen);
 }
 
-// A write lock held by another connection past the command time-out fails like a broken link
-// (SQL Server's time-out, HYT00, is handled as one), and the holder's transaction is unharmed.
-TEST_P(AdoContract, LockHeldPastTheCommandTimeoutFailsAsALostLink)
+// The file runs in write-ahead-log mode with commits synced before they are reported.
+TEST_P(AdoContract, FileRunsInWalModeWithFullSync)
 {
-    sqlite::Step begin = step(sqlite::Step::Begin);
-    begin.immediate = true;
-    cn.executeSteps({begin, sqlStep("INSERT INTO articulos (id, codigo) VALUES (1, 'A1')")});
+    EXPECT_EQ(value("PRAGMA journal_mode").toString().toLower(), "wal");
+    EXPECT_EQ(value("PRAGMA synchronous").toInt(), 2); // FULL
+}
+
+// A reader never waits for a writer: another connection's open transaction does not stop a
+// read of the committed rows.
+TEST_P(AdoContract, ReaderDoesNotWaitForAnotherConnectionsWrite)
+{
+    Connection reader;
+    reader.setCommandTimeout(1);
+    reader.Open(text("planta"));
+    cn.Execute("BEGIN TRANSACTION");
+    cn.Execute("INSERT INTO articulos (id, codigo) VALUES (1, 'A1')");
+    EXPECT_EQ(reader.Execute("SELECT COUNT(*) FROM familias").rows.value(0).value(0).toInt(), 2);
+    EXPECT_EQ(reader.Execute("SELECT COUNT(*) FROM articulos").rows.value(0).value(0).toInt(), 0);
+    cn.Execute("COMMIT TRANSACTION");
+}
+
+// A write lock held past the wait is a busy database (SQL Server's lock time-out, with the
+// operator's text), never a lost link: the waiting connection stays open and its transaction
+// count untouched, the holder's work is unharmed, and once the lock is gone the same
+// connection writes.
+TEST_P(AdoContract, LockHeldPastTheWaitFailsAsBusyNotAsALostLink)
+{
+    cn.Execute("BEGIN TRANSACTION");
+    cn.Execute("INSERT INTO articulos (id, codigo) VALUES (1, 'A1')");
     Connection waiting;
     waiting.setCommandTimeout(1);
     waiting.Open(text("planta"));
-    Error e = failureOf(
-        waiting, [&] { waiting.Execute("INSERT INTO articulos (id, codigo) VALUES (2, 'A2')"); });
-    EXPECT_EQ(e.Number, -2147467259);
-    EXPECT_EQ(e.NativeError, 11);
-    cn.CommitTrans();
+    for (const char* sql : {"INSERT INTO articulos (id, codigo) VALUES (2, 'A2')",
+                            "BEGIN TRANSACTION INSERT INTO articulos (id, codigo) VALUES (2, 'A2') "
+                            "COMMIT TRANSACTION"}) {
+        Error e = failureOf(waiting, [&] { waiting.Execute(sql); });
+        EXPECT_EQ(e.NativeError, kLockTimeout) << sql;
+        EXPECT_NE(e.Number, adErrUnspecified);
+        EXPECT_EQ(e.Description, "La base de datos está ocupada con el trabajo de otro puesto.");
+        EXPECT_TRUE(isBusyError(e));
+        EXPECT_EQ(waiting.State(), adStateOpen);
+        EXPECT_FALSE(waiting.isInTransaction());
+    }
+    cn.Execute("COMMIT TRANSACTION");
     waiting.Execute("INSERT INTO articulos (id, codigo) VALUES (2, 'A2')");
     EXPECT_EQ(count("1 = 1"), 2);
 }
 
-// A read WITH (UPDLOCK, HOLDLOCK) after a BEGIN TRANSACTION sent on its own holds the rows until
-// the commit: a second connection's locked read waits (here past its time-out) instead of
-// reading the same maximum, and after the commit it reads the first one's row. A transaction
-// that has written keeps its work through a later locked read.
-TEST(AdoLocks, UpdlockReadAfterABeginOfItsOwnHoldsUntilTheCommit)
+// Past the short wait the operator is asked: waiting again runs the statement once the lock is
+// gone; giving up fails it as busy. The short wait is the installation's, not the command
+// time-out.
+TEST_P(AdoContract, PastTheShortWaitTheOperatorChoosesToWaitAgainOrGiveUp)
+{
+    platform::InstallSettings::setValue(kBusyWaitSetting, "1");
+    cn.Execute("BEGIN TRANSACTION");
+    cn.Execute("INSERT INTO articulos (id, codigo) VALUES (1, 'A1')");
+    Connection waiting;
+    QList<bool> answers = {true, false};
+    int asked = 0;
+    waiting.setBusyPrompt([&] {
+        ++asked;
+        return answers.takeFirst();
+    });
+    waiting.setCommandTimeout(0); // no limit of its own (the ODBC driver takes it at the open)
+    waiting.Open(text("planta"));
+    Error e = failureOf(
+        waiting, [&] { waiting.Execute("INSERT INTO articulos (id, codigo) VALUES (2, 'A2')"); });
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(e.NativeError, kLockTimeout);
+
+    waiting.setBusyPrompt([&] {
+        ++asked;
+        cn.Execute("COMMIT TRANSACTION"); // the other station finishes meanwhile
+        return true;
+    });
+    waiting.Execute("INSERT INTO articulos (id, codigo) VALUES (2, 'A2')");
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(count("1 = 1"), 2);
+}
+
+// A lock time-out and a deadlock victim reported by the engine reach the same question; the
+// statement runs again when the operator waits.
+TEST_P(AdoContract, LockTimeOutAndDeadlockVictimAskTheSameQuestion)
+{
+    int asked = 0;
+    cn.setBusyPrompt([&] {
+        ++asked;
+        return asked == 1;
+    });
+    cn.injectStatementErrors({kDeadlockVictim});
+    cn.Execute("INSERT INTO articulos (id, codigo) VALUES (1, 'A1')");
+    EXPECT_EQ(asked, 1);
+    cn.injectStatementErrors({kLockTimeout});
+    Error e = failureOf("INSERT INTO articulos (id, codigo) VALUES (2, 'A2')");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(e.NativeError, kLockTimeout);
+    EXPECT_EQ(e.Description, "La base de datos está ocupada con el trabajo de otro puesto.");
+    EXPECT_EQ(count("1 = 1"), 1);
+}
+
+// While the embedded engine waits for a lock the program goes on handling its events (the
+// window paints; here a timer ends the other connection's transaction), and a statement an
+// event sends on the waiting connection itself fails as busy instead of re-entering it.
+TEST(AdoLocks, EventsRunWhileALockIsAwaited)
+{
+    createDatabase(QDir(testsupport::programFolder()).filePath("planta.db"), kSchema);
+    const QString texto = QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;")
+                              .arg(testsupport::programFolder());
+    Connection a;
+    Connection b;
+    a.Open(texto);
+    b.setCommandTimeout(30);
+    b.Open(texto);
+    a.Execute("BEGIN TRANSACTION");
+    a.Execute("INSERT INTO articulos (id, codigo) VALUES (1, 'A1')");
+    bool reentered = false;
+    QTimer::singleShot(50, [&] {
+        try {
+            b.Execute("SELECT 1");
+        } catch (const ComError& e) {
+            reentered = isBusyError(e.error());
+        }
+        a.Execute("COMMIT TRANSACTION");
+    });
+    b.Execute("INSERT INTO articulos (id, codigo) VALUES (2, 'A2')");
+    EXPECT_TRUE(reentered);
+    EXPECT_EQ(a.Execute("SELECT COUNT(*) FROM articulos").rows.value(0).value(0).toInt(), 2);
+}
+
+// A read WITH (UPDLOCK, HOLDLOCK) inside a transaction holds what it read until the commit: a
+// second connection's transaction waits at its BEGIN (here past its time-out, as busy) instead
+// of reading the same maximum, and after the commit it reads the first one's row. A
+// transaction that has written keeps its work through a later locked read.
+TEST(AdoLocks, UpdlockReadInsideATransactionHoldsUntilTheCommit)
 {
     createDatabase(QDir(testsupport::programFolder()).filePath("planta.db"), kSchema);
     const QString texto = QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;")
@@ -481,12 +593,11 @@ TEST(AdoLocks, UpdlockReadAfterABeginOfItsOwnHoldsUntilTheCommit)
 
     a.Execute("BEGIN TRANSACTION");
     a.Execute(maximo);
-    b.Execute("BEGIN TRANSACTION");
     try {
-        b.Execute(maximo);
-        ADD_FAILURE() << "the second locked read did not wait";
+        b.Execute("BEGIN TRANSACTION");
+        ADD_FAILURE() << "the second transaction did not wait";
     } catch (const ComError&) {
-        EXPECT_EQ(b.Errors().Item(0).NativeError, 11);
+        EXPECT_EQ(b.Errors().Item(0).NativeError, kLockTimeout);
     }
     EXPECT_FALSE(b.isInTransaction());
     a.Execute("INSERT INTO articulos (id, codigo) VALUES (1, 'A1')");

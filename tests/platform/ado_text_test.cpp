@@ -202,9 +202,35 @@ TEST(ErrorMap, BrokenLinksBecomeNative11WhateverTheEngine)
             EXPECT_EQ(e.NativeError, 11) << state;
         }
     }
-    EXPECT_EQ(
-        errorForStatement(failure("database is locked"), Dialect::SqliteEngine, "").NativeError,
-        11);
+    // A lock that outlasted the wait is a busy database on every engine, never a lost link.
+    EngineFailure locked = failure("[SQLite]database is locked (5)");
+    EngineFailure busyCode = failure("database is locked");
+    busyCode.sqliteCode = 5; // SQLITE_BUSY
+    EngineFailure tableLocked = failure("database table is locked");
+    tableLocked.sqliteCode = 6 | (1 << 8); // SQLITE_LOCKED_SHAREDCACHE
+    EngineFailure lockTimeout =
+        failure("[FreeTDS][SQL Server]Lock request time out period exceeded.");
+    lockTimeout.native = 1222;
+    lockTimeout.sqlState = "HYT00";
+    EngineFailure deadlock = failure("[FreeTDS][SQL Server]Transaction was deadlocked");
+    deadlock.native = 1205;
+    deadlock.sqlState = "40001";
+    const struct {
+        EngineFailure f;
+        Dialect d;
+        long native;
+    } busy[] = {{locked, Dialect::SqliteEngine, 1222},
+                {busyCode, Dialect::SqliteEngine, 1222},
+                {tableLocked, Dialect::SqliteEngine, 1222},
+                {lockTimeout, Dialect::Server, 1222},
+                {deadlock, Dialect::Server, 1205}};
+    for (const auto& c : busy) {
+        Error b = errorForStatement(c.f, c.d, "SQLOLEDB");
+        EXPECT_EQ(b.NativeError, c.native) << c.f.message.toStdString();
+        EXPECT_NE(b.Number, -2147467259) << c.f.message.toStdString();
+        EXPECT_TRUE(isBusyError(b));
+        EXPECT_EQ(b.Description, "La base de datos está ocupada con el trabajo de otro puesto.");
+    }
     // A server's own natives pass unchanged.
     EngineFailure server = failure("[FreeTDS][SQL Server]Violation of PRIMARY KEY constraint");
     server.sqlState = "23000";

@@ -342,4 +342,20 @@ TEST_F(FrmAccesoTest, HintsArePlaceholdersAndEnterWalksTheBoxes)
     EXPECT_EQ(core::sesion().gUsuarioSesion, "");
 }
 
+// The command runner waits for the command's end (its file is there when it returns) and says
+// when a command cannot be started.
+TEST(EjecutarCmdRegDB, WaitsForTheCommandAndReportsOneThatCannotStart)
+{
+    const QString marca = testsupport::inProgramFolder("hecho");
+    QString error;
+    EXPECT_TRUE(frmAcceso::EjecutarCmdRegDB(
+        QStringLiteral("sh -c \"sleep 0.2; touch $0\" \"%1\"").arg(marca), error));
+    EXPECT_TRUE(QFileInfo::exists(marca));
+    EXPECT_EQ(error, "");
+    for (const QString& orden : {QStringLiteral("/no/existe/programa"), QStringLiteral("  ")}) {
+        EXPECT_FALSE(frmAcceso::EjecutarCmdRegDB(orden, error));
+        EXPECT_EQ(error, "Error al ejecutar el comando");
+    }
+}
+
 } // namespace

@@ -3,7 +3,9 @@
 // end after three, a sign-in that names another database, the hand-over and its refusals, the
 // settings-file sign-in, and the ends on a failed connection or an unexpected error.
 #include "core/datos/db_dll.h"
+#include "core/utilidades/codificacion.h"
 #include "core/utilidades/globales.h"
+#include "platform/install_settings.h"
 #include "platform/ui/exit_service.h"
 #include "session/display/dll_display.h"
 #include "session/inicio/iniciar_aplicacion.h"
@@ -258,12 +260,54 @@ TEST_F(InicioTest, CancelledWindowOrFailedConnectionEndsWithoutASession)
     EXPECT_TRUE(usos().isEmpty());
 }
 
+// A stored password that cannot be decoded (not the suite's encoding, or written with another
+// installation's key) is a refused sign-in: the message, the sign-in window, the audit row of
+// the refused attempt; the program does not end on it.
+class ClaveGuardada : public InicioTest
+{
+  protected:
+    void rechazada(const QString& guardada)
+    {
+        ejecutar(kBase,
+                 "UPDATE TA_USUARIOS SET Password = '" + guardada + "' WHERE NOMBRE = 'oper1'");
+        testsupport::dialogs().answer(ui::vbOK,
+                                      "El usuario o clave en la base de datos es incorrecto!");
+        testsupport::dialogs().answer(ui::vbOK, "Usuario o Clave incorrecta");
+        VentanaAcceso ventana;
+        ventana.conectar(kUsuario, kPassword).cancelar();
+        EXPECT_EQ(session::IniciarAplicacion(lineaLanzador()), ResultadoInicio::Terminar);
+        EXPECT_EQ(ventana.vecesMostrada(), 2);
+        EXPECT_EQ(vistos().size(), 2);
+        EXPECT_EQ(intentosFallidos().size(), 1);
+        EXPECT_TRUE(usos().isEmpty());
+    }
+};
+
+TEST_F(ClaveGuardada, NotTheSuitesEncodingIsARefusedSignIn)
+{
+    rechazada(QStringLiteral("no-codificada"));
+}
+
+TEST_F(ClaveGuardada, WrittenWithAnotherKeyIsARefusedSignIn)
+{
+    const QString propia = core::rutaClaveCodificacion();
+    platform::InstallSettings::setValue(core::kClaveCodificacionSetting,
+                                        testsupport::inProgramFolder("ajena.key"));
+    core::crearClaveSiFalta();
+    const QString ajena = core::codificar(kPassword);
+    platform::InstallSettings::setValue(core::kClaveCodificacionSetting, propia);
+    rechazada(ajena);
+}
+
+// An error the start-up cannot go on after is shown and logged before the end.
 TEST_F(InicioTest, UnexpectedErrorIsLoggedAndShownBeforeTheEnd)
 {
-    // A stored password that is not the suite's encoding cannot be checked at all.
-    ejecutar(kBase, "UPDATE TA_USUARIOS SET Password = 'no-codificada' WHERE NOMBRE = 'oper1'");
+    session::setPreparacionConsultas([](const QString&) {
+        return core::ErrorInfo{1001, QStringLiteral("sin mascaras"), QStringLiteral("Consultas")};
+    });
     testsupport::dialogs().answer(ui::vbOK);
     EXPECT_EQ(session::IniciarAplicacion(lineaLanzador()), ResultadoInicio::Terminar);
+    session::setPreparacionConsultas(nullptr);
     EXPECT_TRUE(ui::programEnding());
     ASSERT_EQ(vistos().size(), 1);
     EXPECT_TRUE(vistos()[0].title.contains("IniciarAplicacion"));

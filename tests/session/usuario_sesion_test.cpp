@@ -1,8 +1,10 @@
 // The user check against TA_USUARIOS and the usage row of Control_Acceso on the embedded
 // database: names looked up trimmed and quoted, passwords decoded and compared in any case, the
 // program's system codes, the task of the user for this program and the row's columns.
+#include "core/datos/sinonimos.h"
 #include "core/sentencias/pares_campos.h"
 #include "core/utilidades/globales.h"
+#include "platform/install_settings.h"
 #include "sesion_db_fixture.h"
 #include "session/inicio/usuario_sesion.h"
 #include "support/sesion_iniciada.h"
@@ -140,6 +142,36 @@ TEST_F(UsuarioTest, ProgramNameRulesAndAnEmptySessionUser)
     EXPECT_EQ(filas[1][2].toString(), "CAJA");
     EXPECT_EQ(filas[1][3].toString(), "");
     EXPECT_EQ(core::sesion().gUsuarioSesion, "sa");
+}
+
+// The lists the installation leaves to itself are installation settings, empty by default:
+// the usage log's program-name rules, the restricted-view exceptions, the sales and article
+// programs.
+TEST_F(UsuarioTest, ProgramListsAreInstallationSettingsEmptyByDefault)
+{
+    EXPECT_TRUE(session::reglasInstaladas().nombreRegistrado.empty());
+    EXPECT_TRUE(session::reglasInstaladas().sinTarea.isEmpty());
+    EXPECT_TRUE(core::excepcionesInstaladas().conDeposito.isEmpty());
+    EXPECT_TRUE(core::Sesion().programasVenta.isEmpty());
+
+    using platform::InstallSettings;
+    InstallSettings::setValue("PROGRAMAS_NOMBRE_REGISTRADO", " stock2:stock , mal, :x ");
+    InstallSettings::setValue("PROGRAMAS_SIN_TAREA", "backup, ,copias");
+    InstallSettings::setValue("PROGRAMAS_SIN_REGISTRO", "respaldo");
+    InstallSettings::setValue("PROGRAMAS_CON_DEPOSITO", "stock");
+    InstallSettings::setValue("PROGRAMAS_CON_FAMILIAS", "familias");
+    InstallSettings::setValue("PROGRAMAS_VENTA", "ventas,facturacion");
+    InstallSettings::setValue("PROGRAMAS_ARTICULOS", "articulos");
+    const session::ReglasProgramas reglas = session::reglasInstaladas();
+    ASSERT_EQ(reglas.nombreRegistrado.size(), 1u);
+    EXPECT_EQ(reglas.nombreRegistrado[0],
+              std::make_pair(QStringLiteral("stock2"), QStringLiteral("stock")));
+    EXPECT_EQ(reglas.sinTarea, QStringList({"backup", "copias"}));
+    EXPECT_EQ(reglas.sinRegistro, QStringList({"respaldo"}));
+    EXPECT_EQ(core::excepcionesInstaladas().conDeposito, QStringList({"stock"}));
+    EXPECT_EQ(core::excepcionesInstaladas().conFamilias, QStringList({"familias"}));
+    EXPECT_EQ(core::Sesion().programasVenta, QStringList({"ventas", "facturacion"}));
+    EXPECT_EQ(core::Sesion().programasArticulos, QStringList({"articulos"}));
 }
 
 TEST(TextoIngreso, DayMonthTwoDigitYearAndTheMinute)

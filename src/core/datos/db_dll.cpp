@@ -8,6 +8,7 @@
 #include "platform/ado/schema.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/exit_service.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -56,11 +57,39 @@ ErrorInfo infoError(const ado::Error& e)
     return info;
 }
 
-QStringList sentenciasAlConectar(ado::Engine engine)
+QString textoBaseOcupada()
 {
-    if (engine == ado::Engine::SqlServer)
-        return {QStringLiteral("SET DATEFORMAT dmy")};
-    return {};
+    return QStringLiteral("La base de datos está ocupada con el trabajo de otro puesto.") + kCRLF +
+           kCRLF +
+           QStringLiteral("Elija Reintentar para seguir esperando o Cancelar para dejar "
+                          "la operación sin hacer.");
+}
+
+QStringList sentenciasAlConectar(ado::Engine engine, bool principal)
+{
+    if (engine != ado::Engine::SqlServer)
+        return {};
+    QStringList sentencias = {QStringLiteral("SET DATEFORMAT dmy")};
+    if (principal)
+        sentencias.append(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
+    return sentencias;
+}
+
+namespace
+{
+// The operator decides whether a station keeps waiting for another station's lock.
+bool preguntarBaseOcupada()
+{
+    if (ui::programEnding())
+        return false;
+    return ui::MsgBox(textoBaseOcupada(), ui::vbRetryCancel + ui::vbExclamation,
+                      kTituloBaseOcupada) == ui::vbRetry;
+}
+} // namespace
+
+bool esBaseOcupada(const ErrorInfo& e)
+{
+    return e.nativeError && ado::isBusyError(ado::Error{0, *e.nativeError, {}, {}, {}});
 }
 
 QString nombreProceso()
@@ -68,7 +97,10 @@ QString nombreProceso()
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-DB_Dll::DB_Dll() = default;
+DB_Dll::DB_Dll()
+{
+    gCnn.setBusyPrompt(&preguntarBaseOcupada);
+}
 DB_Dll::~DB_Dll() = default;
 
 DialogoArchivo& DB_Dll::CmdDlg()

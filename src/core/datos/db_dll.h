@@ -51,6 +51,11 @@ inline const QString kTituloConexionPerdida = QStringLiteral("AVISO AL OPERADOR"
 QString textoAyudaConexion(const ado::Error& e, const QString& servidor, const QString& usuario);
 inline const QString kTituloAyudaConexion = QStringLiteral(" Error de Conexion a Base de Datos");
 
+// The question asked when a lock held by another station outlasts the short wait, or a server
+// reports a lock time-out or a deadlock (Retry: wait again, Cancel: the statement fails as busy).
+QString textoBaseOcupada();
+inline const QString kTituloBaseOcupada = QStringLiteral("Base de datos ocupada");
+
 // A value as a connection text carries it: unchanged, unless it could end its keyword early or
 // read as quoted (a ";" inside, a leading quote); then between double quotes, inner ones
 // doubled, so that nothing typed can add or change a keyword.
@@ -58,10 +63,14 @@ QString valorConexion(const QString& valor);
 
 // A provider's error as the error boxes take it.
 ErrorInfo infoError(const ado::Error& e);
+// Whether the error is a busy database (a lock time-out or a deadlock), which the operator has
+// already been asked about.
+bool esBaseOcupada(const ErrorInfo& e);
 
 // The statements a freshly opened connection runs before anything else: on SQL Server the
-// day/month/year order of the date literals the system writes, whatever the login's language.
-QStringList sentenciasAlConectar(ado::Engine engine);
+// day/month/year order of the date literals the system writes, whatever the login's language,
+// and, on the main connection (`principal`), reads that take no shared locks.
+QStringList sentenciasAlConectar(ado::Engine engine, bool principal = false);
 
 class DB_Dll
 {
@@ -90,6 +99,12 @@ class DB_Dll
     QString gConnString; // the connection text last built or given
     QString gExtended;   // appended to the SQL Server and Access texts
     QString gLogErr;     // this instance's error log; empty: DMERR.LOG in the program folder
+    // Declared for the suite's other programs; no member of the object uses them.
+    ado::Recordset glrcs;
+    QVariant gCursorLocation;
+    QString gDsn;
+    bool ParametrosSQL = false;
+    qint16 gDMTimeOut = 0;
 
     // The file chooser of OpenLocalADODB, created on first use.
     DialogoArchivo& CmdDlg();
@@ -136,6 +151,19 @@ class DB_Dll
                         long CursorType = ado::adOpenForwardOnly,
                         long LockType = ado::adLockReadOnly, long Options = -1,
                         bool ConvOracle = true);
+    // Members kept for the suite's other programs: they take their arguments and do nothing.
+    void QConsulta(const QVariant& TB, const QVariant& Rsp, const QVariant& Cl1,
+                   const QVariant& Cl2, const QVariant& CmpDisplay, const QVariant& SQLWHERE)
+    {
+        (void)TB, (void)Rsp, (void)Cl1, (void)Cl2, (void)CmpDisplay, (void)SQLWHERE;
+    }
+    void QGridConsulta(const QVariant& Sentencia, const QVariant& CampoDevuelto1,
+                       const QVariant& gCnnString, const QVariant& CampoDevuelto2,
+                       const QVariant& CampoDevuelto3)
+    {
+        (void)Sentencia, (void)CampoDevuelto1, (void)gCnnString, (void)CampoDevuelto2,
+            (void)CampoDevuelto3;
+    }
     // Closes the recordset when open; a pending edit is cancelled first, without a message.
     void CierraRecordset(ado::Recordset& LrcsTemp);
     // Runs a statement or script that returns no rows. Raises nothing and shows nothing but
@@ -161,10 +189,10 @@ class DB_Dll
     // value as passed. A non-empty `Condicion` replaces the value's test.
     //
     // ExisteEnTabla, ExisteEnTablaST and DatosTabla trap their errors: a lost connection (native
-    // 11 first on gDB's list) reopens this instance's connection (ExisteEnTabla, ExisteEnTablaST:
-    // two reconnects; DatosTabla: four) before the operator is asked; any other error shows its
-    // description in an Abort/Retry/Ignore box "Aviso al Operador" (Retry repeats the step,
-    // Ignore goes on, Abort returns what is held).
+    // 11 first on the list of the connection that read) reopens this instance's connection
+    // (ExisteEnTabla, ExisteEnTablaST: two reconnects; DatosTabla: four) before the operator is
+    // asked; any other error shows its description in an Abort/Retry/Ignore box "Aviso al Operador"
+    // (Retry repeats the step, Ignore goes on, Abort returns what is held).
 
     // Whether a row matches. With `LRCS`, the recordset is (re)opened on the statement and left
     // open on its first row for the caller (forward-only read-only with `SoloLectura`, else the
@@ -281,6 +309,8 @@ class DB_Dll
     enum class Reconexion { Ninguna, Breve, Larga };
     bool pasosConsulta(const std::vector<std::function<void()>>& pasos, Reconexion modo,
                        bool IgnoraError = false, int pasoTrasReconectar = -1);
+    bool conexionPerdida();
+    bool baseOcupada();
     bool existeSegun(const QString& sentencia, ado::Recordset* LRCS, bool SoloLectura,
                      bool convOracle, Reconexion modo = Reconexion::Breve);
     friend bool ExisteRegistro(const QString&, const QString&, const QString&, ado::Recordset*,

@@ -41,7 +41,7 @@ QString DB_Dll::textoConexionAccess(const QString& CadenaID, const QString& Cade
 // Runs the statements every new session needs; only on an open server connection.
 void DB_Dll::prepararSesion()
 {
-    for (const QString& sentencia : sentenciasAlConectar(gCnn.engine()))
+    for (const QString& sentencia : sentenciasAlConectar(gCnn.engine(), this == &gDB()))
         gCnn.Execute(sentencia);
 }
 

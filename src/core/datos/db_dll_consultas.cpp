@@ -16,12 +16,6 @@ const QString kTituloAviso = QStringLiteral("Aviso al Operador");
 const QString kArticulos = QStringLiteral("V_MA_ARTICULOS");
 const QString kSinCeros = QStringLiteral("substring(ltrim(idarticulo),1,1)<>'0'");
 
-bool conexionPerdida()
-{
-    ado::Errors& lista = gDB().gCnn.Errors();
-    return lista.Count() > 0 && lista.Item(0).NativeError == ado::kLostLink;
-}
-
 // The number a field's value begins with: a number as it is, a text by its leading number,
 // Null as 0.
 double numeroDe(const QVariant& valor)
@@ -54,6 +48,20 @@ std::optional<QVariant> agregado(ado::Connection& cnn, const QString& sentencia)
 }
 } // namespace
 
+// Whether this instance's own connection reported its link lost.
+bool DB_Dll::conexionPerdida()
+{
+    ado::Errors& lista = gCnn.Errors();
+    return lista.Count() > 0 && lista.Item(0).NativeError == ado::kLostLink;
+}
+
+// Whether this instance's connection last reported a busy database.
+bool DB_Dll::baseOcupada()
+{
+    ado::Errors& lista = gCnn.Errors();
+    return lista.Count() > 0 && ado::isBusyError(lista.Item(0));
+}
+
 bool DB_Dll::pasosConsulta(const std::vector<std::function<void()>>& pasos, Reconexion modo,
                            bool IgnoraError, int pasoTrasReconectar)
 {
@@ -70,6 +78,10 @@ bool DB_Dll::pasosConsulta(const std::vector<std::function<void()>>& pasos, Reco
             fallo = e.info();
         }
         if (IgnoraError)
+            return false;
+        // A busy database: the operator chose to stop waiting (here, or in the open whose
+        // failure this step met), nothing more to ask.
+        if (esBaseOcupada(fallo) || baseOcupada())
             return false;
         if (modo != Reconexion::Ninguna && conexionPerdida()) {
             const TrasPerdida tras = modo == Reconexion::Larga ? recuperarConexion(contador)

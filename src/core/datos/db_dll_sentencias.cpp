@@ -149,6 +149,9 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& LRCS,
             fallo = e.info();
         }
 
+        // A busy database: the operator chose to stop waiting; the recordset stays closed.
+        if (esBaseOcupada(fallo))
+            return;
         ado::Errors& lista = gCnn.Errors();
         if ((fallo.number == ado::adErrUnspecified ||
              fallo.number == ado::adErrInvalidConnection) &&

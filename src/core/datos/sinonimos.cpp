@@ -3,6 +3,7 @@
 #include "core/datos/sinonimos.h"
 
 #include "core/datos/texto_sql.h"
+#include "core/sesion.h"
 
 namespace core
 {
@@ -57,8 +58,13 @@ bool enLista(const QStringList& lista, const QString& programa)
 
 ExcepcionesSinonimos& excepcionesSinonimos()
 {
-    static ExcepcionesSinonimos excepciones;
+    static ExcepcionesSinonimos excepciones = excepcionesInstaladas();
     return excepciones;
+}
+
+ExcepcionesSinonimos excepcionesInstaladas()
+{
+    return {listaInstalacion(kProgramasConDeposito), listaInstalacion(kProgramasConFamilias)};
 }
 
 QString QuitarPrefijoAdmin(const QString& texto)

@@ -14,13 +14,18 @@ namespace core
 {
 
 // The suite's programs that keep a protected table unreplaced: executable names without folder
-// and extension, compared without regard to case. They are deployment values of the suite, set
-// at start-up; the packing station is in neither list, so both start empty.
+// and extension, compared without regard to case. They are installation settings (comma-separated
+// lists), read at first use; the packing station is in neither list, so both are empty unless
+// the installation names its other programs.
 struct ExcepcionesSinonimos {
     QStringList conDeposito; // keep V_TA_DEPOSITO (the stock programs)
     QStringList conFamilias; // keep V_TA_FAMILIAS
 };
+constexpr const char* kProgramasConDeposito = "PROGRAMAS_CON_DEPOSITO";
+constexpr const char* kProgramasConFamilias = "PROGRAMAS_CON_FAMILIAS";
 ExcepcionesSinonimos& excepcionesSinonimos();
+// The lists as the installation settings give them now.
+ExcepcionesSinonimos excepcionesInstaladas();
 
 // The prefix that names the real object.
 inline const QString kPrefijoAdmin = QStringLiteral("@Admin_");

@@ -119,7 +119,9 @@ QString decodificar(const QString& texto)
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, kLargoTag, tag.data()) != 1 ||
         EVP_DecryptUpdate(ctx.get(), out, &n, data(cifradoTexto), int(cifradoTexto.size())) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), out + n, &fin) != 1)
-        throw ErrorCodificacion("el texto codificado no es válido");
+        // A well-formed text that fails authentication was written with another key (or
+        // changed after): the usual cause is a key file from another installation.
+        throw ErrorCodificacion("la clave de codificación no corresponde");
     return QString::fromUtf8(plano);
 }
 

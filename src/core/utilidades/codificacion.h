@@ -28,7 +28,8 @@ QString rutaClaveCodificacion();
 bool crearClaveSiFalta();
 
 // "" encodes to "" and decodes to "". Throws ErrorCodificacion when the key is missing, and
-// (decoding) when the text was not produced with this key or was changed.
+// (decoding) "el texto codificado no es válido" for a text that is not an encoded one, "la clave
+// de codificación no corresponde" for one written with another key (or changed after).
 QString codificar(const QString& texto);
 QString decodificar(const QString& texto);
 

@@ -5,6 +5,7 @@
 
 #include "platform/ado/connection_text.h"
 #include "platform/folders.h"
+#include "platform/install_settings.h"
 #include "platform/sqlite/sqlite_api.h"
 #include "platform/sqlite/tsql_functions.h"
 
@@ -18,6 +19,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QThread>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -189,6 +191,15 @@ QByteArray withoutComments(const QByteArray& text)
 
 } // namespace
 
+int busyWaitSeconds()
+{
+    bool ok = false;
+    const int seconds = platform::InstallSettings::value(QString::fromLatin1(kBusyWaitSetting))
+                            .trimmed()
+                            .toInt(&ok);
+    return ok && seconds > 0 ? seconds : 5;
+}
+
 EngineSettings& engineSettings()
 {
     static EngineSettings settings;
@@ -267,6 +278,9 @@ void Connection::requireOpen() const
 void Connection::beginOperation()
 {
     errors_.Clear();
+    // An event handled while this connection waits for a lock cannot use it in the meantime.
+    if (waitingForLock_)
+        fail(busyError(source()));
     if (lostLinks_ > 0 && lostLinksAfter_ > 0) {
         --lostLinksAfter_;
     } else if (lostLinks_ > 0) {
@@ -366,14 +380,13 @@ void Connection::openEmbedded(const QMap<QString, QString>& keys, const QString&
 
     if (viaOdbc) {
         const QString extension = tsqlExtensionPath();
-        auto text =
-            odbcConnectionText({{"DRIVER", engineSettings().sqliteOdbcDriver},
-                                {"Database", file},
-                                {"LoadExt", extension},
-                                {"NoCreat", QFileInfo(file).isFile() ? "1" : "0"},
-                                {"Timeout", QString::number(lockWaitMilliseconds(commandTimeout_))},
-                                {"FKSupport", "1"}},
-                               OdbcQuoting::Plain);
+        auto text = odbcConnectionText({{"DRIVER", engineSettings().sqliteOdbcDriver},
+                                        {"Database", file},
+                                        {"LoadExt", extension},
+                                        {"NoCreat", QFileInfo(file).isFile() ? "1" : "0"},
+                                        {"Timeout", QString::number(lockWaitMs())},
+                                        {"FKSupport", "1"}},
+                                       OdbcQuoting::Plain);
         // Qt reads a text holding ".dsn" as a file DSN: such a path cannot be given to it.
         if (!text || text->contains(".dsn", Qt::CaseInsensitive))
             failOpen(kCannotOpenDatabase, cannotOpen);
@@ -386,16 +399,83 @@ void Connection::openEmbedded(const QMap<QString, QString>& keys, const QString&
         if (!handle || tsql::registerFunctions(handle) != SQLITE_OK)
             failOpen(kCannotOpenDatabase,
                      cannotOpen + " (the SQL functions could not be registered)");
-        sqlite3_busy_timeout(handle, lockWaitMilliseconds(commandTimeout_));
+        sqlite3_busy_handler(handle, &Connection::busyWait, this);
     }
     databaseFile_ = file;
     openedDatabase_ = name;
     EngineFailure failure;
     QueryResult check;
     // The functions must be there (LoadExt fails silently in the ODBC driver) and keys enforced.
+    // Write-ahead logging: readers never wait for a writer. A commit is synced before it is
+    // reported (FULL): in WAL mode NORMAL may lose the last commits on a power cut.
     if (!runStatement("PRAGMA foreign_keys = ON", nullptr, nullptr, failure) ||
-        !runStatement("SELECT tsql_add('a', 'b')", &check, nullptr, failure))
+        !runStatement("SELECT tsql_add('a', 'b')", &check, nullptr, failure) ||
+        !runWaiting("PRAGMA journal_mode = WAL", nullptr, nullptr, failure, false) ||
+        !runStatement("PRAGMA synchronous = FULL", nullptr, nullptr, failure))
         failOpen(kCannotOpenDatabase, cannotOpen + " (" + failure.message + ")");
+}
+
+// The lock wait of the embedded engine's own handle: short naps while the program goes on
+// painting its windows (user input waits), until the wait's limit.
+int Connection::busyWait(void* self, int count)
+{
+    auto* c = static_cast<Connection*>(self);
+    if (count == 0) {
+        c->busySince_.start();
+        c->busyLimitMs_ = c->lockWaitMs();
+    }
+    if (c->waitingForLock_ || c->busySince_.elapsed() >= c->busyLimitMs_)
+        return 0;
+    QThread::msleep(count < 20 ? 2 : 15);
+    if (QCoreApplication::instance()) {
+        c->waitingForLock_ = true;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        c->waitingForLock_ = false;
+    }
+    return 1;
+}
+
+// How long one lock wait lasts: the command time-out, cut to the short wait when the operator
+// can be asked.
+int Connection::lockWaitMs() const
+{
+    const int command = lockWaitMilliseconds(commandTimeout_);
+    if (!busyPrompt_)
+        return command;
+    return std::min(command, busyWaitSeconds() * 1000);
+}
+
+bool Connection::isBusyFailure(const EngineFailure& failure) const
+{
+    return isBusyError(
+        errorForStatement(failure, embedded() ? Dialect::SqliteEngine : Dialect::Server, source()));
+}
+
+// Runs a statement; when a lock outlasts the wait and the operator chooses to wait again, the
+// statement runs again (the engine undid it whole). `mayAskAgain` false: the busy failure is
+// returned at once.
+bool Connection::runWaiting(const QString& sql, QueryResult* result, long* affected,
+                            EngineFailure& failure, bool mayAskAgain)
+{
+    for (;;) {
+        const QueryResult before = result ? *result : QueryResult();
+        if (!statementErrors_.isEmpty()) {
+            const long native = statementErrors_.takeFirst();
+            failure =
+                EngineFailure{QStringLiteral("tsql:%1:injected").arg(native), "HY000", native, -1};
+        } else if (runStatement(sql, result, affected, failure)) {
+            return true;
+        }
+        // A server's lock time-out cancels the statement alone; a deadlock victim's whole
+        // transaction is gone, so within one nothing runs again.
+        const bool transactionLost =
+            !embedded() && failure.native == kDeadlockVictim && tranCount_ > 0;
+        if (!mayAskAgain || transactionLost || waitingForLock_ || !isBusyFailure(failure) ||
+            !busyPrompt_ || !busyPrompt_())
+            return false;
+        if (result)
+            *result = before;
+    }
 }
 
 // The Access engine's own number travels as the SQL state, as Jet reports its errors.
@@ -480,8 +560,6 @@ void Connection::Close()
 void Connection::setCommandTimeout(long seconds)
 {
     commandTimeout_ = seconds;
-    if (sqlite3* handle = sqliteHandle())
-        sqlite3_busy_timeout(handle, lockWaitMilliseconds(seconds));
 }
 
 void Connection::setDefaultDatabase(const QString& name)
@@ -733,6 +811,9 @@ void Connection::failStatement(const EngineFailure& failure)
         refineUniqueError(error, failure.message);
     if (error.NativeError == kLostLink)
         loseLink();
+    // The server rolled the deadlock victim's transaction back.
+    if (!embedded() && error.NativeError == kDeadlockVictim)
+        tranCount_ = 0;
     // A failure SQLite answers by rolling the whole transaction back ends SQL Server's count too.
     if (sqlite3* handle = sqliteHandle();
         handle && tranCount_ > 0 && sqlite3_get_autocommit(handle))
@@ -743,7 +824,7 @@ void Connection::failStatement(const EngineFailure& failure)
 void Connection::runTransactionStatement(const QString& sql)
 {
     EngineFailure failure;
-    if (!runStatement(sql, nullptr, nullptr, failure))
+    if (!runWaiting(sql, nullptr, nullptr, failure))
         failStatement(failure);
 }
 
@@ -767,13 +848,15 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
         switch (step.kind) {
         case sqlite::Step::Sql: {
             EngineFailure failure;
-            if (!runStatement(step.sql, &result, &affected, failure))
+            if (!runWaiting(step.sql, &result, &affected, failure))
                 failStatement(failure);
             break;
         }
         case sqlite::Step::Begin:
+            // Every transaction of the suite writes: it takes the write lock at its BEGIN, where
+            // waiting is safe, instead of failing half-way when another writer came first.
             if (tranCount_ == 0)
-                runTransactionStatement(step.immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+                runTransactionStatement("BEGIN IMMEDIATE");
             ++tranCount_;
             break;
         case sqlite::Step::Commit:
@@ -797,7 +880,7 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
         case sqlite::Step::IfExists: {
             QueryResult test;
             EngineFailure failure;
-            if (!runStatement(step.sql, &test, nullptr, failure))
+            if (!runWaiting(step.sql, &test, nullptr, failure))
                 failStatement(failure);
             const bool exists = !test.rows.isEmpty() && !test.rows[0].isEmpty() &&
                                 test.rows[0][0].toLongLong() != 0;
@@ -859,7 +942,7 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
         runSteps(translation.steps, result, affected);
     } else {
         EngineFailure failure;
-        if (!runStatement(commandText, &result, &affected, failure))
+        if (!runWaiting(commandText, &result, &affected, failure))
             failStatement(failure);
     }
     if (recordsAffected)

@@ -12,10 +12,12 @@
 #include "platform/sqlite/batch.h"
 #include "platform/sqlite/translator_columns.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 struct sqlite3;
 
@@ -61,6 +63,13 @@ EngineSettings& engineSettings();
 // The absolute path of the loadable module with our SQLite functions.
 QString tsqlExtensionPath();
 
+// A busy database: what the operator is asked once a lock held by another station has outlasted
+// the short wait (or a server reported a lock time-out or a deadlock). True: wait again.
+using BusyPrompt = std::function<bool()>;
+// The short wait in seconds: the installation setting ESPERA_BLOQUEO, 5 by default.
+int busyWaitSeconds();
+constexpr const char* kBusyWaitSetting = "ESPERA_BLOQUEO";
+
 class Connection
 {
   public:
@@ -96,6 +105,9 @@ class Connection
     void setDefaultDatabase(const QString& name);
     // The provider's error list of the last operation.
     ado::Errors& Errors() { return errors_; }
+    // The question of a busy database. Without one, a lock is waited for up to the command
+    // time-out and then fails as busy; with one, up to the short wait, then it asks.
+    void setBusyPrompt(BusyPrompt prompt) { busyPrompt_ = std::move(prompt); }
 
     // Runs a statement or batch in SQL Server's dialect. `recordsAffected` receives the rows
     // changed by the last INSERT, UPDATE or DELETE of the batch (-1 when none ran). Returns the
@@ -103,6 +115,12 @@ class Connection
     // otherwise (the batch stops at its failing statement; an open transaction stays open).
     QueryResult Execute(const QString& commandText, long* recordsAffected = nullptr);
     // The embedded engines: runs already translated steps.
+    //
+    // A lock held by another connection is waited for (the window keeps painting) and, past the
+    // short wait, the busy prompt decides whether to wait again; a statement it gives up on
+    // fails as busy (native 1222 or 1205), never as a lost link. Within a transaction the
+    // embedded engine is written to only after BEGIN IMMEDIATE, so a writer waits at its BEGIN
+    // and never in the middle of its work.
     QueryResult executeSteps(const QList<sqlite::Step>& steps, long* recordsAffected = nullptr);
     // The same, as part of the operation under way (a recordset reading back the row its Update
     // just wrote): no new operation begins, so the error list and the lost-link injection see
@@ -140,6 +158,9 @@ class Connection
     void injectFailedReopens(int opens) { failedOpens_ = opens; }
     // The next Open calls fail with these errors, one each, in order (left in Errors()).
     void injectOpenErrors(const QList<Error>& errors) { openErrors_ = errors; }
+    // The next statements fail with these native errors, one each, as the engine reports them
+    // (a server's lock time-out 1222, its deadlock victim 1205).
+    void injectStatementErrors(const QList<long>& natives) { statementErrors_ = natives; }
 
   private:
     void openEmbedded(const QMap<QString, QString>& keys, const QString& folder, bool viaOdbc);
@@ -156,6 +177,11 @@ class Connection
     bool embedded() const { return engine_ == Engine::Embedded || engine_ == Engine::EmbeddedOdbc; }
     bool runStatement(const QString& sql, QueryResult* result, long* affected,
                       EngineFailure& failure);
+    bool runWaiting(const QString& sql, QueryResult* result, long* affected, EngineFailure& failure,
+                    bool mayAskAgain = true);
+    bool isBusyFailure(const EngineFailure& failure) const;
+    static int busyWait(void* self, int count);
+    int lockWaitMs() const;
     bool runSqlite(const QString& sql, QueryResult* result, long* affected, EngineFailure& failure);
     bool runOdbc(const QString& sql, QueryResult* result, long* affected, EngineFailure& failure);
     bool runOdbcStatement(const QString& sql, QueryResult* result, long* affected,
@@ -190,6 +216,11 @@ class Connection
     int lostLinksAfter_ = 0;
     int failedOpens_ = 0;
     QList<Error> openErrors_;
+    QList<long> statementErrors_;
+    BusyPrompt busyPrompt_;
+    QElapsedTimer busySince_;
+    int busyLimitMs_ = 0;
+    bool waitingForLock_ = false; // inside the lock wait's event processing
     ado::Errors errors_;
     // Declared columns the translator asks for, kept between batches; emptied on every open and
     // after a batch that changes the schema.

@@ -150,8 +150,6 @@ Mapped mapSqliteMessage(QString text)
 bool isLinkCode(int extendedCode)
 {
     switch (extendedCode & 0xff) {
-    case 5:  // SQLITE_BUSY: the command time-out ran out waiting for a lock
-    case 6:  // SQLITE_LOCKED
     case 10: // SQLITE_IOERR
     case 14: // SQLITE_CANTOPEN
     case 26: // SQLITE_NOTADB
@@ -163,8 +161,8 @@ bool isLinkCode(int extendedCode)
 
 bool isLinkMessage(const QString& text)
 {
-    static const QStringList texts = {"database is locked", "disk I/O error",
-                                      "unable to open database file", "file is not a database"};
+    static const QStringList texts = {"disk I/O error", "unable to open database file",
+                                      "file is not a database"};
     for (const QString& t : texts) {
         if (text.contains(t))
             return true;
@@ -172,10 +170,35 @@ bool isLinkMessage(const QString& text)
     return false;
 }
 
+// SQLITE_BUSY and SQLITE_LOCKED: another connection holds the lock past the wait.
+bool isBusyCode(int extendedCode)
+{
+    return (extendedCode & 0xff) == 5 || (extendedCode & 0xff) == 6;
+}
+
+bool isBusyMessage(const QString& text)
+{
+    return text.contains("database is locked") || text.contains("database table is locked") ||
+           text.contains("database schema is locked");
+}
+
 } // namespace
+
+const char* const kBusyDescription = "La base de datos está ocupada con el trabajo de otro puesto.";
+
+bool isBusyError(const Error& error)
+{
+    return error.NativeError == kLockTimeout || error.NativeError == kDeadlockVictim;
+}
 
 Error errorForStatement(const EngineFailure& failure, Dialect dialect, const QString& source)
 {
+    // A lock wait is told apart before the link: the session is still there.
+    if (dialect == Dialect::Server
+            ? (failure.native == kLockTimeout || failure.native == kDeadlockVictim)
+            : (failure.sqliteCode >= 0 ? isBusyCode(failure.sqliteCode)
+                                       : isBusyMessage(failure.message)))
+        return busyError(source, dialect == Dialect::Server ? failure.native : kLockTimeout);
     if (isLinkState(failure.sqlState) ||
         (dialect == Dialect::SqliteEngine &&
          ((failure.sqliteCode >= 0 && isLinkCode(failure.sqliteCode)) ||
@@ -193,6 +216,8 @@ Error errorForStatement(const EngineFailure& failure, Dialect dialect, const QSt
         e.SQLState = failure.sqlState;
     } else {
         const Mapped m = mapSqliteMessage(failure.message);
+        if (m.native == kLockTimeout || m.native == kDeadlockVictim)
+            return busyError(source, m.native);
         e.NativeError = m.native;
         e.Description = m.description;
         e.SQLState = sqlStateFor(m.native);
@@ -205,6 +230,12 @@ Error lostLinkError(const QString& source)
 {
     return Error{adErrUnspecified, kLostLink, "08S01",
                  "General network error. Check your network documentation.", source};
+}
+
+Error busyError(const QString& source, long native)
+{
+    return Error{adErrCommand, native, native == kDeadlockVictim ? "40001" : "HY000",
+                 QString::fromUtf8(kBusyDescription), source};
 }
 
 Error cannotConnectError(long native, const QString& description, const QString& source)

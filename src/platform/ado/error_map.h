@@ -33,11 +33,18 @@ long adoNumberFor(long native);
 // Whether the ODBC SQL state means the link is gone (08S01, 08003, 08007, HYT00, HYT01).
 bool isLinkState(const QString& sqlState);
 
+// Whether the error is a busy database: a lock held by another station outlasted the wait, or
+// the server chose this session as a deadlock victim. Never a lost link.
+bool isBusyError(const Error& error);
+// The text a busy database's error carries, whatever the engine said.
+extern const char* const kBusyDescription;
+
 // Table and columns named by SQLite's "UNIQUE constraint failed: t.a, t.b", if that is the text.
 std::optional<std::pair<QString, QStringList>> uniqueFailure(const QString& message);
 
 // The standard errors of the link and of the object's state.
 Error lostLinkError(const QString& source);
+Error busyError(const QString& source, long native = kLockTimeout);
 Error cannotConnectError(long native, const QString& description, const QString& source);
 Error objectStateError(long number);
 

@@ -36,6 +36,8 @@ enum NativeError : long {
     kNoBeginForRollback = 3903,
     kCannotOpenDatabase = 4060,
     kTruncation = 8152,
+    kDeadlockVictim = 1205, // chosen as a deadlock victim: the transaction was rolled back
+    kLockTimeout = 1222,    // a lock held by another session outlasted the wait
 };
 
 struct Error {

@@ -28,29 +28,49 @@ QString decode(const QByteArray& bytes, TextEncoding encoding)
     return encoding == TextEncoding::Utf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
 }
 
+// The Windows-1252 byte of a character, if the code page has one.
+std::optional<char> byteOf(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return char(u);
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh[i] == u || (kHigh[i] == 0 && u == 0x80 + i))
+            return char(0x80 + i);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QByteArray toWindows1252(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(char(u));
-            continue;
-        }
-        char b = '?';
-        for (int i = 0; i < 32; ++i) {
-            if (kHigh[i] == u || (kHigh[i] == 0 && u == 0x80 + i)) {
-                b = char(0x80 + i);
-                break;
-            }
-        }
-        out.append(b);
-    }
+    for (const QChar c : text)
+        out.append(byteOf(c.unicode()).value_or('?'));
     return out;
 }
+
+std::optional<QChar> notInWindows1252(const QString& text)
+{
+    for (const QChar c : text) {
+        if (!byteOf(c.unicode()))
+            return c;
+    }
+    return std::nullopt;
+}
+
+namespace
+{
+
+QString decodeFile(const QByteArray& bytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Windows1252 && bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    return decode(bytes, encoding);
+}
+
+} // namespace
 
 QString fromWindows1252(const QByteArray& bytes)
 {
@@ -71,7 +91,9 @@ std::optional<QStringList> readLines(const QString& path, TextEncoding encoding)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QString text = decode(f.readAll(), encoding);
+    QString text = decodeFile(f.readAll(), encoding);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -16,10 +16,13 @@ enum class TextEncoding { Windows1252, Utf8 };
 
 // Characters outside Windows-1252 become "?".
 QByteArray toWindows1252(const QString& text);
+// The first character of the text that Windows-1252 cannot hold, if any.
+std::optional<QChar> notInWindows1252(const QString& text);
 QString fromWindows1252(const QByteArray& bytes);
 
 // Every line of the file, without line ends (a final line end adds no empty line); nullopt
-// when the file cannot be read.
+// when the file cannot be read. A Windows-1252 file that begins with UTF-8's byte-order mark was
+// saved as UTF-8 by an editor: it is read as UTF-8, without the mark.
 std::optional<QStringList> readLines(const QString& path,
                                      TextEncoding encoding = TextEncoding::Windows1252);
 // Appends one line and its CR LF, creating the file when missing; false when it cannot.

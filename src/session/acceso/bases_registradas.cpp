@@ -1,6 +1,8 @@
 // Reading and appending the records of BASES.TXT.
 #include "session/acceso/bases_registradas.h"
 
+#include "core/utilidades/archivo_ini.h"
+
 #include "core/utilidades/codificacion.h"
 #include "platform/folders.h"
 #include "platform/lang/textfile.h"
@@ -92,6 +94,7 @@ void RegistrarBaseEnArchivo(const QString& nombre, const QString& base, const QS
     for (const QString& campo : campos) {
         if (!valorAlmacenable(campo))
             throw ValorNoAlmacenable("a value holds a comma, a quote or a line break");
+        core::exigirWindows1252(campo);
     }
     const QString ruta = rutaBases();
     QStringList lineas;

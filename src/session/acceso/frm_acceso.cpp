@@ -3,6 +3,8 @@
 // the desktop launcher.
 #include "session/acceso/frm_acceso.h"
 
+#include "core/utilidades/archivo_ini.h"
+
 #include "core/errores.h"
 #include "core/sesion.h"
 #include "core/utilidades/codificacion.h"
@@ -294,6 +296,24 @@ void frmAcceso::AsignarDatosBase()
     TxtPuerto->setText(puerto_.toString());
 }
 
+bool frmAcceso::EjecutarCmdRegDB(const QString& Archivo, QString& ErrDevuelto)
+{
+    const QStringList partes = QProcess::splitCommand(Archivo);
+    QProcess proceso;
+    if (!partes.isEmpty()) {
+        proceso.setProgram(partes.first());
+        proceso.setArguments(partes.mid(1));
+        proceso.start();
+    }
+    if (partes.isEmpty() || !proceso.waitForStarted()) {
+        ErrDevuelto = QStringLiteral("Error al ejecutar el comando");
+        return false;
+    }
+    while (proceso.state() != QProcess::NotRunning && !proceso.waitForFinished(50))
+        QCoreApplication::processEvents();
+    return true;
+}
+
 bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname,
                                   const QString& Usuario, const QString& Password,
                                   const QString& Proveedor)
@@ -399,6 +419,8 @@ void frmAcceso::registrar()
 
     try {
         RegistrarBaseEnArchivo(nombre, base, login.usuario, login.password, servidor, false);
+    } catch (const core::ErrorArchivoIni& e) {
+        ui::MsgBox(e.mensaje(), ui::vbInformation, e.titulo());
     } catch (const std::exception& e) {
         ui::MsgBox(QStringLiteral("SQL Server start failed.  ") + QChar(13) +
                        QStringLiteral("SQL-DMO error:  75 ") + QString::fromLocal8Bit(e.what()),

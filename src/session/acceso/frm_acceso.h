@@ -65,6 +65,10 @@ class frmAcceso : public QDialog
                            const QString& Password, const QString& Proveedor);
     // Registers the typed connection when BASES.TXT does not exist.
     void RegistrarBases();
+    // Runs a command line (a program and its arguments, split as a shell would quote them but
+    // never through a shell) and waits for its end while the windows keep painting. False, with
+    // `ErrDevuelto` "Error al ejecutar el comando", when it cannot be started.
+    static bool EjecutarCmdRegDB(const QString& Archivo, QString& ErrDevuelto);
 
     // The current values in, as both callers put them.
     void cargar(const core::DatosAcceso& datos);

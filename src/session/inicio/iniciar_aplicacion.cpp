@@ -6,6 +6,7 @@
 #include "core/datos/db_dll.h"
 #include "core/sentencias/registros.h"
 #include "core/sesion.h"
+#include "core/utilidades/codificacion.h"
 #include "core/utilidades/globales.h"
 #include "platform/folders.h"
 #include "platform/lang/lang.h"
@@ -249,9 +250,14 @@ void Inicio::traspaso()
         QStringLiteral("SELECT TOP 1 Password FROM TA_USUARIOS with(nolock) WHERE Nombre = ") +
         core::SQLValue(s.gUsuarioSesion, core::kLiteralTexto);
     db.AbrirRecordset(sql, rs);
+    // A stored password that cannot be decoded leaves the marker: the check refuses it and the
+    // sign-in window follows.
     if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-        s.gPasswordSesion = core::gFunciones().Decodificar(
-            lang::textOf(rs.Fields(QStringLiteral("Password")).Value()));
+        try {
+            s.gPasswordSesion = core::gFunciones().Decodificar(
+                lang::textOf(rs.Fields(QStringLiteral("Password")).Value()));
+        } catch (const core::ErrorCodificacion&) {
+        }
     }
     db.CierraRecordset(rs);
 }

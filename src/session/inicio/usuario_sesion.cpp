@@ -1,6 +1,8 @@
 // ValidaUsuario and RegistrarControlAcceso on the main connection.
 #include "session/inicio/usuario_sesion.h"
 
+#include "core/utilidades/codificacion.h"
+
 #include "core/comunes.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/lista_sentencias.h"
@@ -71,7 +73,21 @@ QString tareaDelUsuario(const QString& programa)
 
 ReglasProgramas& reglasProgramas()
 {
-    static ReglasProgramas reglas;
+    static ReglasProgramas reglas = reglasInstaladas();
+    return reglas;
+}
+
+ReglasProgramas reglasInstaladas()
+{
+    ReglasProgramas reglas;
+    for (const QString& par : core::listaInstalacion(kProgramasNombreRegistrado)) {
+        const qsizetype dos = par.indexOf(u':');
+        if (dos > 0 && !par.mid(dos + 1).trimmed().isEmpty())
+            reglas.nombreRegistrado.emplace_back(par.left(dos).trimmed(),
+                                                 par.mid(dos + 1).trimmed());
+    }
+    reglas.sinTarea = core::listaInstalacion(kProgramasSinTarea);
+    reglas.sinRegistro = core::listaInstalacion(kProgramasSinRegistro);
     return reglas;
 }
 
@@ -95,7 +111,13 @@ bool ValidaUsuario(const QString& Usuario, const QString& Clave)
     core::sesion().gUsuarioSesion = Usuario;
     const QString guardada = lang::textOf(rs.Fields(QStringLiteral("Password")).Value());
     db.CierraRecordset(rs);
-    return igual(Clave, core::gFunciones().Decodificar(guardada));
+    // A stored password that cannot be decoded (another installation's key, a changed row)
+    // matches nothing typed: the sign-in is refused, not the program ended.
+    try {
+        return igual(Clave, core::gFunciones().Decodificar(guardada));
+    } catch (const core::ErrorCodificacion&) {
+        return false;
+    }
 }
 
 void RegistrarControlAcceso(const QString& Proceso)

@@ -19,8 +19,12 @@ inline const QString kProgramaMenu = QStringLiteral("qv710ap");
 inline const QString kUsuarioSupervisor = QStringLiteral("SUPERVISOR DALMIRA ZR");
 
 // How the usage log names the suite's other programs (executable names without folder and
-// extension, compared without regard to case). Deployment data; this program is in none of the
-// lists, so all start empty.
+// extension, compared without regard to case). Installation settings, comma-separated, read at
+// first use: PROGRAMAS_NOMBRE_REGISTRADO ("variant:registered" pairs), PROGRAMAS_SIN_TAREA and
+// PROGRAMAS_SIN_REGISTRO. This program is in none of the lists, so all are empty by default.
+constexpr const char* kProgramasNombreRegistrado = "PROGRAMAS_NOMBRE_REGISTRADO";
+constexpr const char* kProgramasSinTarea = "PROGRAMAS_SIN_TAREA";
+constexpr const char* kProgramasSinRegistro = "PROGRAMAS_SIN_REGISTRO";
 struct ReglasProgramas {
     // Build variants registered under another program's name (replaced once, not repeated).
     std::vector<std::pair<QString, QString>> nombreRegistrado;
@@ -30,11 +34,13 @@ struct ReglasProgramas {
     QStringList sinRegistro;
 };
 ReglasProgramas& reglasProgramas();
+// The rules as the installation settings give them now.
+ReglasProgramas reglasInstaladas();
 
 // True when `Usuario` (trimmed) has a row of this program's system codes whose stored password,
 // decoded, equals `Clave` without regard to case. Whenever the row exists, the session's user
-// becomes `Usuario` as passed, even when the password differs. Errors (the decoding of a stored
-// password that is not the suite's) reach the caller.
+// becomes `Usuario` as passed, even when the password differs. A stored password that cannot be
+// decoded refuses the user; the database's errors reach the caller.
 bool ValidaUsuario(const QString& Usuario, const QString& Clave);
 
 // The moment of a start as the usage row records it: "dd/mm/yy hh:mm".
