@@ -252,6 +252,26 @@ TEST_F(TranslatorCorpus, ConditionsVariablesIdentityAndSessionContext)
     expectAll(cases);
 }
 
+TEST_F(TranslatorCorpus, SessionOptionsLeaveEveryStatementOfTheBatchToRun)
+{
+    const Case cases[] = {
+        {"SET NOCOUNT ON\r\nINSERT INTO Piezas (Codigo) VALUES ('N1')\r\nSELECT SCOPE_IDENTITY()",
+         "4"},
+        {"SET IDENTITY_INSERT dbo.Piezas ON\nINSERT INTO Piezas (IdPieza, Codigo) VALUES (40, "
+         "'N2')\nSET IDENTITY_INSERT dbo.Piezas OFF\nSELECT Codigo FROM Piezas WHERE IdPieza = 40",
+         "N2    "},
+        {"SET XACT_ABORT ON\nDELETE FROM Piezas WHERE IdPieza = 40\nSELECT COUNT(*) FROM Piezas",
+         "4"},
+        {"SET NOCOUNT ON\nUPDATE Piezas SET Nota = 'hecho' WHERE IdPieza = 4\nSET NOCOUNT OFF\n"
+         "SELECT Nota FROM Piezas WHERE IdPieza = 4",
+         "hecho"},
+        {"SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED\rSET DATEFORMAT dmy\rDELETE Piezas "
+         "WHERE IdPieza = 4;SELECT COUNT(*) FROM Piezas",
+         "3"},
+    };
+    expectAll(cases);
+}
+
 TEST_F(TranslatorCorpus, WritesJoinsAndSchemaChanges)
 {
     const Case cases[] = {
