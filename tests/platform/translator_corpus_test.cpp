@@ -272,6 +272,66 @@ TEST_F(TranslatorCorpus, SessionOptionsLeaveEveryStatementOfTheBatchToRun)
     expectAll(cases);
 }
 
+// Answers that depend on declared types, taken as SQL Server takes them with the options of an
+// ODBC or OLE DB client (ANSI_PADDING, ANSI_WARNINGS, CONCAT_NULL_YIELDS_NULL on).
+TEST_F(TranslatorCorpus, ValuesTakeTheirDeclaredTypes)
+{
+    ASSERT_EQ(rows("CREATE TABLE Precios (Id int IDENTITY(1,1) NOT NULL PRIMARY KEY, Zona char(2) "
+                   "NULL, Precio money NULL, Peso numeric(18,4) NULL, Cantidad int NULL, Nombre "
+                   "nvarchar(10) NULL, Alta datetime NULL)\n"
+                   "INSERT INTO Precios (Zona, Precio, Peso, Cantidad, Nombre) VALUES (NULL, 850.5, "
+                   "18.75, '', N'Año ')"),
+              "");
+    const Case cases[] = {
+        // ISNULL answers in the type of its first argument.
+        {"SELECT ISNULL(Zona, 'NINGUNO'), ISNULL(Cantidad, 7), ISNULL(Alta, '') FROM Precios",
+         "NI|0|1900-01-01 00:00:00"},
+        {"SELECT ISNULL(MAX(Zona), 'XYZ') FROM Precios WHERE Id = 0", "XY"},
+        {"DECLARE @z char(1)\nSELECT ISNULL(@z, 'abc')", "a"},
+        // Money, numeric and decimal written as text keep their scale.
+        {"SELECT CAST(Precio AS varchar(20)), CONVERT(varchar(20), Peso), CONVERT(nvarchar, "
+         "Peso), CAST(2.50 AS varchar(10)) FROM Precios",
+         "850.50|18.7500|18.7500|2.50"},
+        {"SELECT CONVERT(varchar(10), Kilos) FROM Piezas WHERE IdPieza = 2", "20.00"},
+        {"DECLARE @p money = 850.5\nSELECT 'Precio: ' + CONVERT(varchar(10), @p)",
+         "Precio: 850.50"},
+        // '' into an int column is 0.
+        {"SELECT Cantidad FROM Precios", "0"},
+        {"UPDATE Precios SET Cantidad = '12' WHERE Id = 1\nSELECT Cantidad + 1 FROM Precios",
+         "13"},
+        // DATALENGTH counts bytes, trailing blanks included.
+        {"SELECT DATALENGTH(Zona), DATALENGTH('abc  '), DATALENGTH(Nombre), LEN(Nombre), "
+         "DATALENGTH(Cantidad), DATALENGTH(Precio) FROM Precios",
+         "NULL|5|8|3|4|8"},
+        {"SELECT DATALENGTH(Codigo), LEN(Codigo) FROM Piezas WHERE IdPieza = 1", "6|2"},
+    };
+    expectAll(cases);
+    const Case errors[] = {
+        // '' or a text that is no number into a decimal, numeric or money column: 8114.
+        {"INSERT INTO Precios (Peso) VALUES ('')", "8114"},
+        {"INSERT INTO Precios (Peso) VALUES ('abc')", "8114"},
+        {"UPDATE Precios SET Precio = 'abc' WHERE Id = 1", "8114"},
+        {"UPDATE Precios SET Peso = '' WHERE Id = 1", "8114"},
+        {"INSERT INTO Precios (Cantidad) VALUES ('abc')", "245"},
+        // Too long for the column: 8152 in UPDATE as in INSERT.
+        {"UPDATE Precios SET Zona = 'NORTE' WHERE Id = 1", "8152"},
+        {"UPDATE Precios SET Nombre = 'abcdefghijk' WHERE Id = 1", "8152"},
+        {"INSERT INTO Precios (Zona) VALUES ('NORTE')", "8152"},
+        {"UPDATE p SET p.Codigo = 'ABCDEFG' FROM Piezas p WHERE p.IdPieza = 1", "8152"},
+        // One column given two values: 264, and nothing of the batch runs.
+        {"UPDATE Precios SET Cantidad = 1 WHERE Id = 1\nUPDATE Precios SET Zona = 'A', zona = "
+         "'B' WHERE Id = 1",
+         "264"},
+        {"INSERT INTO Precios (Zona, Cantidad, ZONA) VALUES ('A', 1, 'B')", "264"},
+    };
+    for (const Case& c : errors)
+        EXPECT_EQ(rows(c.tsql).substr(0, 7 + strlen(c.rows) + 1),
+                  "ERROR: " + std::string(c.rows) + ":")
+            << c.tsql;
+    EXPECT_EQ(rows("SELECT Zona, Precio, Peso, Cantidad, Nombre FROM Precios"),
+              "NULL|850.5|18.75|12|Año ");
+}
+
 TEST_F(TranslatorCorpus, WritesJoinsAndSchemaChanges)
 {
     const Case cases[] = {

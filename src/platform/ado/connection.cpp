@@ -835,6 +835,8 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
         } catch (const std::exception& e) {
             translation.error = QString::fromUtf8(e.what());
         }
+        if (!translation.error.isEmpty() && translation.native)
+            fail(Error{adErrCommand, translation.native, "42000", translation.error, source()});
         if (!translation.error.isEmpty())
             fail(Error{adErrCommand, kSyntax, "42000",
                        QStringLiteral("Incorrect syntax: %1").arg(translation.error), source()});

@@ -310,6 +310,7 @@ Translation translate(const QString& tsql, const ColumnLookup& columns)
     } catch (const TranslateError& e) {
         out.steps.clear();
         out.error = e.text();
+        out.native = e.native();
     }
     return out;
 }
