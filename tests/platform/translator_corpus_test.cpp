@@ -332,6 +332,36 @@ TEST_F(TranslatorCorpus, ValuesTakeTheirDeclaredTypes)
               "NULL|850.5|18.75|12|Año ");
 }
 
+TEST_F(TranslatorCorpus, CatalogueViewsAndTopPercent)
+{
+    const Case cases[] = {
+        {"IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = 'piezas') "
+         "SELECT 'falta' ELSE SELECT 'está'",
+         "está"},
+        {"IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Piezas' AND "
+         "COLUMN_NAME = 'Lote')\nALTER TABLE Piezas ADD Lote varchar(12) NULL\n"
+         "SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE, ORDINAL_POSITION "
+         "FROM INFORMATION_SCHEMA.COLUMNS c WHERE c.TABLE_NAME = 'PIEZAS' AND (COLUMN_NAME = "
+         "'lote' OR COLUMN_NAME = 'IdPieza' OR COLUMN_NAME = 'Kilos') ORDER BY ORDINAL_POSITION",
+         "IdPieza|int|NULL|NO|1;Kilos|decimal|NULL|YES|5;Lote|varchar|12|YES|8"},
+        {"SELECT TABLE_TYPE FROM db.INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME IN ('SS_MA_CUENTAS', "
+         "'Tropas') ORDER BY TABLE_NAME",
+         "VIEW;BASE TABLE"},
+        {"SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = 'NoExiste'", "0"},
+        // TOP n PERCENT rounds up, at any depth.
+        {"SELECT TOP 50 PERCENT IdPieza FROM Piezas ORDER BY IdPieza DESC", "3;2"},
+        {"SELECT TOP 10 PERCENT IdPieza FROM Piezas ORDER BY IdPieza", "1"},
+        {"SELECT TOP (34) PERCENT IdPieza FROM Piezas WHERE Cantidad > 0 ORDER BY IdPieza", "1;2"},
+        {"SELECT COUNT(*) FROM (SELECT TOP 40 PERCENT Tropa FROM Piezas GROUP BY Tropa ORDER BY "
+         "Tropa) x",
+         "1"},
+        {"SELECT IdPieza FROM Piezas WHERE IdPieza IN (SELECT TOP 60 PERCENT IdPieza FROM Piezas "
+         "ORDER BY Kilos DESC) ORDER BY IdPieza",
+         "1;2"},
+    };
+    expectAll(cases);
+}
+
 TEST_F(TranslatorCorpus, WritesJoinsAndSchemaChanges)
 {
     const Case cases[] = {
@@ -352,10 +382,15 @@ TEST_F(TranslatorCorpus, WritesJoinsAndSchemaChanges)
          "with(nolock) ORDER BY Tropa\nGO\nSELECT TOP 1 Productor FROM V_Prueba",
          "Campos del Sur"},
         {"DROP VIEW dbo.V_Prueba\nSELECT COUNT(*) FROM sqlite_master WHERE name = 'V_Prueba'", "0"},
+        // The rows already there get the default only for a NOT NULL column or WITH VALUES.
         {"ALTER TABLE dbo.Tropas ADD Peso numeric(18,2) Null  CONSTRAINT DF_Tropas_Peso DEFAULT "
          "(0)\nALTER TABLE dbo.Tropas ADD Activa bit Not Null  CONSTRAINT DF_Tropas_Activa DEFAULT "
-         "(1)\nSELECT Tropa, Peso, Activa FROM Tropas ORDER BY Tropa",
-         "100|0|1;300|0|1"},
+         "(1)\nALTER TABLE Tropas ADD Orden int NULL DEFAULT 5 WITH VALUES\nSELECT Tropa, Peso, "
+         "Activa, Orden FROM Tropas ORDER BY Tropa",
+         "100|NULL|1|5;300|NULL|1|5"},
+        {"INSERT INTO Tropas (Tropa) VALUES ('700')\nSELECT Peso, Activa, Orden FROM Tropas WHERE "
+         "Tropa = '700'",
+         "0|1|5"},
         {"ALTER TABLE dbo.Tropas ADD Zona varchar(4) NULL CONSTRAINT DF_Tropas_Zona DEFAULT ('N')\n"
          "INSERT INTO Tropas (Tropa) VALUES ('600')\nSELECT Zona FROM Tropas WHERE Tropa = '600'",
          "N"},

@@ -46,8 +46,9 @@ TEST(TranslatorRewrites, TopToLimit)
          "ORDER BY a, k LIMIT 5) AS Paginacion ORDER BY Paginacion.a, Paginacion.k"},
         {"SELECT TOP -1 a FROM t", "ERROR: a negative TOP value"},
         {"SELECT TOP (-1) a FROM t", "ERROR: a negative TOP value"},
-        {"SELECT TOP 10 PERCENT a FROM t",
-         "ERROR: TOP 10 PERCENT is not supported (only TOP 100 PERCENT)"},
+        {"SELECT TOP 10 PERCENT a FROM t ORDER BY a",
+         "SELECT a FROM t ORDER BY a LIMIT (SELECT tsql_top_percent(count(*), 10) FROM (SELECT a "
+         "FROM t))"},
     };
     expectAll(cases);
 }
@@ -284,7 +285,8 @@ TEST(TranslatorRewrites, SchemaStatements)
          "TSQL)"},
         {"ALTER TABLE dbo.PEDIDOS ADD Obs nvarchar(30) NULL CONSTRAINT DF_Obs DEFAULT ('')",
          "DO ALTER TABLE \"PEDIDOS\" ADD COLUMN \"Obs\" nvarchar(30) NULL CONSTRAINT \"DF_Obs\" "
-         "DEFAULT (('')) COLLATE TSQL CONSTRAINT tsql_size_Obs CHECK (length(\"Obs\") <= 30)"},
+         "DEFAULT (('')) COLLATE TSQL CONSTRAINT tsql_size_Obs CHECK (length(\"Obs\") <= 30) ; "
+         "DO UPDATE \"PEDIDOS\" SET \"Obs\" = NULL"},
         {"ALTER TABLE T ADD [DEBE-HABER] char(1) NULL",
          "DO ALTER TABLE \"T\" ADD COLUMN \"DEBE-HABER\" char(1) NULL COLLATE TSQL CONSTRAINT "
          "\"tsql_size_DEBE-HABER\" CHECK (length(\"DEBE-HABER\") <= 1)"},

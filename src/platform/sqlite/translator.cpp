@@ -32,6 +32,7 @@ Step effectStep(const QString& sql)
 
 Nodes prepared(Tokens tokens, Context& cx)
 {
+    expandInformationSchema(tokens);
     stripOwnerPrefixes(tokens);
     if (dropLockingHints(tokens))
         cx.updlock = true;
