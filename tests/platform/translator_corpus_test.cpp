@@ -2,6 +2,7 @@
 // on a real SQLite file created from db/schema.sql, checking the rows they give or leave.
 #include "translator_engine.h"
 
+#include "platform/sqlite/translator_columns.h"
 #include "platform/sqlite/translator_schema.h"
 #include "support/support.h"
 
@@ -493,4 +494,40 @@ TEST(TranslatorSchema, EmptyDatabaseIsCreatedFromTheSchemaScripts)
                                  "PoliticaNegocio) VALUES ('BaseDeDatos', 'TIMEOUT', '30', 0)\n"
                                  "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'")),
               "30");
+}
+
+TEST(TranslatorCache, ARepeatIsTranslatedOnceUntilTheSchemaChanges)
+{
+    const QString file = testsupport::inProgramFolder("cache.db");
+    Engine station(file), other(file);
+    ASSERT_EQ(rowsText(station.run("CREATE TABLE Cambio (Valor int NULL)")), "");
+    const char* const insert = "INSERT INTO Cambio (Valor) VALUES ('')";
+    ASSERT_EQ(rowsText(station.run(insert)), "");
+    ASSERT_EQ(rowsText(station.run(insert)), ""); // from the cache
+    EXPECT_EQ(rowsText(station.run("SELECT Valor FROM Cambio")), "0;0");
+    // Another station changes the column's type: the kept translation no longer holds.
+    ASSERT_EQ(rowsText(other.run("DROP TABLE Cambio\nCREATE TABLE Cambio (Valor varchar(5) NULL)")),
+              "");
+    ASSERT_EQ(rowsText(station.run(insert)), "");
+    EXPECT_EQ(rowsText(station.run("SELECT '[' + Valor + ']' FROM Cambio")), "[]");
+    // The same through this connection's own DDL.
+    ASSERT_EQ(rowsText(station.run("DROP TABLE Cambio\nCREATE TABLE Cambio (Valor decimal(9,2))")),
+              "");
+    EXPECT_EQ(rowsText(station.run(insert)).substr(0, 12), "ERROR: 8114:");
+}
+
+TEST(TranslatorCache, KeepsABoundedNumberOfTexts)
+{
+    sqlite::TranslationCache cache({}, 2);
+    const sqlite::Translation first = cache.translate("SELECT TOP 1 a FROM t");
+    EXPECT_EQ(first.steps.value(0).sql, "SELECT a FROM t LIMIT 1");
+    cache.translate("SELECT 2");
+    cache.translate("SELECT 3");
+    EXPECT_EQ(cache.size(), 2);
+    EXPECT_EQ(cache.translate("SELECT TOP 1 a FROM t").steps.value(0).sql, first.steps.value(0).sql);
+    EXPECT_EQ(cache.size(), 2);
+    cache.translate("CREATE TABLE z (a int)"); // changes the schema: never kept
+    EXPECT_EQ(cache.size(), 2);
+    cache.clear();
+    EXPECT_EQ(cache.size(), 0);
 }

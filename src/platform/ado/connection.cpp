@@ -303,7 +303,7 @@ void Connection::Open(const QString& connectionString, const QString& userId,
     if (State() == adStateOpen)
         throw ComError(objectStateError(adErrObjectOpen));
     errors_.Clear();
-    columnCache_.clear();
+    translatorCache_.clear();
     if (!connectionString.isEmpty())
         connectionString_ = connectionString;
     const QMap<QString, QString> keys = parseConnectionText(connectionString_);
@@ -469,6 +469,9 @@ void Connection::Close()
             db_.rollback();
     }
     tranCount_ = 0;
+    sqlite3_finalize(schemaVersionQuery_);
+    schemaVersionQuery_ = nullptr;
+    schemaVersion_ = -1;
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(dbName_);
@@ -815,11 +818,35 @@ QueryResult Connection::executeSteps(const QList<sqlite::Step>& steps, long* rec
     QueryResult result;
     long affected = -1;
     // Steps come untranslated here (schema scripts): any of them may change a table.
-    columnCache_.clear();
+    translatorCache_.clear();
     runSteps(steps, result, affected);
     if (recordsAffected)
         *recordsAffected = affected;
     return result;
+}
+
+// Another connection that changed the schema (a column added, a table created) moves its
+// version: the translations and columns kept from before no longer hold.
+void Connection::forgetSchemaWhenChanged()
+{
+    sqlite3* db = engine_ == Engine::Embedded ? sqliteHandle() : nullptr;
+    if (!db)
+        return;
+    if (!schemaVersionQuery_ &&
+        sqlite3_prepare_v3(db, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
+                           &schemaVersionQuery_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(schemaVersionQuery_);
+        schemaVersionQuery_ = nullptr;
+        translatorCache_.clear(); // unknown: keep nothing
+        return;
+    }
+    qint64 version = -1;
+    if (sqlite3_step(schemaVersionQuery_) == SQLITE_ROW)
+        version = sqlite3_column_int64(schemaVersionQuery_, 0);
+    sqlite3_reset(schemaVersionQuery_);
+    if (version < 0 || version != schemaVersion_)
+        translatorCache_.clear();
+    schemaVersion_ = version;
 }
 
 QueryResult Connection::Execute(const QString& commandText, long* recordsAffected)
@@ -831,7 +858,8 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
     if (embedded()) {
         sqlite::Translation translation;
         try {
-            translation = sqlite::translate(commandText, columnCache_.lookup());
+            forgetSchemaWhenChanged();
+            translation = translatorCache_.translate(commandText);
         } catch (const std::exception& e) {
             translation.error = QString::fromUtf8(e.what());
         }
@@ -846,7 +874,7 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
             runStatement("SELECT tsql_vars_clear()", nullptr, nullptr, ignored);
         }
         if (sqlite::ColumnCache::changesSchema(translation.steps))
-            columnCache_.clear();
+            translatorCache_.clear();
         if (translation.updlock && tranCount_ > 0)
             takeWriteLock();
         runSteps(translation.steps, result, affected);
