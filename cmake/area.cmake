@@ -6,7 +6,16 @@ function(station_area name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp ${PROJECT_SOURCE_DIR}/src/${name}/*.c
        ${PROJECT_SOURCE_DIR}/src/${name}/*.h)
-  list(FILTER srcs EXCLUDE REGEX "/fuzz/")
+  # Fuzz targets are built on their own: leave out any source under a "fuzz" folder of the
+  # area, matched on the path inside the area so that the checkout's own location never counts.
+  set(kept)
+  foreach(s ${srcs})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src/${name} ${s})
+    if(NOT rel MATCHES "(^|/)fuzz/")
+      list(APPEND kept ${s})
+    endif()
+  endforeach()
+  set(srcs ${kept})
   set(has_cpp FALSE)
   foreach(s ${srcs})
     if(s MATCHES "\\.(cpp|c)$")

@@ -12,9 +12,7 @@
 
 TEST(FlexGridCells, AFlexGridExportsItsShownColumnsWithTheirCaptions)
 {
-    auto recording = std::make_unique<platform::RecordingFileOpener>();
-    platform::RecordingFileOpener* opener = recording.get();
-    platform::setFileOpener(std::move(recording));
+    exportfixtures::RecordedOpener opener;
     exportfixtures::RecordingDisplay display;
     grids::ExportEnvironment env;
     env.tempFolder = testsupport::inProgramFolder("tmp");
@@ -36,7 +34,6 @@ TEST(FlexGridCells, AFlexGridExportsItsShownColumnsWithTheirCaptions)
     const grids::FlexGridCells cells(grid);
     EXPECT_EQ(cells.ColWidth(2), -1);
     const auto result = grids::ExportaExcelHFlexGrid(cells, true, "", "", -1, -1, -1, env);
-    platform::setFileOpener(nullptr);
     ASSERT_EQ(result.status, grids::ExportResult::Status::Opened) << result.error.toStdString();
     ASSERT_EQ(opener->opened.size(), 1);
     const auto book = readback::readWorkbook(result.path);

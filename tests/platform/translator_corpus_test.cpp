@@ -195,6 +195,22 @@ TEST_F(TranslatorCorpus, FunctionsAndOperators)
     EXPECT_EQ(rows("SELECT IdPieza FROM Piezas WHERE Codigo = 1").substr(0, 12), "ERROR: 245: ");
 }
 
+// Each comparison of a computed text with a literal gains a collation clause, which grows the
+// list of the condition's terms while it is walked: many of them in one statement must still
+// give the right rows (and read no moved storage, which the sanitized build checks).
+TEST_F(TranslatorCorpus, ManyTextComparisonsInOneCondition)
+{
+    QStringList terms;
+    for (int i = 0; i < 60; ++i) {
+        const QString value = i == 37 ? QStringLiteral("ANA") : QStringLiteral("v%1").arg(i);
+        terms << (i % 2 ? QStringLiteral("LTRIM(Nota) = '%1'").arg(value)
+                        : QStringLiteral("'%1' = RTRIM(Nota)").arg(value));
+    }
+    const QString tsql = "SELECT IdPieza FROM Piezas WHERE " + terms.join(" OR ") +
+                         " OR RTRIM(Codigo) = 'A1' ORDER BY IdPieza";
+    EXPECT_EQ(rowsText(engine->run(tsql)), "1;2");
+}
+
 TEST_F(TranslatorCorpus, DatesMeetingColumns)
 {
     const Case cases[] = {

@@ -444,15 +444,18 @@ void rewriteComparisons(Nodes& level, Context& cx, const Scope& scope)
                 !(last + 1 < level.size() && level[last + 1].kind == Node::Group));
     };
     for (int k = 0; k < level.size(); ++k) {
-        const Node& n = level[k];
+        // The inserts below move the list's storage: keep what the node is, not a reference.
+        const bool comparison = isComparison(level[k]);
+        const bool between = level[k].is("BETWEEN");
+        const bool in = level[k].is("IN");
         int first = 0;
         // SQL Server compares texts with the database's collation even where no column
         // gives one (LTRIM(RTRIM(CLAVE)) = 'x'); SQLite would compare them as binary.
-        if (isComparison(n) && isLiteral(k + 1, Token::Text) && !plainColumn(k - 1) &&
+        if (comparison && isLiteral(k + 1, Token::Text) && !plainColumn(k - 1) &&
             !isDateCall(level, k - 1)) {
             level.insert(k + 2, Node::word(QStringLiteral("COLLATE")));
             level.insert(k + 3, Node::word(QStringLiteral("TSQL")));
-        } else if (isComparison(n) && isLiteral(k - 1, Token::Text) && k + 1 < level.size() &&
+        } else if (comparison && isLiteral(k - 1, Token::Text) && k + 1 < level.size() &&
                    !isDateCall(level, k + 2)) {
             int last = k + 1;
             if (last + 2 < level.size() && level[last + 1].isOp(".") && level[last + 2].isName())
@@ -468,9 +471,9 @@ void rewriteComparisons(Nodes& level, Context& cx, const Scope& scope)
             return j >= 0 && j < level.size() && level[j].kind == Node::Leaf &&
                    (level[j].tok.kind == Token::Text || level[j].tok.kind == Token::Number);
         };
-        if (isComparison(n) && !literalAt(k + 1) && !literalAt(k - 1))
+        if (comparison && !literalAt(k + 1) && !literalAt(k - 1))
             continue;
-        if (isComparison(n)) {
+        if (comparison) {
             // A date text meeting a date expression (getdate(), DATEADD, CONVERT to a date).
             if (isLiteral(k + 1, Token::Text) && isDateCall(level, k - 1)) {
                 if (QString iso = isoDate(level[k + 1].tok.text); !iso.isEmpty())
@@ -513,7 +516,7 @@ void rewriteComparisons(Nodes& level, Context& cx, const Scope& scope)
             else if (c == TypeClass::Text && k >= 1 && level[k - 1].kind == Node::Leaf &&
                      level[k - 1].tok.kind == Token::Number)
                 numberFor(k - 1, f, last), k = f + 1;
-        } else if (n.is("BETWEEN") || n.is("IN")) {
+        } else if (between || in) {
             int opIndex = k;
             int colLast = k - 1;
             if (colLast >= 0 && level[colLast].is("NOT"))
@@ -521,7 +524,7 @@ void rewriteComparisons(Nodes& level, Context& cx, const Scope& scope)
             QString type = columnTypeAt(level, colLast, first, cx, scope);
             if (typeClass(type) != TypeClass::Date)
                 continue;
-            if (n.is("BETWEEN")) {
+            if (between) {
                 if (isLiteral(opIndex + 1, Token::Text))
                     level[opIndex + 1] = dateValue(level[opIndex + 1]);
                 if (opIndex + 3 < level.size() && level[opIndex + 2].is("AND") &&

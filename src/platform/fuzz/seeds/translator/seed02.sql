@@ -1,0 +1,1 @@
+SELECT IdPieza FROM Piezas WHERE 'ANA' = LTRIM(Nota) AND RTRIM(Codigo) = 'a2' OR Tropa = 100

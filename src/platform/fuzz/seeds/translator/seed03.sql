@@ -1,0 +1,1 @@
+SELECT ISNULL(Kilos, 0), CONVERT(varchar(10), Fecha, 103), CAST(Importe AS varchar(20)) FROM Piezas

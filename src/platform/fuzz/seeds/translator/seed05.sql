@@ -1,0 +1,4 @@
+BEGIN TRANSACTION
+UPDATE Piezas SET Kilos = 12.5, Nota = 'x' WHERE IdPieza = 1
+DELETE Piezas WHERE IdPieza = 2
+COMMIT TRANSACTION

@@ -1,0 +1,1 @@
+IF NOT EXISTS (SELECT * FROM Tropas WHERE Tropa = '100') INSERT INTO Tropas (Tropa) VALUES ('100') ELSE UPDATE Tropas SET Productor = 'La Loma' WHERE Tropa = '100'

@@ -1,0 +1,1 @@
+SELECT TOP 20 * FROM Piezas WHERE IdPieza NOT IN (SELECT TOP 40 IdPieza FROM Piezas ORDER BY IdPieza) ORDER BY IdPieza

@@ -1,0 +1,1 @@
+SELECT p.Codigo + '-' + t.Productor FROM Piezas p INNER JOIN Tropas t ON t.Tropa = p.Tropa WHERE p.Fecha BETWEEN '01/03/2024' AND '31/03/2024'

@@ -1,0 +1,1 @@
+UPDATE p SET p.Nota = t.Productor FROM Piezas p, Tropas t WHERE t.Tropa = p.Tropa AND DATEDIFF(dd, p.Fecha, getDate()) > 3

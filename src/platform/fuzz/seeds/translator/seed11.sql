@@ -1,0 +1,1 @@
+CREATE TABLE dbo.Nueva (Id int IDENTITY(1,1) NOT NULL PRIMARY KEY, Nombre varchar(30) NULL DEFAULT 'x', Alta datetime DEFAULT getdate())

@@ -1,0 +1,1 @@
+SELECT COUNT(*) FROM Piezas WHERE Nota COLLATE Latin1_General_CI_AI = 'jose' AND CHARINDEX('C', Codigo) > 0

@@ -1,0 +1,1 @@
+SELECT [Codigo], REPLICATE('0', 3) + STR(12.5, 6, 1), DATEPART(hh, Fecha) FROM [central].DBO.Piezas WHERE Kilos > 0x1F
