@@ -60,6 +60,7 @@ TEST(TranslatorSplitBatch, MalformedBatchesAreErrorsNamingTheProblem)
         {"WHILE 1 = 1 SELECT 1", "unsupported statement WHILE"},
         {"SET ROWCOUNT 10", "unsupported SET ROWCOUNT"},
         {"EXEC sp_who", "unsupported procedure sp_who"},
+        {"COMMIT TRANSACTION x (1)", "COMMIT followed by \"(1)\""},
     };
     for (const Case& c : cases) {
         QString out = translated(QString::fromUtf8(c.tsql));

@@ -203,12 +203,26 @@ QList<Step> transactionStep(Step::Kind kind)
 QList<Step> plainSteps(const Statement& s, Context& cx)
 {
     const QString kind = s.tokens.first().upper();
-    if (kind == "BEGIN")
-        return transactionStep(Step::Begin);
-    if (kind == "COMMIT")
-        return transactionStep(Step::Commit);
-    if (kind == "ROLLBACK")
-        return transactionStep(Step::Rollback);
+    if (kind == "BEGIN" || kind == "COMMIT" || kind == "ROLLBACK") {
+        // BEGIN [DISTRIBUTED] TRAN[SACTION] [name], COMMIT / ROLLBACK [TRAN[SACTION] | WORK]
+        // [name]: nothing more, or it would be dropped with the words of the transaction.
+        int k = 1;
+        if (k < s.tokens.size() && s.tokens[k].is("DISTRIBUTED"))
+            ++k;
+        if (k < s.tokens.size() && (s.tokens[k].is("TRAN") || s.tokens[k].is("TRANSACTION") ||
+                                    s.tokens[k].upper() == QLatin1String("WORK")))
+            ++k;
+        if (k < s.tokens.size() && (s.tokens[k].kind == Token::Word ||
+                                    s.tokens[k].kind == Token::Name ||
+                                    s.tokens[k].kind == Token::Variable))
+            ++k;
+        if (k < s.tokens.size())
+            throw TranslateError(QStringLiteral("%1 followed by \"%2\"")
+                                     .arg(kind, render(buildTree(s.tokens.mid(k)))));
+        return transactionStep(kind == "BEGIN"    ? Step::Begin
+                               : kind == "COMMIT" ? Step::Commit
+                                                  : Step::Rollback);
+    }
     Nodes nodes = prepared(s.tokens, cx);
     QStringList sql;
     if (kind == "SELECT")
