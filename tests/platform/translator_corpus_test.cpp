@@ -295,15 +295,16 @@ TEST_F(TranslatorCorpus, ValuesTakeTheirDeclaredTypes)
 {
     ASSERT_EQ(rows("CREATE TABLE Precios (Id int IDENTITY(1,1) NOT NULL PRIMARY KEY, Zona char(2) "
                    "NULL, Precio money NULL, Peso numeric(18,4) NULL, Cantidad int NULL, Nombre "
-                   "nvarchar(10) NULL, Alta datetime NULL)\n"
-                   "INSERT INTO Precios (Zona, Precio, Peso, Cantidad, Nombre) VALUES (NULL, 850.5, "
-                   "18.75, '', N'Año ')"),
+                   "nvarchar(10) NULL, Alta datetime NULL, Nota varchar(MAX) NULL, Texto text NULL)\n"
+                   "INSERT INTO Precios (Zona, Precio, Peso, Cantidad, Nombre, Nota, Texto) VALUES "
+                   "(NULL, 850.5, 18.75, '', N'Año ', REPLICATE('n', 40), REPLICATE('t', 40))"),
               "");
     const Case cases[] = {
         // ISNULL answers in the type of its first argument.
         {"SELECT ISNULL(Zona, 'NINGUNO'), ISNULL(Cantidad, 7), ISNULL(Alta, '') FROM Precios",
          "NI|0|1900-01-01 00:00:00"},
         {"SELECT ISNULL(MAX(Zona), 'XYZ') FROM Precios WHERE Id = 0", "XY"},
+        {"SELECT LEN(ISNULL(Nota, '')), LEN(ISNULL(Texto, '')) FROM Precios", "40|40"},
         {"DECLARE @z char(1)\nSELECT ISNULL(@z, 'abc')", "a"},
         // Money, numeric and decimal written as text keep their scale.
         {"SELECT CAST(Precio AS varchar(20)), CONVERT(varchar(20), Peso), CONVERT(nvarchar, "

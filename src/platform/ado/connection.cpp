@@ -829,21 +829,24 @@ QueryResult Connection::executeSteps(const QList<sqlite::Step>& steps, long* rec
 // version: the translations and columns kept from before no longer hold.
 void Connection::forgetSchemaWhenChanged()
 {
-    sqlite3* db = engine_ == Engine::Embedded ? sqliteHandle() : nullptr;
-    if (!db)
-        return;
-    if (!schemaVersionQuery_ &&
-        sqlite3_prepare_v3(db, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
-                           &schemaVersionQuery_, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(schemaVersionQuery_);
-        schemaVersionQuery_ = nullptr;
-        translatorCache_.clear(); // unknown: keep nothing
-        return;
+    qint64 version = -1; // unknown: keep nothing
+    if (sqlite3* db = engine_ == Engine::Embedded ? sqliteHandle() : nullptr) {
+        if (!schemaVersionQuery_ &&
+            sqlite3_prepare_v3(db, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
+                               &schemaVersionQuery_, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(schemaVersionQuery_);
+            schemaVersionQuery_ = nullptr;
+        }
+        if (schemaVersionQuery_ && sqlite3_step(schemaVersionQuery_) == SQLITE_ROW)
+            version = sqlite3_column_int64(schemaVersionQuery_, 0);
+        if (schemaVersionQuery_)
+            sqlite3_reset(schemaVersionQuery_);
+    } else { // through SQLite's ODBC driver: asked as a statement
+        QueryResult r;
+        EngineFailure failure;
+        if (runStatement("PRAGMA schema_version", &r, nullptr, failure) && !r.rows.isEmpty())
+            version = r.rows[0].value(0).toLongLong();
     }
-    qint64 version = -1;
-    if (sqlite3_step(schemaVersionQuery_) == SQLITE_ROW)
-        version = sqlite3_column_int64(schemaVersionQuery_, 0);
-    sqlite3_reset(schemaVersionQuery_);
     if (version < 0 || version != schemaVersion_)
         translatorCache_.clear();
     schemaVersion_ = version;

@@ -636,7 +636,12 @@ QString declaredTypeOf(const Nodes& e, Context& cx, const Scope& scope)
     const QString type = columnTypeAt(e, int(e.size()) - 1, first, cx, scope);
     if (first != 0)
         return {};
-    return type == QLatin1String("INTEGER") ? QStringLiteral("int") : type;
+    if (type == QLatin1String("INTEGER"))
+        return QStringLiteral("int");
+    // varchar(MAX) is kept as "varchar": unbounded, not CONVERT's 30 characters
+    if (typeClass(type) == TypeClass::Text && !type.contains(u'('))
+        return type + QStringLiteral("(max)");
+    return type;
 }
 
 // The argument of a typed rule as written (before the call is rewritten).

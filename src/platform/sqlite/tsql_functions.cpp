@@ -438,7 +438,7 @@ void convertToText(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v,
     }
     const bool fixed = type.base == "char" || type.base == "nchar";
     const int length = type.length >= 0 ? type.length : 30;
-    if (!type.max)
+    if (!type.max && type.base != "text" && type.base != "ntext")
         s = s.left(length);
     if (fixed)
         s = s.leftJustified(length, u' ');
