@@ -189,8 +189,20 @@ TEST_F(TranslatorCorpus, FunctionsAndOperators)
         {"SELECT IdPieza FROM Piezas WHERE 200 = Tropa", "3"},
         {"SELECT IdPieza FROM Piezas WHERE Tropa + '' = '200'", "3"},
         {"SELECT IdPieza FROM Piezas WHERE RTRIM(LTRIM(IdPieza)) = 2", "2"},
+        {"SELECT 7 / 2, 7 % 3, -7 / 2, 7.0 / 2, Kilos / Cantidad * 2, Kilos / 5 FROM Piezas WHERE "
+         "IdPieza = 2",
+         "3|1|-3|3.5|20|4"},
+        {"SELECT COUNT(*) FROM Piezas WHERE Cantidad % 2 = 1 AND 10 / Cantidad > 0", "2"},
+        {"SELECT Kilos / NULLIF(Cantidad - 2, 0) FROM Piezas WHERE IdPieza = 2", "NULL"},
     };
     expectAll(cases);
+    // ANSI_WARNINGS on, as an ODBC or OLE DB client sets it: a division by zero stops the
+    // statement (SQLite alone answers NULL).
+    EXPECT_EQ(rows("SELECT Kilos / (Cantidad - 2) FROM Piezas WHERE IdPieza = 2"),
+              "ERROR: 8134: Divide by zero error encountered.");
+    EXPECT_EQ(rows("SELECT 1 / 0"), "ERROR: 8134: Divide by zero error encountered.");
+    EXPECT_EQ(rows("SELECT IdPieza % (Cantidad - Cantidad) FROM Piezas"),
+              "ERROR: 8134: Divide by zero error encountered.");
     // As on SQL Server, the text is converted to the number, and a text that is no number fails.
     EXPECT_EQ(rows("SELECT IdPieza FROM Piezas WHERE Codigo = 1").substr(0, 12), "ERROR: 245: ");
 }
@@ -295,7 +307,8 @@ TEST_F(TranslatorCorpus, ValuesTakeTheirDeclaredTypes)
 {
     ASSERT_EQ(rows("CREATE TABLE Precios (Id int IDENTITY(1,1) NOT NULL PRIMARY KEY, Zona char(2) "
                    "NULL, Precio money NULL, Peso numeric(18,4) NULL, Cantidad int NULL, Nombre "
-                   "nvarchar(10) NULL, Alta datetime NULL, Nota varchar(MAX) NULL, Texto text NULL)\n"
+                   "nvarchar(10) NULL, Alta datetime NULL, Nota varchar(MAX) NULL, Texto text "
+                   "NULL)\n"
                    "INSERT INTO Precios (Zona, Precio, Peso, Cantidad, Nombre, Nota, Texto) VALUES "
                    "(NULL, 850.5, 18.75, '', N'Año ', REPLICATE('n', 40), REPLICATE('t', 40))"),
               "");
@@ -362,8 +375,8 @@ TEST_F(TranslatorCorpus, CatalogueViewsAndTopPercent)
          "FROM INFORMATION_SCHEMA.COLUMNS c WHERE c.TABLE_NAME = 'PIEZAS' AND (COLUMN_NAME = "
          "'lote' OR COLUMN_NAME = 'IdPieza' OR COLUMN_NAME = 'Kilos') ORDER BY ORDINAL_POSITION",
          "IdPieza|int|NULL|NO|1;Kilos|decimal|NULL|YES|5;Lote|varchar|12|YES|8"},
-        {"SELECT TABLE_TYPE FROM db.INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME IN ('SS_MA_CUENTAS', "
-         "'Tropas') ORDER BY TABLE_NAME",
+        {"SELECT TABLE_TYPE FROM db.INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME IN "
+         "('SS_MA_CUENTAS', 'Tropas') ORDER BY TABLE_NAME",
          "VIEW;BASE TABLE"},
         {"SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = 'NoExiste'", "0"},
         // TOP n PERCENT rounds up, at any depth.
@@ -541,7 +554,8 @@ TEST(TranslatorCache, KeepsABoundedNumberOfTexts)
     cache.translate("SELECT 2");
     cache.translate("SELECT 3");
     EXPECT_EQ(cache.size(), 2);
-    EXPECT_EQ(cache.translate("SELECT TOP 1 a FROM t").steps.value(0).sql, first.steps.value(0).sql);
+    EXPECT_EQ(cache.translate("SELECT TOP 1 a FROM t").steps.value(0).sql,
+              first.steps.value(0).sql);
     EXPECT_EQ(cache.size(), 2);
     cache.translate("CREATE TABLE z (a int)"); // changes the schema: never kept
     EXPECT_EQ(cache.size(), 2);

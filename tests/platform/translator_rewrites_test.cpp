@@ -134,6 +134,22 @@ TEST(TranslatorRewrites, PlusAddsNumbersAndJoinsTexts)
     expectAll(cases);
 }
 
+TEST(TranslatorRewrites, DivisionsStopAtAZeroDivisor)
+{
+    const Case cases[] = {
+        {"SELECT a / 100, a % 7, a / 2.5 FROM t", "SELECT a / 100, a % 7, a / 2.5 FROM t"},
+        {"SELECT a / b FROM t", "SELECT tsql_divide(a, b) FROM t"},
+        {"SELECT x.a * 2 / (b - 1) - c FROM t x",
+         "SELECT tsql_divide(x.a * 2, (b - 1)) - c FROM t x"},
+        {"SELECT a / b / c, a % LEN(b) FROM t",
+         "SELECT tsql_divide(tsql_divide(a, b), c), tsql_modulo(a, len(b)) FROM t"},
+        {"SELECT a FROM t WHERE b / -c > 1 AND d / 0 = 1",
+         "SELECT a FROM t WHERE tsql_divide(b, -c) > 1 AND tsql_divide(d, 0) = 1"},
+        {"SELECT 1 + a / @n", "SELECT tsql_add(1, tsql_divide(a, tsql_var('n')))"},
+    };
+    expectAll(cases);
+}
+
 TEST(TranslatorRewrites, DateTextsAsSqlServerReadsThem)
 {
     const Case cases[] = {

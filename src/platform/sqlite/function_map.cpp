@@ -69,6 +69,8 @@ const FunctionRule rules[] = {
     {"TSQL_CONVERT", "tsql_convert", F::Same, 2, 4},
     {"TSQL_ISNULL", "tsql_isnull", F::Same, 2, 3},
     {"TSQL_TOP_PERCENT", "tsql_top_percent", F::Same, 2, 2},
+    {"TSQL_DIVIDE", "tsql_divide", F::Same, 2, 2},
+    {"TSQL_MODULO", "tsql_modulo", F::Same, 2, 2},
     {"TSQL_SET_SESSION_CONTEXT", "tsql_set_session_context", F::Same, 2, 2},
     {"LAST_INSERT_ROWID", "last_insert_rowid", F::Same, 0, 0},
     {"CHANGES", "changes", F::Same, 0, 0},

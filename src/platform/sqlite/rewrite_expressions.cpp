@@ -401,6 +401,74 @@ void rewritePlus(Nodes& level, Context& cx, const Scope& scope)
     }
 }
 
+// One operand of an arithmetic operator: a literal, @variable, (group), CASE, column (q.col) or
+// call (name(args)). Index past the operand starting at `k`, or `k` when there is none.
+int operandEnd(const Nodes& level, int k)
+{
+    if (k >= level.size())
+        return k;
+    const Node& n = level[k];
+    if (n.kind != Node::Leaf)
+        return k + 1;
+    if (n.tok.kind == Token::Operator)
+        return n.isOp("-") || n.isOp("+") ? operandEnd(level, k + 1) : k;
+    if (n.tok.kind == Token::Word && n.tok.keyword && !n.is("NULL"))
+        return k;
+    int e = k + 1;
+    while (e + 1 < level.size() && level[e].isOp(".") && level[e + 1].isName())
+        e += 2;
+    if (n.isName() && e < level.size() && level[e].kind == Node::Group)
+        ++e;
+    return e;
+}
+
+// Index of the first node of the operand ending at `last`.
+int operandStart(const Nodes& level, int last)
+{
+    int s = last;
+    if (level[s].kind == Node::Group && s > 0 && level[s - 1].isName() &&
+        !(level[s - 1].tok.kind == Token::Word && level[s - 1].tok.keyword))
+        --s; // a call
+    while (s >= 2 && level[s].isName() && level[s - 1].isOp(".") && level[s - 2].isName())
+        s -= 2;
+    return s;
+}
+
+// SQL Server with ANSI_WARNINGS on (as every ODBC and OLE DB client sets it) stops at a division
+// by zero (error 8134) where SQLite answers NULL: a / b and a % b whose divisor is not a number
+// other than zero become tsql_divide(a, b) and tsql_modulo(a, b).
+void rewriteDivisions(Nodes& level)
+{
+    for (int k = 1; k + 1 < level.size(); ++k) {
+        const bool divide = level[k].isOp("/");
+        if (!divide && !level[k].isOp("%"))
+            continue;
+        const int rightEnd = operandEnd(level, k + 1);
+        if (rightEnd == k + 1)
+            continue;
+        const Nodes right = level.mid(k + 1, rightEnd - k - 1);
+        if (right.size() == 1 && right[0].kind == Node::Leaf &&
+            right[0].tok.kind == Token::Number && right[0].tok.text.toDouble() != 0)
+            continue;
+        // The left operand: the run of * / % before the operator, as they bind left to right.
+        int start = operandStart(level, k - 1);
+        while (start >= 2 && (level[start - 1].isOp("*") || level[start - 1].isOp("/") ||
+                              level[start - 1].isOp("%")))
+            start = operandStart(level, start - 2);
+        if (operandEnd(level, start) == start)
+            continue; // no operand to the left: leave it to the engine
+        Nodes args = level.mid(start, k - start);
+        args.append(Node::op(QStringLiteral(",")));
+        args += right;
+        const Nodes call =
+            callNodes(divide ? QStringLiteral("tsql_divide") : QStringLiteral("tsql_modulo"), args);
+        level.remove(start, rightEnd - start);
+        level.insert(start, call[1]);
+        level.insert(start, call[0]);
+        k = start + 1;
+    }
+}
+
 // Whether the call whose arguments are the group at `args` gives a date.
 bool isDateCall(const Nodes& level, int args)
 {
@@ -728,6 +796,7 @@ void rewriteExpressions(Nodes& level, Context& cx, const Scope* outer)
         if (n.kind != Node::Leaf)
             rewriteExpressions(n.kids, cx, &scope);
     }
+    rewriteDivisions(level);
     rewritePlus(level, cx, scope);
     rewriteComparisons(level, cx, scope);
 }

@@ -379,6 +379,69 @@ void fnAdd(sqlite3_context* ctx, int, sqlite3_value** a)
     sqlite3_result_double(ctx, sqlite3_value_double(a[0]) + sqlite3_value_double(a[1]));
 }
 
+// An operand of "/" or "%": an integer or a real; a text read as a number, as the server
+// converts it (error 245 or 8114 when it is none).
+struct Operand {
+    bool integer = false;
+    qint64 i = 0;
+    double d = 0;
+};
+
+std::optional<Operand> operandOf(sqlite3_context* ctx, sqlite3_value* v)
+{
+    Operand o;
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        o.integer = true;
+        o.i = sqlite3_value_int64(v);
+        o.d = double(o.i);
+        return o;
+    }
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+        o.d = sqlite3_value_double(v);
+        return o;
+    }
+    const QString text = textOf(v);
+    if (auto n = integerFrom(text)) {
+        o.integer = true;
+        o.i = *n;
+        o.d = double(*n);
+        return o;
+    }
+    if (auto r = realFrom(text)) {
+        o.d = *r;
+        return o;
+    }
+    raise(ctx, 8114, "Error converting data type varchar to numeric.");
+    return std::nullopt;
+}
+
+// tsql_divide(a, b) and tsql_modulo(a, b): "/" and "%" as SQL Server does them with ANSI_WARNINGS
+// on: a zero divisor is error 8134, not NULL; integers divide to an integer.
+void divideOrModulo(sqlite3_context* ctx, sqlite3_value** a, bool modulo)
+{
+    if (isNull(a[0]) || isNull(a[1]))
+        return sqlite3_result_null(ctx);
+    auto x = operandOf(ctx, a[0]);
+    if (!x)
+        return;
+    auto y = operandOf(ctx, a[1]);
+    if (!y)
+        return;
+    if (y->integer ? y->i == 0 : y->d == 0.0)
+        return raise(ctx, 8134, "Divide by zero error encountered.");
+    if (x->integer && y->integer && !(x->i == INT64_MIN && y->i == -1))
+        return sqlite3_result_int64(ctx, modulo ? x->i % y->i : x->i / y->i);
+    sqlite3_result_double(ctx, modulo ? std::fmod(x->d, y->d) : x->d / y->d);
+}
+void fnDivide(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    divideOrModulo(ctx, a, false);
+}
+void fnModulo(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    divideOrModulo(ctx, a, true);
+}
+
 // A declared SQL Server type: "varchar(10)", "decimal(18,2)", "int", "datetime" …
 struct TypeName {
     QString base;
@@ -467,8 +530,8 @@ void convertToDecimal(sqlite3_context* ctx, const TypeName& type, sqlite3_value*
 {
     std::optional<double> value = isNumber(v) ? sqlite3_value_double(v) : realFrom(textOf(v));
     const bool real = type.base == "float" || type.base == "real";
-    if (!value && real && textOf(v).trimmed().isEmpty()) // '' is 0 as a float, an error as a decimal
-        value = 0.0;
+    if (!value && real && textOf(v).trimmed().isEmpty())
+        value = 0.0; // '' is 0 as a float, an error as a decimal
     if (!value)
         return raise(ctx, 8114,
                      QStringLiteral("Error converting data type varchar to %1.")
@@ -721,6 +784,8 @@ const Registration kFunctions[] = {
     {"datalength", 1, fnDatalength, true},
     {"datalength", 2, fnDatalength, true},
     {"tsql_top_percent", 2, fnTopPercent, true},
+    {"tsql_divide", 2, fnDivide, true},
+    {"tsql_modulo", 2, fnModulo, true},
     {"like", 2, fnLike, true},
     {"like", 3, fnLike, true},
 };
