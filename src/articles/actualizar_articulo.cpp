@@ -281,11 +281,11 @@ void agregarPrecioExistente(FrmArtAlta& f, const QString& claseProveedor, const 
         return;
     const QString lista = listaEn4(f.ListaGrabacion);
     const QString codigo = codigoArticulo25(f);
-    // The row of this list, article and list type: a purchase row of the same list is another.
+    // The row of this list and article, whatever its list type: the table holds one row per list
+    // and article, so a purchase row of the sale list is the row the update rewrites.
     ado::Recordset rs;
     QString sql = QStringLiteral("SELECT * FROM V_MA_PRECIOS WHERE IDLISTA = ") + texto(lista) +
-                  QStringLiteral(" AND IDARTICULO = ") + texto(codigo) +
-                  QStringLiteral(" AND TIPOLISTA = ") + texto(tipoLista);
+                  QStringLiteral(" AND IDARTICULO = ") + texto(codigo);
     core::gDB().AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
     const bool existe = rs.State() == ado::adStateOpen && !rs.EOF_();
     if (existe) {
@@ -306,8 +306,7 @@ void agregarPrecioExistente(FrmArtAlta& f, const QString& claseProveedor, const 
         core::ArmarSentencia(core::gParesCampos(), f.Sentencias, QStringLiteral("V_MA_PRECIOS"),
                              true,
                              QStringLiteral("Where IdArticulo = ") + texto(codigo) +
-                                 QStringLiteral(" AND IDLISTA = ") + texto(lista) +
-                                 QStringLiteral(" AND TipoLista = ") + texto(tipoLista));
+                                 QStringLiteral(" AND IDLISTA = ") + texto(lista));
     } else {
         core::AgregarCampo(QStringLiteral("IDLISTA"), lista, core::kLiteralTexto, true);
         core::AgregarCampo(QStringLiteral("NOMBRE"), nombreLista(lista), core::kLiteralTexto);

@@ -139,10 +139,15 @@ QString nuevoCodigoFamilia(const QString& tabla, const QString& padre, int w)
         siguiente = padre.isEmpty() ? comoNumero(mayor) + 1
                                     : qint64(lang::Val(mayor.mid(padre.length()))) + 1;
     }
-    // Each level holds the suffixes 01 to 99: a hundredth family has no code.
-    if (siguiente > 99)
+    // Under a parent each level adds the suffixes 01 to 99; without one (the levels above were
+    // empty) the number takes the level's whole width. A number past that has no code.
+    const int ancho = padre.isEmpty() ? w : 2;
+    qint64 tope = 1;
+    for (int i = 0; i < ancho; ++i)
+        tope *= 10;
+    if (siguiente >= tope)
         return QString();
-    return padre + QStringLiteral("%1").arg(siguiente, 2, 10, QLatin1Char('0'));
+    return padre + QStringLiteral("%1").arg(siguiente, ancho, 10, QLatin1Char('0'));
 }
 
 QString familias(const QString& tabla, QString& descripcion)

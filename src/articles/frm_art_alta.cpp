@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -135,9 +136,14 @@ void FrmArtAlta::crearControles()
     for (int i = 0; i < 5 + kRutaImagen + 1; ++i)
         lbRubro.append(nullptr);
 
-    auto* principal = new QHBoxLayout(this);
+    // Across the top the banner; then the article's data (left) beside the picture and the
+    // reference prices (right); across the bottom the status line, the hints and the buttons.
+    // The rows across the window give the long texts their whole width.
+    auto* ventana = new QVBoxLayout(this);
+    auto* principal = new QHBoxLayout;
     auto* izquierda = new QVBoxLayout;
     auto* derecha = new QVBoxLayout;
+    auto* pie = new QVBoxLayout;
     principal->addLayout(izquierda, 3);
     principal->addLayout(derecha, 2);
 
@@ -145,7 +151,9 @@ void FrmArtAlta::crearControles()
                       QStringLiteral("Articulo inexistente...! - Opcion Alta Directa por Codigo "
                                      "de Barra"));
     Label1->setStyleSheet(QStringLiteral("background-color: red; color: white;"));
-    izquierda->addWidget(Label1);
+    ventana->addWidget(Label1);
+    ventana->addLayout(principal, 1);
+    ventana->addLayout(pie);
 
     // The article's data-entry controls sit in a frame of their own, so that clearing the form
     // clears the article and never the user's option boxes.
@@ -292,10 +300,12 @@ void FrmArtAlta::crearControles()
     opciones->addWidget(ChkControlPrecios, 1, 1);
     opciones->addWidget(ChkOrdenDP, 2, 0);
     izquierda->addLayout(opciones);
+    izquierda->addStretch(1);
 
     LblProceso = etiqueta(this, QStringLiteral("LblProceso"), QStringLiteral("..."));
     LblProceso->setAutoFillBackground(true);
-    izquierda->addWidget(LblProceso);
+    LblProceso->setWordWrap(true); // a long message takes a second line
+    pie->addWidget(LblProceso);
     Label2 = etiqueta(this, QStringLiteral("Label2"),
                       QStringLiteral("Puede obtener los datos desde la base de codigos de barra "
                                      "(F7) o completar los datos y pulsar F2 para dar de alta el "
@@ -304,8 +314,8 @@ void FrmArtAlta::crearControles()
     Label2->setWordWrap(true);
     Label3 = etiqueta(this, QStringLiteral("Label3"),
                       QStringLiteral("Pulse ESC para cerrar esta pantalla. "));
-    izquierda->addWidget(Label2);
-    izquierda->addWidget(Label3);
+    pie->addWidget(Label2);
+    pie->addWidget(Label3);
 
     auto* botones = new QHBoxLayout;
     CmdAlta = boton(this, QStringLiteral("CmdAlta"), QStringLiteral("[F2] Grabar"));
@@ -315,7 +325,8 @@ void FrmArtAlta::crearControles()
         boton(this, QStringLiteral("CmdMaestro"), QStringLiteral("[F7] Obtener de Base Maestra"));
     for (QPushButton* b : {CmdAlta, CmdConsultar, CmdMaestro, CmdCancelar})
         botones->addWidget(b);
-    izquierda->addLayout(botones);
+    botones->addStretch(1);
+    pie->addLayout(botones);
 
     // The picture, its buttons and the reference prices.
     PicLogo = etiqueta(this, QStringLiteral("PicLogo"), QString());
@@ -348,6 +359,11 @@ void FrmArtAlta::crearControles()
     ListView1->setHeaderLabels({QStringLiteral("Comencio"), QStringLiteral("Fecha"),
                                 QStringLiteral("Precio"), QStringLiteral("Cantidad Disponible"),
                                 QStringLiteral("Disponible"), QStringLiteral(" URL")});
+    // Each column at least as wide as its caption.
+    for (int c = 0; c < ListView1->columnCount(); ++c)
+        ListView1->header()->resizeSection(
+            c, std::max(ListView1->header()->sectionSize(c),
+                        ListView1->header()->sectionSizeHint(c)));
     derecha->addWidget(ListView1, 1);
     derecha->addWidget(etiqueta(this, QStringLiteral("lblAyudaReferencia"),
                                 QStringLiteral("<Haga doble click en un item para abrir la "

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QCheckBox;
@@ -207,8 +208,12 @@ class FrmArtAlta : public QDialog, public EstadoArticulo
     media::ProductInfoClient& clienteProductos();
     // The shops' icons of the reference list, by key "D" and the shop's name.
     QMap<QString, QIcon> ImageList1;
-    // Downloads the picture of the barcode on screen (not in this window yet: does nothing).
+    // Downloads the picture of the barcode on screen from the picture server and shows it in
+    // PicLogo (media::DescargarImagen); a download that is no picture raises its error
+    // (core::ErrorInfo) to the caller.
     void DescargarImagen();
+    // Takes a barcode text and does nothing.
+    void PerformSearch(const QString& codigoBarras);
 
     // ---- Seams until the save and the outside look-up lists are in the window ----
     using Accion = std::function<void(FrmArtAlta&)>;
@@ -257,7 +262,12 @@ class FrmArtAlta : public QDialog, public EstadoArticulo
     void crearControles();
     void conectar();
     void Consultar();
-    bool validarDatos(const QString& df, QLineEdit* control, QString& valor, QString& mensaje);
+    // The steps of one field's validation; a step answering false ends the field's branch.
+    using PasosCampo = std::vector<std::function<bool()>>;
+    // The steps of the fields other than the prices (barcode, codes, supplier and its article
+    // code); `fallo` records a failed check's message.
+    void validarDatos(const QString& df, QLineEdit* control, QString& valor,
+                      const std::function<void(const QString&)>& fallo, PasosCampo& pasos);
     void cargarArticuloEncontrado();
     void fotoDeCarpeta(const QString& codigo);
     ado::Recordset& rsArticulo();

@@ -92,65 +92,80 @@ QLabel* FrmArtAlta::etiquetaPorCampo(const QString& df) const
 
 // ---- Field checks other than the prices ----
 
-bool FrmArtAlta::validarDatos(const QString& df, QLineEdit* control, QString& valor,
-                              QString& mensaje)
+void FrmArtAlta::validarDatos(const QString& df, QLineEdit* control, QString& valor,
+                              const std::function<void(const QString&)>& fallo, PasosCampo& pasos)
 {
     core::DB_Dll& db = core::gDB();
     core::Funciones& f = core::gFunciones();
-    const auto fallo = [&](const QString& texto) {
-        HayError = true;
-        mensaje = texto;
-    };
+    // Each statement is a step of its own: a failing one is reported alone and Retry repeats
+    // it. A step answering false ends the branch.
+    const auto paso = [&](std::function<bool()> p) { pasos.push_back(std::move(p)); };
     if (igual(df, "Codigo")) {
-        if (lang::Trim(valor).isEmpty()) {
-            ArticuloNuevo = true;
-            ArticuloExistente = false;
-        } else if (db.ExisteEnTabla(
-                       QStringLiteral("V_MA_ARTICULOS"), f.FormatoCodigo(lang::Trim(valor), 25),
-                       QStringLiteral("codigobarra"), &rsArticulo(), 8, QString(), true)) {
-            cargarArticuloEncontrado();
-        } else {
-            bool error = false;
-            QString aviso;
-            const QString descripcion = ObtenerDescMaestra(valor, error, aviso);
-            QLineEdit* desc = campo(QStringLiteral("Descripcion"));
-            if (valorCheck(ChkLimpiar) == 0 || !descripcion.isEmpty()) {
-                desc->setText(descripcion);
+        paso([this, &db, &f, &valor] {
+            if (lang::Trim(valor).isEmpty()) {
+                ArticuloNuevo = true;
+                ArticuloExistente = false;
+            } else if (db.ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"),
+                                        f.FormatoCodigo(lang::Trim(valor), 25),
+                                        QStringLiteral("codigobarra"), &rsArticulo(), 8,
+                                        QString(), true)) {
+                cargarArticuloEncontrado();
             } else {
-                campo(QStringLiteral("IdArticulo"))->clear();
-                ui::MsgBox(
-                    QStringLiteral("El producto no existe, complete la descripcion para darlo de "
-                                   "alta!"),
-                    ui::vbInformation, QStringLiteral("Atenciòn"));
+                bool error = false;
+                QString aviso;
+                const QString descripcion = ObtenerDescMaestra(valor, error, aviso);
+                QLineEdit* desc = campo(QStringLiteral("Descripcion"));
+                if (valorCheck(ChkLimpiar) == 0 || !descripcion.isEmpty()) {
+                    desc->setText(descripcion);
+                } else {
+                    campo(QStringLiteral("IdArticulo"))->clear();
+                    ui::MsgBox(QStringLiteral("El producto no existe, complete la descripcion "
+                                              "para darlo de alta!"),
+                               ui::vbInformation, QStringLiteral("Atenciòn"));
+                }
+                ArticuloNuevo = true;
+                ArticuloExistente = false;
             }
-            ArticuloNuevo = true;
-            ArticuloExistente = false;
-        }
-        if (PicLogo->pixmap().isNull() && ChkBuscarImagen->isChecked())
-            DescargarImagen();
-        campo(QStringLiteral("Precio"))->setFocus();
-        return true;
+            return true;
+        });
+        paso([this] {
+            if (PicLogo->pixmap().isNull() && ChkBuscarImagen->isChecked())
+                DescargarImagen();
+            return true;
+        });
+        paso([this] {
+            campo(QStringLiteral("Precio"))->setFocus();
+            return true;
+        });
+        return;
     }
     for (const TablaCodigo& t : kTablasCodigo) {
         if (!igual(df, t.dataField))
             continue;
-        const QString tabla = QLatin1String(t.tabla);
-        if (!RsCodigos)
-            RsCodigos = std::make_unique<ado::Recordset>();
-        QWidget* caja = porCampo(TxtDesc, QLatin1String(t.dataField));
-        if (db.ExisteEnTabla(tabla, valor, QLatin1String(t.columna), RsCodigos.get(), 8, QString(),
-                             true)) {
-            const QString descripcion =
-                lang::textOf(RsCodigos->Fields(QStringLiteral("descripcion")).Value());
-            if (QLabel* l = etiquetaPorCampo(QLatin1String(t.dataField)))
-                l->setText(descripcion);
-            if (auto* d = qobject_cast<QLineEdit*>(caja))
-                d->setText(descripcion);
-        } else if (caja) {
-            caja->setFocus();
-        }
-        db.CierraRecordset(*RsCodigos);
-        if (igual(df, "idRubro") && !lang::Trim(valor).isEmpty()) {
+        paso([this, &db, &valor, t] {
+            const QString tabla = QLatin1String(t.tabla);
+            if (!RsCodigos)
+                RsCodigos = std::make_unique<ado::Recordset>();
+            QWidget* caja = porCampo(TxtDesc, QLatin1String(t.dataField));
+            if (db.ExisteEnTabla(tabla, valor, QLatin1String(t.columna), RsCodigos.get(), 8,
+                                 QString(), true)) {
+                const QString descripcion =
+                    lang::textOf(RsCodigos->Fields(QStringLiteral("descripcion")).Value());
+                if (QLabel* l = etiquetaPorCampo(QLatin1String(t.dataField)))
+                    l->setText(descripcion);
+                if (auto* d = qobject_cast<QLineEdit*>(caja))
+                    d->setText(descripcion);
+            } else if (caja) {
+                caja->setFocus();
+            }
+            db.CierraRecordset(*RsCodigos);
+            return true;
+        });
+        if (!igual(df, "idRubro"))
+            return;
+        paso([this, &db, &f, &valor] {
+            if (lang::Trim(valor).isEmpty())
+                return true;
             ado::Recordset rs;
             abrir(QStringLiteral("select * from v_ta_rubros where idrubro = ") +
                       lit(f.FormatoCodigo(lang::Trim(valor), 4)),
@@ -165,50 +180,61 @@ bool FrmArtAlta::validarDatos(const QString& df, QLineEdit* control, QString& va
                 }
             }
             db.CierraRecordset(rs);
-        }
-        return true;
+            return true;
+        });
+        return;
     }
     if (igual(df, "CuentaProveedor")) {
-        if (lang::Trim(valor).isEmpty())
+        paso([this, &db, &valor, control, fallo] {
+            if (lang::Trim(valor).isEmpty())
+                return false;
+            ado::Recordset rs;
+            bool porOpcional = false;
+            if (!core::ExisteCuenta(valor, &rs, true, porOpcional)) {
+                fallo(QStringLiteral("El Codigo Ingresado es inexistente!!!"));
+                return false;
+            }
+            valor = lang::textOf(rs.Fields(QStringLiteral("Codigo")).Value());
+            control->setText(valor);
+            const QString vista = lang::textOf(rs.Fields(QStringLiteral("TipoVista")).Value());
+            db.CierraRecordset(rs);
+            if (!igual(vista, "PR") && !igual(vista, "CL")) {
+                fallo(QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor "));
+                return false;
+            }
             return true;
-        ado::Recordset rs;
-        bool porOpcional = false;
-        if (!core::ExisteCuenta(valor, &rs, true, porOpcional)) {
-            fallo(QStringLiteral("El Codigo Ingresado es inexistente!!!"));
+        });
+        paso([this] {
+            VerRelacion();
             return true;
-        }
-        valor = lang::textOf(rs.Fields(QStringLiteral("Codigo")).Value());
-        control->setText(valor);
-        const QString vista = lang::textOf(rs.Fields(QStringLiteral("TipoVista")).Value());
-        db.CierraRecordset(rs);
-        if (!igual(vista, "PR") && !igual(vista, "CL")) {
-            fallo(QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor "));
+        });
+        paso([this, &valor, control] {
+            control->setText(valor);
+            EnfocaProveedor();
             return true;
-        }
-        VerRelacion();
-        control->setText(valor);
-        EnfocaProveedor();
-        return true;
+        });
+        return;
     }
     if (igual(df, "CodigoArtProveedor")) {
-        if (lang::Trim(valor).isEmpty())
+        paso([this, &db, &f, &valor] {
+            if (lang::Trim(valor).isEmpty())
+                return false;
+            ado::Recordset rs;
+            abrir(QStringLiteral("select idarticulo from v_ma_articulos where "
+                                 "cuentaproveedor= ") +
+                      lit(campo(QStringLiteral("CuentaProveedor"))->text()) +
+                      QStringLiteral(" and codigoartproveedor=") +
+                      lit(f.FormatoCodigo(lang::Trim(valor), 25)),
+                  rs);
+            const bool existe = rs.State() == ado::adStateOpen && !rs.EOF_();
+            db.CierraRecordset(rs);
+            if (existe && !ArticuloExistente)
+                ui::MsgBox(QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\n"
+                                          "Es solo un aviso, puede continuar"),
+                           ui::vbInformation, QStringLiteral("Atencion"));
             return true;
-        ado::Recordset rs;
-        abrir(QStringLiteral("select idarticulo from v_ma_articulos where "
-                             "cuentaproveedor= ") +
-                  lit(campo(QStringLiteral("CuentaProveedor"))->text()) +
-                  QStringLiteral(" and codigoartproveedor=") +
-                  lit(f.FormatoCodigo(lang::Trim(valor), 25)),
-              rs);
-        const bool existe = rs.State() == ado::adStateOpen && !rs.EOF_();
-        db.CierraRecordset(rs);
-        if (existe && !ArticuloExistente)
-            ui::MsgBox(QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\n"
-                                      "Es solo un aviso, puede continuar"),
-                       ui::vbInformation, QStringLiteral("Atencion"));
-        return true;
+        });
     }
-    return false;
 }
 
 // The article of RsArticulo loaded, its descriptions shown, and the window marked as holding it.
@@ -374,7 +400,7 @@ void FrmArtAlta::AsignarDatos()
             ado::Recordset lista;
             abrir(QStringLiteral("SELECT ") + precio +
                       QStringLiteral(" FROM V_MA_PRECIOS WHERE tipolista = 'V' AND idlista = ") +
-                      lit(pIdLista) + QStringLiteral(" AND idarticulo = ") +
+                      lit(articulos::listaEn4(pIdLista)) + QStringLiteral(" AND idarticulo = ") +
                       lit(f.FormatoCodigo(lang::textOf(columna(QStringLiteral("IdArticulo"))), 25)),
                   lista);
             if (lista.State() == ado::adStateOpen && !lista.EOF_())
@@ -468,4 +494,29 @@ void FrmArtAlta::AsignarFoto(const QString& Imagen)
     imglogo->setToolTip(Imagen);
 }
 
-void FrmArtAlta::DescargarImagen() {}
+void FrmArtAlta::DescargarImagen()
+{
+    QLineEdit* barra = campo(QStringLiteral("Codigo"));
+    QLineEdit* articulo = campo(QStringLiteral("IdArticulo"));
+    const media::VentanaImagenUpc ventana{
+        [barra] { return barra ? barra->text() : QString(); },
+        [barra](const QString& codigo) {
+            if (barra)
+                barra->setText(codigo);
+        },
+        [articulo] { return articulo ? articulo->text() : QString(); },
+        [this](const QString& texto) {
+            lblMensaje->setText(texto);
+            lblMensaje->repaint();
+        },
+        [this](const QImage& imagen) { PicLogo->setPixmap(QPixmap::fromImage(imagen)); },
+    };
+    if (const std::optional<core::ErrorInfo> error =
+            media::DescargarImagen(ventana, CarpetaImagenes))
+        throw *error;
+}
+
+void FrmArtAlta::PerformSearch(const QString& codigoBarras)
+{
+    Q_UNUSED(codigoBarras);
+}

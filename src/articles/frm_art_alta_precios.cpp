@@ -7,6 +7,7 @@
 #include "core/comunes.h"
 #include "core/configuracion.h"
 #include "core/datos/db_dll.h"
+#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "platform/ui/dialogs.h"
 #include "session/paso.h"
@@ -104,55 +105,76 @@ void FrmArtAlta::CampoValida(QLineEdit* control)
         HayError = true;
         mensaje = texto;
     };
-    const auto rama = [&] {
-        QString valor = control->text();
-        core::Funciones& f = core::gFunciones();
-        if (igual(df, "Utl_P1")) {
+    QString valor = control->text();
+    core::Funciones& f = core::gFunciones();
+    PasosCampo pasos;
+    const auto paso = [&](std::function<bool()> p) { pasos.push_back(std::move(p)); };
+    // What the steps share; they run after the branch below has queued them.
+    const bool esCosto = igual(df, "Costo");
+    lang::Currency numero;
+    if (igual(df, "Utl_P1")) {
+        paso([&] {
             valor = f.ValorMoneda(valor).toString();
+            return true;
+        });
+        paso([&] {
             if (!Grabando)
                 CalcularPrecio(df, true);
-        } else if (igual(df, "TasaIVA")) {
+            return true;
+        });
+    } else if (igual(df, "TasaIVA")) {
+        paso([&] {
             if (lang::Trim(valor).isEmpty())
-                return;
+                return true;
             const lang::Currency tasa = f.ValorMoneda(valor);
             if (tasa.isZero())
-                return;
+                return true;
             if (tasa < lang::Currency() || tasa > lang::Currency::fromInt(100))
                 fallo(QStringLiteral(
                     "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100"));
             else if (!articulos::EsAlicuotaIva(float(tasa.toDouble())))
                 fallo(QStringLiteral("Alicuota de IVA no habilitada en configuración"));
-        } else if (igual(df, "Costo") || igual(df, "Precio")) {
-            const bool esCosto = igual(df, "Costo");
+            return true;
+        });
+    } else if (esCosto || igual(df, "Precio")) {
+        paso([&] {
             if (valor.length() > 10)
                 fallo(esCosto ? QStringLiteral("Verifique el campo COSTO, limite 10 caracteres")
                               : QStringLiteral("Verifique el campo precio, limite 10 caracteres"));
-            if (Grabando)
-                return;
-            const lang::Currency numero = f.ValorMoneda(valor);
-            lang::Currency& anterior = esCosto ? CostoAnterior : PrecioAnterior;
-            if (numero != anterior)
+            return !Grabando;
+        });
+        paso([&] {
+            numero = f.ValorMoneda(valor);
+            return true;
+        });
+        paso([&] {
+            if (numero != (esCosto ? CostoAnterior : PrecioAnterior))
                 CalcularPrecio(df, false);
-            anterior = numero;
-        } else {
-            validarDatos(df, control, valor, mensaje);
-        }
-    };
-    for (;;) {
-        try {
-            rama();
-            break;
-        } catch (const std::exception& e) {
-            const int respuesta = core::gDB().TratamientoErrores(
-                core::ErrorInfo{6, QString::fromUtf8(e.what()), QStringLiteral("FrmArtAlta")},
-                core::kBotonesError, QStringLiteral("CAMPO_VALIDA"));
-            if (respuesta == ui::vbRetry)
-                continue;
-            if (respuesta == ui::vbIgnore)
-                break;
-            return;
-        }
+            return true;
+        });
+        paso([&] {
+            (esCosto ? CostoAnterior : PrecioAnterior) = numero;
+            return true;
+        });
+    } else {
+        validarDatos(df, control, valor, fallo, pasos);
     }
+    // Each step reports its own error: Retry runs that step again, Ignore goes on with the next,
+    // any other answer ends the validation without the message.
+    bool fin = false;
+    std::vector<core::Step> corrida;
+    for (const auto& p : pasos)
+        corrida.push_back([&fin, &p]() -> std::optional<core::ErrorInfo> {
+            if (fin)
+                return std::nullopt;
+            return core::errorDelTrabajo([&] { fin = !p(); }, true);
+        });
+    const bool completa = core::runSteps(corrida, [](const core::ErrorInfo& e) {
+        return core::gDB().TratamientoErrores(e, core::kBotonesError,
+                                              QStringLiteral("CAMPO_VALIDA"));
+    });
+    if (!completa)
+        return;
     if (HayError) {
         ui::MsgBox(mensaje, ui::vbCritical, QStringLiteral("Aviso al operador..."));
         mensaje.clear();

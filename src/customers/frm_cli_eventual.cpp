@@ -143,8 +143,9 @@ void FrmCliEventual::crearControles()
         auto* etiqueta = new QLabel(QString::fromUtf8(d.etiqueta), Frame1);
         etiqueta->setObjectName(QStringLiteral("lblCampo_%1").arg(d.indice));
         etiqueta->setFont(fuente(true));
+        // Two pixels from its box: the longest caption ("E - MAIL.........:") shows whole.
         etiqueta->setGeometry(ui::rectTwips(d.izquierdaEtiqueta, d.arriba + 30,
-                                            d.izquierda - d.izquierdaEtiqueta - 60,
+                                            d.izquierda - d.izquierdaEtiqueta - 30,
                                             kAltoCampo - 30));
         lblCampo[d.indice] = etiqueta;
 
@@ -179,13 +180,15 @@ void FrmCliEventual::crearControles()
 
     CmdEventual =
         boton(QStringLiteral("CmdEventual"), QStringLiteral("[F3] Cliente Eventual"), this);
-    CmdEventual->setGeometry(ui::rectTwips(120, 3960, 1800, 495));
+    // The row of buttons keeps its ends; the first two are the wider, for the supplier's
+    // captions ("[F3] Proveedor Eventual", "[F2] Proveedor Habitual").
+    CmdEventual->setGeometry(ui::rectTwips(120, 3960, 2070, 495));
     CmdAceptar = boton(QStringLiteral("CmdAceptar"), QStringLiteral("[F2] Cliente Habitual"), this);
-    CmdAceptar->setGeometry(ui::rectTwips(2010, 3960, 1800, 495));
+    CmdAceptar->setGeometry(ui::rectTwips(2280, 3960, 2040, 495));
     cmdConsultar = boton(QStringLiteral("cmdConsultar"), QStringLiteral("[F5]  Consultar"), this);
-    cmdConsultar->setGeometry(ui::rectTwips(3900, 3960, 1695, 495));
+    cmdConsultar->setGeometry(ui::rectTwips(4410, 3960, 1440, 495));
     CmdCancelar = boton(QStringLiteral("CmdCancelar"), QStringLiteral("[ESC] &Cancelar"), this);
-    CmdCancelar->setGeometry(ui::rectTwips(5685, 3960, 1755, 495));
+    CmdCancelar->setGeometry(ui::rectTwips(5940, 3960, 1500, 495));
     // Moving the focus to the cancel button does not validate the field being left.
     session::setCausaValidacion(CmdCancelar, false);
     setTabOrder(anterior, CmdEventual);

@@ -1,21 +1,12 @@
-// Typed text inside a LIKE pattern as a literal: its wildcards and the escape character "!"
-// escaped, for a pattern written with ESCAPE '!'.
+// Typed text inside a LIKE pattern as a literal, for a pattern written with ESCAPE '!': the data
+// layer's own escaping.
 #pragma once
 
-#include <QString>
+#include "core/datos/sql_literales.h"
 
 namespace customers
 {
 
-inline QString escaparLike(const QString& texto)
-{
-    QString patron;
-    for (const QChar c : texto) {
-        if (c == u'!' || c == u'%' || c == u'_' || c == u'[')
-            patron += u'!';
-        patron += c;
-    }
-    return patron;
-}
+using core::escaparLike;
 
 } // namespace customers

@@ -2,7 +2,9 @@
 // the search as you type and on the server, the keys, the buttons and the answer rules.
 #include "lookup/lib_frm_cons3.h"
 
+#include "core/datos/db_dll.h"
 #include "core/datos/sql_literales.h"
+#include "core/sesion.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "lookup/anchos_columnas.h"
@@ -14,6 +16,7 @@
 #include "platform/ado/field.h"
 #include "platform/folders.h"
 #include "platform/grid/flex_grid.h"
+#include "platform/install_settings.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -73,6 +76,12 @@ bool contiene(const QString& texto, const QString& parte)
 bool esSi(const QString& valor)
 {
     return lang::Trim(valor).compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
+}
+
+// The signed-in user's own thumbnail and full-screen switch of the article-maintenance program.
+QString claveImagenUsuario()
+{
+    return core::sesion().gUsuarioSesion + QStringLiteral("_ConsultaArticuloConImagenAUX");
 }
 
 // Currency (6), numeric (131) and integer (3) columns are right-aligned in 12 characters.
@@ -229,6 +238,12 @@ void Lib_FrmCons3::Form_Load()
     TamanoImagen = fuente.cfgAux(QStringLiteral("ConsultaArticuloConImagen"));
     if (lang::Trim(TamanoImagen).isEmpty())
         TamanoImagen = QStringLiteral("0");
+    // The article-maintenance program lets each user switch the thumbnails on for himself.
+    if (enProgramaArticulos() && !ConImagen) {
+        ConImagen = esSi(fuente.cfg(claveImagenUsuario()));
+        TamanoImagen = fuente.cfgAux(claveImagenUsuario());
+        TamanoImagen = QStringLiteral("2");
+    }
     EsConsultaArticulos = contiene(Sql, QStringLiteral("articulos"));
     Valores = nuevaColeccion();
     Cantidades = nuevaColeccion();
@@ -256,10 +271,6 @@ void Lib_FrmCons3::Form_Load()
         }
         LeeAnchosColumnas();
         CalcularAncho();
-        // An article look-up with thumbnails may open on the whole screen.
-        if (EsConsultaArticulos && ConImagen &&
-            esSi(fuente.cfg(QStringLiteral("ConsultaArtPCompleta"))))
-            setWindowState(windowState() | Qt::WindowMaximized);
     }
     core::gFunciones().PrepararFormulario(this, false);
     cargando_ = false;
@@ -501,10 +512,41 @@ void Lib_FrmCons3::resizeEvent(QResizeEvent* event)
     Form_Resize();
 }
 
+bool enProgramaArticulos()
+{
+    const QString programa = core::nombreProceso();
+    for (const QString& nombre :
+         platform::InstallSettings::value(kProgramasMantenimientoArticulos).split(u','))
+        if (!nombre.trimmed().isEmpty() &&
+            nombre.trimmed().compare(programa, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Maximised: an article look-up with thumbnails when "ConsultaArtPCompleta" says so; in the
+// article-maintenance program with thumbnails, as the user's own switch says. Otherwise normal.
+bool Lib_FrmCons3::abreMaximizada()
+{
+    FuenteDatos& fuente = UsarUDBC ? fuenteDatos2() : fuenteDatos();
+    if (EsConsultaArticulos && ConImagen &&
+        esSi(fuente.cfg(QStringLiteral("ConsultaArtPCompleta"))))
+        return true;
+    if (enProgramaArticulos() && ConImagen)
+        return esSi(fuente.cfg(claveImagenUsuario()));
+    return false;
+}
+
 void Lib_FrmCons3::Form_Resize()
 {
     if (!ListView1)
         return;
+    if (cargada_ && !lang::Trim(Sql).isEmpty()) {
+        const bool maximizada = abreMaximizada();
+        if (maximizada != bool(windowState() & Qt::WindowMaximized)) {
+            setWindowState(maximizada ? (windowState() | Qt::WindowMaximized)
+                                      : (windowState() & ~Qt::WindowMaximized));
+        }
+    }
     const int alto = ui::twips(height());
     const int ancho = ui::twips(width());
     const int altoMarco = ui::twips(Frame1->height());

@@ -40,6 +40,13 @@ inline Coleccion nuevaColeccion()
 class ListaConsulta;
 class Lib_FrmCons3;
 
+// The installation setting that names, apart by commas, the names under which the suite's
+// article-maintenance program runs (empty by default: the station is not that program).
+inline const QString kProgramasMantenimientoArticulos =
+    QStringLiteral("ProgramasMantenimientoArticulos");
+// Whether the running program is the suite's article-maintenance program.
+bool enProgramaArticulos();
+
 // The similar-articles look-up of a clicked row in an article look-up (its result is not used):
 // TieneSimilares of the similar-articles grid unless another is installed (nullptr: back to it).
 using TieneSimilaresFn = std::function<bool(Lib_FrmCons3&)>;
@@ -166,6 +173,8 @@ class Lib_FrmCons3 : public QDialog
     // The layout for the window's size; runs on every resize (callers that size a hidden window
     // call it at once, as the resize would).
     void Form_Resize();
+    // Whether the window is to be maximised (the resize handler's first step).
+    bool abreMaximizada();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

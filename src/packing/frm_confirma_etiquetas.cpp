@@ -60,7 +60,8 @@ FrmConfirmaEtiquetas::FrmConfirmaEtiquetas(QWidget* parent) : QDialog(parent)
     Line1 = {linea(this, QStringLiteral("Line1_0"), 1200, 6360, 1200),
              linea(this, QStringLiteral("Line1_1"), 1200, 6360, 2040)};
 
-    Label1 = crear<QLabel>(this, QStringLiteral("Label1"), 1200, 1320, 5055, 255);
+    // Widened on both sides about its centre to hold its text.
+    Label1 = crear<QLabel>(this, QStringLiteral("Label1"), 1080, 1320, 5295, 255);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setText(QStringLiteral("INGRESE LA CANTIDAD TOTAL DE ETIQUETAS A IMPRIMIR"));
 

@@ -6,13 +6,14 @@
 #include "core/sentencias/registros.h"
 #include "core/step_runner.h"
 #include "platform/ado/schema.h"
+#include "platform/sqlite/keyword_finder.h"
 #include "platform/ui/dialogs.h"
 #include "replication/campos_clave.h"
 #include "replication/literales_replica.h"
 #include "session/display/dll_display.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace replication
 {
@@ -243,12 +244,129 @@ void ReplicarEnBase(Objetivo objetivo, const Cambio& cambio)
         borrar(cambio, condicion);
 }
 
+namespace
+{
+
+bool contieneAlguna(const QString& texto, std::initializer_list<const char*> partes)
+{
+    for (const char* p : partes)
+        if (texto.contains(QString::fromUtf8(p), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A column that holds a secret: a password, a token, or a "clave…" column other than the plain
+// CLAVE that names a setting or a menu entry.
+bool columnaSecreta(const QString& nombre)
+{
+    return contieneAlguna(nombre, {"password", "passwd", "pwd", "contrasena", "contraseña",
+                                   "token", "secret"}) ||
+           (nombre.contains(QStringLiteral("clave"), Qt::CaseInsensitive) &&
+            nombre.compare(QStringLiteral("clave"), Qt::CaseInsensitive) != 0);
+}
+
+// A setting whose value is a secret, by its key name (the CLAVE of a configuration row).
+bool ajusteSecreto(const QString& clave)
+{
+    return contieneAlguna(clave, {"password", "passwd", "pwd", "contrasena", "contraseña",
+                                  "clave", "key", "token", "secret"});
+}
+
+bool esColumna(const sqlite::Token& t)
+{
+    return t.kind == sqlite::Token::Word || t.kind == sqlite::Token::Name;
+}
+
+// The end of the quoted literal that starts at `desde` (an N prefix allowed).
+int finLiteral(const QString& sql, int desde)
+{
+    int i = desde;
+    if (i < sql.size() && sql[i] != u'\'')
+        ++i;
+    ++i; // the opening quote
+    while (i < sql.size()) {
+        if (sql[i] == u'\'') {
+            if (i + 1 < sql.size() && sql[i + 1] == u'\'') {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return int(sql.size());
+}
+
+} // namespace
+
 QString sinClaves(const QString& sentencia)
 {
-    static const QRegularExpression asignacion(
-        QStringLiteral(R"((\[?\w*(?:password|clave)\w*\]?\s*=\s*)'(?:[^']|'')*')"),
-        QRegularExpression::CaseInsensitiveOption);
-    return QString(sentencia).replace(asignacion, QStringLiteral("\\1'***'"));
+    const sqlite::Tokens t = sqlite::tokenizeOrEmpty(sentencia);
+    QList<int> ocultos; // indexes of the text tokens to hide
+    QList<int> valores; // text tokens given to a VALOR column
+    bool ajusteConSecreto = false;
+    const auto tomar = [&](const QString& columna, int literal) {
+        if (literal < 0 || literal >= t.size() || t[literal].kind != sqlite::Token::Text)
+            return;
+        if (columnaSecreta(columna))
+            ocultos.append(literal);
+        else if (columna.compare(QStringLiteral("VALOR"), Qt::CaseInsensitive) == 0)
+            valores.append(literal);
+        else if (columna.compare(QStringLiteral("CLAVE"), Qt::CaseInsensitive) == 0 &&
+                 ajusteSecreto(t[literal].text))
+            ajusteConSecreto = true;
+    };
+    // Assignments and comparisons: column = 'text'.
+    for (int i = 0; i + 2 < t.size(); ++i)
+        if (esColumna(t[i]) && t[i + 1].isOp("="))
+            tomar(t[i].text, i + 2);
+    // Inserts: (columns) VALUES (values), the values matched to the columns by place.
+    for (int i = 0; i < t.size(); ++i) {
+        if (!t[i].is("VALUES"))
+            continue;
+        int cierre = i - 1;
+        if (cierre < 0 || !t[cierre].isOp(")"))
+            continue;
+        int apertura = cierre;
+        while (apertura >= 0 && !t[apertura].isOp("("))
+            --apertura;
+        if (apertura < 0)
+            continue;
+        QStringList columnas;
+        for (int k = apertura + 1; k < cierre; ++k)
+            if (esColumna(t[k]))
+                columnas.append(t[k].text);
+        if (i + 1 >= t.size() || !t[i + 1].isOp("("))
+            continue;
+        int profundidad = 0, n = 0, primero = i + 2;
+        for (int k = i + 2; k < t.size(); ++k) {
+            const bool fin = profundidad == 0 && (t[k].isOp(",") || t[k].isOp(")"));
+            if (fin) {
+                if (k - primero == 1 && n < columnas.size())
+                    tomar(columnas[n], primero);
+                ++n;
+                primero = k + 1;
+                if (t[k].isOp(")"))
+                    break;
+                continue;
+            }
+            if (t[k].isOp("("))
+                ++profundidad;
+            else if (t[k].isOp(")"))
+                --profundidad;
+        }
+    }
+    if (ajusteConSecreto)
+        ocultos += valores;
+    std::sort(ocultos.begin(), ocultos.end());
+    QString salida = sentencia;
+    for (qsizetype k = ocultos.size() - 1; k >= 0; --k) {
+        if (k + 1 < ocultos.size() && ocultos[k] == ocultos[k + 1])
+            continue;
+        const int desde = t[ocultos[k]].position;
+        salida.replace(desde, finLiteral(sentencia, desde) - desde, QStringLiteral("'***'"));
+    }
+    return salida;
 }
 
 } // namespace replication

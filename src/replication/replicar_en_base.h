@@ -51,8 +51,10 @@ QString condicionCambio(const Cambio& cambio);
 // example a target column the central table lacks) reach the caller.
 void ReplicarEnBase(Objetivo objetivo, const Cambio& cambio);
 
-// The statement with the values given to password columns (a name holding "password" or
-// "clave") replaced by '***': a failed statement is logged, and users' rows carry passwords.
+// The statement with its secrets replaced by '***', for the error log: the values given to
+// password, token and "clave…" columns (PWD, Password, Contrasena, clave_web …), in assignments
+// and in INSERT … VALUES, and the value (VALOR) of a setting whose key names a password, key or
+// token (CLAVE = 'GrupoPassword'). Other values, the setting's key name included, are kept.
 QString sinClaves(const QString& sentencia);
 
 } // namespace replication

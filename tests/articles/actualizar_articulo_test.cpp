@@ -89,8 +89,7 @@ TEST_F(Actualizar, StatementTextsOfTheArticleAndPriceRows)
         EXPECT_EQ(campo, 2) << c.nombre;
     }
 
-    // The price row: an update of the sale row, the insert when it is missing, and a purchase row
-    // of the same list, which the sale row's read does not take for its own.
+    // The price row: an update of the list's row, the insert when it is missing.
     frm->ModoRetail = false;
     const QString resto = QStringLiteral("DESCRIPCIONARTICULO = 'Nalga',RUBRO = '   1',Idunidad = "
                                          "'  KG'");
@@ -111,15 +110,21 @@ TEST_F(Actualizar, StatementTextsOfTheArticleAndPriceRows)
          QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = 120.5,IDMONEDA = '   1',Costo = 100,"
                         "DESDETRIGGER = 0,TIPOLISTA = 'V',UTILIDAD = 20.5,") +
              resto +
-             QStringLiteral(" Where IdArticulo = '%1' AND IDLISTA = '   2' AND TipoLista = 'V'")
+             QStringLiteral(" Where IdArticulo = '%1' AND IDLISTA = '   2'")
                  .arg(a25("42"))},
         {"update, retail", "V", true,
          QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = 120.5,IDMONEDA = '   1',Costo = 100,"
                         "Precio2 = 100,DESDETRIGGER = 0,TIPOLISTA = 'V',UTILIDAD = 20.5,") +
              resto +
-             QStringLiteral(" Where IdArticulo = '%1' AND IDLISTA = '   2' AND TipoLista = 'V'")
+             QStringLiteral(" Where IdArticulo = '%1' AND IDLISTA = '   2'")
                  .arg(a25("42"))},
-        {"purchase row only", "C", false, QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA,")},
+        // The table holds one row per list and article: a purchase row of the sale list is the
+        // row the update rewrites.
+        {"purchase row only", "C", false,
+         QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = 120.5,IDMONEDA = '   1',Costo = 100,"
+                        "DESDETRIGGER = 0,TIPOLISTA = 'V',UTILIDAD = 20.5,") +
+             resto +
+             QStringLiteral(" Where IdArticulo = '%1' AND IDLISTA = '   2'").arg(a25("42"))},
     };
     for (const CasoPrecio& c : precios) {
         ejecutar(QStringLiteral("DELETE FROM V_MA_PRECIOS"));
@@ -209,6 +214,57 @@ TEST_F(Actualizar, AnExistingArticleIsWrittenStoredAndReplicated)
     EXPECT_EQ(filasPos(QStringLiteral("SELECT COUNT(*) FROM V_MA_PRECIOS"))[0][0].toInt(), 0);
 }
 
+// An article saved, loaded by its barcode and saved again: the price, margin and codes come back
+// and the second save changes nothing, with the list code configured either way; a purchase row
+// of the sale list is the row the save rewrites.
+TEST_F(Actualizar, ASavedArticleLoadsBackAndSavesUnchanged)
+{
+    const auto foto = [&] {
+        return filas(QStringLiteral(
+                   "SELECT a.IDARTICULO, a.CodigoBarra, a.IDRUBRO, a.IDTIPO, a.IDUNIDAD, "
+                   "a.Precio1, a.Costo, p.IDLISTA, p.TIPOLISTA, p.PRECIO1, p.COSTO, p.UTILIDAD "
+                   "FROM V_MA_ARTICULOS a JOIN V_MA_PRECIOS p ON p.IDARTICULO = a.IDARTICULO"))
+            .value(0);
+    };
+    for (const char* lista : {"2", "   2"}) {
+        for (const char* filaPrevia : {"", "C"}) {
+            SCOPED_TRACE(std::string("list '") + lista + "', previous row '" + filaPrevia + "'");
+            ejecutar(QStringLiteral("DELETE FROM V_MA_ARTICULOS"));
+            ejecutar(QStringLiteral("DELETE FROM V_MA_PRECIOS"));
+            config(QStringLiteral("Brim_ListaPR"), QLatin1String(lista));
+            abrir();
+            articuloExistente();
+            if (*filaPrevia)
+                ejecutar(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, "
+                                        "TIPOLISTA, PRECIO1) VALUES ('   2', '%1', 'C', 5)")
+                             .arg(a25("42")));
+            frm->ActualizarDatos();
+            ASSERT_FALSE(frm->HayError);
+            const QList<QVariant> guardado = foto();
+            ASSERT_EQ(guardado.size(), 12);
+            EXPECT_EQ(guardado[7].toString(), QStringLiteral("   2"));
+            EXPECT_EQ(guardado[8].toString(), QStringLiteral("V"));
+            EXPECT_DOUBLE_EQ(guardado[9].toDouble(), 120.5);
+            EXPECT_EQ(cuenta(QStringLiteral("V_MA_PRECIOS")), 1);
+
+            abrir();
+            box("Codigo")->setText(QStringLiteral("779001"));
+            frm->CampoValida(box("Codigo"));
+            ASSERT_TRUE(frm->ArticuloExistente);
+            const auto importe = [&](const char* df) {
+                return core::gFunciones().ValorMoneda(box(df)->text()).toDouble();
+            };
+            EXPECT_DOUBLE_EQ(importe("Precio"), 120.5);
+            EXPECT_DOUBLE_EQ(importe("Utl_P1"), 20.5);
+            EXPECT_EQ(lang::Trim(box("Costo")->text()), QStringLiteral("100"));
+            frm->ActualizarDatos();
+            ASSERT_FALSE(frm->HayError);
+            EXPECT_EQ(foto(), guardado);
+            EXPECT_EQ(cuenta(QStringLiteral("V_MA_PRECIOS")), 1);
+        }
+    }
+}
+
 TEST_F(Actualizar, WithoutAPictureNothingIsReplicated)
 {
     articuloExistente();
@@ -223,10 +279,8 @@ TEST_F(Actualizar, WithoutAPictureNothingIsReplicated)
 TEST_F(Actualizar, AFailingStatementLeavesEveryRowUnchanged)
 {
     articuloExistente();
-    // A purchase row of the sale list: the sale row is missing, and its insert is refused.
-    ejecutar(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, TIPOLISTA, PRECIO1) "
-                            "VALUES ('   2', '%1', 'C', 5)")
-                 .arg(a25("42")));
+    // The sale row is missing, and its insert is refused.
+    rechazarAltas("V_MA_PRECIOS", "sin altas de precios");
     frm->TxtDesc[0]->setText(QStringLiteral("Carnes"));
     frm->TxtDesc[2]->clear(); // the unit "UD" would be created
     frm->CarpetaImagenes = QStringLiteral("Imagenes");
@@ -237,8 +291,7 @@ TEST_F(Actualizar, AFailingStatementLeavesEveryRowUnchanged)
     EXPECT_EQ(columna("SELECT DESCRIPCION FROM V_MA_ARTICULOS"), QStringLiteral("VIEJA"));
     EXPECT_EQ(columna("SELECT Descripcion FROM V_TA_RUBROS"), QStringLiteral("CARNES"));
     EXPECT_EQ(cuenta(QStringLiteral("V_TA_UNIDAD WHERE IdUnidad = 'UD'")), 0);
-    EXPECT_EQ(columna("SELECT TIPOLISTA FROM V_MA_PRECIOS"), QStringLiteral("C"));
-    EXPECT_EQ(cuenta(QStringLiteral("V_MA_PRECIOS")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MA_PRECIOS")), 0);
     EXPECT_FALSE(
         QFileInfo::exists(testsupport::inProgramFolder(QStringLiteral("Imagenes/42.jpg"))));
     EXPECT_EQ(filasPos(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS"))[0][0].toInt(), 0);

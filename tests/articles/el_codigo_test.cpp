@@ -93,6 +93,24 @@ TEST_F(ElCodigoTest, FamiliesAreCreatedLevelByLevel)
     EXPECT_EQ(ElCodigo(QStringLiteral("v_ta_familias"), vacia), QString());
 }
 
+// An empty first level: the second level's code takes its whole width, and the next call finds
+// the row it wrote instead of writing it again.
+TEST_F(ElCodigoTest, AnEmptyFirstLevelGivesTheLevelsFullWidth)
+{
+    const QString ruta = QChar(0xFF) + QStringLiteral("CERDO");
+    QString d = ruta;
+    EXPECT_EQ(ElCodigo(QStringLiteral("v_ta_familias"), d), QStringLiteral("0001"));
+    d = ruta;
+    EXPECT_EQ(ElCodigo(QStringLiteral("v_ta_familias"), d), QStringLiteral("0001"));
+    EXPECT_EQ(cuenta(QStringLiteral("V_TA_FAMILIAS")), 1);
+    d = QChar(0xFF) + QStringLiteral("POLLO");
+    EXPECT_EQ(ElCodigo(QStringLiteral("v_ta_familias"), d), QStringLiteral("0002"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Descripcion FROM V_TA_FAMILIAS WHERE IdFamilia = "
+                                   "'0002'"))
+                  .toString(),
+              QStringLiteral("POLLO"));
+}
+
 TEST_F(ElCodigoTest, AHundredthFamilyIsRefused)
 {
     ejecutar(QStringLiteral("INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES ('99', "

@@ -5,6 +5,8 @@
 #include "support/http_server.h"
 
 #include "core/utilidades/globales.h"
+#include "media/pictures/imagen_upc.h"
+#include "platform/install_settings.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -40,15 +42,21 @@ QByteArray oferta(const char* comercio, int diasAtras, const char* precio, int c
            comercio + R"(.example/o"})";
 }
 
-QByteArray jpeg()
+// A picture file's bytes in `formato`.
+QByteArray imagen(const char* formato = "JPG", QSize tamano = QSize(8, 8))
 {
-    QImage img(8, 8, QImage::Format_RGB32);
+    QImage img(tamano, QImage::Format_RGB32);
     img.fill(Qt::blue);
     QByteArray bytes;
     QBuffer b(&bytes);
     b.open(QIODevice::WriteOnly);
-    img.save(&b, "JPG");
+    img.save(&b, formato);
     return bytes;
+}
+
+QByteArray jpeg()
+{
+    return imagen();
 }
 
 class WebArticulo : public BaseVentana
@@ -91,6 +99,62 @@ class WebArticulo : public BaseVentana
 
     testsupport::HttpServer server;
 };
+
+// "Descargar imagen " ticked: a barcode without a picture on screen fetches its picture from the
+// picture server into the picture box; a download that is no picture is an error for the caller.
+TEST_F(WebArticulo, DescargarImagenShowsTheBarcodesPicture)
+{
+    server.route("/UPC/", HttpAnswer::binary(imagen("PNG", QSize(40, 30)), "image/png"));
+    server.route("/ws/", HttpAnswer::json("[]"));
+    platform::InstallSettings::setValue(media::kServidorImagenesUpc, server.baseUrl());
+    QDir(testsupport::programFolder()).mkpath(QStringLiteral("Imagenes"));
+    frm->CarpetaImagenes = QStringLiteral("Imagenes");
+    frm->ChkBuscarImagen->setChecked(true);
+    box("IdArticulo")->setText(QStringLiteral("42"));
+    validarBarra("7791234567890");
+    EXPECT_TRUE(caminos().contains(QStringLiteral("/UPC/7791234567890.png")))
+        << caminos().join(' ').toStdString();
+    EXPECT_EQ(frm->PicLogo->pixmap().size(), QSize(40, 30));
+    EXPECT_EQ(frm->lblMensaje->text(), QStringLiteral("Imagen descargada con exito..."));
+    EXPECT_FALSE(
+        QFileInfo::exists(testsupport::inProgramFolder(QStringLiteral("Imagenes/TMP_42.jpg"))));
+
+    server.route("/UPC/", HttpAnswer::binary("no es una imagen", "image/png"));
+    frm->PicLogo->clear();
+    EXPECT_THROW(frm->DescargarImagen(), core::ErrorInfo);
+    EXPECT_TRUE(frm->PicLogo->pixmap().isNull());
+    platform::InstallSettings::setValue(media::kServidorImagenesUpc, QString());
+}
+
+// A failing step of the barcode's validation reports its own error, and Retry repeats that step
+// alone: the picture download is asked again, the master base is not.
+TEST_F(WebArticulo, AFailingValidationStepReportsItselfAndRetryRepeatsIt)
+{
+    server.route("/UPC/", HttpAnswer::binary("no es una imagen", "image/png"));
+    server.route("/ws/", HttpAnswer::json("[]"));
+    platform::InstallSettings::setValue(media::kServidorImagenesUpc, server.baseUrl());
+    QDir(testsupport::programFolder()).mkpath(QStringLiteral("Imagenes"));
+    frm->CarpetaImagenes = QStringLiteral("Imagenes");
+    frm->ChkBuscarImagen->setChecked(true);
+    testsupport::dialogs().answer(ui::vbRetry, "481");
+    testsupport::dialogs().answer(ui::vbIgnore, "481");
+    const qsizetype antes = testsupport::dialogs().shown().size();
+    validarBarra("7791234567890");
+    const auto cajas = testsupport::dialogs().shown().mid(antes);
+    ASSERT_EQ(cajas.size(), 2);
+    for (const auto& caja : cajas) {
+        EXPECT_TRUE(caja.prompt.contains(QStringLiteral("(481) Invalid picture")))
+            << caja.prompt.toStdString();
+        EXPECT_TRUE(caja.title.contains(QStringLiteral("CAMPO_VALIDA")))
+            << caja.title.toStdString();
+    }
+    EXPECT_EQ(caminos().count(QStringLiteral("/UPC/7791234567890.png")), 2);
+    EXPECT_EQ(caminos().count(QStringLiteral("/ws/7791234567890")), 1);
+    // Ignore went on: the article is new and no check failed.
+    EXPECT_TRUE(frm->ArticuloNuevo.toBool());
+    EXPECT_FALSE(frm->HayError);
+    platform::InstallSettings::setValue(media::kServidorImagenesUpc, QString());
+}
 
 TEST_F(WebArticulo, TheOlderMasterBaseFillsDescriptionAndCodes)
 {

@@ -323,7 +323,9 @@ TEST_F(PadronAfip, FailedQueriesLeaveTheTypedFieldsUntouched)
     }
 }
 
-TEST_F(PadronAfip, ATicketTheRegistryRefusesFailsTheQuery)
+// A ticket the registry no longer takes is dropped, from memory and from the cache file, and one
+// new login mends the query without asking the operator.
+TEST_F(PadronAfip, ATicketTheRegistryRefusesIsDroppedAndOneNewLoginTried)
 {
     auto w = ventana(true);
     w->campo("NUMERO_DOCUMENTO")->setText("30712345671");
@@ -331,13 +333,22 @@ TEST_F(PadronAfip, ATicketTheRegistryRefusesFailsTheQuery)
     ASSERT_EQ(agencia.logins(), 1);
 
     agencia.olvidarTicket();
-    testsupport::dialogs().answer(ui::vbIgnore, "token o sign invalidos");
+    const int cajas = int(testsupport::dialogs().shown().size());
     auto otra = ventanaTipeada("20-33333333-4");
-    const QStringList antes = tipeados(*otra);
     otra->CmdValidaCuit_Click();
-    EXPECT_EQ(tipeados(*otra), antes);
-    EXPECT_TRUE(otra->LblProceso->text().contains("token o sign invalidos"));
-    EXPECT_EQ(agencia.logins(), 1);
+    EXPECT_EQ(otra->campo("CONTACTO")->text(), "LOPEZ JUAN");
+    EXPECT_EQ(agencia.logins(), 2);
+    EXPECT_EQ(agencia.consultas(), 3);
+    EXPECT_EQ(testsupport::dialogs().shown().size(), cajas);
+
+    // The new ticket is the one kept: after a restart it is used without a login.
+    afip::olvidarTicketsEnMemoria();
+    auto tercera = ventana(true);
+    tercera->campo("NUMERO_DOCUMENTO")->setText("30712345671");
+    tercera->CmdValidaCuit_Click();
+    EXPECT_EQ(tercera->campo("CONTACTO")->text(), "FRIGORIFICO DEL SUR SA");
+    EXPECT_EQ(agencia.logins(), 2);
+    EXPECT_EQ(agencia.loginsRechazados(), 0);
 }
 
 TEST_F(PadronAfip, ATimeOutFailsTheQuery)

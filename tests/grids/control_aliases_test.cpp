@@ -110,7 +110,8 @@ TEST(GridCatalog, ListsOfTheFields)
     grids::Catalog c = grids::buildCatalog(worked, full);
     EXPECT_EQ(c.campos, "[ID], [NOMBRE], CONVERT(NVARCHAR,[FECHA],103) AS [FECHA], "
                         "CONVERT(Decimal(14\u00e22),[IMPORTE]) AS [IMPORTE]");
-    EXPECT_EQ(c.camposTodos, "[ID], [NOMBRE],[FECHA],[IMPORTE]");
+    // The key closes the chooser's list, wherever the statement has it.
+    EXPECT_EQ(c.camposTodos, "[NOMBRE],[FECHA],[IMPORTE], [ID]");
     EXPECT_EQ(c.posicionesFecha, "|2|");
     EXPECT_EQ(c.busqueda, QStringList({"ID", "NOMBRE", "FECHA", "IMPORTE"}));
     EXPECT_EQ(c.fechas, QStringList{"FECHA"});
@@ -145,7 +146,7 @@ TEST(GridCatalog, ListsOfTheFields)
     grids::CatalogInput codigo = full;
     codigo.primaryKey = "CODIGO";
     c = grids::buildCatalog({{"CODIGO", 200}, {"NOMBRE", 200}}, codigo);
-    EXPECT_EQ(c.camposTodos, "[CODIGO], [NOMBRE], CODIGO");
+    EXPECT_EQ(c.camposTodos, "[NOMBRE], [CODIGO]");
     EXPECT_EQ(c.campos, "[CODIGO], [NOMBRE]");
     c = grids::buildCatalog({{"NOMBRE", 200}, {"ID", 3}}, full);
     EXPECT_EQ(c.camposTodos, "[NOMBRE], [ID]");
@@ -160,12 +161,12 @@ TEST(GridCatalog, ListsOfTheFields)
     c = grids::buildCatalog(
         {{"NOMBRE", 200}, {"ID", 3}, {"FECHA", adDBTimeStamp}, {"IMPORTE", adCurrency}}, choice);
     EXPECT_EQ(c.campos, "[NOMBRE], [ID],convert(nvarchar,[FECHA],103) as [FECHA], [IMPORTE]");
-    EXPECT_EQ(c.camposTodos, "[NOMBRE], [ID],[FECHA], [IMPORTE]") << "it holds \"[ID],\"";
+    EXPECT_EQ(c.camposTodos, "[NOMBRE],[FECHA], [IMPORTE], [ID]");
     EXPECT_EQ(c.posicionesFecha, "");
     EXPECT_EQ(c.busqueda, QStringList({"a", "b", "d"}));
     c = grids::buildCatalog({{"NOMBRE", 200}, {"ID", 3}}, choice);
     EXPECT_EQ(c.campos, "[NOMBRE], [ID], ID") << "only \"[ID],\" is looked for";
-    EXPECT_EQ(c.camposTodos, "[NOMBRE], [ID], ID");
+    EXPECT_EQ(c.camposTodos, "[NOMBRE], [ID]");
     choice.camposElegidos.clear();
     EXPECT_TRUE(grids::buildCatalog({{"NOMBRE", 200}}, choice).busqueda.isEmpty());
 
@@ -174,7 +175,7 @@ TEST(GridCatalog, ListsOfTheFields)
     reduced.fullFace = false;
     c = grids::buildCatalog({{"ID", 3}, {"NOMBRE", 200}, {"IMPORTE", adCurrency}}, reduced);
     EXPECT_EQ(c.campos, "[ID], [NOMBRE], [IMPORTE], ID");
-    EXPECT_EQ(c.camposTodos, "[ID], [NOMBRE], [IMPORTE], ID");
+    EXPECT_EQ(c.camposTodos, "[NOMBRE], [IMPORTE], [ID]");
 }
 
 } // namespace

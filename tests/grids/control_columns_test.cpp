@@ -273,29 +273,69 @@ TEST_F(GridColumnsTest, CancellingTheChooserChangesNothing)
     EXPECT_EQ(storedRows(), 0);
 }
 
-TEST_F(GridColumnsTest, NothingTickedChoosesEverySourceColumnButTheLast)
+TEST_F(GridColumnsTest, NothingTickedChoosesEverySourceColumnOnce)
 {
     DmDbGrid grid;
     cargar(grid, 4, true, kSql);
     choose(grid, {});
-    // The probe reads the table's own columns: ID first, OBS last.
+    // The probe reads the table's own columns, ID first: each shown once, the key last.
     EXPECT_EQ(titulos(grid),
-              QStringList({"ID", "Nombre Cliente", "CIUDAD", "ALTA", "SALDO", "ID"}));
+              QStringList({"Nombre Cliente", "CIUDAD", "ALTA", "SALDO", "OBS", "ID"}));
     EXPECT_EQ(grid.OrdinalSel(), "");
     // The page load keeps the list with bars between its items.
     EXPECT_TRUE(QString(grid.CamposSel())
                     .replace(u'|', u',')
-                    .startsWith("[ID], [Nombre Cliente], [CIUDAD], "
+                    .startsWith("[Nombre Cliente], [CIUDAD], "
                                 "CONVERT(NVARCHAR,[ALTA],103) AS [ALTA]"))
         << grid.CamposSel().toStdString();
 
-    // "Todos" ticks every entry before applying; the catalogue of a choice lists the key
-    // column among the others.
+    // "Todos" ticks every entry before applying.
     FrmCampos::setModalHook([](FrmCampos& f) { f.CmdAll_Click(); });
     grid.cmdColumnas_Click();
-    EXPECT_EQ(grid.OrdinalSel(), "1|2|3|4|5|6|");
+    EXPECT_EQ(grid.OrdinalSel(), "1|2|3|4|5|");
     EXPECT_EQ(titulos(grid),
-              QStringList({"Nombre Cliente", "CIUDAD", "ALTA", "SALDO", "OBS", "ID", "ID"}));
+              QStringList({"Nombre Cliente", "CIUDAD", "ALTA", "SALDO", "OBS", "ID"}));
+}
+
+// Wherever the statement has its key, the chooser offers every other column, the last one
+// included, and the key is shown once, last.
+TEST_F(GridColumnsTest, TheKeyAnywhereInTheStatementLeavesEveryColumnChoosable)
+{
+    struct Caso {
+        const char* donde;
+        const char* sql;
+    } casos[] = {
+        {"first", "SELECT ID, [Nombre Cliente], CIUDAD, OBS FROM V_GRILLA_CLIENTES"},
+        {"middle", "SELECT [Nombre Cliente], ID, CIUDAD, OBS FROM V_GRILLA_CLIENTES"},
+        {"last", "SELECT [Nombre Cliente], CIUDAD, OBS, ID FROM V_GRILLA_CLIENTES"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.donde);
+        ejecutar({"DELETE FROM TA_CONFIG_FORM"});
+        DmDbGrid grid;
+        cargar(grid, 4, true, QString::fromUtf8(c.sql));
+        QStringList offered;
+        FrmCampos::setModalHook([&](FrmCampos& f) {
+            offered = texts(f.entradas());
+            f.CmdAll_Click();
+        });
+        grid.cmdColumnas_Click();
+        EXPECT_EQ(offered, QStringList({"-Nombre Cliente", "-CIUDAD", "-OBS"}));
+        EXPECT_EQ(titulos(grid), QStringList({"Nombre Cliente", "CIUDAD", "OBS", "ID"}));
+        EXPECT_EQ(grid.CamposElegidos(), "[Nombre Cliente], [CIUDAD], [OBS], ID");
+
+        // The last column alone.
+        FrmCampos::setModalHook([](FrmCampos& f) {
+            for (int i = 0; i < f.LstLista->count(); ++i)
+                f.LstLista->item(i)->setCheckState(Qt::Unchecked);
+            tick(f, "OBS");
+            f.CmdAplica_Click();
+        });
+        grid.cmdColumnas_Click();
+        FrmCampos::setModalHook(nullptr);
+        EXPECT_EQ(titulos(grid), QStringList({"OBS", "ID"}));
+        EXPECT_EQ(columna(grid, "OBS").first(), "Frigorífico del Sur, Sucursal Norte");
+    }
 }
 
 TEST_F(GridColumnsTest, TheChooserMovesEntriesUntickedAndSetsTheOrder)

@@ -34,7 +34,7 @@ class ControlEventsTest : public ::testing::TestWithParam<DmDbGrid::Face>
   protected:
     void SetUp() override
     {
-        db->rows.insert("SELECT COUNT(*) FROM T", 30);
+        db->rows.insert("SELECT COUNT(*) FROM (select * from T) AS t", 30);
         grids::setProgramDatabase([this] { return db; });
         grids::setPrivateDatabaseFactory([this] { return db; });
     }
@@ -81,7 +81,7 @@ TEST_P(ControlEventsTest, LoadCountsThePagesAndShowsPageOne)
     // The probe of the fields, the count, then page 1.
     ASSERT_EQ(db->opened.size(), 3);
     EXPECT_EQ(db->opened[0], "select TOP 1 * from T  ");
-    EXPECT_EQ(db->opened[1], "SELECT COUNT(*) FROM T ");
+    EXPECT_EQ(db->opened[1], "SELECT COUNT(*) FROM (select * from T) AS t");
     EXPECT_TRUE(db->opened[2].startsWith("SELECT  ")) << db->opened[2].toStdString();
 }
 
@@ -385,7 +385,7 @@ TEST_F(ControlFullFaceTest, InicializaEmptiesTheGridAndGivesItTheSkin)
 TEST_F(ControlFullFaceTest, OwnExportTakesOnlyCancelWhileItRuns)
 {
     auto db = std::make_shared<CountingDatabase>();
-    db->rows.insert("SELECT COUNT(*) FROM T", 30);
+    db->rows.insert("SELECT COUNT(*) FROM (select * from T) AS t", 30);
     QList<QVariantList> rows;
     for (int i = 0; i < 50; ++i)
         rows.append(QVariantList{i});

@@ -178,6 +178,54 @@ TEST_F(PageQueryTest, EveryHostStatementPagesItsRowsWithoutOverlapOrGaps)
     }
 }
 
+// The count is taken over the host's statement itself, without its ordering: it gives the rows
+// the statement gives, whatever its aliases, joins by commas or derived tables, with and without
+// a search filter.
+TEST_F(PageQueryTest, TheCountCountsTheHostsStatementAsItReads)
+{
+    struct Caso {
+        const char* nombre;
+        const char* sql;
+        const char* filtro;
+    } casos[] = {
+        {"alias", "SELECT g.ID, g.NOMBRE FROM V_TA_GRILLA g WHERE g.ACTIVO = 1 ", ""},
+        {"alias, filtered", "SELECT g.ID, g.NOMBRE FROM V_TA_GRILLA g WHERE g.ACTIVO = 1 ",
+         "g.NOMBRE LIKE '%a%'"},
+        {"comma join",
+         "SELECT a.ID FROM V_TA_GRILLA a, V_TA_GRILLA b WHERE b.ID = a.ID + 1 AND b.ACTIVO = 0 ",
+         ""},
+        {"derived table",
+         "SELECT * FROM (SELECT ID, NOMBRE FROM V_TA_GRILLA WHERE IMPORTE > 20) d ", ""},
+        {"derived table, filtered",
+         "SELECT * FROM (SELECT ID, NOMBRE FROM V_TA_GRILLA WHERE IMPORTE > 20) d ",
+         "NOMBRE = 'ana'"},
+        {"order by", "SELECT ID, NOMBRE FROM V_TA_GRILLA WHERE ACTIVO = 0 ORDER BY NOMBRE DESC ",
+         ""},
+        {"order by, filtered", "SELECT ID, NOMBRE FROM V_TA_GRILLA ORDER BY NOMBRE ",
+         "NOMBRE <> 'beto'"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        PageQuery q;
+        q.sql = QString::fromUtf8(c.sql);
+        q.primaryKey = "ID";
+        q.clausulaWhere = grids::ArmarWhere(q.sql, QString::fromUtf8(c.filtro));
+        const QString filtrada = grids::sentenciaFiltrada(q.sql, q.clausulaWhere, true);
+        const QStringList filas = firstColumn(filtrada);
+        ASSERT_FALSE(filas.isEmpty()) << filtrada.toStdString();
+        const QString conteo = grids::sentenciaConteo(q);
+        EXPECT_FALSE(conteo.contains("ORDER BY", Qt::CaseInsensitive)) << conteo.toStdString();
+        EXPECT_EQ(firstColumn(conteo), QStringList{QString::number(filas.size())})
+            << conteo.toStdString();
+    }
+    // The narrowed statement keeps the host's select list and ordering.
+    EXPECT_EQ(grids::sentenciaFiltrada("SELECT ID FROM T WHERE A = 1 ORDER BY ID ",
+                                       grids::ArmarWhere("SELECT ID FROM T WHERE A = 1 ORDER BY ID ",
+                                                         "B = 2"),
+                                       true),
+              "SELECT ID FROM T WHERE (A = 1) AND (B = 2) ORDER BY ID");
+}
+
 TEST(PageQuery, WhereTablesAndStatementsRunAsWritten)
 {
     EXPECT_EQ(grids::ArmarWhere("SELECT a FROM t ", ""), "");
@@ -294,7 +342,7 @@ TEST_F(GridLoadTest, LoadsTheCatalogueAndPagesByDateWithAliases)
     EXPECT_EQ(grid.Campos(), "[ID]| [Cod]| CONVERT(NVARCHAR|[FECHA]|103) AS [FECHA]| "
                              "CONVERT(Decimal(14,2)|[IMPORTE]) AS [IMPORTE]")
         << "the list the page statement took, with bars";
-    EXPECT_EQ(grid.CamposTodos(), "[ID], [Cod],[FECHA],[IMPORTE]");
+    EXPECT_EQ(grid.CamposTodos(), "[Cod],[FECHA],[IMPORTE], [ID]");
     EXPECT_EQ(grid.PosicionesFecha(), "|2|");
     EXPECT_EQ(grid.TablaOrigen(), "V_TA_GRILLA");
     ASSERT_EQ(grid.CboFiltroCampo->count(), 5);

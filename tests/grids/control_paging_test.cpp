@@ -80,6 +80,20 @@ class GridPagingTest : public dbdlltest::BaseDatos
 
     const platform::FlexGrid& g() const { return *grid.MSFlexGrid1; }
 
+    // A host's own calls of either face: a text of 15 characters in column 1 fits the column to
+    // it, and the row number cleared in `fila` is written again as `numero`.
+    static void ajustaYNumera(grids::DmDbGrid& grilla, int fila, const QString& numero)
+    {
+        platform::FlexGrid& fg = *grilla.MSFlexGrid1;
+        fg.setTextMatrix(fila, 1, QString(15, u'9'));
+        grilla.AjustarColumnas();
+        const QFontMetrics metrics(fg.font());
+        EXPECT_EQ(fg.ColWidth(1), ui::twips(metrics.horizontalAdvance(QString(15, u'X'))) + 500);
+        fg.setTextMatrix(fila, 0, QString());
+        grilla.AsignarOrdinal();
+        EXPECT_EQ(fg.TextMatrix(fila, 0), numero);
+    }
+
     quint32 colourAt(int row, int col)
     {
         platform::FlexGrid& fg = *grid.MSFlexGrid1;
@@ -448,6 +462,16 @@ TEST_F(GridPagingTest, ReducedFaceNumbersAndStripesWithoutTotals)
     fg.setCol(1);
     EXPECT_EQ(fg.CellBackColor(), 0x8000000Fu);
     EXPECT_EQ(reduced.LblTotalReg, nullptr);
+
+    // The host fits and numbers the page itself.
+    ajustaYNumera(reduced, 5, "45");
+}
+
+TEST_F(GridPagingTest, TheHostFitsAndNumbersThePageOfTheFullFace)
+{
+    load(10);
+    ajustaYNumera(grid, 3, "3");
+    EXPECT_EQ(grid.LblTotalReg->text(), "Total Reg: 10");
 }
 
 } // namespace

@@ -265,7 +265,7 @@ TEST_F(ControlPropertiesTest, ReducedFacesOpenEachTheirOwnDatabase)
     // The probe of the fields, the count and the page, all on its own database.
     ASSERT_EQ(privates[1]->opened.size(), 3);
     EXPECT_EQ(privates[1]->opened[0], "select TOP 1 * from T  ");
-    EXPECT_EQ(privates[1]->opened[1], "SELECT COUNT(*) FROM T ");
+    EXPECT_EQ(privates[1]->opened[1], "SELECT COUNT(*) FROM (select * from T) AS t");
     EXPECT_TRUE(privates[1]->opened[2].contains(" AS Paginacion "));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/spreadsheet_readback.h"
 
 #include <QComboBox>
+#include <QMap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -123,7 +124,7 @@ TEST_F(GridSearchTest, SearchOverAllPagesNarrowsTheRowsAndCountsThemAgain)
 
     // A second search joins the first with " and ".
     buscar("CIUDAD", "Rosario");
-    EXPECT_TRUE(grid.Filtro().contains("%' and  CONVERT(NVARCHAR(MAX),[CIUDAD])"))
+    EXPECT_TRUE(grid.Filtro().contains("ESCAPE '!' and  CONVERT(NVARCHAR(MAX),[CIUDAD])"))
         << grid.Filtro().toStdString();
     EXPECT_EQ(gridsuite::GridSuite::columna(grid, "ID"), QStringList({"4", "8"}));
     buscar("Nombre Cliente", "Gustavo");
@@ -134,6 +135,68 @@ TEST_F(GridSearchTest, SearchOverAllPagesNarrowsTheRowsAndCountsThemAgain)
     EXPECT_TRUE(grid.Filtro().isEmpty());
     EXPECT_EQ(grid.TotalRegistros(), 10);
     EXPECT_EQ(grid.UltimaPagina(), 3);
+}
+
+// The operator's "%", "_", "[" and "!" are letters to find, in one column or in all.
+TEST_F(GridSearchTest, WildcardsTypedInTheSearchAreLiteral)
+{
+    ejecutar({"UPDATE V_GRILLA_CLIENTES SET OBS = '50% menos' WHERE ID = 2",
+              "UPDATE V_GRILLA_CLIENTES SET OBS = 'lote_7' WHERE ID = 3",
+              "UPDATE V_GRILLA_CLIENTES SET OBS = 'caja [x] y !' WHERE ID = 6",
+              "UPDATE V_GRILLA_CLIENTES SET OBS = 'lote 7' WHERE ID = 7"});
+    struct Caso {
+        const char* campo;
+        const char* texto;
+        QStringList ids;
+    } casos[] = {
+        {"OBS", "%", {"2"}},       {"Todos", "%", {"2"}},       {"OBS", "_", {"3"}},
+        {"OBS", "lote_", {"3"}},   {"OBS", "[x]", {"6"}},       {"Todos", "[x]", {"6"}},
+        {"OBS", "!", {"6"}},       {"OBS", "lote", {"3", "7"}},
+    };
+    cargar(grid, 20);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.texto);
+        grid.Toolbar1_ButtonClick("ACTUALIZAR");
+        buscar(c.campo, c.texto);
+        EXPECT_EQ(gridsuite::GridSuite::columna(grid, "ID"), c.ids);
+        EXPECT_EQ(grid.TotalRegistros(), c.ids.size());
+    }
+}
+
+// The pages are counted over the host's statement itself: an aliased statement counts its rows
+// without an error box of the count's own, a search narrows that count, and a statement without
+// rows still shows its column titles.
+TEST_F(GridSearchTest, ThePagesCountTheHostsStatementAsItReads)
+{
+    // The page statement cannot read the alias: the data layer's box, then the statement as
+    // written on one page.
+    testsupport::dialogs().answer(ui::vbOK, "Invalid column name 'c.CIUDAD'");
+    cargar(grid, 2, false,
+           "SELECT c.ID, c.[Nombre Cliente], c.CIUDAD FROM V_GRILLA_CLIENTES c WHERE c.CIUDAD = "
+           "'Rosario'");
+    EXPECT_EQ(grid.TotalRegistros(), 3);
+    EXPECT_EQ(grid.UltimaPagina(), 2);
+    EXPECT_EQ(gridsuite::GridSuite::columna(grid, "ID"), QStringList({"1", "4", "8"}));
+
+    struct Caso {
+        const char* nombre;
+        const char* sql;
+        int filas;
+    } casos[] = {
+        {"order by", "SELECT ID, CIUDAD FROM V_GRILLA_CLIENTES WHERE CIUDAD = 'Santa Fe' ORDER BY "
+                     "CIUDAD DESC",
+         2},
+        {"order by, no where", "SELECT ID, CIUDAD FROM V_GRILLA_CLIENTES ORDER BY CIUDAD", 10},
+        {"no rows", "SELECT ID, CIUDAD FROM V_GRILLA_CLIENTES WHERE CIUDAD = 'Nada'", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        DmDbGrid g;
+        cargar(g, 2, false, QString::fromUtf8(c.sql));
+        EXPECT_EQ(g.TotalRegistros(), c.filas);
+        EXPECT_EQ(g.UltimaPagina(), std::max(1, (c.filas + 1) / 2));
+        EXPECT_EQ(gridsuite::GridSuite::titulos(g).mid(0, 2), QStringList({"ID", "CIUDAD"}));
+    }
 }
 
 TEST_F(GridSearchTest, EnterInTheSearchBoxSearches)
@@ -333,6 +396,50 @@ TEST_F(GridExportTest, TheFullFaceExportsEveryRowOfTheNarrowedStatement)
         EXPECT_TRUE(cells.contains(name)) << name;
     EXPECT_FALSE(cells.contains("Bruno Díaz"));
     EXPECT_TRUE(grid.picMsg->lastText().isEmpty()) << "the module's export draws nothing here";
+}
+
+// A search that keeps every row exports the same workbook as no search: the host's own
+// statement, so dates stay dates, amounts keep "#,##0.00" and the widths are fitted alike; a
+// narrower search gives the same cells for the rows it keeps.
+TEST_F(GridExportTest, ASearchExportsTheSameWorkbookAsNoSearch)
+{
+    cargar(grid, 4);
+    const auto exportar = [&] {
+        grid.Toolbar1_ButtonClick("Excel");
+        const readback::BookRead book = readback::readWorkbook(opener->opened.last().path);
+        EXPECT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+        return book;
+    };
+    const readback::BookRead todo = exportar();
+    EXPECT_EQ(todo.cell("C2").type, "datetime") << "ALTA";
+    EXPECT_EQ(todo.cell("D2").format, "#,##0.00") << "SALDO";
+
+    buscar("Nombre Cliente", "a"); // every name holds an "a"
+    ASSERT_EQ(grid.TotalRegistros(), 10);
+    const readback::BookRead buscado = exportar();
+    EXPECT_EQ(buscado.cells, todo.cells);
+    EXPECT_EQ(buscado.widths, todo.widths);
+
+    // Rosario's rows: each exported as in the whole workbook.
+    grid.Toolbar1_ButtonClick("ACTUALIZAR");
+    buscar("CIUDAD", "Rosario");
+    ASSERT_EQ(grid.TotalRegistros(), 3);
+    const readback::BookRead rosario = exportar();
+    QMap<QString, int> filaDe; // name -> row of the whole workbook
+    for (int r = 2; r <= 11; ++r)
+        filaDe.insert(todo.cell(QStringLiteral("A%1").arg(r)).text(), r);
+    for (int r = 2; r <= 4; ++r) {
+        const QString nombre = rosario.cell(QStringLiteral("A%1").arg(r)).text();
+        ASSERT_TRUE(filaDe.contains(nombre)) << nombre.toStdString();
+        for (const char* col : {"A", "B", "C", "D", "E"}) {
+            const auto a = rosario.cell(QString::fromLatin1(col) + QString::number(r));
+            const auto b = todo.cell(QString::fromLatin1(col) + QString::number(filaDe[nombre]));
+            EXPECT_EQ(a.type, b.type) << col << r;
+            EXPECT_EQ(a.value, b.value) << col << r;
+            EXPECT_EQ(a.format, b.format) << col << r;
+        }
+    }
+    EXPECT_FALSE(rosario.has("A5"));
 }
 
 TEST_F(GridExportTest, NamedProgramsUseTheGridsOwnExport)

@@ -2,6 +2,7 @@
 // database and read back with openpyxl, the progress window gDisplay with and without its
 // cancel button, the program's environment, and a target file kept when an export fails.
 #include "core/comunes.h"
+#include "core/utilidades/globales.h"
 #include "core/db_dll_fixture.h"
 #include "grids/export/program_export.h"
 #include "grids/export_fixtures.h"
@@ -9,6 +10,7 @@
 #include "platform/grid/flex_grid.h"
 #include "platform/lang/lang.h"
 #include "platform/spreadsheet/file_opener.h"
+#include "platform/spreadsheet/value_reading.h"
 #include "platform/spreadsheet_readback.h"
 #include "session/display/dll_display.h"
 
@@ -197,6 +199,55 @@ TEST_F(ProgramExport, GridCellsShowProgressWithoutCancel)
     EXPECT_EQ(book.cell("A1").text(), "Articulo");
     EXPECT_EQ(book.cell("A31").text(), "Art 30");
     EXPECT_DOUBLE_EQ(book.cell("B31").number(), 30.5);
+    QFile::remove(result.path);
+}
+
+// A grid text is a number only when the program's number reader reads all of it, and a date only
+// when it is one: house numbers, codes with letters and dates keep what they say.
+TEST_F(ProgramExport, GridTextsAreNumbersOrDatesOnlyWhenWhole)
+{
+    struct Caso {
+        const char* texto;
+        const char* tipo; // as the workbook holds the cell
+        QVariant valor;
+    } casos[] = {
+        {"1234,5", "n", 1234.5},
+        {"1.234,5", "n", 1234.5},
+        {"0042", "n", 42.0},
+        {"15/03/2024", "datetime", "2024-03-15T00:00:00"},
+        {"25 de Mayo 123", "s", "25 de Mayo 123"},
+        {"0042A", "s", "0042A"},
+        {"12 kg", "s", "12 kg"},
+        {"-5", "n", -5.0}, // no amount above 0: handed over as text, which reads as a number
+        {"5/3/2024", "s", "5/3/2024"},
+    };
+    // One column a text: a date formats its whole column.
+    platform::FlexGrid grid;
+    grid.setCols(int(std::size(casos)));
+    grid.setRows(2);
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        grid.setTextMatrix(0, i, QStringLiteral("Texto %1").arg(i));
+        grid.setTextMatrix(1, i, QString::fromUtf8(casos[i].texto));
+    }
+    const ExportResult result =
+        ExportaExcelHFlexGrid(FlexGridCells(grid), false, "", "", -1, -1, -1);
+    ASSERT_EQ(result.status, Status::Opened) << result.error.toStdString();
+    const auto book = readback::readWorkbook(result.path);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const Caso& c = casos[i];
+        SCOPED_TRACE(c.texto);
+        const auto cell = book.cell(spreadsheet::columnName(i + 1) + QStringLiteral("2"));
+        EXPECT_EQ(cell.type, QString::fromUtf8(c.tipo));
+        if (cell.type == u"n") {
+            EXPECT_DOUBLE_EQ(cell.number(), c.valor.toDouble());
+            // The number the program itself reads from the text.
+            EXPECT_DOUBLE_EQ(cell.number(),
+                             core::gFunciones().ValorMoneda(QString::fromUtf8(c.texto)).toDouble());
+        } else {
+            EXPECT_EQ(cell.text(), c.valor.toString());
+        }
+    }
     QFile::remove(result.path);
 }
 

@@ -2,6 +2,7 @@
 // read back with openpyxl (captions over their columns, formats, shading, SUM formulas and their
 // results, titles, dates), the progress and cancel paths, and the endings.
 #include "grids/export/excel_export.h"
+#include "grids/export/program_export.h"
 #include "grids/export/progress_bar.h"
 #include "grids/export_fixtures.h"
 #include "platform/spreadsheet/file_opener.h"
@@ -30,6 +31,8 @@ class ExcelExport : public ::testing::Test
         temp = testsupport::inProgramFolder("tmp");
         QDir().mkpath(temp);
         env.tempFolder = temp;
+        // The program's own number reader, as every export of the program uses it.
+        env.valorMoneda = programExportEnvironment().valorMoneda;
         env.fechaServidor = [] { return QDate(2024, 3, 15); };
         env.display = &display;
     }
@@ -336,13 +339,14 @@ TEST_F(ExcelExport, GridCellsExportOnlyTheVisibleColumnsAndReadTheirTexts)
     TableGrid grid({0, 1200, -1, 30, 900}, {{"Oculta", "Importe", "Fecha", "Angosta", "Texto"},
                                             {"x", "1234,5", "15/03/2024", "y", "5/3/2024"},
                                             {"x", "0", "2024/03/16", "y", "-5"},
-                                            {"x", "  abc ", "15/03/2024 10:20", "y", "texto"}});
+                                            {"x", "  abc ", "15/03/2024 10:20", "y", "texto"},
+                                            {"x", "0042A", "25 de Mayo 123", "y", "0042"}});
     const auto result = ExportaExcelHFlexGrid(grid, true, "", "", 2, -1, 0, env);
     EXPECT_EQ(display.calls.first(), "inicio:Exportando a Excel:0");
     EXPECT_EQ(display.calls.last(), "cerrar");
-    EXPECT_EQ(display.lines.size(), 15); // every grid cell of rows 1 to 3
+    EXPECT_EQ(display.lines.size(), 20); // every grid cell of rows 1 to 4
     EXPECT_EQ(display.lines.last(),
-              QStringList({"Exportando a Excel", "Espere Por Favor", "3 de 3"}));
+              QStringList({"Exportando a Excel", "Espere Por Favor", "4 de 4"}));
     EXPECT_FALSE(opener->opened.value(0).maximized);
     const auto book = opened(result);
 
@@ -365,6 +369,12 @@ TEST_F(ExcelExport, GridCellsExportOnlyTheVisibleColumnsAndReadTheirTexts)
     EXPECT_EQ(book.cell("B4").text(), "2024-03-15T10:20:00");
     EXPECT_EQ(book.cell("B4").format, "dd/mm/yyyy hh:mm:ss");
     EXPECT_EQ(book.cell("B2").format, "dd/mm/yyyy");
+    // A number only when the whole text is one, a date only when it is one.
+    EXPECT_EQ(book.cell("A5").type, "s");
+    EXPECT_EQ(book.cell("A5").text(), "0042A");
+    EXPECT_EQ(book.cell("B5").type, "s");
+    EXPECT_EQ(book.cell("B5").text(), "25 de Mayo 123");
+    EXPECT_DOUBLE_EQ(book.cell("C5").number(), 42);
     // No shading in the grid export.
     EXPECT_EQ(book.cell("A3").fill, "");
 }

@@ -6,6 +6,7 @@
 #include "lookup/lib_cls_cons3.h"
 #include "lookup/lib_frm_cons3_tree.h"
 #include "support/support.h"
+#include "support/window_fit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -351,6 +352,16 @@ TEST_F(Arbol, EnterAcceptsEscapeCancelsF5FromTheSearchBox)
                EXPECT_EQ(w.nodos().size(), 2);
                EXPECT_EQ(w.CmbSearch.first()->currentText(), "");
                w.CmdCancelar->click();
+           });
+}
+
+TEST_F(Arbol, TheTreeWindowShowsEveryTextWhole)
+{
+    buscar("SELECT IdFamilia, Descripcion FROM V_TA_FAMILIAS", "IDFAMILIA", false,
+           [](Lib_FrmCons3Tree& w) {
+               w.TreeV->expandAll();
+               testsupport::expectWholeTexts(&w, QStringLiteral("arbol"));
+               w.close();
            });
 }
 

@@ -4,12 +4,16 @@
 #include "lookup/anchos_columnas.h"
 #include "lookup/lib_cls_cons3.h"
 #include "lookup/lib_frm_cons3.h"
+#include "core/datos/db_dll.h"
+#include "core/sesion.h"
+#include "platform/install_settings.h"
 #include "lookup/lista_consulta.h"
 #include "lookup_fixture.h"
 #include "platform/lang/lang.h"
 #include "platform/lang/textfile.h"
 #include "platform/ui/twips.h"
 #include "support/support.h"
+#include "support/window_fit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -485,6 +489,39 @@ TEST_F(VentanaArticulos, ThumbnailsAreLoadedOncePerCodeAndBlankCodesAreNotShown)
     EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
 }
 
+// In the suite's article-maintenance program, named by the installation, each user switches the
+// thumbnails (size 2) and the whole screen on for himself; any other program ignores that switch.
+TEST_F(VentanaArticulos, TheArticleMaintenanceProgramTakesTheUsersOwnSwitch)
+{
+    core::sesion().gUsuarioSesion = QStringLiteral("ana");
+    configurar("ana_ConsultaArticuloConImagenAUX", "si");
+    const char* sql = "SELECT IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS";
+    {
+        auto w = ventana(sql);
+        EXPECT_FALSE(w->ConImagen);
+        EXPECT_EQ(w->TamanoImagen, "0");
+        EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+    }
+    platform::InstallSettings::setValue(lookup::kProgramasMantenimientoArticulos,
+                                        "Otro, " + core::nombreProceso().toUpper());
+    EXPECT_TRUE(lookup::enProgramaArticulos());
+    {
+        auto w = ventana(sql);
+        EXPECT_TRUE(w->ConImagen);
+        EXPECT_EQ(w->TamanoImagen, "2");
+        EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    }
+    cn.Execute("UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE CLAVE = "
+               "'ana_ConsultaArticuloConImagenAUX'");
+    {
+        auto w = ventana(sql);
+        EXPECT_FALSE(w->ConImagen);
+        EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+    }
+    platform::InstallSettings::setValue(lookup::kProgramasMantenimientoArticulos, QString());
+    EXPECT_FALSE(lookup::enProgramaArticulos());
+}
+
 TEST_F(VentanaArticulos, LayoutFollowsTheColumnsAndTheScrollBarMovesTheFields)
 {
     auto w = ventana("SELECT IDARTICULO, DESCRIPCION FROM  V_MA_ARTICULOS");
@@ -505,6 +542,12 @@ TEST_F(VentanaArticulos, ClickOnTheFechaDteColumnRequeriesNewestFirst)
     EXPECT_EQ(w->Sql, "SELECT IDTROPA, FECHADTE FROM VT_MV_TROPA ");
     w->CmdNueva_Click();
     EXPECT_EQ(codigos(*w), (QStringList{"         501", "         502", "         503"}));
+}
+
+TEST_F(VentanaArticulos, EveryTextShowsWholeAtTheWindowsSize)
+{
+    auto w = ventana(kArticulos);
+    testsupport::expectWholeTexts(w.get(), QStringLiteral("lista_articulos"));
 }
 
 } // namespace

@@ -264,3 +264,14 @@ TEST(LimpiarNombreImagen, KnownLowerCaseExtensionsKeptDotsReplaced)
     for (const auto& c : cases)
         EXPECT_EQ(LimpiarNombreImagen(c.in), c.out) << c.in.toStdString();
 }
+
+TEST(Pictures, CrearPictureDeBitmapOwnsTheBitmapOrGivesNone)
+{
+    EXPECT_EQ(Rt_ImgThumbs::CrearPictureDeBitmap(QImage()), nullptr);
+    QImage bitmap(20, 10, QImage::Format_RGB32);
+    bitmap.fill(Qt::green);
+    const std::unique_ptr<QPixmap> picture = Rt_ImgThumbs::CrearPictureDeBitmap(bitmap);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->size(), QSize(20, 10));
+    EXPECT_EQ(picture->toImage().pixelColor(5, 5), QColor(Qt::green));
+}

@@ -231,7 +231,8 @@ TEST(StationLayout, BoxGridHasItsTwelveColumns)
     const char* titulos[] = {
         "Sec",           "Articulo",         "Kg",        "IDTROPA", "idPlanilla",    "TC",
         "IdComprobante", "FechaElaboracion", "fechaalta", "id",      "Observaciones", ""};
-    const int anchos[] = {500, 3000, 1000, 600, 600, 600, 2000, 1200, 1200, 1200, 3200, 1200};
+    // Widened where the caption or a date with its time would not show whole.
+    const int anchos[] = {500, 3000, 1000, 900, 900, 600, 2000, 1800, 1800, 1200, 3200, 1200};
     for (int c = 0; c < 12; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(g->TextMatrix(0, c), QString::fromLatin1(titulos[c]));
@@ -272,12 +273,13 @@ TEST_P(StationPlacing, LotsPanelHidesNoControlAndEverythingFits)
     w.LblFinalizada->setVisible(true);
     w.cmdConfirmar->setVisible(true);
 
-    // The designed placings of the lots panel and the two controls that change with it.
+    // The placing of the lots panel and the two controls that change with it: in secondary
+    // packing too it reaches from the piece panel to the window's edge, leaving no empty band.
     const QRect tropas = w.FrmTropas->geometry();
-    EXPECT_EQ(tropas.left(), px(secundaria ? 10920 : 5040));
-    EXPECT_EQ(tropas.width(), px(secundaria ? 5295 : 11175));
-    EXPECT_EQ(w.ListVTropas->width(), px(secundaria ? 4815 : 10455));
-    EXPECT_EQ(w.cmbCortes->width(), px(secundaria ? 4815 : 10215));
+    EXPECT_EQ(tropas.left(), px(5040));
+    EXPECT_EQ(tropas.width(), px(11175));
+    EXPECT_EQ(w.ListVTropas->width(), px(10455));
+    EXPECT_EQ(w.cmbCortes->width(), px(10215));
 
     const QRect cara = w.centralWidget()->rect();
     for (QWidget* c : controlesDeLaCara(w)) {

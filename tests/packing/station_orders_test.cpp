@@ -1,6 +1,7 @@
 // The station window started in each mode against a fresh plant, and the production order's
 // life on it: the order opened at start, new orders and their headers, opening, finishing and
 // the order's state on screen, the limits and options read at start and stored at shutdown.
+#include "demo_plant.h"
 #include "station_grid_fixture.h"
 #include "support/sesion_iniciada.h"
 
@@ -166,9 +167,9 @@ TEST_F(Pedidos, ModeWordChoosesTheModeWholeAndWithoutRegardToCase)
         {"SS", false, false, "EMPAQUE PRIMARIO", "EMPAQUE PRIMARIO",
          "Imprimir Etiqueta primaria(interna)", 5040, 1},
         {"s", false, true, "EMPAQUE SECUNDARIO", "EMPAQUE SECUNDARIO",
-         "Imprimir Etiqueta Secundaria(Externa)", 10920, 0},
+         "Imprimir Etiqueta Secundaria(Externa)", 5040, 0},
         {"S", false, true, "EMPAQUE SECUNDARIO", "EMPAQUE SECUNDARIO",
-         "Imprimir Etiqueta Secundaria(Externa)", 10920, 0},
+         "Imprimir Etiqueta Secundaria(Externa)", 5040, 0},
         {"eDITA", true, false, "EMPAQUE PRIMARIO", "EDICION DE EMPAQUE",
          "Imprimir Etiqueta primaria(interna)", 5040, 0},
     };
@@ -684,23 +685,8 @@ class DemoPlanta : public ::testing::Test
 
 TEST_F(DemoPlanta, SeededPlantOpensTheStationOnItsOpenOrder)
 {
-    const QString carpeta = testsupport::programFolder();
-    QProcess semilla;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("STATION_HOME"), carpeta);
-    semilla.setProcessEnvironment(entorno);
-    semilla.start(QStringLiteral(STATION_BINARY_DIR "/demo-base"),
-                  {carpeta, QStringLiteral("planta"), testsupport::sourcePath("db/demo.sql")});
-    ASSERT_TRUE(semilla.waitForFinished(60000));
-    ASSERT_EQ(semilla.exitCode(), 0) << semilla.readAllStandardError().toStdString();
-
-    core::sesion().gUsuarioSesion = QStringLiteral("operador");
+    ASSERT_NO_FATAL_FAILURE(estaciontest::abrirPlantaDemo());
     core::DB_Dll& db = core::gDB();
-    db.gServidor = QStringLiteral("sqlite:") + carpeta;
-    db.gDBName = QStringLiteral("planta");
-    db.gUsuario = QStringLiteral("sa");
-    db.OpenServerADODB();
-    ASSERT_TRUE(db.gOpenFlag);
     // Passwords are stored encoded with the installation's key.
     const QString guardada =
         db.gCnn

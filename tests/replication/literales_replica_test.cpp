@@ -68,7 +68,8 @@ TEST(LiteralReplica, WritesEachTypeAsTheTargetReadsItBack)
 
 } // namespace
 
-// A failed statement is logged without the values of its password columns.
+// A failed statement is logged without its secrets: the values of password columns and of
+// settings named for passwords, keys or tokens.
 TEST(SinClaves, PasswordValuesAreHiddenAndTheRestKept)
 {
     const struct {
@@ -81,6 +82,32 @@ TEST(SinClaves, PasswordValuesAreHiddenAndTheRestKept)
          "UPDATE T SET clave_web = '***', PASSWORD='***'"},
         {"UPDATE V_MA_ARTICULOS SET [Descripcion]='Clave de sol' WHERE [IdArticulo]='1'",
          "UPDATE V_MA_ARTICULOS SET [Descripcion]='Clave de sol' WHERE [IdArticulo]='1'"},
+        // A setting named for a password, key or token: its value hidden, its name kept.
+        {"UPDATE TA_CONFIGURACION SET [VALOR]='s3creto' WHERE GRUPO = 'DATOS' AND CLAVE = "
+         "'GrupoPassword'",
+         "UPDATE TA_CONFIGURACION SET [VALOR]='***' WHERE GRUPO = 'DATOS' AND CLAVE = "
+         "'GrupoPassword'"},
+        {"UPDATE TA_CONFIGURACION SET VALOR = N'abc' WHERE CLAVE = 'ApiKey'",
+         "UPDATE TA_CONFIGURACION SET VALOR = '***' WHERE CLAVE = 'ApiKey'"},
+        {"INSERT INTO TA_CONFIGURACION ([GRUPO], [CLAVE], [VALOR]) VALUES ('DATOS', "
+         "'AFIP_TOKEN', 'x''y')",
+         "INSERT INTO TA_CONFIGURACION ([GRUPO], [CLAVE], [VALOR]) VALUES ('DATOS', "
+         "'AFIP_TOKEN', '***')"},
+        // Any other setting keeps its value.
+        {"UPDATE TA_CONFIGURACION SET [VALOR]='2' WHERE CLAVE = 'Brim_ListaPR'",
+         "UPDATE TA_CONFIGURACION SET [VALOR]='2' WHERE CLAVE = 'Brim_ListaPR'"},
+        // Inserts: each value matched to its column.
+        {"INSERT INTO TA_USUARIOS (NOMBRE, Password, PWD, Contrasena, Nota) VALUES ('ana', "
+         "'p1', 'p2', 'p3', CONCAT('a', 'b'))",
+         "INSERT INTO TA_USUARIOS (NOMBRE, Password, PWD, Contrasena, Nota) VALUES ('ana', "
+         "'***', '***', '***', CONCAT('a', 'b'))"},
+        {"INSERT INTO V_TA_TPV (CODIGO, Usuario, Password) VALUES ('   1', 'sa', 'x')",
+         "INSERT INTO V_TA_TPV (CODIGO, Usuario, Password) VALUES ('   1', 'sa', '***')"},
+        {"UPDATE T SET [pwd]='a', Contrasena = 'b' WHERE ID = 1",
+         "UPDATE T SET [pwd]='***', Contrasena = '***' WHERE ID = 1"},
+        // A menu entry's key is no secret.
+        {"UPDATE TA_MENU SET Descripcion = 'Ventas' WHERE Clave = 'MNU01'",
+         "UPDATE TA_MENU SET Descripcion = 'Ventas' WHERE Clave = 'MNU01'"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(replication::sinClaves(QString::fromUtf8(c.sentencia)),

@@ -3,6 +3,8 @@
 #include "session/controls/cls_mw.h"
 #include "support/support.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -193,6 +195,91 @@ TEST_F(ClsMwTest, TableErrorsAreReportedUnderTheirRoutine)
     mw.ssc_AddMessages(&stranger, QEvent::Wheel);
     EXPECT_EQ(testsupport::dialogs().shown().value(1).title,
               QStringLiteral("Error in clsMW.zMap_VFunction"));
+}
+
+// A widget hooked with a callback of its own: the before call may keep an event from the widget,
+// the after call comes once the widget's own handling has run and sees its answer, and the
+// original handling can be called past the hooks.
+TEST(ClsMwHooks, BeforeAfterAndTheOriginalHandling)
+{
+    QLineEdit box;
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    clsMW mw;
+    QStringList seen;
+    bool blockX = false;
+    ASSERT_TRUE(mw.ssc_Subclass(
+        &box, 5,
+        [&](bool before, bool& handled, bool& result, QWidget* w, QEvent* e, qint32& user) {
+            const auto* key = static_cast<QKeyEvent*>(e);
+            seen << QStringLiteral("%1 %2 [%3] %4")
+                        .arg(before ? "before" : "after", key->text(),
+                             static_cast<QLineEdit*>(w)->text())
+                        .arg(user);
+            if (!before)
+                user = result ? 1 : 0;
+            if (before && blockX && key->text() == u"x")
+                handled = true;
+        }));
+    mw.ssc_AddMessages(&box, QEvent::KeyPress, clsMW::kBoth);
+    ASSERT_NE(mw.messageTable(&box, clsMW::kAfter), nullptr);
+    EXPECT_TRUE(mw.messageTable(&box, clsMW::kAfter)->holds(QEvent::KeyPress));
+
+    QTest::keyClick(&box, Qt::Key_A);
+    EXPECT_EQ(box.text(), "a");
+    EXPECT_EQ(seen, QStringList({"before a [] 5", "after a [a] 5"}));
+    EXPECT_EQ(mw.ssc_GetUserData(&box), 1) << "the widget's own handling accepted the key";
+
+    seen.clear();
+    blockX = true;
+    QTest::keyClick(&box, Qt::Key_X);
+    EXPECT_EQ(box.text(), "a") << "kept from the widget";
+    EXPECT_EQ(seen, QStringList({"before x [a] 1"})) << "and from the after call";
+
+    // Only after: the before call is gone.
+    mw.ssc_RemoveMessages(&box, QEvent::KeyPress, clsMW::kBefore);
+    seen.clear();
+    QTest::keyClick(&box, Qt::Key_B);
+    EXPECT_EQ(seen, QStringList({"after b [ab] 1"}));
+
+    // The original handling, past the hooks.
+    seen.clear();
+    QKeyEvent c(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+    EXPECT_TRUE(mw.ssc_CallOriginalProc(&box, &c));
+    EXPECT_EQ(box.text(), "abc");
+    EXPECT_TRUE(seen.isEmpty());
+    QLineEdit other;
+    EXPECT_FALSE(mw.ssc_CallOriginalProc(&other, &c));
+}
+
+// Callback entries: one per ordinal, calling the method with their number of parameters.
+TEST(ClsMwHooks, CallbackEntriesAreOnePerOrdinal)
+{
+    clsMW mw;
+    QList<qint32> got;
+    const clsMW::CallbackEntry* entry =
+        mw.scb_SetCallbackAddr(2, 1, [&](const QList<qint32>& p) {
+            got = p;
+            return p.value(0) + p.value(1);
+        });
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ((*entry)({3, 4, 99}), 7);
+    EXPECT_EQ(got, QList<qint32>({3, 4}));
+    EXPECT_EQ((*entry)({3}), 3);
+    EXPECT_EQ(mw.scb_SetCallbackAddr(5, 1, {}), entry) << "the same ordinal, the same entry";
+
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Invalid Parameter count."));
+    EXPECT_EQ(mw.scb_SetCallbackAddr(-1, 2, [](const QList<qint32>&) { return 0; }), nullptr);
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Callback address not found."));
+    EXPECT_EQ(mw.scb_SetCallbackAddr(0, 3, {}), nullptr);
+    EXPECT_EQ(testsupport::dialogs().shown().value(0).title,
+              QStringLiteral("Error in clsMW.scb_SetCallbackAddr"));
+
+    mw.scb_Release(1);
+    const clsMW::CallbackEntry* again =
+        mw.scb_SetCallbackAddr(1, 1, [](const QList<qint32>& p) { return -p.value(0); });
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ((*again)({8}), -8);
 }
 
 TEST(MessageTable, AddsRemovesAndReusesFreeSlots)

@@ -1,6 +1,7 @@
 // The date-range control: the range of each period on chosen days, and the control driven as
 // an operator does (list, typing, Enter, focus) inside a host window.
 #include "session/controls/fh_ocx.h"
+#include "platform/lang/lang.h"
 #include "support/support.h"
 
 #include <QApplication>
@@ -51,6 +52,24 @@ TEST(FhOcxPeriodos, EachPeriodGivesItsRangeOnTheDay)
     }
     EXPECT_FALSE(rangoPeriodo(QStringLiteral("Trimestre"), friday15March));
     EXPECT_FALSE(rangoPeriodo(QString(), friday15March));
+}
+
+// The day and week periods are written in the computer's regional short date form.
+TEST(FhOcxPeriodos, DayAndWeekPeriodsFollowTheRegionalShortDate)
+{
+    lang::Regional otra = lang::Regional::esAR();
+    otra.dateOrder = lang::DateOrder::YMD;
+    otra.shortDate = QStringLiteral("yyyy-mm-dd");
+    lang::Regional::setForTests(otra);
+    const QDate viernes(2024, 3, 15);
+    const auto fecha = rangoPeriodo(QStringLiteral("Fecha"), viernes);
+    const auto semana = rangoPeriodo(QStringLiteral("Semana Actual"), viernes);
+    lang::Regional::setForTests(std::nullopt);
+    ASSERT_TRUE(fecha && semana);
+    EXPECT_EQ(fecha->desde, QStringLiteral("2024-03-15"));
+    EXPECT_EQ(semana->desde, QStringLiteral("2024-03-10"));
+    EXPECT_EQ(semana->hasta, QStringLiteral("2024-03-16"));
+    EXPECT_EQ(fhocx::fechaRegional(viernes), QStringLiteral("15/03/2024"));
 }
 
 TEST(FhOcxPeriodos, WeekdayMonthLengthAndDateReading)
@@ -194,10 +213,12 @@ TEST_F(FhOcxTest, CargarPeriodoWritesValidDatesIntoTheBoxesOnly)
     EXPECT_EQ(box(0)->text(), QStringLiteral("02/02/2024"));
 }
 
+// The boxes are date fields of the data-entry fields' key filter: digits and "/" pass.
 TEST_F(FhOcxTest, TypedCharactersGoThroughTheDateFilter)
 {
-    typeInto(0, QStringLiteral("1a-2.2024x"));
-    EXPECT_EQ(box(0)->text(), QStringLiteral("1/2/2024"));
+    EXPECT_EQ(box(0)->property("TipoCampo").toString(), QStringLiteral("F"));
+    typeInto(0, QStringLiteral("1a/2-2.2024x"));
+    EXPECT_EQ(box(0)->text(), QStringLiteral("1/222024"));
     typeInto(0, QStringLiteral("01/02/2024999"));
     EXPECT_EQ(box(0)->text(), QStringLiteral("01/02/2024")) << "at most ten characters";
     QTest::keyClick(box(0), Qt::Key_Backspace);

@@ -10,6 +10,19 @@
 namespace core
 {
 
+// Typed text inside a LIKE pattern as a literal: its wildcards "%", "_", "[" and the escape
+// character "!" escaped, for a pattern written with ESCAPE '!'.
+inline QString escaparLike(const QString& texto)
+{
+    QString patron;
+    for (const QChar c : texto) {
+        if (c == u'!' || c == u'%' || c == u'_' || c == u'[')
+            patron += u'!';
+        patron += c;
+    }
+    return patron;
+}
+
 // The literal kinds callers pass to SQLValue.
 inline const QString kLiteralNumero = QStringLiteral("@");
 inline const QString kLiteralTexto = QStringLiteral("'");

@@ -248,6 +248,7 @@ void consultaPadronContribuyentesAFIP(const QString& Cuit, QString& Nombre, QStr
     std::shared_ptr<afip::WSSrPadronA5> padron;
     std::shared_ptr<afip::WSAA> wsaa;
     QString ticket;
+    bool renovado = false;
     QString ultimoError;
     bool salteado = false;
     // A step the operator went past (Ignore) fails the query; one repeated until it worked
@@ -281,7 +282,21 @@ void consultaPadronContribuyentesAFIP(const QString& Cuit, QString& Nombre, QStr
             paso([&] { padron->SetTicketAcceso(ticket); }),
             paso([&] { padron->setCuit(representada); }),
             paso([&] { padron->Conectar(QString(), afip::hostPadron() + kRutaWsdlPadronA5); }),
-            paso([&] { padron->Consultar(consultado); }),
+            paso([&] {
+                try {
+                    padron->Consultar(consultado);
+                } catch (const core::ErrorInfo& e) {
+                    // A ticket the agency refuses is dropped and one new login is tried.
+                    if (e.number != afip::kErrorTicketRechazado || renovado)
+                        throw;
+                    renovado = true;
+                    wsaa->DescartarTicket();
+                    ticket = wsaa->Autenticar(kServicioPadronA5, rutaCertificado, rutaClave,
+                                              afip::hostAutenticacion() + kRutaLoginCms);
+                    padron->SetTicketAcceso(ticket);
+                    padron->Consultar(consultado);
+                }
+            }),
             paso([&] {
                 Nombre = padron->Denominacion();
                 Direccion = padron->Direccion();

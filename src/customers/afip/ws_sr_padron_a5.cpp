@@ -32,8 +32,12 @@ const QString kImpuestoMonotributo = QStringLiteral("20");
 
 PersonaPadron leerPersona(const QByteArray& respuesta)
 {
-    if (const auto falta = faltaSoap(respuesta))
-        fallar(20, QStringLiteral("El padrón rechazó la consulta: ") + *falta);
+    if (const auto falta = faltaSoap(respuesta)) {
+        // The agency no longer takes the access ticket: a new login may mend it.
+        const bool ticket = falta->contains(QStringLiteral("token o sign inv"), Qt::CaseInsensitive);
+        fallar(ticket ? kErrorTicketRechazado - kErrorAfipBase : 20,
+               QStringLiteral("El padrón rechazó la consulta: ") + *falta);
+    }
 
     QStringList pila;
     QString razonSocial, apellido, nombre, idProvincia, nombreProvincia;

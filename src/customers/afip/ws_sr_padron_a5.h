@@ -4,6 +4,8 @@
 // core::ErrorInfo.
 #pragma once
 
+#include "customers/afip/wsaa.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -21,6 +23,9 @@ struct PersonaPadron {
     QString imp_iva;
     QString Monotributo;
 };
+
+// The error of a query the agency refused for its access ticket ("token o sign invalidos").
+constexpr qint32 kErrorTicketRechazado = kErrorAfipBase + 21;
 
 // Reads a getPersona answer into the properties. Throws core::ErrorInfo for a SOAP fault and for
 // an answer holding no person.

@@ -109,12 +109,14 @@ QList<QPair<QString, Ticket>> leerCache()
     return lista;
 }
 
-void guardarEnCache(const QString& clave, const Ticket& ticket)
+// Rewrites the cache file without the key's ticket and, when one is given, with `ticket`.
+void guardarEnCache(const QString& clave, const std::optional<Ticket>& ticket)
 {
     try {
         QList<QPair<QString, Ticket>> lista = leerCache();
         lista.removeIf([&](const auto& e) { return e.first == clave; });
-        lista.append({clave, ticket});
+        if (ticket)
+            lista.append({clave, *ticket});
         QByteArray contenido;
         for (const auto& [c, t] : lista) {
             QJsonObject o{{QStringLiteral("clave"), c}, {QStringLiteral("ticket"), t.xml}};
@@ -270,10 +272,19 @@ QString WSAA::Autenticar(const QString& servicio, const QString& rutaCertificado
         enMemoria().insert(clave, *ticket);
         guardarEnCache(clave, *ticket);
     }
+    clave_ = clave;
     token_ = ticket->token;
     sign_ = ticket->sign;
     expiracion_ = ticket->expiracion;
     return ticket->xml;
+}
+
+void WSAA::DescartarTicket()
+{
+    if (clave_.isEmpty())
+        return;
+    enMemoria().remove(clave_);
+    guardarEnCache(clave_, std::nullopt);
 }
 
 } // namespace customers::afip

@@ -31,12 +31,17 @@ class WSAA
                        const QString& = QString(), const QString& = QString(),
                        const QString& = QString(), const QString& = QString());
 
+    // Drops the last ticket obtained from memory and from the cache file, so that the next
+    // Autenticar logs in again (a ticket the agency no longer takes).
+    void DescartarTicket();
+
     // Read-only properties of the last ticket obtained.
     QString Token() const { return token_; }
     QString Sign() const { return sign_; }
     QDateTime Expiracion() const { return expiracion_; }
 
   private:
+    QString clave_; // the cache key of the last ticket
     QString token_;
     QString sign_;
     QDateTime expiracion_;

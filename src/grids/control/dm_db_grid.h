@@ -182,6 +182,11 @@ class DmDbGrid : public QWidget, public OwnExportHost
     // Counts the statement's rows when not counted yet, fills the page list, keeps the current
     // page within the pages and shows it, which loads it.
     void CargarPaginas();
+    // Fits every data column to its longest text (the row numbers' column stays).
+    void AjustarColumnas();
+    // Numbers the page's rows on from the pages before; the full face also totals the chosen
+    // columns, adds the final balance row and shows the row count; both stripe the rows.
+    void AsignarOrdinal();
     // Reads the base statement's fields through a one-row probe into `Campos`, the names of all
     // columns, the date positions and the search-column list.
     void CargarCampos();
@@ -394,9 +399,7 @@ class DmDbGrid : public QWidget, public OwnExportHost
     bool esColumnaFecha(const QString& nombre) const;
     void colorearBuscar();
     void exportarGrilla();
-    void AjustarColumnas();
     void SincronizarControles();
-    void AsignarOrdinal();
     void mostrarFilas(RowSource& rows);
     void selectPageEntry(int index);
     void onPageListChanged(int index);

@@ -43,7 +43,8 @@ void DmDbGrid::cmdColumnas_Click()
     if (chooser.Cancelar)
         return;
 
-    // The chosen columns as the source gives them, every field but the last (the key).
+    // The chosen columns as the source gives them, every field but the key, which closes the
+    // lists once (the last field when no field bears the key's name).
     QString elegidos = chooser.gCamposSel.isEmpty() ? QStringLiteral("*") : chooser.gCamposSel;
     const QString probe = QStringLiteral("SELECT TOP 1 ") + ExpandirAlias(elegidos) +
                           QStringLiteral(" FROM ") + tablaOrigen_;
@@ -54,7 +55,17 @@ void DmDbGrid::cmdColumnas_Click()
     QString sel;
     QString nombres;
     const QString style = QString::number(formatDate_);
-    for (int i = 0; i + 1 < fields->fieldCount(); ++i) {
+    const QString key = primaryKey_.isEmpty() ? QStringLiteral("ID") : primaryKey_;
+    QString bareKey = key.trimmed();
+    if (bareKey.startsWith(u'[') && bareKey.endsWith(u']'))
+        bareKey = bareKey.mid(1, bareKey.size() - 2);
+    const auto esClave = [&](int i) { return fields->fieldName(i).compare(bareKey, ci) == 0; };
+    bool claveLeida = false;
+    for (int i = 0; i < fields->fieldCount(); ++i)
+        claveLeida = claveLeida || esClave(i);
+    for (int i = 0; i < fields->fieldCount(); ++i) {
+        if (claveLeida ? esClave(i) : i + 1 == fields->fieldCount())
+            continue;
         const QString name = QLatin1Char('[') + fields->fieldName(i) + QLatin1Char(']');
         sumar(nombres, name);
         if (fields->fieldType(i) == adotype::adDBTimeStamp)
@@ -64,7 +75,6 @@ void DmDbGrid::cmdColumnas_Click()
             sumar(sel, name);
     }
     fields.reset();
-    const QString key = primaryKey_.isEmpty() ? QStringLiteral("ID") : primaryKey_;
     sumar(sel, key);
     sumar(nombres, key);
     camposElegidos_ = nombres;

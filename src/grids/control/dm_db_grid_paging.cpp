@@ -69,16 +69,16 @@ std::optional<int> DmDbGrid::contarFilas(const std::shared_ptr<GridDatabase>& db
 {
     ArmarWhere();
     PageQuery q = pageQuery();
+    // The full face keeps the bars of its column lists in the filter's column references.
+    if (isFullFace())
+        q.clausulaWhere.replace(u'|', u',');
     const QString conteo = sentenciaConteo(q);
     if (isFullFace()) {
-        if (filtro_.isEmpty() || conteo.isEmpty()) {
-            sqlFiltrado_ = sql_;
-        } else {
-            QString list = selectList();
-            sqlFiltrado_ = QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") +
-                           tablaDe(sql_) + QLatin1Char(' ') + clausulaWhere_;
-            sqlFiltrado_.replace(u'|', u',');
-        }
+        // The export takes the host's own statement, narrowed: the same columns, types and
+        // order as without a search.
+        sqlFiltrado_ = filtro_.isEmpty() || conteo.isEmpty()
+                           ? sql_
+                           : sentenciaFiltrada(sql_, q.clausulaWhere, true);
     }
     if (!db)
         return std::nullopt;

@@ -57,13 +57,22 @@ Catalog buildCatalog(const QList<CatalogField>& fields, const CatalogInput& in)
     const QString style = QString::number(in.formatDate);
     const QString key = in.primaryKey.isEmpty() ? QStringLiteral("ID") : in.primaryKey;
     int listed = 0;
+    // The list as the statement orders it, key included: what the key's own checks look at.
+    QString conClave;
+    QString claveListada; // the key column's bracketed name when the statement has it
+    const auto esClave = [&](const QString& f) {
+        QString k = key.trimmed();
+        if (k.startsWith(u'[') && k.endsWith(u']'))
+            k = k.mid(1, k.size() - 2);
+        return f.compare(k, ci) == 0;
+    };
     for (const CatalogField& field : fields) {
         if (field.type == adLongVarWChar || field.type == adLongVarBinary)
             continue;
         const QString f = field.name;
         const QString name = QLatin1Char('[') + f + QLatin1Char(']');
         const bool firstCampos = c.campos.isEmpty();
-        const bool firstTodos = c.camposTodos.isEmpty();
+        const bool firstTodos = conClave.isEmpty();
         const bool date = field.type == adDBTimeStamp;
         const bool amount =
             in.fullFace && !in.choiceMode && (field.type == adNumeric || field.type == adCurrency);
@@ -74,10 +83,16 @@ Catalog buildCatalog(const QList<CatalogField>& fields, const CatalogInput& in)
         if (date && !in.choiceMode)
             c.posicionesFecha += QLatin1Char('|') + QString::number(listed) + QLatin1Char('|');
         ++listed;
-        // CamposTodos: dates and converted amounts join without a blank.
-        c.camposTodos += firstTodos ? name
-                                    : (date || amount ? QStringLiteral(",") + name
-                                                      : QStringLiteral(", ") + name);
+        // CamposTodos: dates and converted amounts join without a blank. The key column is
+        // taken out of its place and closes the list, wherever the statement has it.
+        const QString item = firstTodos ? name
+                                        : (date || amount ? QStringLiteral(",") + name
+                                                          : QStringLiteral(", ") + name);
+        conClave += item;
+        if (esClave(f))
+            claveListada = name;
+        else
+            c.camposTodos += c.camposTodos.isEmpty() ? name : item;
         if (date && in.choiceMode) {
             c.campos += (firstCampos ? QString() : QStringLiteral(",")) +
                         QStringLiteral("convert(nvarchar,%1,%2) as %1").arg(name, style);
@@ -102,19 +117,18 @@ Catalog buildCatalog(const QList<CatalogField>& fields, const CatalogInput& in)
         list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + key;
     };
     if (!in.fullFace) {
-        appendKey(c.camposTodos);
         appendKey(c.campos);
     } else if (!in.choiceMode) {
-        if (!c.camposTodos.contains(QStringLiteral("[ID],"), ci) &&
-            !c.camposTodos.contains(QStringLiteral(", [ID]"), ci)) {
-            appendKey(c.camposTodos);
-            if (!c.campos.contains(QLatin1Char('[') + key + QLatin1Char(']'), ci))
-                appendKey(c.campos);
-        }
-    } else if (!c.camposTodos.contains(QStringLiteral("[ID],"), ci)) {
+        if (!conClave.contains(QStringLiteral("[ID],"), ci) &&
+            !conClave.contains(QStringLiteral(", [ID]"), ci) &&
+            !c.campos.contains(QLatin1Char('[') + key + QLatin1Char(']'), ci))
+            appendKey(c.campos);
+    } else if (!conClave.contains(QStringLiteral("[ID],"), ci)) {
         appendKey(c.campos);
-        appendKey(c.camposTodos);
     }
+    // The chooser sets the last entry of CamposTodos aside as the key: the key closes it once.
+    c.camposTodos += (c.camposTodos.isEmpty() ? QString() : QStringLiteral(", ")) +
+                     (claveListada.isEmpty() ? key : claveListada);
     if (in.choiceMode) {
         for (QString piece : in.camposElegidos.split(QStringLiteral(", ")))
             c.busqueda.append(piece.remove(u'[').remove(u']'));

@@ -211,12 +211,29 @@ QString pageStatement(const PageQuery& q)
            QLatin1Char(' ') + outer;
 }
 
+QString sentenciaFiltrada(const QString& sql, const QString& clausulaWhere, bool conOrden)
+{
+    const sqlite::KeywordMatch where = sqlite::findTopLevelKeyword(sql, QStringLiteral("WHERE"));
+    const sqlite::KeywordMatch order = sqlite::findTopLevelKeyword(
+        sql, QStringLiteral("ORDER BY"), where.found() ? where.end : 0);
+    const int corte = where.found() ? where.position : order.found() ? order.position : -1;
+    QString sentencia = corte < 0 ? sql : sql.left(corte);
+    if (!clausulaWhere.trimmed().isEmpty()) {
+        if (!sentencia.endsWith(u' '))
+            sentencia += u' ';
+        sentencia += clausulaWhere.trimmed();
+    }
+    if (conOrden && order.found())
+        sentencia += u' ' + sql.mid(order.position).trimmed();
+    return sentencia;
+}
+
 QString sentenciaConteo(const PageQuery& q)
 {
     if (correComoEscrita(q.sql, q.fullFace))
         return {};
-    return QStringLiteral("SELECT COUNT(*) FROM ") + tablaDe(q.sql) + QLatin1Char(' ') +
-           q.clausulaWhere;
+    return QStringLiteral("SELECT COUNT(*) FROM (") +
+           sentenciaFiltrada(q.sql, q.clausulaWhere, false).trimmed() + QStringLiteral(") AS t");
 }
 
 } // namespace grids

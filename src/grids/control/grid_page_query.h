@@ -55,8 +55,15 @@ QString ArmarPaginacion(const PageQuery& q);
 // The page statement as composed, before the bars of the select list become commas.
 QString pageStatement(const PageQuery& q);
 
-// The count of the rows the pages are drawn from (the table under the WHERE part), which reads
-// one number instead of every row; "" for a statement run as written, whose rows are counted.
+// The host's statement with its own WHERE part replaced by `clausulaWhere` (its condition and
+// the search filter, ArmarWhere), keeping its select list, aliases and joins; with `conOrden`
+// its ORDER BY stays at the end, otherwise it is left out.
+QString sentenciaFiltrada(const QString& sql, const QString& clausulaWhere, bool conOrden);
+
+// The count of the rows the pages are drawn from: the host's statement under the WHERE part,
+// without its ordering, counted by the server ("SELECT COUNT(*) FROM (…) AS t"), so aliases,
+// joins by commas and derived tables count as the statement reads them; "" for a statement run
+// as written, whose rows are counted.
 QString sentenciaConteo(const PageQuery& q);
 
 } // namespace grids

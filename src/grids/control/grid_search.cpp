@@ -27,8 +27,10 @@ QString direccion(bool ascendente)
 
 QString piezaTexto(const QString& ref, const QString& texto)
 {
+    // The operator's "%", "_" and "[" are letters to find, not wildcards.
     return QStringLiteral(" CONVERT(NVARCHAR(MAX),") + ref + QStringLiteral(") LIKE ") +
-           literal(QLatin1Char('%') + texto + QLatin1Char('%'));
+           literal(QLatin1Char('%') + core::escaparLike(texto) + QLatin1Char('%')) +
+           QStringLiteral(" ESCAPE '!'");
 }
 
 QString piezaFecha(const QString& ref, const QString& texto)

@@ -7,8 +7,9 @@
 namespace grids
 {
 
-// A text column: " CONVERT(NVARCHAR(MAX),ref) LIKE '%text%'", the whole value compared (a plain
-// NVARCHAR would cut it at 30 characters); the text as a quoted literal.
+// A text column: " CONVERT(NVARCHAR(MAX),ref) LIKE '%text%' ESCAPE '!'", the whole value
+// compared (a plain NVARCHAR would cut it at 30 characters); the text as a quoted literal whose
+// wildcards are escaped, so that they are found as typed.
 QString piezaTexto(const QString& ref, const QString& texto);
 // A date column: " ref = 'text'".
 QString piezaFecha(const QString& ref, const QString& texto);

@@ -260,11 +260,13 @@ void WorkbookExport::writeGridText(int row, int column, const QString& text)
 {
     spreadsheet::Sheet& s = sheet();
     const QString trimmed = trimBlanks(text);
-    const double amount = valorMoneda(text);
+    // A number only when the whole text is one in the regional form: the number reader also
+    // takes the leading digits of "15/03/2024", "25 de Mayo 123" or "0042A".
+    const std::optional<double> whole = spreadsheet::readNumber(trimmed, environment_.separators);
+    const double amount = whole ? valorMoneda(text) : 0;
     if (amount > 0 && !isZeroAmount(amount)) {
         // The number read from the text, at its full precision.
-        s.setNumber(row, column,
-                    spreadsheet::readNumber(trimmed, environment_.separators).value_or(amount));
+        s.setNumber(row, column, *whole);
         return;
     }
     if (trimmed.indexOf(QLatin1Char('/')) >= 2) {

@@ -233,6 +233,16 @@ QString LimpiarNombreImagen(const QString& nombre)
     return base + extension;
 }
 
+std::unique_ptr<QPixmap> CrearPictureDeBitmap(QImage bitmap)
+{
+    if (bitmap.isNull())
+        return nullptr;
+    auto picture = std::make_unique<QPixmap>(QPixmap::fromImage(std::move(bitmap)));
+    if (picture->isNull())
+        return nullptr;
+    return picture;
+}
+
 QImage Miniatura(const QImage& imagen, int anchoCaja, int altoCaja)
 {
     float ancho = 0, alto = 0;

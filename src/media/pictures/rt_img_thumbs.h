@@ -4,10 +4,11 @@
 // picture-name helpers the article window uses.
 #pragma once
 
+#include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QtGlobal>
-
-class QImage;
+#include <memory>
 
 namespace Rt_ImgThumbs
 {
@@ -66,6 +67,9 @@ QString LimpiarNombreImagen(const QString& nombre);
 // The picture's name inside the picture folder: the code without surrounding blanks, then for
 // a number other than 0 "_" and the number with its sign position (" 2", "-2").
 QString NombreImagen(const QString& codigo, qint16 numero);
+
+// A picture object that owns the bitmap `bitmap`: none for an empty bitmap (the handle 0).
+std::unique_ptr<QPixmap> CrearPictureDeBitmap(QImage bitmap);
 
 // The thumbnail of `imagen` for a box: the fitted size, each side rounded half to even, drawn
 // by averaging the source pixels each target pixel covers.

@@ -24,6 +24,7 @@ enum Columna : int {
     kCantidadColumnas = 12,
 };
 
+// Widths hold the caption and a date with its time whole.
 struct DefinicionColumna {
     const char* titulo;
     int anchoTwips;
@@ -33,12 +34,12 @@ inline constexpr std::array<DefinicionColumna, kCantidadColumnas> kColumnas = {{
     {"Sec", 500},
     {"Articulo", 3000},
     {"Kg", 1000},
-    {"IDTROPA", 600},
-    {"idPlanilla", 600},
+    {"IDTROPA", 900},
+    {"idPlanilla", 900},
     {"TC", 600},
     {"IdComprobante", 2000},
-    {"FechaElaboracion", 1200},
-    {"fechaalta", 1200},
+    {"FechaElaboracion", 1800},
+    {"fechaalta", 1800},
     {"id", 1200},
     {"Observaciones", 3200},
     {"", 1200},

@@ -43,7 +43,10 @@ struct DisposicionTropas {
     int anchoCortes; // cmbCortes
 };
 constexpr DisposicionTropas kTropasPrimaria{5040, 11175, 10455, 10215};
-constexpr DisposicionTropas kTropasSecundaria{10920, 5295, 4815, 4815};
+// In secondary packing the panel keeps its place right of the piece panel and under the product
+// list, widened left over the band that would stay empty, so the cut list shows its entries
+// whole: the primary placing.
+constexpr DisposicionTropas kTropasSecundaria = kTropasPrimaria;
 constexpr int kTropasArriba = 2130;
 constexpr int kTropasAlto = 2730;
 
@@ -231,18 +234,20 @@ void frmEmpaque2024::construirControles()
     };
     constexpr int kFilaDetalle = 1410;
     constexpr int kAltoFila = 330;
+    // The right column's values are the wider, to hold a slaughter date with its time; the left
+    // column's short values give up the room.
     for (int i = 0; i < 4; ++i) {
         const int arriba = kFilaDetalle + i * kAltoFila;
         const Detalle& a = izquierda[i];
         rotulo(FrmFaena, QString::fromLatin1(a.nombreRotulo), QString::fromUtf8(a.rotulo),
                rectTwips(120, arriba, 930, 300));
         this->*a.valor =
-            valor(FrmFaena, QString::fromLatin1(a.nombreValor), rectTwips(1050, arriba, 1320, 300));
+            valor(FrmFaena, QString::fromLatin1(a.nombreValor), rectTwips(1050, arriba, 990, 300));
         const Detalle& b = derecha[i];
         rotulo(FrmFaena, QString::fromLatin1(b.nombreRotulo), QString::fromUtf8(b.rotulo),
-               rectTwips(2460, arriba, 1050, 300));
+               rectTwips(2100, arriba, 960, 300));
         this->*b.valor =
-            valor(FrmFaena, QString::fromLatin1(b.nombreValor), rectTwips(3510, arriba, 1290, 300));
+            valor(FrmFaena, QString::fromLatin1(b.nombreValor), rectTwips(3060, arriba, 1740, 300));
     }
     lblIdSTock->setText(QStringLiteral("0"));
     lblCategoriaTropa = valor(FrmFaena, QStringLiteral("lblCategoriaTropa"),

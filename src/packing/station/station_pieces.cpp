@@ -34,9 +34,9 @@ struct ColumnaPieza {
     int anchoTwips;
 };
 constexpr ColumnaPieza kColumnasPiezas[] = {
-    {"Tropa", 1000},       {"Planilla", 800},     {"Garron", 500},          {"Lado", 0},
-    {"KG", 1000},          {"Fecha Faena", 2800}, {"Identificacion", 1500}, {"ID Stock", 0},
-    {"Descripcion", 2500},
+    {"Tropa", 1000},       {"Planilla", 800},     {"Garron", 660},          {"Lado", 0},
+    {"KG", 1000},          {"Fecha Faena", 1800}, {"Identificacion", 1500}, {"ID Stock", 0},
+    {"Descripcion", 3300},
 };
 constexpr int kColCodigo = 6;
 constexpr int kColIdStock = 7;

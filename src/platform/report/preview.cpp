@@ -3,13 +3,16 @@
 
 #include "platform/ui/dialogs.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -62,8 +65,22 @@ ReportPreview::ReportPreview(RenderedReport doc, QWidget* parent)
     new QShortcut(QKeySequence(Qt::Key_PageUp), this, [this] { mostrarPagina(page_ - 1); });
     new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { QWidget::close(); });
 
-    resize(900, 760);
+    scroll_->installEventFilter(this);
+    // Wide enough for the page at its printed size where the screen allows it.
+    constexpr double dotsPerMm = 96 / 25.4;
+    const int anchoPagina = qRound(doc_.pageSize.width() * dotsPerMm);
+    int ancho = std::max(900, anchoPagina + 60);
+    if (const QScreen* pantalla = screen())
+        ancho = std::min(ancho, pantalla->availableGeometry().width());
+    resize(ancho, 760);
     mostrarPagina(0);
+}
+
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scroll_ && event->type() == QEvent::Resize && doc_.pageCount() > 0)
+        dibujarPagina();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportPreview::mostrarPagina(int page)
@@ -75,10 +92,22 @@ void ReportPreview::mostrarPagina(int page)
         return;
     }
     page_ = std::clamp(page, 0, doc_.pageCount() - 1);
-    // Drawn at screen size (96 dpi).
-    constexpr double dotsPerMm = 96 / 25.4;
-    QImage image(QSize(qRound(doc_.pageSize.width() * dotsPerMm),
-                       qRound(doc_.pageSize.height() * dotsPerMm)),
+    dibujarPagina();
+    pageLabel_->setText(QStringLiteral("Página %1 de %2").arg(page_ + 1).arg(doc_.pageCount()));
+    prev_->setEnabled(page_ > 0);
+    next_->setEnabled(page_ < doc_.pageCount() - 1);
+}
+
+void ReportPreview::dibujarPagina()
+{
+    // At screen size (96 dpi), narrowed to the room beside a vertical scroll bar.
+    double dotsPerMm = 96 / 25.4;
+    const int sitio = scroll_->width() - 2 * scroll_->frameWidth() -
+                      scroll_->verticalScrollBar()->sizeHint().width();
+    if (doc_.pageSize.width() > 0 && sitio > 0)
+        dotsPerMm = std::min(dotsPerMm, sitio / doc_.pageSize.width());
+    QImage image(QSize(int(doc_.pageSize.width() * dotsPerMm),
+                       int(doc_.pageSize.height() * dotsPerMm)),
                  QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
     image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
@@ -87,9 +116,6 @@ void ReportPreview::mostrarPagina(int page)
     doc_.paintPage(painter, page_, dotsPerMm);
     painter.end();
     pageView_->setPixmap(QPixmap::fromImage(image));
-    pageLabel_->setText(QStringLiteral("Página %1 de %2").arg(page_ + 1).arg(doc_.pageCount()));
-    prev_->setEnabled(page_ > 0);
-    next_->setEnabled(page_ < doc_.pageCount() - 1);
 }
 
 bool ReportPreview::guardarPdf()

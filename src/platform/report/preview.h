@@ -1,5 +1,6 @@
 // The report preview window ("Por Pantalla"): shows the pages of a report, pages through
-// them, and saves them as a PDF file. Non-modal; it deletes itself when closed.
+// them, and saves them as a PDF file. Non-modal; it deletes itself when closed. A page is drawn
+// to the window's width (at most at its printed size), so its whole width always shows.
 #pragma once
 
 #include "platform/report/render.h"
@@ -26,7 +27,13 @@ class ReportPreview : public QWidget
     bool guardarPdf();
     const RenderedReport& informe() const { return doc_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    // Draws the current page to the width the window gives it.
+    void dibujarPagina();
+
     RenderedReport doc_;
     int page_ = 0;
     QLabel* pageView_;

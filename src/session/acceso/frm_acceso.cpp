@@ -176,8 +176,10 @@ frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     botonesLista->addWidget(CmdLineaComando);
     derecha->addLayout(botonesLista);
     auto* medio = new QHBoxLayout;
-    medio->addLayout(izquierda, 3);
-    medio->addLayout(derecha, 2);
+    // The sign-in boxes take the room the registered connections' buttons leave, so that their
+    // hints show whole.
+    medio->addLayout(izquierda, 2);
+    medio->addLayout(derecha, 1);
     auto* linea = new QFrame(this);
     linea->setFrameShape(QFrame::HLine);
     auto* abajo = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QThread>
 #include <QWheelEvent>
@@ -82,6 +83,7 @@ clsMW::clsMW(QObject* parent) : QObject(parent) {}
 clsMW::~clsMW()
 {
     ssc_ReleaseAll();
+    scb_ReleaseAll();
 }
 
 bool clsMW::InitMouseWheel(QWidget* lhWnd)
@@ -112,7 +114,7 @@ QString clsMW::key(const QWidget* widget)
     return QStringLiteral("h") + QString::number(quintptr(widget));
 }
 
-bool clsMW::ssc_Subclass(QWidget* lhWnd, qint32 lParamUser)
+bool clsMW::ssc_Subclass(QWidget* lhWnd, qint32 lParamUser, Callback callback)
 {
     const QString label = QStringLiteral("ssc_Subclass");
     if (!lhWnd) {
@@ -130,6 +132,7 @@ bool clsMW::ssc_Subclass(QWidget* lhWnd, qint32 lParamUser)
     Record& rec = records_[key(lhWnd)];
     rec.widget = lhWnd;
     rec.userData = lParamUser;
+    rec.callback = std::move(callback);
     watch(lhWnd, true);
     // A destroyed widget's record goes with it, so that a new widget at the same address can
     // be hooked.
@@ -203,22 +206,84 @@ clsMW::Record* clsMW::zMap_VFunction(const QWidget* widget)
     return &it->second;
 }
 
-void clsMW::ssc_AddMessages(QWidget* lhWnd, int uMsg)
+// Applies a table operation to the widget's before table (bit 1 of `when`) and after table
+// (bit 2), reporting its error under `routine`.
+void clsMW::enTablas(QWidget* lhWnd, int when, const QString& routine,
+                     const std::function<QString(mw::MessageTable&)>& operacion)
 {
-    if (Record* rec = zMap_VFunction(lhWnd)) {
-        const QString error = rec->before.add(uMsg);
+    Record* rec = zMap_VFunction(lhWnd);
+    if (!rec)
+        return;
+    for (auto [bit, table] : {std::pair{kBefore, &rec->before}, std::pair{kAfter, &rec->after}}) {
+        if (!(when & bit))
+            continue;
+        const QString error = operacion(*table);
         if (!error.isEmpty())
-            zReportError(QStringLiteral("zAddMsg"), error);
+            zReportError(routine, error);
     }
 }
 
-void clsMW::ssc_RemoveMessages(QWidget* lhWnd, int uMsg)
+void clsMW::ssc_AddMessages(QWidget* lhWnd, int uMsg, int when)
 {
-    if (Record* rec = zMap_VFunction(lhWnd)) {
-        const QString error = rec->before.remove(uMsg);
-        if (!error.isEmpty())
-            zReportError(QStringLiteral("zDelMsg"), error);
+    enTablas(lhWnd, when, QStringLiteral("zAddMsg"),
+             [uMsg](mw::MessageTable& t) { return t.add(uMsg); });
+}
+
+void clsMW::ssc_RemoveMessages(QWidget* lhWnd, int uMsg, int when)
+{
+    enTablas(lhWnd, when, QStringLiteral("zDelMsg"),
+             [uMsg](mw::MessageTable& t) { return t.remove(uMsg); });
+}
+
+bool clsMW::ssc_CallOriginalProc(QWidget* lhWnd, QEvent* event)
+{
+    if (!lhWnd || !event || !records_.contains(key(lhWnd)))
+        return false;
+    QObject* const previous = delivering_;
+    delivering_ = lhWnd;
+    const bool result = QCoreApplication::sendEvent(lhWnd, event);
+    delivering_ = previous;
+    return result;
+}
+
+const clsMW::CallbackEntry* clsMW::scb_SetCallbackAddr(int nParams, int nOrdinal, Method method)
+{
+    if (auto it = callbacks_.find(nOrdinal); it != callbacks_.end())
+        return it->second.get();
+    const QString label = QStringLiteral("scb_SetCallbackAddr");
+    if (nParams < 0) {
+        zReportError(label, QStringLiteral("Invalid Parameter count"));
+        return nullptr;
     }
+    if (!method) {
+        zReportError(label, QStringLiteral("Callback address not found."));
+        return nullptr;
+    }
+    auto entry = std::make_unique<CallbackEntry>();
+    entry->method_ = std::move(method);
+    entry->parameters_ = nParams;
+    entry->ordinal_ = nOrdinal;
+    return (callbacks_[nOrdinal] = std::move(entry)).get();
+}
+
+void clsMW::scb_Release(int nOrdinal)
+{
+    callbacks_.erase(nOrdinal);
+}
+
+void clsMW::scb_ReleaseAll()
+{
+    callbacks_.clear();
+}
+
+qint32 clsMW::CallbackEntry::operator()(const QList<qint32>& params) const
+{
+    if (!method_)
+        return 0;
+    QList<qint32> exactos = params.mid(0, parameters_);
+    while (exactos.size() < parameters_)
+        exactos.append(0);
+    return method_(exactos);
 }
 
 qint32 clsMW::ssc_GetUserData(QWidget* lhWnd)
@@ -233,23 +298,56 @@ void clsMW::ssc_SetUserData(QWidget* lhWnd, qint32 lNewValue)
         rec->userData = lNewValue;
 }
 
-const mw::MessageTable* clsMW::messageTable(const QWidget* lhWnd) const
+const mw::MessageTable* clsMW::messageTable(const QWidget* lhWnd, int when) const
 {
     auto it = records_.find(key(lhWnd));
-    return it == records_.end() ? nullptr : &it->second.before;
+    if (it == records_.end())
+        return nullptr;
+    return when == kAfter ? &it->second.after : &it->second.before;
 }
 
+// The callback before the widget's own handling, for the before table; for the after table the
+// event is handed to the widget's own handling here, then to the callback, which may change
+// the answer. A callback that sets handled before keeps the event from both.
 bool clsMW::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == delivering_)
+        return false;
     QWidget* widget = watched_.value(watched);
     if (!widget)
         return false;
     auto it = records_.find(key(widget));
-    if (it == records_.end() || !it->second.before.holds(event->type()))
+    if (it == records_.end())
         return false;
+    const bool before = it->second.before.holds(event->type());
+    const bool after = it->second.after.holds(event->type());
+    if (!before && !after)
+        return false;
+    const QString clave = key(widget);
+    const auto llamar = [&](bool antes, bool& handled, bool& result) {
+        auto rec = records_.find(clave);
+        if (rec == records_.end())
+            return; // released meanwhile
+        if (rec->second.callback)
+            rec->second.callback(antes, handled, result, widget, event, rec->second.userData);
+        else
+            MouseWheelProc(antes, handled, rec->second, widget, event);
+    };
     bool handled = false;
-    MouseWheelProc(true, handled, it->second, widget, event);
-    return handled;
+    bool result = false;
+    if (before) {
+        llamar(true, handled, result);
+        if (handled)
+            return true;
+    }
+    if (!after)
+        return false;
+    QObject* const previous = delivering_;
+    delivering_ = watched;
+    result = QCoreApplication::sendEvent(watched, event);
+    delivering_ = previous;
+    llamar(false, handled, result);
+    return true;
 }
 
 void clsMW::zReportError(const QString& routine, const QString& message) const

@@ -2,7 +2,9 @@
 // and the date boxes' keys (filter, Enter checks, focus).
 #include "session/controls/fh_ocx.h"
 
+#include "core/utilidades/enlace_campos.h"
 #include "platform/grid/ole_color.h"
+#include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
 
@@ -71,7 +73,7 @@ const QStringList& periodos()
 
 QString fechaRegional(const QDate& date)
 {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
+    return lang::Format(QDateTime(date, QTime(0, 0)), lang::Regional::current().shortDate);
 }
 
 std::optional<QDate> leerFecha(const QString& text)
@@ -129,15 +131,6 @@ std::optional<Rango> rangoPeriodo(const QString& periodo, const QDate& hoy)
     return std::nullopt;
 }
 
-QChar filtrarTeclaFecha(QChar typed)
-{
-    if (typed.isDigit() && typed.unicode() < 128)
-        return typed;
-    if (typed == QLatin1Char('/') || typed == QLatin1Char('-') || typed == QLatin1Char('.'))
-        return QLatin1Char('/');
-    return QChar();
-}
-
 } // namespace fhocx
 
 namespace
@@ -185,6 +178,8 @@ FhOcx::FhOcx(QWidget* parent) : QWidget(parent)
         box->setGeometry(px(lefts[i]), 0, px(1095), height());
         box->setProperty("DataField", QString::fromLatin1(dataFields[i]));
         box->setProperty("Tag", QStringLiteral("FECHA"));
+        // A date field for the key filter of the data-entry fields.
+        box->setProperty(core::EnlaceCampos::kPropiedadTipo, QStringLiteral("F"));
         box->installEventFilter(this);
         txtFechas.append(box);
     }
@@ -303,15 +298,24 @@ void FhOcx::txtFechas_KeyPress(int index, int& KeyAscii)
 {
     if (KeyAscii == kEnter) {
         if (confirmarFecha(index)) {
-            siguienteCampo(txtFechas[index]);
+            enlace().SiguienteCampo(KeyAscii);
             Fh_Desde = txtFechas[0]->text();
             Fh_Hasta = txtFechas[1]->text();
         }
         return;
     }
-    if (KeyAscii < 32)
-        return; // editing keys (back space and the like) pass unchanged
-    KeyAscii = fhocx::filtrarTeclaFecha(QChar(KeyAscii)).unicode();
+    QChar caracter(KeyAscii);
+    enlace().FiltrarTecla(txtFechas.value(index), caracter);
+    KeyAscii = caracter.unicode();
+}
+
+FhOcx::~FhOcx() = default;
+
+core::EnlaceCampos& FhOcx::enlace()
+{
+    if (!enlace_)
+        enlace_ = std::make_unique<core::EnlaceCampos>();
+    return *enlace_;
 }
 
 // The checks of Enter; each refusal tells the operator and leaves the focus in the box. The
@@ -335,17 +339,6 @@ bool FhOcx::confirmarFecha(int index)
     ui::MsgBox(mensaje, ui::vbCritical, kAviso);
     box->setFocus(Qt::OtherFocusReason);
     return false;
-}
-
-// The next control of the window's tab order that can take the focus.
-void FhOcx::siguienteCampo(QWidget* from)
-{
-    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(w->window())) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
 }
 
 bool FhOcx::eventFilter(QObject* watched, QEvent* event)

@@ -9,9 +9,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QComboBox;
+namespace core
+{
+class EnlaceCampos;
+}
 class QLabel;
 class QLineEdit;
 
@@ -21,8 +26,8 @@ namespace fhocx
 // The periods, in list order.
 const QStringList& periodos();
 
-// A date as the station's regional short date: two-digit day, two-digit month, four-digit year,
-// separated by slashes.
+// A date in the computer's regional short date form (the plant's profile: two-digit day,
+// two-digit month, four-digit year, separated by slashes).
 QString fechaRegional(const QDate& date);
 
 // The date a typed text holds (day/month/year with "/", "-" or "."; two-digit years as
@@ -38,9 +43,6 @@ struct Rango {
 // compared without regard to case and to surrounding blanks. A week runs Sunday to Saturday.
 std::optional<Rango> rangoPeriodo(const QString& periodo, const QDate& hoy);
 
-// What a typed character becomes in a date box: digits and "/" stay, "-" and "." become "/",
-// anything else is dropped (a null character).
-QChar filtrarTeclaFecha(QChar typed);
 
 } // namespace fhocx
 
@@ -49,6 +51,7 @@ class FhOcx : public QWidget
     Q_OBJECT
   public:
     explicit FhOcx(QWidget* parent = nullptr);
+    ~FhOcx() override;
 
     // The range the host reads, and the period last chosen in the list (trimmed).
     QString Fh_Desde;
@@ -81,7 +84,8 @@ class FhOcx : public QWidget
     void CmbComboFH_Click();
     void txtFechas_LostFocus();
     void txtFechas_GotFocus(int index);
-    // Enter (13) confirms the box; any other character goes through the date filter and may be
+    // Enter (13) confirms the box and moves to the next field (EnlaceCampos.SiguienteCampo);
+    // any other character goes through EnlaceCampos.FiltrarTecla for a date field and may be
     // changed (KeyAscii rewritten) or dropped (KeyAscii set to 0).
     void txtFechas_KeyPress(int index, int& KeyAscii);
 
@@ -91,5 +95,8 @@ class FhOcx : public QWidget
   private:
     void UserControl_Initialize();
     bool confirmarFecha(int index);
-    void siguienteCampo(QWidget* from);
+    // The control's own key-handling component, created the first time a key needs it.
+    core::EnlaceCampos& enlace();
+
+    std::unique_ptr<core::EnlaceCampos> enlace_;
 };

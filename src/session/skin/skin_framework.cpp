@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QList>
+#include <QPair>
+#include <QPointer>
 #include <QWidget>
 
 namespace session
@@ -50,8 +54,21 @@ bool SkinFramework::LoadSkin(const QString& path, const QString& settingsName)
 
 void SkinFramework::ApplyWindow(QWidget* window)
 {
-    if (window && !styleSheet_.isEmpty())
-        window->setStyleSheet(styleSheet_);
+    if (!window || styleSheet_.isEmpty())
+        return;
+    // A style sheet on the window gives the controls that inherit their font the application's
+    // font instead; the skin changes the look, not the fonts the window was designed with, so
+    // each control keeps the font it had.
+    QList<QPair<QPointer<QWidget>, QFont>> fuentes{{window, window->font()}};
+    for (QWidget* w : window->findChildren<QWidget*>())
+        fuentes.append({w, w->font()});
+    window->setStyleSheet(styleSheet_);
+    for (const auto& [w, fuente] : fuentes) {
+        if (w) {
+            w->ensurePolished();
+            w->setFont(fuente);
+        }
+    }
 }
 
 } // namespace session

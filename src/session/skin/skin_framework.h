@@ -22,7 +22,8 @@ class SkinFramework : public QObject
     // inside it), the parts of the path found without regard to case. False, and nothing
     // loaded, when there is no such file.
     bool LoadSkin(const QString& path, const QString& settingsName);
-    // Gives `window` the loaded style; without one the window keeps its look.
+    // Gives `window` the loaded style, its controls keeping their fonts; without one the window
+    // keeps its look.
     void ApplyWindow(QWidget* window);
 
     int ApplyOptions() const { return applyOptions_; }
