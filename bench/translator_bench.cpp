@@ -1,6 +1,8 @@
 // The translator's cost beside the engine's: a box-insert batch and an order read, each
 // translated and run on an embedded database, against the same statements already written for
-// SQLite. Prints the translator's share of the total (it should stay under 10%).
+// SQLite. Prints translate-only statements per second (cold, and with the translation cache the
+// connection keeps) and the translator's share of translate + execute (it should stay under
+// 10%).
 #include "platform/ado/connection.h"
 #include "platform/sqlite/batch.h"
 #include "platform/sqlite/translator_columns.h"
@@ -44,6 +46,8 @@ struct Fixture {
     QTemporaryDir dir;
     ado::Connection cn;
     sqlite::ColumnCache cache{[this](const QString& table) { return connectionColumns(table); }};
+    sqlite::TranslationCache translations{
+        [this](const QString& table) { return connectionColumns(table); }};
 
     Fixture()
     {
@@ -86,16 +90,41 @@ std::map<std::string, double>& shares()
     return s;
 }
 
+// How a batch is translated: columns asked of the database per batch, columns kept between
+// batches, or the whole translation kept by its text (what the connection does).
+enum class Mode { Cold, ColumnsCached, TranslationCached };
+
+const char* modeName(Mode m)
+{
+    switch (m) {
+    case Mode::Cold:
+        return "cold, columns asked per batch";
+    case Mode::ColumnsCached:
+        return "cold, columns cached between batches";
+    case Mode::TranslationCached:
+        return "translation cached by its text";
+    }
+    return "";
+}
+
+sqlite::Translation translateBy(Fixture& f, const char* tsql, Mode mode)
+{
+    const QString text = QString::fromUtf8(tsql);
+    if (mode == Mode::TranslationCached)
+        return f.translations.translate(text);
+    return sqlite::translate(text, f.lookup(mode == Mode::ColumnsCached));
+}
+
 // Each iteration translates the batch and runs the steps; the two parts are timed apart.
 void translateAndRun(benchmark::State& state, const std::string& name, const char* tsql,
-                     bool cached)
+                     Mode mode)
 {
     Fixture& f = fixture();
     using Clock = std::chrono::steady_clock;
     Clock::duration translating{}, running{};
     for (auto _ : state) {
         auto t0 = Clock::now();
-        sqlite::Translation t = sqlite::translate(QString::fromUtf8(tsql), f.lookup(cached));
+        sqlite::Translation t = translateBy(f, tsql, mode);
         auto t1 = Clock::now();
         ado::QueryResult r = f.cn.executeSteps(t.steps);
         auto t2 = Clock::now();
@@ -105,8 +134,7 @@ void translateAndRun(benchmark::State& state, const std::string& name, const cha
     }
     const double share = double(translating.count()) / double((translating + running).count() + 1);
     state.counters["translator_share"] = share;
-    shares()[name + (cached ? " (columns cached between batches)" : " (columns asked per batch)")] =
-        share;
+    shares()[name + " (" + modeName(mode) + ")"] = share;
 }
 
 // The same statements already written for SQLite: the engine's part alone.
@@ -118,23 +146,49 @@ void runOnly(benchmark::State& state, const char* tsql)
         benchmark::DoNotOptimize(f.cn.executeSteps(t.steps));
 }
 
-void translateOnly(benchmark::State& state, const char* tsql, bool cached)
+std::map<std::string, double>& rates()
 {
-    Fixture& f = fixture();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(sqlite::translate(QString::fromUtf8(tsql), f.lookup(cached)));
+    static std::map<std::string, double> r;
+    return r;
 }
 
-BENCHMARK_CAPTURE(translateAndRun, box_insert, "box insert", kBoxInsert, false);
-BENCHMARK_CAPTURE(translateAndRun, box_insert_cached, "box insert", kBoxInsert, true);
+// Translation alone, `statements` SQL Server statements a batch.
+void translateOnly(benchmark::State& state, const std::string& name, const char* tsql,
+                   int statements, Mode mode)
+{
+    Fixture& f = fixture();
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(translateBy(f, tsql, mode));
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetItemsProcessed(state.iterations() * statements);
+    rates()[name + " (" + modeName(mode) + ")"] =
+        seconds > 0 ? double(state.iterations()) * statements / seconds : 0;
+}
+
+BENCHMARK_CAPTURE(translateAndRun, box_insert, "box insert", kBoxInsert, Mode::Cold);
+BENCHMARK_CAPTURE(translateAndRun, box_insert_columns_cached, "box insert", kBoxInsert,
+                  Mode::ColumnsCached);
+BENCHMARK_CAPTURE(translateAndRun, box_insert_translation_cached, "box insert", kBoxInsert,
+                  Mode::TranslationCached);
 BENCHMARK_CAPTURE(runOnly, box_insert_sqlite_only, kBoxInsert);
-BENCHMARK_CAPTURE(translateOnly, box_insert, kBoxInsert, false);
-BENCHMARK_CAPTURE(translateOnly, box_insert_cached, kBoxInsert, true);
-BENCHMARK_CAPTURE(translateAndRun, order_read, "order read", kOrderRead, false);
-BENCHMARK_CAPTURE(translateAndRun, order_read_cached, "order read", kOrderRead, true);
+BENCHMARK_CAPTURE(translateOnly, box_insert, "box insert", kBoxInsert, 5, Mode::Cold);
+BENCHMARK_CAPTURE(translateOnly, box_insert_columns_cached, "box insert", kBoxInsert, 5,
+                  Mode::ColumnsCached);
+BENCHMARK_CAPTURE(translateOnly, box_insert_translation_cached, "box insert", kBoxInsert, 5,
+                  Mode::TranslationCached);
+BENCHMARK_CAPTURE(translateAndRun, order_read, "order read", kOrderRead, Mode::Cold);
+BENCHMARK_CAPTURE(translateAndRun, order_read_columns_cached, "order read", kOrderRead,
+                  Mode::ColumnsCached);
+BENCHMARK_CAPTURE(translateAndRun, order_read_translation_cached, "order read", kOrderRead,
+                  Mode::TranslationCached);
 BENCHMARK_CAPTURE(runOnly, order_read_sqlite_only, kOrderRead);
-BENCHMARK_CAPTURE(translateOnly, order_read, kOrderRead, false);
-BENCHMARK_CAPTURE(translateOnly, order_read_cached, kOrderRead, true);
+BENCHMARK_CAPTURE(translateOnly, order_read, "order read", kOrderRead, 1, Mode::Cold);
+BENCHMARK_CAPTURE(translateOnly, order_read_columns_cached, "order read", kOrderRead, 1,
+                  Mode::ColumnsCached);
+BENCHMARK_CAPTURE(translateOnly, order_read_translation_cached, "order read", kOrderRead, 1,
+                  Mode::TranslationCached);
 
 } // namespace
 
@@ -146,6 +200,9 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const auto& [name, rate] : rates())
+        std::printf("translate only, %s: %.0f statements/s (%.2f us a statement)\n", name.c_str(),
+                    rate, rate > 0 ? 1e6 / rate : 0.0);
     for (const auto& [name, share] : shares())
         std::printf("translator share of %s: %.1f%% (%s)\n", name.c_str(), share * 100.0,
                     share < 0.10 ? "under 10%" : "OVER 10%");

@@ -100,10 +100,10 @@ TEST_F(PlanillaOrden, PrimarySheetListsTheOrdersCutsTenToALine)
 
     w->cmdImprimirRomaneoInterno_Click();
 
-    // The empty text of `secuencia` is kept as written.
-    EXPECT_EQ(lineas().join('\n'), "   101|0|0|10|255|15||21|22|23|24|25|26|27|28|29|30\n"
-                                   "   101|0|0|1|31|15||31|-|-|-|-|-|-|-|-|-\n"
-                                   "   102|0|0|2|25.75|15||12.5|13.25|-|-|-|-|-|-|-|-");
+    // The empty text written into the int column `secuencia` is 0, as the server stores it.
+    EXPECT_EQ(lineas().join('\n'), "   101|0|0|10|255|15|0|21|22|23|24|25|26|27|28|29|30\n"
+                                   "   101|0|0|1|31|15|0|31|-|-|-|-|-|-|-|-|-\n"
+                                   "   102|0|0|2|25.75|15|0|12.5|13.25|-|-|-|-|-|-|-|-");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_AUX WHERE USUARIO = 'PC2|LUIS_X'").toInt(), 1);
     EXPECT_EQ(w->motorInforme().ajustes().formulaSeleccion,
               "{V_MV_TROPA_AUX.corral}= '15' AND  {V_MV_TROPA_AUX.Usuario}='PC1|ANA_X'");

@@ -2,6 +2,7 @@
 // on a real SQLite file created from db/schema.sql, checking the rows they give or leave.
 #include "translator_engine.h"
 
+#include "platform/sqlite/translator_columns.h"
 #include "platform/sqlite/translator_schema.h"
 #include "support/support.h"
 
@@ -188,8 +189,20 @@ TEST_F(TranslatorCorpus, FunctionsAndOperators)
         {"SELECT IdPieza FROM Piezas WHERE 200 = Tropa", "3"},
         {"SELECT IdPieza FROM Piezas WHERE Tropa + '' = '200'", "3"},
         {"SELECT IdPieza FROM Piezas WHERE RTRIM(LTRIM(IdPieza)) = 2", "2"},
+        {"SELECT 7 / 2, 7 % 3, -7 / 2, 7.0 / 2, Kilos / Cantidad * 2, Kilos / 5 FROM Piezas WHERE "
+         "IdPieza = 2",
+         "3|1|-3|3.5|20|4"},
+        {"SELECT COUNT(*) FROM Piezas WHERE Cantidad % 2 = 1 AND 10 / Cantidad > 0", "2"},
+        {"SELECT Kilos / NULLIF(Cantidad - 2, 0) FROM Piezas WHERE IdPieza = 2", "NULL"},
     };
     expectAll(cases);
+    // ANSI_WARNINGS on, as an ODBC or OLE DB client sets it: a division by zero stops the
+    // statement (SQLite alone answers NULL).
+    EXPECT_EQ(rows("SELECT Kilos / (Cantidad - 2) FROM Piezas WHERE IdPieza = 2"),
+              "ERROR: 8134: Divide by zero error encountered.");
+    EXPECT_EQ(rows("SELECT 1 / 0"), "ERROR: 8134: Divide by zero error encountered.");
+    EXPECT_EQ(rows("SELECT IdPieza % (Cantidad - Cantidad) FROM Piezas"),
+              "ERROR: 8134: Divide by zero error encountered.");
     // As on SQL Server, the text is converted to the number, and a text that is no number fails.
     EXPECT_EQ(rows("SELECT IdPieza FROM Piezas WHERE Codigo = 1").substr(0, 12), "ERROR: 245: ");
 }
@@ -268,6 +281,118 @@ TEST_F(TranslatorCorpus, ConditionsVariablesIdentityAndSessionContext)
     expectAll(cases);
 }
 
+TEST_F(TranslatorCorpus, SessionOptionsLeaveEveryStatementOfTheBatchToRun)
+{
+    const Case cases[] = {
+        {"SET NOCOUNT ON\r\nINSERT INTO Piezas (Codigo) VALUES ('N1')\r\nSELECT SCOPE_IDENTITY()",
+         "4"},
+        {"SET IDENTITY_INSERT dbo.Piezas ON\nINSERT INTO Piezas (IdPieza, Codigo) VALUES (40, "
+         "'N2')\nSET IDENTITY_INSERT dbo.Piezas OFF\nSELECT Codigo FROM Piezas WHERE IdPieza = 40",
+         "N2    "},
+        {"SET XACT_ABORT ON\nDELETE FROM Piezas WHERE IdPieza = 40\nSELECT COUNT(*) FROM Piezas",
+         "4"},
+        {"SET NOCOUNT ON\nUPDATE Piezas SET Nota = 'hecho' WHERE IdPieza = 4\nSET NOCOUNT OFF\n"
+         "SELECT Nota FROM Piezas WHERE IdPieza = 4",
+         "hecho"},
+        {"SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED\rSET DATEFORMAT dmy\rDELETE Piezas "
+         "WHERE IdPieza = 4;SELECT COUNT(*) FROM Piezas",
+         "3"},
+    };
+    expectAll(cases);
+}
+
+// Answers that depend on declared types, taken as SQL Server takes them with the options of an
+// ODBC or OLE DB client (ANSI_PADDING, ANSI_WARNINGS, CONCAT_NULL_YIELDS_NULL on).
+TEST_F(TranslatorCorpus, ValuesTakeTheirDeclaredTypes)
+{
+    ASSERT_EQ(rows("CREATE TABLE Precios (Id int IDENTITY(1,1) NOT NULL PRIMARY KEY, Zona char(2) "
+                   "NULL, Precio money NULL, Peso numeric(18,4) NULL, Cantidad int NULL, Nombre "
+                   "nvarchar(10) NULL, Alta datetime NULL, Nota varchar(MAX) NULL, Texto text "
+                   "NULL)\n"
+                   "INSERT INTO Precios (Zona, Precio, Peso, Cantidad, Nombre, Nota, Texto) VALUES "
+                   "(NULL, 850.5, 18.75, '', N'Año ', REPLICATE('n', 40), REPLICATE('t', 40))"),
+              "");
+    const Case cases[] = {
+        // ISNULL answers in the type of its first argument.
+        {"SELECT ISNULL(Zona, 'NINGUNO'), ISNULL(Cantidad, 7), ISNULL(Alta, '') FROM Precios",
+         "NI|0|1900-01-01 00:00:00"},
+        {"SELECT ISNULL(MAX(Zona), 'XYZ') FROM Precios WHERE Id = 0", "XY"},
+        {"SELECT LEN(ISNULL(Nota, '')), LEN(ISNULL(Texto, '')) FROM Precios", "40|40"},
+        {"DECLARE @z char(1)\nSELECT ISNULL(@z, 'abc')", "a"},
+        // Money, numeric and decimal written as text keep their scale.
+        {"SELECT CAST(Precio AS varchar(20)), CONVERT(varchar(20), Peso), CONVERT(nvarchar, "
+         "Peso), CAST(2.50 AS varchar(10)) FROM Precios",
+         "850.50|18.7500|18.7500|2.50"},
+        {"SELECT CONVERT(varchar(10), Kilos) FROM Piezas WHERE IdPieza = 2", "20.00"},
+        {"DECLARE @p money = 850.5\nSELECT 'Precio: ' + CONVERT(varchar(10), @p)",
+         "Precio: 850.50"},
+        // '' into an int column is 0.
+        {"SELECT Cantidad FROM Precios", "0"},
+        {"UPDATE Precios SET Cantidad = '12' WHERE Id = 1\nSELECT Cantidad + 1 FROM Precios",
+         "13"},
+        // DATALENGTH counts bytes, trailing blanks included.
+        {"SELECT DATALENGTH(Zona), DATALENGTH('abc  '), DATALENGTH(Nombre), LEN(Nombre), "
+         "DATALENGTH(Cantidad), DATALENGTH(Precio) FROM Precios",
+         "NULL|5|8|3|4|8"},
+        {"SELECT DATALENGTH(Codigo), LEN(Codigo) FROM Piezas WHERE IdPieza = 1", "6|2"},
+    };
+    expectAll(cases);
+    const Case errors[] = {
+        // '' or a text that is no number into a decimal, numeric or money column: 8114.
+        {"INSERT INTO Precios (Peso) VALUES ('')", "8114"},
+        {"INSERT INTO Precios (Peso) VALUES ('abc')", "8114"},
+        {"UPDATE Precios SET Precio = 'abc' WHERE Id = 1", "8114"},
+        {"UPDATE Precios SET Peso = '' WHERE Id = 1", "8114"},
+        {"INSERT INTO Precios (Cantidad) VALUES ('abc')", "245"},
+        // Too long for the column: 8152 in UPDATE as in INSERT.
+        {"UPDATE Precios SET Zona = 'NORTE' WHERE Id = 1", "8152"},
+        {"UPDATE Precios SET Nombre = 'abcdefghijk' WHERE Id = 1", "8152"},
+        {"INSERT INTO Precios (Zona) VALUES ('NORTE')", "8152"},
+        {"UPDATE p SET p.Codigo = 'ABCDEFG' FROM Piezas p WHERE p.IdPieza = 1", "8152"},
+        // One column given two values: 264, and nothing of the batch runs.
+        {"UPDATE Precios SET Cantidad = 1 WHERE Id = 1\nUPDATE Precios SET Zona = 'A', zona = "
+         "'B' WHERE Id = 1",
+         "264"},
+        {"INSERT INTO Precios (Zona, Cantidad, ZONA) VALUES ('A', 1, 'B')", "264"},
+    };
+    for (const Case& c : errors)
+        EXPECT_EQ(rows(c.tsql).substr(0, 7 + strlen(c.rows) + 1),
+                  "ERROR: " + std::string(c.rows) + ":")
+            << c.tsql;
+    EXPECT_EQ(rows("SELECT Zona, Precio, Peso, Cantidad, Nombre FROM Precios"),
+              "NULL|850.5|18.75|12|Año ");
+}
+
+TEST_F(TranslatorCorpus, CatalogueViewsAndTopPercent)
+{
+    const Case cases[] = {
+        {"IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = 'piezas') "
+         "SELECT 'falta' ELSE SELECT 'está'",
+         "está"},
+        {"IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = 'Piezas' AND "
+         "COLUMN_NAME = 'Lote')\nALTER TABLE Piezas ADD Lote varchar(12) NULL\n"
+         "SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE, ORDINAL_POSITION "
+         "FROM INFORMATION_SCHEMA.COLUMNS c WHERE c.TABLE_NAME = 'PIEZAS' AND (COLUMN_NAME = "
+         "'lote' OR COLUMN_NAME = 'IdPieza' OR COLUMN_NAME = 'Kilos') ORDER BY ORDINAL_POSITION",
+         "IdPieza|int|NULL|NO|1;Kilos|decimal|NULL|YES|5;Lote|varchar|12|YES|8"},
+        {"SELECT TABLE_TYPE FROM db.INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME IN "
+         "('SS_MA_CUENTAS', 'Tropas') ORDER BY TABLE_NAME",
+         "VIEW;BASE TABLE"},
+        {"SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = 'NoExiste'", "0"},
+        // TOP n PERCENT rounds up, at any depth.
+        {"SELECT TOP 50 PERCENT IdPieza FROM Piezas ORDER BY IdPieza DESC", "3;2"},
+        {"SELECT TOP 10 PERCENT IdPieza FROM Piezas ORDER BY IdPieza", "1"},
+        {"SELECT TOP (34) PERCENT IdPieza FROM Piezas WHERE Cantidad > 0 ORDER BY IdPieza", "1;2"},
+        {"SELECT COUNT(*) FROM (SELECT TOP 40 PERCENT Tropa FROM Piezas GROUP BY Tropa ORDER BY "
+         "Tropa) x",
+         "1"},
+        {"SELECT IdPieza FROM Piezas WHERE IdPieza IN (SELECT TOP 60 PERCENT IdPieza FROM Piezas "
+         "ORDER BY Kilos DESC) ORDER BY IdPieza",
+         "1;2"},
+    };
+    expectAll(cases);
+}
+
 TEST_F(TranslatorCorpus, WritesJoinsAndSchemaChanges)
 {
     const Case cases[] = {
@@ -288,10 +413,15 @@ TEST_F(TranslatorCorpus, WritesJoinsAndSchemaChanges)
          "with(nolock) ORDER BY Tropa\nGO\nSELECT TOP 1 Productor FROM V_Prueba",
          "Campos del Sur"},
         {"DROP VIEW dbo.V_Prueba\nSELECT COUNT(*) FROM sqlite_master WHERE name = 'V_Prueba'", "0"},
+        // The rows already there get the default only for a NOT NULL column or WITH VALUES.
         {"ALTER TABLE dbo.Tropas ADD Peso numeric(18,2) Null  CONSTRAINT DF_Tropas_Peso DEFAULT "
          "(0)\nALTER TABLE dbo.Tropas ADD Activa bit Not Null  CONSTRAINT DF_Tropas_Activa DEFAULT "
-         "(1)\nSELECT Tropa, Peso, Activa FROM Tropas ORDER BY Tropa",
-         "100|0|1;300|0|1"},
+         "(1)\nALTER TABLE Tropas ADD Orden int NULL DEFAULT 5 WITH VALUES\nSELECT Tropa, Peso, "
+         "Activa, Orden FROM Tropas ORDER BY Tropa",
+         "100|NULL|1|5;300|NULL|1|5"},
+        {"INSERT INTO Tropas (Tropa) VALUES ('700')\nSELECT Peso, Activa, Orden FROM Tropas WHERE "
+         "Tropa = '700'",
+         "0|1|5"},
         {"ALTER TABLE dbo.Tropas ADD Zona varchar(4) NULL CONSTRAINT DF_Tropas_Zona DEFAULT ('N')\n"
          "INSERT INTO Tropas (Tropa) VALUES ('600')\nSELECT Zona FROM Tropas WHERE Tropa = '600'",
          "N"},
@@ -394,4 +524,41 @@ TEST(TranslatorSchema, EmptyDatabaseIsCreatedFromTheSchemaScripts)
                                  "PoliticaNegocio) VALUES ('BaseDeDatos', 'TIMEOUT', '30', 0)\n"
                                  "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'TimeOut'")),
               "30");
+}
+
+TEST(TranslatorCache, ARepeatIsTranslatedOnceUntilTheSchemaChanges)
+{
+    const QString file = testsupport::inProgramFolder("cache.db");
+    Engine station(file), other(file);
+    ASSERT_EQ(rowsText(station.run("CREATE TABLE Cambio (Valor int NULL)")), "");
+    const char* const insert = "INSERT INTO Cambio (Valor) VALUES ('')";
+    ASSERT_EQ(rowsText(station.run(insert)), "");
+    ASSERT_EQ(rowsText(station.run(insert)), ""); // from the cache
+    EXPECT_EQ(rowsText(station.run("SELECT Valor FROM Cambio")), "0;0");
+    // Another station changes the column's type: the kept translation no longer holds.
+    ASSERT_EQ(rowsText(other.run("DROP TABLE Cambio\nCREATE TABLE Cambio (Valor varchar(5) NULL)")),
+              "");
+    ASSERT_EQ(rowsText(station.run(insert)), "");
+    EXPECT_EQ(rowsText(station.run("SELECT '[' + Valor + ']' FROM Cambio")), "[]");
+    // The same through this connection's own DDL.
+    ASSERT_EQ(rowsText(station.run("DROP TABLE Cambio\nCREATE TABLE Cambio (Valor decimal(9,2))")),
+              "");
+    EXPECT_EQ(rowsText(station.run(insert)).substr(0, 12), "ERROR: 8114:");
+}
+
+TEST(TranslatorCache, KeepsABoundedNumberOfTexts)
+{
+    sqlite::TranslationCache cache({}, 2);
+    const sqlite::Translation first = cache.translate("SELECT TOP 1 a FROM t");
+    EXPECT_EQ(first.steps.value(0).sql, "SELECT a FROM t LIMIT 1");
+    cache.translate("SELECT 2");
+    cache.translate("SELECT 3");
+    EXPECT_EQ(cache.size(), 2);
+    EXPECT_EQ(cache.translate("SELECT TOP 1 a FROM t").steps.value(0).sql,
+              first.steps.value(0).sql);
+    EXPECT_EQ(cache.size(), 2);
+    cache.translate("CREATE TABLE z (a int)"); // changes the schema: never kept
+    EXPECT_EQ(cache.size(), 2);
+    cache.clear();
+    EXPECT_EQ(cache.size(), 0);
 }

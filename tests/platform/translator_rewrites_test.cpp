@@ -46,8 +46,9 @@ TEST(TranslatorRewrites, TopToLimit)
          "ORDER BY a, k LIMIT 5) AS Paginacion ORDER BY Paginacion.a, Paginacion.k"},
         {"SELECT TOP -1 a FROM t", "ERROR: a negative TOP value"},
         {"SELECT TOP (-1) a FROM t", "ERROR: a negative TOP value"},
-        {"SELECT TOP 10 PERCENT a FROM t",
-         "ERROR: TOP 10 PERCENT is not supported (only TOP 100 PERCENT)"},
+        {"SELECT TOP 10 PERCENT a FROM t ORDER BY a",
+         "SELECT a FROM t ORDER BY a LIMIT (SELECT tsql_top_percent(count(*), 10) FROM (SELECT a "
+         "FROM t))"},
     };
     expectAll(cases);
 }
@@ -129,6 +130,22 @@ TEST(TranslatorRewrites, PlusAddsNumbersAndJoinsTexts)
          "SELECT tsql_add(CASE WHEN a = 1 THEN tsql_add(b, 'x') ELSE 'y' END, c) FROM t"},
         {"SELECT ISNULL(a, '') + LTRIM(b) FROM t",
          "SELECT tsql_add(ifnull(a, ''), ltrim(b)) FROM t"},
+    };
+    expectAll(cases);
+}
+
+TEST(TranslatorRewrites, DivisionsStopAtAZeroDivisor)
+{
+    const Case cases[] = {
+        {"SELECT a / 100, a % 7, a / 2.5 FROM t", "SELECT a / 100, a % 7, a / 2.5 FROM t"},
+        {"SELECT a / b FROM t", "SELECT tsql_divide(a, b) FROM t"},
+        {"SELECT x.a * 2 / (b - 1) - c FROM t x",
+         "SELECT tsql_divide(x.a * 2, (b - 1)) - c FROM t x"},
+        {"SELECT a / b / c, a % LEN(b) FROM t",
+         "SELECT tsql_divide(tsql_divide(a, b), c), tsql_modulo(a, len(b)) FROM t"},
+        {"SELECT a FROM t WHERE b / -c > 1 AND d / 0 = 1",
+         "SELECT a FROM t WHERE tsql_divide(b, -c) > 1 AND tsql_divide(d, 0) = 1"},
+        {"SELECT 1 + a / @n", "SELECT tsql_add(1, tsql_divide(a, tsql_var('n')))"},
     };
     expectAll(cases);
 }
@@ -284,7 +301,8 @@ TEST(TranslatorRewrites, SchemaStatements)
          "TSQL)"},
         {"ALTER TABLE dbo.PEDIDOS ADD Obs nvarchar(30) NULL CONSTRAINT DF_Obs DEFAULT ('')",
          "DO ALTER TABLE \"PEDIDOS\" ADD COLUMN \"Obs\" nvarchar(30) NULL CONSTRAINT \"DF_Obs\" "
-         "DEFAULT (('')) COLLATE TSQL CONSTRAINT tsql_size_Obs CHECK (length(\"Obs\") <= 30)"},
+         "DEFAULT (('')) COLLATE TSQL CONSTRAINT tsql_size_Obs CHECK (length(\"Obs\") <= 30) ; "
+         "DO UPDATE \"PEDIDOS\" SET \"Obs\" = NULL"},
         {"ALTER TABLE T ADD [DEBE-HABER] char(1) NULL",
          "DO ALTER TABLE \"T\" ADD COLUMN \"DEBE-HABER\" char(1) NULL COLLATE TSQL CONSTRAINT "
          "\"tsql_size_DEBE-HABER\" CHECK (length(\"DEBE-HABER\") <= 1)"},

@@ -60,6 +60,7 @@ TEST(TranslatorSplitBatch, MalformedBatchesAreErrorsNamingTheProblem)
         {"WHILE 1 = 1 SELECT 1", "unsupported statement WHILE"},
         {"SET ROWCOUNT 10", "unsupported SET ROWCOUNT"},
         {"EXEC sp_who", "unsupported procedure sp_who"},
+        {"COMMIT TRANSACTION x (1)", "COMMIT followed by \"(1)\""},
     };
     for (const Case& c : cases) {
         QString out = translated(QString::fromUtf8(c.tsql));
@@ -84,4 +85,68 @@ TEST(TranslatorSplitBatch, EveryCutOfABatchTranslatesOrNamesItsProblem)
         EXPECT_TRUE(t.error.isEmpty() || t.steps.isEmpty()) << cut;
     }
     EXPECT_EQ(sqlite::translate(batch).error, QString());
+}
+
+TEST(TranslatorSplitBatch, SessionOptionsNeverSwallowTheNextStatement)
+{
+    // Every SET form the system sends (and the ones the server accepts alike), then every kind of
+    // statement, joined with and without ";", on the same line or the next (CR, LF, CR LF): the
+    // steps are those of the statement alone.
+    const char* const options[] = {"SET NOCOUNT ON",
+                                   "SET NOCOUNT OFF",
+                                   "SET XACT_ABORT ON",
+                                   "SET IDENTITY_INSERT dbo.T ON",
+                                   "SET IDENTITY_INSERT T OFF",
+                                   "SET ANSI_NULLS, QUOTED_IDENTIFIER ON",
+                                   "SET DATEFORMAT dmy",
+                                   "SET LOCK_TIMEOUT -1",
+                                   "SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED",
+                                   "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"};
+    const char* const statements[] = {
+        "INSERT INTO T (a) VALUES (1)",
+        "INSERT T (a) SELECT b FROM U",
+        "UPDATE T SET a = 2 WHERE b = 1",
+        "DELETE FROM T WHERE a = 1",
+        "DELETE T",
+        "SELECT SCOPE_IDENTITY()",
+        "DECLARE @n int = 1",
+        "SET @n = 2",
+        "IF EXISTS (SELECT * FROM T) SELECT 1 ELSE SELECT 2",
+        "BEGIN TRANSACTION",
+        "COMMIT TRAN",
+        "ROLLBACK",
+        "BEGIN SELECT 1 END",
+        "CREATE TABLE Z (a int)",
+        "ALTER TABLE T ADD c int NULL",
+        "DROP TABLE Z",
+        "TRUNCATE TABLE T",
+        "EXEC sp_set_session_context 'k', 'v'",
+        "SET NOCOUNT OFF",
+    };
+    const char* const separators[] = {" ", "\n", "\r", "\r\n", ";", "; ", ";\r\n", "\r\nGO\r\n"};
+    for (const char* statement : statements) {
+        const QString alone = translated(QString::fromUtf8(statement));
+        ASSERT_FALSE(alone.startsWith(QLatin1String("ERROR"))) << statement << " → "
+                                                               << qPrintable(alone);
+        for (const char* option : options)
+            for (const char* separator : separators) {
+                const QString batch = QString::fromUtf8(option) + QString::fromUtf8(separator) +
+                                      QString::fromUtf8(statement);
+                EXPECT_EQ(translated(batch), alone) << qPrintable(batch);
+                EXPECT_EQ(translated(batch + QString::fromUtf8(separator) + option), alone)
+                    << qPrintable(batch);
+            }
+    }
+}
+
+TEST(TranslatorSplitBatch, ASessionOptionThatIsNotWholeIsAnError)
+{
+    // Never a statement dropped in silence: what is left of a SET form names the problem.
+    const char* const batches[] = {"SET NOCOUNT", "SET NOCOUNT ON OFF", "SET XACT_ABORT ON 1",
+                                   "SET IDENTITY_INSERT ON", "SET TRANSACTION ISOLATION LEVEL",
+                                   "SET DATEFORMAT"};
+    for (const char* b : batches) {
+        QString out = translated(QString::fromUtf8(b));
+        EXPECT_TRUE(out.startsWith(QLatin1String("ERROR: "))) << b << " → " << qPrintable(out);
+    }
 }

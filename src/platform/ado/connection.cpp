@@ -317,7 +317,7 @@ void Connection::Open(const QString& connectionString, const QString& userId,
     if (State() == adStateOpen)
         throw ComError(objectStateError(adErrObjectOpen));
     errors_.Clear();
-    columnCache_.clear();
+    translatorCache_.clear();
     if (!connectionString.isEmpty())
         connectionString_ = connectionString;
     const QMap<QString, QString> keys = parseConnectionText(connectionString_);
@@ -549,6 +549,9 @@ void Connection::Close()
             db_.rollback();
     }
     tranCount_ = 0;
+    sqlite3_finalize(schemaVersionQuery_);
+    schemaVersionQuery_ = nullptr;
+    schemaVersion_ = -1;
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(dbName_);
@@ -898,7 +901,7 @@ QueryResult Connection::executeSteps(const QList<sqlite::Step>& steps, long* rec
     QueryResult result;
     long affected = -1;
     // Steps come untranslated here (schema scripts): any of them may change a table.
-    columnCache_.clear();
+    translatorCache_.clear();
     runSteps(steps, result, affected);
     if (recordsAffected)
         *recordsAffected = affected;
@@ -914,6 +917,33 @@ QueryResult Connection::continueSteps(const QList<sqlite::Step>& steps)
     return result;
 }
 
+// Another connection that changed the schema (a column added, a table created) moves its
+// version: the translations and columns kept from before no longer hold.
+void Connection::forgetSchemaWhenChanged()
+{
+    qint64 version = -1; // unknown: keep nothing
+    if (sqlite3* db = engine_ == Engine::Embedded ? sqliteHandle() : nullptr) {
+        if (!schemaVersionQuery_ &&
+            sqlite3_prepare_v3(db, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
+                               &schemaVersionQuery_, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(schemaVersionQuery_);
+            schemaVersionQuery_ = nullptr;
+        }
+        if (schemaVersionQuery_ && sqlite3_step(schemaVersionQuery_) == SQLITE_ROW)
+            version = sqlite3_column_int64(schemaVersionQuery_, 0);
+        if (schemaVersionQuery_)
+            sqlite3_reset(schemaVersionQuery_);
+    } else { // through SQLite's ODBC driver: asked as a statement
+        QueryResult r;
+        EngineFailure failure;
+        if (runStatement("PRAGMA schema_version", &r, nullptr, failure) && !r.rows.isEmpty())
+            version = r.rows[0].value(0).toLongLong();
+    }
+    if (version < 0 || version != schemaVersion_)
+        translatorCache_.clear();
+    schemaVersion_ = version;
+}
+
 QueryResult Connection::Execute(const QString& commandText, long* recordsAffected)
 {
     requireOpen();
@@ -923,10 +953,13 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
     if (embedded()) {
         sqlite::Translation translation;
         try {
-            translation = sqlite::translate(commandText, columnCache_.lookup());
+            forgetSchemaWhenChanged();
+            translation = translatorCache_.translate(commandText);
         } catch (const std::exception& e) {
             translation.error = QString::fromUtf8(e.what());
         }
+        if (!translation.error.isEmpty() && translation.native)
+            fail(Error{adErrCommand, translation.native, "42000", translation.error, source()});
         if (!translation.error.isEmpty())
             fail(Error{adErrCommand, kSyntax, "42000",
                        QStringLiteral("Incorrect syntax: %1").arg(translation.error), source()});
@@ -936,7 +969,7 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
             runStatement("SELECT tsql_vars_clear()", nullptr, nullptr, ignored);
         }
         if (sqlite::ColumnCache::changesSchema(translation.steps))
-            columnCache_.clear();
+            translatorCache_.clear();
         if (translation.updlock && tranCount_ > 0)
             takeWriteLock();
         runSteps(translation.steps, result, affected);

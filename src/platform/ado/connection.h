@@ -20,6 +20,7 @@
 #include <functional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace ado
 {
@@ -198,9 +199,12 @@ class Connection
     QList<QList<QVariant>> rowsOf(const QString& sql);
     QString source() const;
     sqlite3* sqliteHandle() const;
+    void forgetSchemaWhenChanged();
 
     QSqlDatabase db_;
     sqlite3* metadata_ = nullptr; // through SQLite's ODBC driver: for declared types
+    sqlite3_stmt* schemaVersionQuery_ = nullptr; // PRAGMA schema_version on the embedded handle
+    qint64 schemaVersion_ = -1;
     QString dbName_;
     Engine engine_ = Engine::None;
     QString connectionString_;
@@ -222,9 +226,10 @@ class Connection
     int busyLimitMs_ = 0;
     bool waitingForLock_ = false; // inside the lock wait's event processing
     ado::Errors errors_;
-    // Declared columns the translator asks for, kept between batches; emptied on every open and
-    // after a batch that changes the schema.
-    sqlite::ColumnCache columnCache_{[this](const QString& table) {
+    // Declared columns the translator asks for and the translations made with them, kept
+    // between batches; emptied on every open, after a batch that changes the schema and when
+    // the database's schema version moved (another connection changed it).
+    sqlite::TranslationCache translatorCache_{[this](const QString& table) {
         QList<QPair<QString, QString>> columns;
         for (const Column& c : columnsOf(table))
             columns.append({c.name, c.declaredType});

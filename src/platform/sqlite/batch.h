@@ -39,6 +39,7 @@ struct Translation {
     QList<Step> steps;
     bool updlock = false; // a statement reads WITH (UPDLOCK) or (XLOCK): its rows are held
     QString error; // not empty: the statement could not be translated; the text names the problem
+    int native = 0; // with `error`: SQL Server's own error number for it, 0 for a syntax error
 };
 
 // Declared columns of a table (name, declared type as written, e.g. "varchar(20)"), or an

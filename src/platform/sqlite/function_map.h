@@ -21,6 +21,12 @@ struct FunctionRule {
     Form form;
     int minArgs;
     int maxArgs;
+    // SQL Server's answer depends on the declared type of one argument (ISNULL takes the type
+    // of its first, CONVERT keeps a decimal's scale): when the translator knows that type (a
+    // column, a @variable, a decimal literal), it calls `typed` instead, the type text added
+    // as the last argument.
+    int typedArg = -1;
+    const char* typed = nullptr;
 };
 
 // The rule for a function name (any case), or nullptr.

@@ -65,6 +65,9 @@ QList<Statement> splitBatch(const Tokens& tokens);
 // Flat token rewrites, run before the tree is built.
 // dbo.T → T, db..T → T, db.dbo.T → T, dbo.T.col → T.col.
 void stripOwnerPrefixes(Tokens& tokens);
+// INFORMATION_SCHEMA.TABLES / .COLUMNS → a query in brackets over SQLite's catalogue with the
+// same column names (TABLE_NAME, COLUMN_NAME, DATA_TYPE, IS_NULLABLE …).
+void expandInformationSchema(Tokens& tokens);
 // Drops WITH (NOLOCK), WITH (UPDLOCK, HOLDLOCK), (nolock) …; true when UPDLOCK was among them.
 bool dropLockingHints(Tokens& tokens);
 

@@ -20,6 +20,15 @@ const QSet<QString>& statementStarts()
     return words;
 }
 
+// SET options that take one value instead of ON or OFF.
+const QSet<QString>& sessionValueOptions()
+{
+    static const QSet<QString> words = {"DATEFORMAT", "DATEFIRST",         "LANGUAGE",
+                                        "LOCK_TIMEOUT", "DEADLOCK_PRIORITY", "ROWCOUNT",
+                                        "TEXTSIZE"};
+    return words;
+}
+
 class Splitter
 {
   public:
@@ -131,8 +140,58 @@ class Splitter
         return plain();
     }
 
+    // SET option ON|OFF, SET option value, SET TRANSACTION ISOLATION LEVEL …: the statement
+    // ends with its value, so a statement on the next line (with or without ";") stays a
+    // statement of its own. A form cut short ends where the next statement starts, and the SET
+    // rewrite refuses it.
+    Statement sessionOption()
+    {
+        Statement s;
+        s.tokens.append(t[i++]);
+        auto take = [&] { s.tokens.append(t[i++]); };
+        auto startsStatement = [&](int k) {
+            return t[k].isOp(";") || isGo(k) ||
+                   (t[k].kind == Token::Word && statementStarts().contains(t[k].upper()));
+        };
+        if (i >= t.size())
+            return s;
+        const QString option = t[i].upper();
+        take();
+        if (option == QLatin1String("TRANSACTION")) {
+            // ISOLATION LEVEL READ UNCOMMITTED | READ COMMITTED | REPEATABLE READ | SNAPSHOT |
+            // SERIALIZABLE
+            while (i < t.size() && !startsStatement(i)) {
+                const QString w = t[i].upper();
+                take();
+                if (w == QLatin1String("UNCOMMITTED") || w == QLatin1String("COMMITTED") ||
+                    w == QLatin1String("SNAPSHOT") || w == QLatin1String("SERIALIZABLE") ||
+                    (w == QLatin1String("READ") && s.tokens.size() > 1 &&
+                     s.tokens[s.tokens.size() - 2].upper() == QLatin1String("REPEATABLE")))
+                    break;
+            }
+            return s;
+        }
+        if (sessionValueOptions().contains(option)) {
+            if (i < t.size() && (t[i].isOp("-") || t[i].isOp("+")))
+                take();
+            if (i < t.size() && !startsStatement(i))
+                take();
+            return s;
+        }
+        // option[, option …] ON|OFF, or IDENTITY_INSERT table ON|OFF
+        while (i < t.size() && !startsStatement(i)) {
+            const QString w = t[i].upper();
+            take();
+            if (w == QLatin1String("ON") || w == QLatin1String("OFF"))
+                break;
+        }
+        return s;
+    }
+
     Statement plain()
     {
+        if (t[i].is("SET") && (i + 1 >= t.size() || t[i + 1].kind != Token::Variable))
+            return sessionOption();
         Statement s;
         const QString kind = t[i].upper();
         bool selectAllowed =
@@ -178,7 +237,8 @@ class Splitter
                             break;
                         setAllowed = false;
                     } else if (w == "INSERT" || w == "UPDATE" || w == "DELETE") {
-                        if (!prev.is("ON"))
+                        // ON DELETE / ON UPDATE of a foreign key
+                        if (!(prev.is("ON") && (kind == "CREATE" || kind == "ALTER")))
                             break;
                     } else if (w == "DROP") {
                         if (kind != "ALTER")

@@ -50,6 +50,9 @@ struct ColumnDef {
     bool primaryKey = false;
     Nodes attributes; // SQLite column constraints, in order
     bool hasCollation = false;
+    bool notNull = false;
+    bool hasDefault = false;
+    bool withValues = false; // ALTER TABLE … ADD … DEFAULT x WITH VALUES
 };
 
 int textSize(const QString& declared)
@@ -94,6 +97,7 @@ ColumnDef readColumn(const Nodes& def, Context& cx)
                 ++i;
         } else if (n.is("NOT") && i + 1 < def.size() && def[i + 1].is("NULL")) {
             c.attributes += {Node::word(QStringLiteral("NOT")), Node::word(QStringLiteral("NULL"))};
+            c.notNull = true;
             i += 2;
         } else if (n.is("NULL")) {
             c.attributes.append(Node::word(QStringLiteral("NULL")));
@@ -109,6 +113,7 @@ ColumnDef readColumn(const Nodes& def, Context& cx)
             else if (value[0].isName() && i < def.size() && def[i].kind == Node::Group)
                 value.append(def[i++]); // DEFAULT getdate()
             fitValueToColumn(value, c.declared);
+            c.hasDefault = true;
             c.attributes.append(Node::word(QStringLiteral("DEFAULT")));
             c.attributes.append(Node::group(expressionNodes(value, cx)));
         } else if (n.is("PRIMARY") && i + 1 < def.size() && def[i + 1].is("KEY")) {
@@ -129,6 +134,9 @@ ColumnDef readColumn(const Nodes& def, Context& cx)
                    !def[k].is("NULL") && !def[k].is("DEFAULT"))
                 c.attributes.append(def[k++]);
             i = k;
+        } else if (n.is("WITH") && i + 1 < def.size() && def[i + 1].is("VALUES")) {
+            c.withValues = true;
+            i += 2;
         } else if (n.is("COLLATE") && i + 1 < def.size()) {
             Nodes collate{def[i], def[i + 1]};
             rewriteExpressions(collate, cx, nullptr);
@@ -293,6 +301,12 @@ QStringList alterTable(Nodes nodes, Context& cx)
                 throw TranslateError(
                     QStringLiteral("ALTER TABLE %1 ADD of an IDENTITY or key column").arg(table));
             out.append(head + QStringLiteral(" ADD COLUMN ") + render(columnSql(c)));
+            // SQL Server fills the rows already there with the default only for a NOT NULL
+            // column or WITH VALUES; SQLite gives them all the default.
+            if (c.hasDefault && !c.notNull && !c.withValues)
+                out.append(QStringLiteral("UPDATE ") + render({quoted(table)}) +
+                           QStringLiteral(" SET ") + render({quoted(c.name)}) +
+                           QStringLiteral(" = NULL"));
             auto cols = cx.columnsOf(table);
             cols.append({c.name, declaredForLookup(c)});
             cx.setColumns(table, cols);

@@ -43,6 +43,21 @@ QStringList insertableColumns(Context& cx, const QString& table)
     return out;
 }
 
+// SQL Server refuses a batch that gives one column two values (error 264).
+void requireOnce(QStringList& seen, const QString& column)
+{
+    if (seen.contains(column, Qt::CaseInsensitive))
+        throw TranslateError(
+            QStringLiteral("The column name '%1' is specified more than once in the SET clause or "
+                           "column list of an INSERT. A column cannot be assigned more than one "
+                           "value in the same clause. Modify the clause to make sure that a column "
+                           "is updated only once. If this statement updates or inserts columns "
+                           "into a view, column aliasing can conceal the duplication in your code.")
+                .arg(column),
+            264);
+    seen.append(column);
+}
+
 } // namespace
 
 QStringList selectStatement(Nodes nodes, Context& cx)
@@ -67,7 +82,7 @@ QStringList insertStatement(Nodes nodes, Context& cx)
     if (i < nodes.size() && nodes[i].kind == Node::Group) {
         for (const Nodes& c : splitCommas(nodes[i].kids)) {
             int k = 0;
-            columns.append(qualifiedName(c, k, "INSERT column"));
+            requireOnce(columns, qualifiedName(c, k, "INSERT column"));
         }
         head += columnList(columns);
         ++i;
@@ -189,6 +204,7 @@ QStringList updateStatement(Nodes nodes, Context& cx)
     }
 
     QList<Nodes> assignments = splitCommas(nodes.mid(setStart, setEnd - setStart));
+    QStringList assigned;
     for (Nodes& a : assignments) {
         int eq = -1;
         for (int k = 0; k < a.size(); ++k)
@@ -204,6 +220,7 @@ QStringList updateStatement(Nodes nodes, Context& cx)
                 QStringLiteral("assigning variables in an UPDATE is not supported"));
         int k = 0;
         QString column = qualifiedName(a, k, "SET");
+        requireOnce(assigned, column);
         Nodes value = a.mid(eq + 1);
         fitValueToColumn(value, cx.columnType(table, column));
         topToLimit(value);

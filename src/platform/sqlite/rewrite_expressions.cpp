@@ -212,16 +212,20 @@ int charSize(const QString& declaredType)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// (tsql_convert('type', literal)): the engine converts it, and fails, as SQL Server would.
+Node convertedValue(const Node& literal, const QString& type)
+{
+    Nodes call = callNodes(QStringLiteral("tsql_convert"),
+                           {Node::text(type), Node::op(QStringLiteral(",")), literal});
+    return Node::group({call[0], call[1]}); // one node
+}
+
 Node dateValue(const Node& literal)
 {
     QString iso = isoDate(literal.tok.text);
     if (!iso.isEmpty())
         return Node::text(iso);
-    // Not a form we read: let the engine convert it (and fail as SQL Server would).
-    Nodes call =
-        callNodes(QStringLiteral("tsql_convert"),
-                  {Node::text(QStringLiteral("datetime")), Node::op(QStringLiteral(",")), literal});
-    return Node::group({call[0], call[1]}); // (tsql_convert(…)) keeps it one node
+    return convertedValue(literal, QStringLiteral("datetime")); // not a form we read
 }
 
 } // namespace
@@ -237,6 +241,11 @@ void fitValueToColumn(Nodes& value, const QString& declaredType)
     case TypeClass::Text:
         if (int n = charSize(declaredType); n > 0 && value[0].tok.text.size() < n)
             value[0].tok.text = value[0].tok.text.leftJustified(n, u' ');
+        break;
+    case TypeClass::Number: // '' into an int is 0, 'abc' into a decimal is error 8114
+        value[0] = convertedValue(value[0], declaredType == QLatin1String("INTEGER")
+                                                ? QStringLiteral("int")
+                                                : declaredType);
         break;
     default:
         break;
@@ -389,6 +398,74 @@ void rewritePlus(Nodes& level, Context& cx, const Scope& scope)
     for (const auto& [from, to] : runs) {
         Nodes folded = foldPlus(level, from, to, cx, scope);
         level = level.mid(0, from) + folded + level.mid(to);
+    }
+}
+
+// One operand of an arithmetic operator: a literal, @variable, (group), CASE, column (q.col) or
+// call (name(args)). Index past the operand starting at `k`, or `k` when there is none.
+int operandEnd(const Nodes& level, int k)
+{
+    if (k >= level.size())
+        return k;
+    const Node& n = level[k];
+    if (n.kind != Node::Leaf)
+        return k + 1;
+    if (n.tok.kind == Token::Operator)
+        return n.isOp("-") || n.isOp("+") ? operandEnd(level, k + 1) : k;
+    if (n.tok.kind == Token::Word && n.tok.keyword && !n.is("NULL"))
+        return k;
+    int e = k + 1;
+    while (e + 1 < level.size() && level[e].isOp(".") && level[e + 1].isName())
+        e += 2;
+    if (n.isName() && e < level.size() && level[e].kind == Node::Group)
+        ++e;
+    return e;
+}
+
+// Index of the first node of the operand ending at `last`.
+int operandStart(const Nodes& level, int last)
+{
+    int s = last;
+    if (level[s].kind == Node::Group && s > 0 && level[s - 1].isName() &&
+        !(level[s - 1].tok.kind == Token::Word && level[s - 1].tok.keyword))
+        --s; // a call
+    while (s >= 2 && level[s].isName() && level[s - 1].isOp(".") && level[s - 2].isName())
+        s -= 2;
+    return s;
+}
+
+// SQL Server with ANSI_WARNINGS on (as every ODBC and OLE DB client sets it) stops at a division
+// by zero (error 8134) where SQLite answers NULL: a / b and a % b whose divisor is not a number
+// other than zero become tsql_divide(a, b) and tsql_modulo(a, b).
+void rewriteDivisions(Nodes& level)
+{
+    for (int k = 1; k + 1 < level.size(); ++k) {
+        const bool divide = level[k].isOp("/");
+        if (!divide && !level[k].isOp("%"))
+            continue;
+        const int rightEnd = operandEnd(level, k + 1);
+        if (rightEnd == k + 1)
+            continue;
+        const Nodes right = level.mid(k + 1, rightEnd - k - 1);
+        if (right.size() == 1 && right[0].kind == Node::Leaf &&
+            right[0].tok.kind == Token::Number && right[0].tok.text.toDouble() != 0)
+            continue;
+        // The left operand: the run of * / % before the operator, as they bind left to right.
+        int start = operandStart(level, k - 1);
+        while (start >= 2 && (level[start - 1].isOp("*") || level[start - 1].isOp("/") ||
+                              level[start - 1].isOp("%")))
+            start = operandStart(level, start - 2);
+        if (operandEnd(level, start) == start)
+            continue; // no operand to the left: leave it to the engine
+        Nodes args = level.mid(start, k - start);
+        args.append(Node::op(QStringLiteral(",")));
+        args += right;
+        const Nodes call =
+            callNodes(divide ? QStringLiteral("tsql_divide") : QStringLiteral("tsql_modulo"), args);
+        level.remove(start, rightEnd - start);
+        level.insert(start, call[1]);
+        level.insert(start, call[0]);
+        k = start + 1;
     }
 }
 
@@ -605,6 +682,61 @@ void rewriteCall(Nodes& level, int i)
     }
 }
 
+// Declared type of an expression when the translator knows it: a column, a @variable, MAX or
+// MIN of a column, a decimal literal (numeric(38, its decimals), as SQL Server types it).
+QString declaredTypeOf(const Nodes& e, Context& cx, const Scope& scope)
+{
+    if (e.size() == 1 && e[0].kind == Node::Leaf) {
+        const Token& t = e[0].tok;
+        if (t.kind == Token::Variable && !t.text.startsWith(QLatin1String("@@")))
+            return cx.variableTypes.value(t.text.mid(1).toLower());
+        if (t.kind == Token::Number) {
+            const int dot = int(t.text.indexOf(u'.'));
+            if (dot < 0 || t.text.contains(u'e', Qt::CaseInsensitive))
+                return {};
+            return QStringLiteral("numeric(38,%1)").arg(t.text.size() - dot - 1);
+        }
+    }
+    if (e.size() == 2 && e[1].kind == Node::Group &&
+        (e[0].tok.upper() == QLatin1String("MAX") || e[0].tok.upper() == QLatin1String("MIN")))
+        return declaredTypeOf(e[1].kids, cx, scope);
+    int first = 0;
+    const QString type = columnTypeAt(e, int(e.size()) - 1, first, cx, scope);
+    if (first != 0)
+        return {};
+    if (type == QLatin1String("INTEGER"))
+        return QStringLiteral("int");
+    // varchar(MAX) is kept as "varchar": unbounded, not CONVERT's 30 characters
+    if (typeClass(type) == TypeClass::Text && !type.contains(u'('))
+        return type + QStringLiteral("(max)");
+    return type;
+}
+
+// The argument of a typed rule as written (before the call is rewritten).
+Nodes typedArgument(const FunctionRule& rule, const Nodes& args)
+{
+    if (rule.form == FunctionRule::Cast) {
+        for (int k = int(args.size()) - 1; k > 0; --k)
+            if (args[k].is("AS"))
+                return args.mid(0, k);
+        return {};
+    }
+    const QList<Nodes> parts = splitCommas(args);
+    return rule.typedArg < parts.size() ? parts[rule.typedArg] : Nodes{};
+}
+
+// The call at `i` after its rewrite: its typed form, the declared type added last.
+void passDeclaredType(Nodes& level, int i, const FunctionRule& rule, const QString& type)
+{
+    Nodes& args = level[i + 1].kids;
+    if (rule.form == FunctionRule::Convert || rule.form == FunctionRule::Cast) {
+        if (splitCommas(args).size() < 3) // no style: NULL in its place
+            args += {Node::op(QStringLiteral(",")), Node::word(QStringLiteral("NULL"))};
+    }
+    args += {Node::op(QStringLiteral(",")), Node::text(type)};
+    level[i].tok.setWord(QLatin1String(rule.typed));
+}
+
 bool startsTableReference(const Node& prev)
 {
     return prev.is("FROM") || prev.is("JOIN") || prev.is("INTO") || prev.is("UPDATE") ||
@@ -648,15 +780,23 @@ void rewriteExpressions(Nodes& level, Context& cx, const Scope* outer)
             level[i + 1].kind == Node::Group && (!n.tok.keyword || n.is("LEFT") || n.is("RIGHT")) &&
             !(i > 0 && startsTableReference(level[i - 1])) &&
             !(i > 1 && level[i - 1].isOp(".") && startsTableReference(level[i - 2]))) {
+            const FunctionRule* rule = findFunction(n.tok.text);
+            const QString type = rule && rule->typedArg >= 0
+                                     ? declaredTypeOf(typedArgument(*rule, level[i + 1].kids),
+                                                      cx, scope)
+                                     : QString();
             rewriteCall(level, i);
             if (i + 1 < level.size() && level[i + 1].kind == Node::Group)
                 rewriteExpressions(level[i + 1].kids, cx, &scope);
+            if (!type.isEmpty())
+                passDeclaredType(level, i, *rule, type);
             ++i;
             continue;
         }
         if (n.kind != Node::Leaf)
             rewriteExpressions(n.kids, cx, &scope);
     }
+    rewriteDivisions(level);
     rewritePlus(level, cx, scope);
     rewriteComparisons(level, cx, scope);
 }

@@ -47,6 +47,24 @@ void stripOwnerPrefixes(Tokens& t)
 namespace
 {
 
+// The INFORMATION_SCHEMA views that existence checks read, over SQLite's catalogue. Names
+// compare as SQL Server compares them (case ignored).
+const char* const kTablesView =
+    "(SELECT 'dbo' AS TABLE_SCHEMA, m.name COLLATE DATABASE_DEFAULT AS TABLE_NAME, CASE m.type "
+    "WHEN 'view' THEN 'VIEW' ELSE 'BASE TABLE' END AS TABLE_TYPE FROM sqlite_master m WHERE "
+    "m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite[_]%')";
+const char* const kColumnsView =
+    "(SELECT 'dbo' AS TABLE_SCHEMA, m.name COLLATE DATABASE_DEFAULT AS TABLE_NAME, c.name "
+    "COLLATE DATABASE_DEFAULT AS COLUMN_NAME, c.cid + 1 AS ORDINAL_POSITION, c.dflt_value AS "
+    "COLUMN_DEFAULT, CASE WHEN c.[notnull] = 1 OR c.pk = 1 THEN 'NO' ELSE 'YES' END AS "
+    "IS_NULLABLE, CASE WHEN c.type = 'INTEGER' THEN 'int' WHEN CHARINDEX('(', c.type) > 0 THEN "
+    "LOWER(SUBSTRING(c.type, 1, CHARINDEX('(', c.type) - 1)) ELSE LOWER(c.type) END AS DATA_TYPE, "
+    "CASE WHEN c.type NOT LIKE '%char%' THEN NULL WHEN CHARINDEX('(', c.type) = 0 THEN -1 ELSE "
+    "CAST(SUBSTRING(c.type, CHARINDEX('(', c.type) + 1, CHARINDEX(')', c.type) - CHARINDEX('(', "
+    "c.type) - 1) AS int) END AS CHARACTER_MAXIMUM_LENGTH FROM sqlite_master m JOIN "
+    "pragma_table_info(m.name) c WHERE m.type IN ('table', 'view') AND m.name NOT LIKE "
+    "'sqlite[_]%')";
+
 bool isHint(const Token& k)
 {
     static const QSet<QString> hints = {
@@ -99,6 +117,33 @@ bool dropLockingHints(Tokens& t)
     return updlock;
 }
 
+void expandInformationSchema(Tokens& t)
+{
+    for (int i = 0; i + 2 < t.size(); ++i) {
+        if ((t[i].kind != Token::Word && t[i].kind != Token::Name) || t[i].text.size() != 18)
+            continue;
+        if (t[i].text.compare(QLatin1String("INFORMATION_SCHEMA"), Qt::CaseInsensitive) != 0 ||
+            !t[i + 1].isOp("."))
+            continue;
+        const QString view = t[i + 2].text.toUpper();
+        if (view != QLatin1String("TABLES") && view != QLatin1String("COLUMNS"))
+            throw TranslateError(
+                QStringLiteral("unsupported view INFORMATION_SCHEMA.%1").arg(t[i + 2].text));
+        static const Tokens tables = tokenize(QString::fromLatin1(kTablesView));
+        static const Tokens columns = tokenize(QString::fromLatin1(kColumnsView));
+        int from = i;
+        if (from >= 2 && t[from - 1].isOp(".") && t[from - 2].kind != Token::Operator)
+            from -= 2; // the database's name before it
+        Tokens query = view == QLatin1String("TABLES") ? tables : columns;
+        query[0].lineBefore = t[from].lineBefore;
+        query[0].spaceBefore = t[from].spaceBefore;
+        t.remove(from, i + 3 - from);
+        for (int k = 0; k < query.size(); ++k)
+            t.insert(from + k, query[k]);
+        i = from + int(query.size()) - 1;
+    }
+}
+
 namespace
 {
 
@@ -108,6 +153,25 @@ void checkLimit(const Nodes& value)
         throw TranslateError(QStringLiteral("a negative TOP value"));
     if (value.size() == 1 && value.first().kind == Node::Group)
         checkLimit(value.first().kids);
+}
+
+// TOP n PERCENT of the query starting at `select`: (SELECT tsql_top_percent(count(*), n) FROM
+// (the query without its ORDER BY)), the row count rounded up as SQL Server does.
+Nodes percentOfRows(const Nodes& level, int select, const Nodes& value)
+{
+    int end = select + 1;
+    while (end < level.size() &&
+           !(level[end].is("ORDER") && end + 1 < level.size() && level[end + 1].is("BY")))
+        ++end;
+    const Nodes rows = Nodes{Node::word(QStringLiteral("count")),
+                             Node::group({Node::op(QStringLiteral("*"))})};
+    Nodes args = rows;
+    args.append(Node::op(QStringLiteral(",")));
+    args += value;
+    Nodes query{Node::word(QStringLiteral("SELECT"))};
+    query += callNodes(QStringLiteral("tsql_top_percent"), args);
+    query += {Node::word(QStringLiteral("FROM")), Node::group(level.mid(select, end - select))};
+    return {Node::group(query)};
 }
 
 } // namespace
@@ -135,25 +199,21 @@ void topToLimit(Nodes& level)
         ++k;
         checkLimit(value);
         bool percent = k < level.size() && level[k].is("PERCENT");
-        if (percent) {
+        if (percent)
             ++k;
-            QString v = render(value);
-            if (v != QLatin1String("100") && v != QLatin1String("(100)"))
-                throw TranslateError(
-                    QStringLiteral("TOP %1 PERCENT is not supported (only TOP 100 PERCENT)")
-                        .arg(v));
-        }
         if (k + 1 < level.size() && level[k].is("WITH") && level[k + 1].is("TIES"))
             throw TranslateError(QStringLiteral("TOP … WITH TIES is not supported"));
         level.remove(j, k - j);
-        if (percent)
-            continue;
+        const QString v = render(value);
+        if (percent && (v == QLatin1String("100") || v == QLatin1String("(100)")))
+            continue; // every row
         for (int u = j; u < level.size(); ++u)
             if (level[u].is("UNION") || level[u].is("EXCEPT") || level[u].is("INTERSECT"))
                 throw TranslateError(QStringLiteral("TOP inside one SELECT of a UNION is not "
                                                     "supported; put it in a derived table"));
+        const Nodes limit = percent ? percentOfRows(level, i, value) : value;
         level.append(Node::word(QStringLiteral("LIMIT")));
-        level += value;
+        level += limit;
     }
 }
 

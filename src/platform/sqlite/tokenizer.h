@@ -14,8 +14,17 @@ namespace sqlite
 class TranslateError : public std::runtime_error
 {
   public:
-    explicit TranslateError(const QString& what) : std::runtime_error(what.toStdString()) {}
+    explicit TranslateError(const QString& what, int native = 0)
+        : std::runtime_error(what.toStdString()), native_(native)
+    {
+    }
     QString text() const { return QString::fromStdString(what()); }
+    // SQL Server's native error number where the server refuses the batch with its own (264:
+    // a column set twice); 0 for a statement the translator cannot read (a syntax error).
+    int native() const { return native_; }
+
+  private:
+    int native_ = 0;
 };
 
 struct Token {

@@ -3,6 +3,8 @@
 #include "platform/sqlite/batch.h"
 #include "platform/sqlite/rewrite.h"
 
+#include <QSet>
+
 namespace sqlite
 {
 
@@ -30,6 +32,7 @@ Step effectStep(const QString& sql)
 
 Nodes prepared(Tokens tokens, Context& cx)
 {
+    expandInformationSchema(tokens);
     stripOwnerPrefixes(tokens);
     if (dropLockingHints(tokens))
         cx.updlock = true;
@@ -76,6 +79,60 @@ QList<Step> declareSteps(const Nodes& nodes, Context& cx)
     return {effectStep(QStringLiteral("SELECT ") + sets.join(QStringLiteral(", ")))};
 }
 
+// A session option that has no meaning here (SET NOCOUNT ON, SET DATEFORMAT dmy …): no step.
+// Its whole text must be one of the forms SQL Server reads, so nothing that follows it is
+// ever taken for part of it and dropped.
+QList<Step> sessionOptionSteps(const Nodes& nodes)
+{
+    static const QSet<QString> switches = {
+        "NOCOUNT",   "ANSI_NULLS",      "QUOTED_IDENTIFIER",       "ANSI_WARNINGS",
+        "ARITHABORT", "XACT_ABORT",     "ANSI_PADDING",            "CONCAT_NULL_YIELDS_NULL",
+        "ANSI_NULL_DFLT_ON", "IMPLICIT_TRANSACTIONS", "NUMERIC_ROUNDABORT", "ANSI_DEFAULTS"};
+    static const QSet<QString> valued = {"DATEFORMAT", "DATEFIRST", "LANGUAGE", "LOCK_TIMEOUT",
+                                         "DEADLOCK_PRIORITY"};
+    static const QSet<QString> levels = {"READ UNCOMMITTED", "READ COMMITTED", "REPEATABLE READ",
+                                         "SNAPSHOT", "SERIALIZABLE"};
+    const QString option = nodes.size() > 1 ? nodes[1].tok.upper() : QString();
+    auto words = [&](int from) {
+        QStringList w;
+        for (int k = from; k < nodes.size(); ++k)
+            w << (nodes[k].kind == Node::Leaf ? nodes[k].tok.upper() : render(nodes.mid(k, 1)));
+        return w.join(u' ');
+    };
+    auto onOff = [&](int k) {
+        return k == nodes.size() - 1 && (nodes[k].is("ON") || nodes[k].tok.upper() == "OFF");
+    };
+    bool whole = false;
+    if (option == QLatin1String("TRANSACTION")) {
+        whole = nodes.size() > 4 && nodes[2].tok.upper() == QLatin1String("ISOLATION") &&
+                nodes[3].tok.upper() == QLatin1String("LEVEL") && levels.contains(words(4));
+    } else if (valued.contains(option)) {
+        int k = 2;
+        if (k < nodes.size() && (nodes[k].isOp("-") || nodes[k].isOp("+")))
+            ++k;
+        whole = k == nodes.size() - 1 && nodes[k].kind == Node::Leaf &&
+                nodes[k].tok.kind != Token::Operator;
+    } else if (option == QLatin1String("IDENTITY_INSERT")) {
+        int k = 2;
+        if (k < nodes.size() && nodes[k].isName()) {
+            qualifiedName(nodes, k, "SET IDENTITY_INSERT");
+            whole = onOff(k);
+        }
+    } else if (switches.contains(option)) {
+        int k = 1;
+        while (k + 1 < nodes.size() && nodes[k + 1].isOp(",") && k + 2 < nodes.size() &&
+               switches.contains(nodes[k + 2].tok.upper()))
+            k += 2;
+        whole = onOff(k + 1);
+    } else {
+        throw TranslateError(QStringLiteral("unsupported SET %1").arg(render(nodes.mid(1, 1))));
+    }
+    if (!whole)
+        throw TranslateError(QStringLiteral("SET %1 is not a whole session option: \"%2\"")
+                                 .arg(render(nodes.mid(1, 1)), render(nodes)));
+    return {};
+}
+
 // SET @x = value, or a session option that has no meaning here (SET NOCOUNT ON …).
 QList<Step> setSteps(const Nodes& nodes, Context& cx)
 {
@@ -91,14 +148,7 @@ QList<Step> setSteps(const Nodes& nodes, Context& cx)
         return {
             effectStep(QStringLiteral("SELECT tsql_var_set(%1, %2)").arg(quotedText(name), value))};
     }
-    static const QStringList options = {
-        "NOCOUNT",     "ANSI_NULLS",        "QUOTED_IDENTIFIER", "ANSI_WARNINGS",
-        "ARITHABORT",  "XACT_ABORT",        "ANSI_PADDING",      "CONCAT_NULL_YIELDS_NULL",
-        "DATEFORMAT",  "DATEFIRST",         "LANGUAGE",          "LOCK_TIMEOUT",
-        "TRANSACTION", "DEADLOCK_PRIORITY", "IDENTITY_INSERT"};
-    if (nodes.size() >= 3 && options.contains(nodes[1].tok.upper()))
-        return {};
-    throw TranslateError(QStringLiteral("unsupported SET %1").arg(render(nodes.mid(1, 1))));
+    return sessionOptionSteps(nodes);
 }
 
 // EXEC sp_set_session_context 'key', 'value' (or @key = …, @value = …): the only procedure
@@ -153,12 +203,26 @@ QList<Step> transactionStep(Step::Kind kind)
 QList<Step> plainSteps(const Statement& s, Context& cx)
 {
     const QString kind = s.tokens.first().upper();
-    if (kind == "BEGIN")
-        return transactionStep(Step::Begin);
-    if (kind == "COMMIT")
-        return transactionStep(Step::Commit);
-    if (kind == "ROLLBACK")
-        return transactionStep(Step::Rollback);
+    if (kind == "BEGIN" || kind == "COMMIT" || kind == "ROLLBACK") {
+        // BEGIN [DISTRIBUTED] TRAN[SACTION] [name], COMMIT / ROLLBACK [TRAN[SACTION] | WORK]
+        // [name]: nothing more, or it would be dropped with the words of the transaction.
+        int k = 1;
+        if (k < s.tokens.size() && s.tokens[k].is("DISTRIBUTED"))
+            ++k;
+        if (k < s.tokens.size() && (s.tokens[k].is("TRAN") || s.tokens[k].is("TRANSACTION") ||
+                                    s.tokens[k].upper() == QLatin1String("WORK")))
+            ++k;
+        if (k < s.tokens.size() && (s.tokens[k].kind == Token::Word ||
+                                    s.tokens[k].kind == Token::Name ||
+                                    s.tokens[k].kind == Token::Variable))
+            ++k;
+        if (k < s.tokens.size())
+            throw TranslateError(QStringLiteral("%1 followed by \"%2\"")
+                                     .arg(kind, render(buildTree(s.tokens.mid(k)))));
+        return transactionStep(kind == "BEGIN"    ? Step::Begin
+                               : kind == "COMMIT" ? Step::Commit
+                                                  : Step::Rollback);
+    }
     Nodes nodes = prepared(s.tokens, cx);
     QStringList sql;
     if (kind == "SELECT")
@@ -261,6 +325,7 @@ Translation translate(const QString& tsql, const ColumnLookup& columns)
     } catch (const TranslateError& e) {
         out.steps.clear();
         out.error = e.text();
+        out.native = e.native();
     }
     return out;
 }

@@ -31,4 +31,28 @@ bool ColumnCache::changesSchema(const QList<Step>& steps)
     return false;
 }
 
+Translation TranslationCache::translate(const QString& tsql)
+{
+    auto known = translations_.constFind(tsql);
+    if (known != translations_.constEnd())
+        return *known;
+    Translation t = sqlite::translate(tsql, columns_.lookup());
+    // A batch that changes the schema is translated afresh each time: the cache is emptied
+    // after it runs anyway.
+    if (ColumnCache::changesSchema(t.steps) || capacity_ <= 0)
+        return t;
+    if (translations_.size() >= capacity_ && !order_.isEmpty())
+        translations_.remove(order_.takeFirst());
+    translations_.insert(tsql, t);
+    order_.append(tsql);
+    return t;
+}
+
+void TranslationCache::clear()
+{
+    columns_.clear();
+    translations_.clear();
+    order_.clear();
+}
+
 } // namespace sqlite

@@ -379,6 +379,69 @@ void fnAdd(sqlite3_context* ctx, int, sqlite3_value** a)
     sqlite3_result_double(ctx, sqlite3_value_double(a[0]) + sqlite3_value_double(a[1]));
 }
 
+// An operand of "/" or "%": an integer or a real; a text read as a number, as the server
+// converts it (error 245 or 8114 when it is none).
+struct Operand {
+    bool integer = false;
+    qint64 i = 0;
+    double d = 0;
+};
+
+std::optional<Operand> operandOf(sqlite3_context* ctx, sqlite3_value* v)
+{
+    Operand o;
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        o.integer = true;
+        o.i = sqlite3_value_int64(v);
+        o.d = double(o.i);
+        return o;
+    }
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+        o.d = sqlite3_value_double(v);
+        return o;
+    }
+    const QString text = textOf(v);
+    if (auto n = integerFrom(text)) {
+        o.integer = true;
+        o.i = *n;
+        o.d = double(*n);
+        return o;
+    }
+    if (auto r = realFrom(text)) {
+        o.d = *r;
+        return o;
+    }
+    raise(ctx, 8114, "Error converting data type varchar to numeric.");
+    return std::nullopt;
+}
+
+// tsql_divide(a, b) and tsql_modulo(a, b): "/" and "%" as SQL Server does them with ANSI_WARNINGS
+// on: a zero divisor is error 8134, not NULL; integers divide to an integer.
+void divideOrModulo(sqlite3_context* ctx, sqlite3_value** a, bool modulo)
+{
+    if (isNull(a[0]) || isNull(a[1]))
+        return sqlite3_result_null(ctx);
+    auto x = operandOf(ctx, a[0]);
+    if (!x)
+        return;
+    auto y = operandOf(ctx, a[1]);
+    if (!y)
+        return;
+    if (y->integer ? y->i == 0 : y->d == 0.0)
+        return raise(ctx, 8134, "Divide by zero error encountered.");
+    if (x->integer && y->integer && !(x->i == INT64_MIN && y->i == -1))
+        return sqlite3_result_int64(ctx, modulo ? x->i % y->i : x->i / y->i);
+    sqlite3_result_double(ctx, modulo ? std::fmod(x->d, y->d) : x->d / y->d);
+}
+void fnDivide(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    divideOrModulo(ctx, a, false);
+}
+void fnModulo(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    divideOrModulo(ctx, a, true);
+}
+
 // A declared SQL Server type: "varchar(10)", "decimal(18,2)", "int", "datetime" …
 struct TypeName {
     QString base;
@@ -406,9 +469,29 @@ TypeName typeNamed(const QString& text)
     return t;
 }
 
-void convertToText(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v, int style)
+// A number of a declared decimal, numeric or money type as SQL Server writes it as text: with
+// the type's scale (money: two decimals, four with style 2); "" for any other source.
+QString scaledNumberText(sqlite3_value* v, const QString& sourceType, int style)
 {
-    QString s = textOf(v);
+    if (sourceType.isEmpty() || !isNumber(v))
+        return {};
+    const TypeName source = typeNamed(sourceType);
+    int scale = -1;
+    if (source.base == "money" || source.base == "smallmoney")
+        scale = style == 2 ? 4 : 2;
+    else if (source.base == "decimal" || source.base == "numeric")
+        scale = source.scale < 0 ? 0 : source.scale;
+    if (scale < 0)
+        return {};
+    return QString::number(roundHalfAway(sqlite3_value_double(v), scale), 'f', scale);
+}
+
+void convertToText(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v, int style,
+                   const QString& sourceType)
+{
+    QString s = scaledNumberText(v, sourceType, style);
+    if (s.isEmpty())
+        s = textOf(v);
     if (style >= 0 && !isNumber(v)) {
         if (auto date = parseDate(s)) {
             const QString styled = formatStyle(*date, style);
@@ -418,7 +501,7 @@ void convertToText(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v,
     }
     const bool fixed = type.base == "char" || type.base == "nchar";
     const int length = type.length >= 0 ? type.length : 30;
-    if (!type.max)
+    if (!type.max && type.base != "text" && type.base != "ntext")
         s = s.left(length);
     if (fixed)
         s = s.leftJustified(length, u' ');
@@ -446,8 +529,13 @@ void convertToInteger(sqlite3_context* ctx, const TypeName& type, sqlite3_value*
 void convertToDecimal(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v)
 {
     std::optional<double> value = isNumber(v) ? sqlite3_value_double(v) : realFrom(textOf(v));
+    const bool real = type.base == "float" || type.base == "real";
+    if (!value && real && textOf(v).trimmed().isEmpty())
+        value = 0.0; // '' is 0 as a float, an error as a decimal
     if (!value)
-        return raise(ctx, 8114, "Error converting data type varchar to numeric.");
+        return raise(ctx, 8114,
+                     QStringLiteral("Error converting data type varchar to %1.")
+                         .arg(real ? QStringLiteral("float") : QStringLiteral("numeric")));
     int scale = type.scale;
     if (type.base == "money" || type.base == "smallmoney")
         scale = 4;
@@ -483,13 +571,14 @@ void convertToDate(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v,
     resultText(ctx, isoText(*date));
 }
 
-// tsql_convert(type, value[, style]): SQL Server's CONVERT and CAST.
-void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** a)
+// SQL Server's conversion of `v` to the type named `typeText` (CONVERT, CAST, a value
+// assigned to a column); `sourceType` is the value's declared type when known.
+void convertTo(sqlite3_context* ctx, const QString& typeText, sqlite3_value* v, int style,
+               const QString& sourceType)
 {
-    if (isNull(a[1]))
+    if (isNull(v))
         return sqlite3_result_null(ctx);
-    const TypeName type = typeNamed(textOf(a[0]));
-    const int style = argc > 2 && !isNull(a[2]) ? sqlite3_value_int(a[2]) : -1;
+    const TypeName type = typeNamed(typeText);
     static const QStringList texts = {"varchar", "nvarchar", "char",   "nchar",
                                       "text",    "ntext",    "sysname"};
     static const QStringList integers = {"int", "bigint", "smallint", "tinyint", "bit"};
@@ -497,14 +586,64 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** a)
                                          "smallmoney", "float",   "real"};
     static const QStringList dates = {"datetime", "date", "smalldatetime", "datetime2", "time"};
     if (texts.contains(type.base))
-        return convertToText(ctx, type, a[1], style);
+        return convertToText(ctx, type, v, style, sourceType);
     if (integers.contains(type.base))
-        return convertToInteger(ctx, type, a[1]);
+        return convertToInteger(ctx, type, v);
     if (decimals.contains(type.base))
-        return convertToDecimal(ctx, type, a[1]);
+        return convertToDecimal(ctx, type, v);
     if (dates.contains(type.base))
-        return convertToDate(ctx, type, a[1], style);
-    sqlite3_result_value(ctx, a[1]);
+        return convertToDate(ctx, type, v, style);
+    sqlite3_result_value(ctx, v);
+}
+
+// tsql_convert(type, value[, style[, source type]]): SQL Server's CONVERT and CAST.
+void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** a)
+{
+    const int style = argc > 2 && !isNull(a[2]) ? sqlite3_value_int(a[2]) : -1;
+    convertTo(ctx, textOf(a[0]), a[1], style, argc > 3 ? textOf(a[3]) : QString());
+}
+
+// tsql_isnull(value, replacement, type): ISNULL of a value of a declared type, whose answer
+// takes that type (a char(2) column with 'NINGUNO' gives 'NI').
+void fnTypedIsnull(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (!isNull(a[0]))
+        return sqlite3_result_value(ctx, a[0]);
+    convertTo(ctx, textOf(a[2]), a[1], -1, QString());
+}
+
+// DATALENGTH(value[, declared type]): bytes SQL Server keeps for the value: a character each
+// in a (var)char, two in an n(var)char, trailing blanks included; 4 or 8 for an integer, 8 for
+// a float or a date.
+void fnDatalength(sqlite3_context* ctx, int argc, sqlite3_value** a)
+{
+    switch (sqlite3_value_type(a[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_value_int64(a[0]);
+        return sqlite3_result_int(ctx, v >= INT32_MIN && v <= INT32_MAX ? 4 : 8);
+    }
+    case SQLITE_FLOAT:
+        return sqlite3_result_int(ctx, 8);
+    case SQLITE_BLOB:
+        return sqlite3_result_int(ctx, sqlite3_value_bytes(a[0]));
+    default:
+        break;
+    }
+    const TypeName type = argc > 1 ? typeNamed(textOf(a[1])) : TypeName{};
+    if (type.base == "datetime" || type.base == "smalldatetime")
+        return sqlite3_result_int(ctx, type.base == "datetime" ? 8 : 4);
+    const bool wide = type.base.startsWith(u'n');
+    sqlite3_result_int64(ctx, textOf(a[0]).size() * (wide ? 2 : 1));
+}
+
+// tsql_top_percent(rows, percent): the rows TOP n PERCENT gives, rounded up as SQL Server does.
+void fnTopPercent(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    const double rows = sqlite3_value_double(a[0]) * sqlite3_value_double(a[1]) / 100.0;
+    // 10 PERCENT of 30 rows is 3, not 4 for the binary error of 30 * 0.1.
+    sqlite3_result_int64(ctx, qint64(std::ceil(roundHalfAway(rows, 9))));
 }
 
 Kept keep(sqlite3_value* v)
@@ -640,6 +779,13 @@ const Registration kFunctions[] = {
     {"tsql_add", 2, fnAdd, true},
     {"tsql_convert", 2, fnConvert, true},
     {"tsql_convert", 3, fnConvert, true},
+    {"tsql_convert", 4, fnConvert, true},
+    {"tsql_isnull", 3, fnTypedIsnull, true},
+    {"datalength", 1, fnDatalength, true},
+    {"datalength", 2, fnDatalength, true},
+    {"tsql_top_percent", 2, fnTopPercent, true},
+    {"tsql_divide", 2, fnDivide, true},
+    {"tsql_modulo", 2, fnModulo, true},
     {"like", 2, fnLike, true},
     {"like", 3, fnLike, true},
 };
