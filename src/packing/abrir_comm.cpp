@@ -20,7 +20,7 @@ namespace
 bool reported(PendingError& pending)
 {
     if (auto error = pending.take()) {
-        ui::MsgBox(error->description(), ui::vbExclamation);
+        ui::MsgBox(error->description(), ui::vbExclamation, kTituloBalanza);
         return true;
     }
     return false;

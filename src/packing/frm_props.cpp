@@ -38,7 +38,7 @@ std::function<void(frmProps&)> modalHook;
 
 void report(const CommError& error)
 {
-    ui::MsgBox(error.description(), ui::vbExclamation);
+    ui::MsgBox(error.description(), ui::vbExclamation, kTituloBalanza);
 }
 
 QComboBox* list(const QString& name, const QStringList& items = {})
@@ -93,7 +93,7 @@ frmProps::frmProps(platform::serial::MSComm& port, QWidget* parent,
       port_(port)
 {
     setObjectName(QStringLiteral("frmProps"));
-    setWindowTitle(QStringLiteral("Propiedades de CommPort"));
+    setWindowTitle(QStringLiteral("Propiedades del puerto de la balanza"));
     setFixedSize(6135 / twipsPerPixel, 4230 / twipsPerPixel);
 
     tabSettings = new QTabWidget;

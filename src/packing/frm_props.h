@@ -1,5 +1,5 @@
-// The serial settings dialog "Propiedades de CommPort": shows the scale port's settings,
-// applies the operator's choice to the port at once and keeps it in the serial settings
+// The serial settings dialog "Propiedades del puerto de la balanza": shows the scale port's
+// settings, applies the operator's choice to the port at once and keeps it in the serial settings
 // store. Opened without blocking by "Conf. Balanza", modally when the port cannot be opened.
 #pragma once
 
@@ -24,6 +24,9 @@ class ScaleReader;
 
 namespace packing
 {
+
+// Title of the messages about the scale port (opening it, applying or storing its settings).
+inline const QString kTituloBalanza = QStringLiteral("Balanza");
 
 // A settings text split from its end as the dialog reads it: speed, parity letter, data bits
 // and stop bits ("9600,n,8,1" → "9600", 'n', "8", "1"; a "." means stop bits "1.5").

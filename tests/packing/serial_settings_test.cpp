@@ -1,5 +1,5 @@
-// The serial settings store and the dialog "Propiedades de CommPort": what the dialog shows,
-// what "Aceptar" applies and stores, what the port refuses, and the port's opening with the
+// The serial settings store and the dialog "Propiedades del puerto de la balanza": what the dialog
+// shows, what "Aceptar" applies and stores, what the port refuses, and the port's opening with the
 // stored settings (a missing device offers the dialog; settings survive a restart).
 #include "core/utilidades/globales.h"
 #include "packing/abrir_comm.h"
@@ -133,7 +133,7 @@ TEST_F(SerialSettings, DialogShowsThePortAndTheStoredPort)
 {
     frmProps fresh(port);
     fresh.Form_Load();
-    EXPECT_EQ(fresh.windowTitle(), QStringLiteral("Propiedades de CommPort"));
+    EXPECT_EQ(fresh.windowTitle(), QStringLiteral("Propiedades del puerto de la balanza"));
     EXPECT_EQ(fresh.size(), QSize(409, 282));
     EXPECT_EQ(fresh.cboPort->count(), 16);
     EXPECT_EQ(fresh.cboPort->itemText(15), QStringLiteral("COM16"));
@@ -225,9 +225,15 @@ TEST_F(SerialSettings, ChangingThePortWhileOpenReopensOrPutsTheOldNumberBack)
     frmProps dialog(port);
     dialog.Form_Load();
     choose(dialog.cboPort, QStringLiteral("COM2"));
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Número de puerto no válido"));
+    testsupport::dialogs().answer(ui::vbOK);
     dialog.cmdOK->click();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_FALSE(testsupport::dialogs().shown().isEmpty());
+    EXPECT_EQ(testsupport::dialogs().shown().last().prompt,
+              QStringLiteral("No se encuentra el dispositivo del puerto COM2 (%1). Verifique que "
+                             "la balanza esté conectada.")
+                  .arg(missingDevice()));
+    EXPECT_EQ(testsupport::dialogs().shown().last().title, QStringLiteral("Balanza"));
     EXPECT_EQ(port.CommPort(), 1);
     EXPECT_FALSE(port.PortOpen());
     EXPECT_EQ(stored(kKeyCommPort), QStringLiteral("<none>"));
@@ -254,7 +260,7 @@ TEST_F(SerialSettings, MissingDeviceOffersTheDialogWhichCanMendIt)
         choose(dialog.cboPort, QStringLiteral("COM2"));
         dialog.cmdOK->click();
     });
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Número de puerto no válido"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("No se encuentra el dispositivo"));
     EXPECT_TRUE(abrirComm(port));
     EXPECT_EQ(offered, 1);
     EXPECT_EQ(frmProps::instance(), nullptr);

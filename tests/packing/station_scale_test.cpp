@@ -1,6 +1,7 @@
 // The station window on the simulated scale over a real pseudo-terminal: "&PESAR" puts the
 // weight in the kilos box under both decimal conventions, odd and split replies, the automatic
 // timer, the port indicator, "Conf. Balanza", a missing device offering the settings dialog,
+// the Spanish messages of a port that cannot be opened,
 // settings surviving a restart, and the stored scale options.
 #include "core/utilidades/globales.h"
 #include "packing/frm_props.h"
@@ -88,7 +89,7 @@ class StationScale : public ::testing::Test
         ventana.reset();
         packing::frmProps::setModalHook(nullptr);
         lang::Regional::setForTests(std::nullopt);
-        for (const char* nombre : {"STATION_COM1", "STATION_COM2"})
+        for (const char* nombre : {"STATION_COM1", "STATION_COM2", "STATION_COM3"})
             qunsetenv(nombre);
     }
 
@@ -377,7 +378,7 @@ TEST_F(StationScale, MissingDeviceOpensTheSettingsDialogWhichCanMendIt)
         elegir(dialogo.cboPort, QStringLiteral("COM2"));
         dialogo.cmdOK->click();
     });
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Número de puerto no válido"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("No se encuentra el dispositivo"));
     usarBalanza();
     EXPECT_EQ(ofrecido, 1);
     EXPECT_EQ(testsupport::dialogs().shown().last().style, ui::vbExclamation);
@@ -394,6 +395,56 @@ TEST_F(StationScale, MissingDeviceOpensTheSettingsDialogWhichCanMendIt)
     EXPECT_EQ(pesar(), QStringLiteral("123,4"));
 }
 
+// A port that cannot be opened at start: the operator reads a Spanish message titled "Balanza"
+// naming the port and its device (never the platform's English text), then gets the settings
+// dialog under its Spanish caption.
+TEST_F(StationScale, PortThatCannotOpenIsReportedInSpanishWithATitle)
+{
+    MSComm otroPrograma; // holds the scale's device, as another program would
+    otroPrograma.setCommPort(3);
+    mapear(3, scale.device());
+    otroPrograma.setPortOpen(true);
+    ASSERT_TRUE(otroPrograma.PortOpen());
+
+    struct Caso {
+        QString dispositivo;
+        QString mensaje;
+    };
+    const QString puerto = QStringLiteral("dispositivo del puerto COM1 (%1)");
+    const Caso casos[] = {
+        {sinDispositivo(), QStringLiteral("No se encuentra el ") + puerto +
+                               QStringLiteral(". Verifique que la balanza esté conectada.")},
+        {scale.device(),
+         QStringLiteral("El ") + puerto + QStringLiteral(" está en uso por otro programa.")},
+        {QStringLiteral("/dev/null"),
+         QStringLiteral("El ") + puerto +
+             QStringLiteral(" no acepta la configuración 9600,n,8,1.")},
+    };
+    QStringList titulosDialogo;
+    packing::frmProps::setModalHook([&](packing::frmProps& dialogo) {
+        titulosDialogo << dialogo.windowTitle();
+        dialogo.cmdCancel->click();
+    });
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.dispositivo.toStdString());
+        mapear(1, c.dispositivo);
+        titulosDialogo.clear();
+        const auto antes = testsupport::dialogs().shown().size();
+        testsupport::dialogs().answer(ui::vbOK);
+        usarBalanza();
+        const auto& mostrados = testsupport::dialogs().shown();
+        ASSERT_EQ(mostrados.size(), antes + 1);
+        EXPECT_EQ(mostrados.last().prompt, c.mensaje.arg(c.dispositivo));
+        EXPECT_EQ(mostrados.last().title, QStringLiteral("Balanza"));
+        EXPECT_EQ(mostrados.last().style, ui::vbExclamation);
+        EXPECT_EQ(mostrados.last().buttons, QList<int>{ui::vbOK});
+        EXPECT_EQ(titulosDialogo,
+                  QStringList{QStringLiteral("Propiedades del puerto de la balanza")});
+        EXPECT_FALSE(w().MSComm1->PortOpen());
+        EXPECT_TRUE(indicaCerrado());
+    }
+}
+
 TEST_F(StationScale, ConfBalanzaReopensWithTheStoredSettingsWhileTheDialogIsOpen)
 {
     packing::frmProps::setModalHook(
@@ -406,7 +457,7 @@ TEST_F(StationScale, ConfBalanzaReopensWithTheStoredSettingsWhileTheDialogIsOpen
 
     // With the device gone the failure is reported; the dialog on screen is the offer.
     mapear(1, sinDispositivo());
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Número de puerto no válido"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("No se encuentra el dispositivo"));
     w().CmdConfig->click();
     EXPECT_FALSE(w().MSComm1->PortOpen());
     EXPECT_TRUE(indicaCerrado());

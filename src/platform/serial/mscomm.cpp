@@ -6,10 +6,12 @@
 
 #include "platform/install_settings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <termios.h>
+#include <unistd.h>
 
 namespace platform::serial
 {
@@ -58,6 +60,12 @@ bool setLine(QSerialPort& port, const LineSettings& s)
            port.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) &&
            port.setParity(parityOf(s.parity)) &&
            port.setStopBits(s.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+}
+
+QString notFoundText(const QString& what)
+{
+    return QStringLiteral("No se encuentra el %1. Verifique que la balanza esté conectada.")
+        .arg(what);
 }
 
 } // namespace
@@ -206,8 +214,14 @@ void MSComm::setPortOpen(bool open)
     if (PortOpen())
         raise(errPortAlreadyOpen);
     const QString device = serialDeviceFor(commPort_);
+    // The operator reads these: they name the port and its device, and the platform's own
+    // (English) error text is never passed on.
+    const QString what =
+        QStringLiteral("dispositivo del puerto COM%1 (%2)").arg(commPort_).arg(device);
+    const QString refused =
+        QStringLiteral("El %1 no acepta la configuración %2.").arg(what, settings_.text());
     if (!QFileInfo::exists(device))
-        raise(errInvalidPortNumber);
+        throw CommError(errInvalidPortNumber, notFoundText(what));
     port_->setPortName(device);
     setLine(*port_, settings_);
     if (!port_->open(QIODevice::ReadWrite)) {
@@ -215,17 +229,23 @@ void MSComm::setPortOpen(bool open)
         port_->clearError();
         switch (error) {
         case QSerialPort::DeviceNotFoundError:
-            raise(errInvalidPortNumber);
+            throw CommError(errInvalidPortNumber, notFoundText(what));
         case QSerialPort::PermissionError:
         case QSerialPort::OpenError:
-            raise(errHardwareNotAvailable);
+            // A device held by another program (its lock, or exclusive use) also comes back as
+            // a permission error: the file's own access rights tell the two apart.
+            if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0)
+                throw CommError(errHardwareNotAvailable,
+                                QStringLiteral("No hay permiso para abrir el %1.").arg(what));
+            throw CommError(errHardwareNotAvailable,
+                            QStringLiteral("El %1 está en uso por otro programa.").arg(what));
         default: // the device opened but refused the line settings
-            raise(errCannotSetCommState);
+            throw CommError(errCannotSetCommState, refused);
         }
     }
     try {
         if (!setLine(*port_, settings_))
-            raise(errCannotSetCommState);
+            throw CommError(errCannotSetCommState, refused);
         applyHandshaking();
     } catch (const CommError&) {
         port_->close();

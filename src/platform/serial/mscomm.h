@@ -127,7 +127,8 @@ class MSComm : public QObject
 
     // Opening: errPortAlreadyOpen when open, errInvalidPortNumber when no device is behind
     // the port, errHardwareNotAvailable when it cannot be opened, errCannotSetCommState when it
-    // refuses the settings. Closing a closed port does nothing.
+    // refuses the settings; their descriptions name the port and its device. Closing a closed
+    // port does nothing.
     bool PortOpen() const;
     void setPortOpen(bool open);
 
