@@ -252,6 +252,7 @@ void Recordset::reset()
     fields_.clear();
     rows_.clear();
     view_.clear();
+    deletedInView_ = 0;
     position_ = 0;
     editMode_ = adEditNone;
     pending_ = Row();
@@ -359,6 +360,7 @@ void Recordset::requireUpdatable() const
 void Recordset::rebuildView()
 {
     view_.clear();
+    deletedInView_ = 0;
     for (int i = 0; i < rows_.size(); ++i)
         if (!rows_[i].deleted && matchesFilter(rows_[i]))
             view_.append(i);
@@ -377,6 +379,8 @@ void Recordset::rebuildView()
 
 int Recordset::visibleCount() const
 {
+    if (deletedInView_ == 0)
+        return int(view_.size());
     return int(
         std::count_if(view_.begin(), view_.end(), [this](int i) { return !rows_[i].deleted; }));
 }
@@ -405,7 +409,8 @@ bool Recordset::BOF() const
     requireOpen();
     if (editMode_ == adEditAdd)
         return false;
-    return visibleCount() == 0 || position_ < 0;
+    // A current row is a visible one: the rows are only counted when there is none.
+    return position_ < 0 || (!hasCurrentRow() && visibleCount() == 0);
 }
 
 bool Recordset::EOF_() const
@@ -413,7 +418,7 @@ bool Recordset::EOF_() const
     requireOpen();
     if (editMode_ == adEditAdd)
         return false;
-    return visibleCount() == 0 || position_ >= view_.size();
+    return position_ >= view_.size() || (!hasCurrentRow() && visibleCount() == 0);
 }
 
 void Recordset::finishPendingEdit()
@@ -480,6 +485,8 @@ long Recordset::AbsolutePosition() const
         return adPosBOF;
     if (position_ >= view_.size())
         return adPosEOF;
+    if (deletedInView_ == 0)
+        return position_ + 1;
     long n = 1;
     for (int p = 0; p < position_; ++p)
         n += rows_[view_[p]].deleted ? 0 : 1;
@@ -492,6 +499,10 @@ void Recordset::setAbsolutePosition(long position)
     finishPendingEdit();
     if (position < 1 || position > visibleCount())
         raise(kBadArguments);
+    if (deletedInView_ == 0) {
+        position_ = int(position - 1);
+        return;
+    }
     long n = 0;
     for (int p = 0; p < view_.size(); ++p) {
         if (!rows_[view_[p]].deleted && ++n == position) {
@@ -517,12 +528,7 @@ bool Recordset::matchesFilter(const Row& row) const
             } else if (lang::isNull(v)) {
                 ok = false;
             } else if (c.op == "like") {
-                QString pattern = QRegularExpression::escape(c.value.toString());
-                pattern.replace("\\*", ".*").replace("%", ".*");
-                ok = QRegularExpression("^" + pattern + "$",
-                                        QRegularExpression::CaseInsensitiveOption)
-                         .match(v.toString())
-                         .hasMatch();
+                ok = c.like.match(v.toString()).hasMatch();
             } else {
                 const int r = compareValues(v, c.value);
                 ok = c.op == "="    ? r == 0
@@ -576,7 +582,14 @@ void Recordset::setFilter(const QVariant& criteria)
                     convertForField(raw.mid(1, raw.size() - 2), adDBTimeStamp).value_or(QVariant());
             else if (raw.compare("null", Qt::CaseInsensitive) != 0)
                 value = raw.toDouble();
-            groups.last().append({field, m.captured(2).toLower(), value});
+            Criterion criterion{field, m.captured(2).toLower(), value, {}};
+            if (criterion.op == "like" && !lang::isNull(value)) {
+                QString pattern = QRegularExpression::escape(value.toString());
+                pattern.replace("\\*", ".*").replace("%", ".*");
+                criterion.like = QRegularExpression("^" + pattern + "$",
+                                                    QRegularExpression::CaseInsensitiveOption);
+            }
+            groups.last().append(criterion);
             offset = int(m.capturedEnd(0));
             if (m.captured(4).compare("or", Qt::CaseInsensitive) == 0)
                 groups.append(QList<Criterion>());
@@ -829,6 +842,7 @@ void Recordset::Delete()
     Row& row = currentRow();
     requireOneRow(run("DELETE FROM " + quotedName(table_) + " WHERE " + keyCondition(row)));
     row.deleted = true;
+    ++deletedInView_;
 }
 
 // ---- Execute --------------------------------------------------------------------------------
