@@ -50,7 +50,16 @@ bool createSchemaIfEmpty(ado::Connection& connection, QString* error)
             schemaScript(QFileInfo(connection.databaseFile()).completeBaseName(), error);
         if (script.isEmpty())
             return false;
-        connection.Execute(script);
+        // One transaction: a schema is created whole or not at all (a half-made one would pass
+        // for a database on the next start), and one commit instead of one per table.
+        connection.BeginTrans();
+        try {
+            connection.Execute(script);
+            connection.CommitTrans();
+        } catch (const ado::ComError&) {
+            connection.RollbackTrans();
+            throw;
+        }
         return true;
     } catch (const ado::ComError& e) {
         if (error)
