@@ -382,8 +382,7 @@ TEST_F(Confirmacion, LockHeldByAnotherStationAsksAndGivingUpLeavesNoBox)
     core::gDB().gCnn.setCommandTimeout(1);
 
     preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
-    // The operator gives up at each question; the station then tells its failure.
-    testsupport::dialogs().answer(ui::vbCancel, QStringLiteral("ocupada con el trabajo"));
+    // The operator gives up at the question, asked once; the station then tells its failure.
     testsupport::dialogs().answer(ui::vbCancel, QStringLiteral("ocupada con el trabajo"));
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("ocupada con el trabajo"));
     w->CmdAgregar->click();
@@ -393,6 +392,8 @@ TEST_F(Confirmacion, LockHeldByAnotherStationAsksAndGivingUpLeavesNoBox)
     ASSERT_FALSE(vistos.isEmpty());
     EXPECT_EQ(vistos[0].title, core::kTituloBaseOcupada);
     EXPECT_EQ(vistos[0].style, ui::vbRetryCancel + ui::vbExclamation);
+    ASSERT_EQ(vistos.size(), 2);
+    EXPECT_FALSE(vistos[1].title.isEmpty());
     for (const ui::DialogRecord& r : vistos)
         EXPECT_FALSE(r.prompt.contains("network")) << r.prompt.toStdString();
     EXPECT_EQ(cajas(), 0);

@@ -45,7 +45,7 @@ const QString kAviso = QStringLiteral("Aviso");
 void deshacerYAvisar(core::GuardaTransaccion& transaccion, const QString& mensaje)
 {
     transaccion.deshacer();
-    ui::MsgBox(mensaje, ui::vbOKOnly);
+    ui::MsgBox(mensaje, ui::vbOKOnly, kAviso);
 }
 
 } // namespace
