@@ -1,3 +1,11 @@
+# The Qt headers nearly every source includes, compiled once per target: most of a build's time
+# was spent reading them again for each source.
+function(station_precompile target)
+  target_precompile_headers(${target} PRIVATE <QString> <QStringList> <QList> <QVariant>
+    <QDateTime> <QDir> <QFile> <QFileInfo> <QRegularExpression> <QHash> <QMap> <QWidget>
+    <QLineEdit> <QLabel> <QPushButton> <QComboBox> <QCheckBox> <QApplication>)
+endfunction()
+
 # station_area(NAME DEPS ...): the static library of src/NAME and, when tests/NAME holds
 # sources, its test program registered with ctest. Sources are picked up by glob, so adding a
 # file needs no edit here. An area without sources yet is an interface library.
@@ -24,6 +32,7 @@ function(station_area name)
   endforeach()
   if(has_cpp)
     add_library(${name} STATIC ${srcs})
+    station_precompile(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   else()
@@ -37,6 +46,8 @@ function(station_area name)
          ${PROJECT_SOURCE_DIR}/tests/${name}/*.h)
     if(tsrcs)
       add_executable(test_${name} ${tsrcs})
+      station_precompile(test_${name})
+      target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <QTest>)
       target_link_libraries(test_${name} PRIVATE ${name} testsupport)
       target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
       target_compile_definitions(test_${name} PRIVATE
