@@ -485,21 +485,21 @@ struct FontAtResolution {
     QFontMetricsF metrics;
 };
 
-const FontAtResolution& fontAt(const ElementFont& spec, int dpi, QPaintDevice* device)
+const FontAtResolution& fontAt(const ElementFont& wanted, int dpi, QPaintDevice* device)
 {
     thread_local QHash<QString, std::shared_ptr<const FontAtResolution>> loaded;
     const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(spec.family)
-                            .arg(spec.size)
-                            .arg(int(spec.bold))
-                            .arg(int(spec.italic))
+                            .arg(wanted.family)
+                            .arg(wanted.size)
+                            .arg(int(wanted.bold))
+                            .arg(int(wanted.italic))
                             .arg(dpi);
     auto it = loaded.constFind(key);
     if (it == loaded.cend()) {
-        QFont font(spec.family);
-        font.setPointSizeF(spec.size);
-        font.setBold(spec.bold);
-        font.setItalic(spec.italic);
+        QFont font(wanted.family);
+        font.setPointSizeF(wanted.size);
+        font.setBold(wanted.bold);
+        font.setItalic(wanted.italic);
         QFontMetricsF metrics(font, device);
         metrics.horizontalAdvance(QStringLiteral("0")); // loads the font's engine now
         it = loaded.insert(
