@@ -86,7 +86,20 @@ TEST_F(FuncionesTest, ValorMonedaReadsEitherDecimalSeparator)
     };
     for (const auto& c : cases)
         EXPECT_EQ(f.ValorMoneda(c.text).toString(), c.value) << c.text;
-    EXPECT_DOUBLE_EQ(f.ValorDoble("3,25"), 3.25);
+    const struct {
+        const char* text;
+        double value;
+    } dobles[] = {
+        {"3,25", 3.25},
+        {"  -1.234,5 kg", -1234.5},
+        {"12,", 12},
+        {"-", 0},
+        {"+ 7", 7},
+        {"\u0663", 0}, // a digit of another script is no digit here
+        {"123456789012345678,5", 123456789012345678.5},
+    };
+    for (const auto& c : dobles)
+        EXPECT_DOUBLE_EQ(f.ValorDoble(QString::fromUtf8(c.text)), c.value) << c.text;
     EXPECT_EQ(f.ValorEntero("2,5"), 2);
     EXPECT_EQ(f.ValorEntero("1433"), 1433);
     EXPECT_THROW(f.ValorMoneda("99999999999999999999"), lang::OverflowError);

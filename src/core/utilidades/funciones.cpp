@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QRegularExpression>
 #include <QWidget>
+#include <charconv>
+#include <string>
 
 namespace core
 {
@@ -107,69 +109,87 @@ bool Funciones::EstaEnLista(const QVariant& valor, const QVariantList& lista) co
 namespace
 {
 
-// The leading number of a text as "[-]digits[.digits]", "" when there is none.
-QString numeroPlano(const QString& texto)
+// The leading number of a text as "[-]digits[.digits]", "" when there is none. Read in place
+// into a short 8-bit string: no allocation for numbers of up to 15 characters.
+std::string numeroPlano(const QString& texto)
 {
-    const QString t = Trim(texto);
-    qsizetype i = 0;
-    QString signo;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
-        if (t[i] == QLatin1Char('-'))
-            signo = QStringLiteral("-");
+    const QChar* p = texto.constData();
+    qsizetype i = 0, n = texto.size();
+    while (i < n && p[i] == QLatin1Char(' '))
         ++i;
-        while (i < t.size() && t[i] == QLatin1Char(' '))
+    while (n > i && p[n - 1] == QLatin1Char(' '))
+        --n;
+    bool negativo = false;
+    if (i < n && (p[i] == QLatin1Char('-') || p[i] == QLatin1Char('+'))) {
+        negativo = p[i] == QLatin1Char('-');
+        ++i;
+        while (i < n && p[i] == QLatin1Char(' '))
             ++i;
     }
-    QString cuerpo;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if ((c.isDigit() && c.unicode() < 128) || c == QLatin1Char('.') || c == QLatin1Char(','))
-            cuerpo += c;
-        else
+    // The body: digits, points and commas.
+    const qsizetype inicio = i;
+    qsizetype puntos = 0, comas = 0, ultimoPunto = -1, ultimaComa = -1;
+    for (; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c == u'.') {
+            ++puntos;
+            ultimoPunto = i;
+        } else if (c == u',') {
+            ++comas;
+            ultimaComa = i;
+        } else if (c < u'0' || c > u'9') {
             break;
+        }
     }
-    const qsizetype puntos = cuerpo.count(QLatin1Char('.'));
-    const qsizetype comas = cuerpo.count(QLatin1Char(','));
-    QChar decimal;
+    char16_t decimal = 0;
     if (puntos > 0 && comas > 0)
-        decimal = cuerpo.lastIndexOf(QLatin1Char('.')) > cuerpo.lastIndexOf(QLatin1Char(','))
-                      ? QLatin1Char('.')
-                      : QLatin1Char(',');
+        decimal = ultimoPunto > ultimaComa ? u'.' : u',';
     else if (puntos == 1)
-        decimal = QLatin1Char('.');
+        decimal = u'.';
     else if (comas == 1)
-        decimal = QLatin1Char(',');
-    QString plano;
-    bool punto = false;
-    for (const QChar c : cuerpo) {
-        if (c.isDigit()) {
-            plano += c;
+        decimal = u',';
+    std::string plano;
+    if (negativo)
+        plano.push_back('-');
+    bool punto = false, digito = false;
+    for (qsizetype k = inicio; k < i; ++k) {
+        const char16_t c = p[k].unicode();
+        if (c >= u'0' && c <= u'9') {
+            plano.push_back(char(c));
+            digito = true;
         } else if (c == decimal) {
             if (punto)
                 break; // a second decimal separator ends the number
-            plano += QLatin1Char('.');
+            plano.push_back('.');
             punto = true;
         }
     }
-    if (!plano.contains(QRegularExpression(QStringLiteral("\\d"))))
-        return QString();
-    return signo + plano;
+    if (!digito)
+        plano.clear();
+    return plano;
 }
 
 } // namespace
 
 lang::Currency Funciones::ValorMoneda(const QString& texto) const
 {
-    const QString plano = numeroPlano(texto);
-    if (plano.isEmpty())
+    const std::string plano = numeroPlano(texto);
+    if (plano.empty())
         return {};
-    return lang::Currency::parse(plano).value_or(lang::Currency());
+    return lang::Currency::parseAscii(plano).value_or(lang::Currency());
 }
 
 double Funciones::ValorDoble(const QString& texto) const
 {
-    const QString plano = numeroPlano(texto);
-    return plano.isEmpty() ? 0.0 : plano.toDouble();
+    const std::string plano = numeroPlano(texto);
+    if (plano.empty())
+        return 0.0;
+    double v = 0.0;
+    const char* end = plano.data() + plano.size();
+    const auto r = std::from_chars(plano.data(), end, v);
+    if (r.ec == std::errc() && r.ptr == end)
+        return v;
+    return QString::fromLatin1(plano.data(), qsizetype(plano.size())).toDouble(); // out of range
 }
 
 qint32 Funciones::ValorEntero(const QString& texto) const

@@ -9,6 +9,7 @@
 
 #include "platform/ado/error_map.h"
 #include "platform/ado/errors.h"
+#include "platform/ado/keyset_pages.h"
 #include "platform/sqlite/batch.h"
 #include "platform/sqlite/translator_columns.h"
 
@@ -122,6 +123,9 @@ class Connection
     // Schema: the user tables and views, and a table's declared columns (empty when unknown).
     QStringList tableNames();
     QList<Column> columnsOf(const QString& table);
+    // The same, kept between calls on the embedded engine until the schema changes (whoever
+    // changes it): what a recordset reads for every statement it opens.
+    QList<Column> knownColumnsOf(const QString& table);
 
     // Fault injection for tests: the next `operations` statements or transaction calls fail as a
     // lost link (an open transaction is lost with it), once `after` operations have passed; the
@@ -185,6 +189,8 @@ class Connection
     int failedOpens_ = 0;
     QList<Error> openErrors_;
     ado::Errors errors_;
+    KeysetPages pages_;      // grid pages on the embedded engine
+    qint64 schemaSeen_ = -1; // the schema version `columnCache_` was read under
     // Declared columns the translator asks for, kept between batches; emptied on every open and
     // after a batch that changes the schema.
     sqlite::ColumnCache columnCache_{[this](const QString& table) {

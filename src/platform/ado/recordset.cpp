@@ -71,7 +71,7 @@ QList<FieldInfo> describeColumns(Connection& connection, const SelectShape& shap
         const QString key = table.toLower();
         if (!cache.contains(key)) {
             QList<std::pair<QString, QString>> columns;
-            for (const Column& c : connection.columnsOf(table))
+            for (const Column& c : connection.knownColumnsOf(table))
                 columns.append({c.name, c.declaredType});
             cache.insert(key, columns);
         }
@@ -307,7 +307,7 @@ void Recordset::Open(const QString& source, Connection* connection, long cursorT
     if (updatable) {
         table_ = shape.table;
         keyedByRowid_ = keyed;
-        for (const Column& c : connection->columnsOf(table_))
+        for (const Column& c : connection->knownColumnsOf(table_))
             tableColumns_.insert(c.name.toLower(), c.name);
     }
 }
@@ -405,7 +405,8 @@ bool Recordset::BOF() const
     requireOpen();
     if (editMode_ == adEditAdd)
         return false;
-    return visibleCount() == 0 || position_ < 0;
+    // A current row is a visible one: the rows are only counted when there is none.
+    return position_ < 0 || (!hasCurrentRow() && visibleCount() == 0);
 }
 
 bool Recordset::EOF_() const
@@ -413,7 +414,7 @@ bool Recordset::EOF_() const
     requireOpen();
     if (editMode_ == adEditAdd)
         return false;
-    return visibleCount() == 0 || position_ >= view_.size();
+    return position_ >= view_.size() || (!hasCurrentRow() && visibleCount() == 0);
 }
 
 void Recordset::finishPendingEdit()
@@ -517,12 +518,7 @@ bool Recordset::matchesFilter(const Row& row) const
             } else if (lang::isNull(v)) {
                 ok = false;
             } else if (c.op == "like") {
-                QString pattern = QRegularExpression::escape(c.value.toString());
-                pattern.replace("\\*", ".*").replace("%", ".*");
-                ok = QRegularExpression("^" + pattern + "$",
-                                        QRegularExpression::CaseInsensitiveOption)
-                         .match(v.toString())
-                         .hasMatch();
+                ok = c.like.match(v.toString()).hasMatch();
             } else {
                 const int r = compareValues(v, c.value);
                 ok = c.op == "="    ? r == 0
@@ -576,7 +572,14 @@ void Recordset::setFilter(const QVariant& criteria)
                     convertForField(raw.mid(1, raw.size() - 2), adDBTimeStamp).value_or(QVariant());
             else if (raw.compare("null", Qt::CaseInsensitive) != 0)
                 value = raw.toDouble();
-            groups.last().append({field, m.captured(2).toLower(), value});
+            Criterion criterion{field, m.captured(2).toLower(), value, {}};
+            if (criterion.op == "like" && !lang::isNull(value)) {
+                QString pattern = QRegularExpression::escape(value.toString());
+                pattern.replace("\\*", ".*").replace("%", ".*");
+                criterion.like = QRegularExpression("^" + pattern + "$",
+                                                    QRegularExpression::CaseInsensitiveOption);
+            }
+            groups.last().append(criterion);
             offset = int(m.capturedEnd(0));
             if (m.captured(4).compare("or", Qt::CaseInsensitive) == 0)
                 groups.append(QList<Criterion>());

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -159,6 +160,7 @@ class Recordset
         int field;
         QString op; // = <> < > <= >= like
         QVariant value;
+        QRegularExpression like; // the pattern of "like", compiled once per filter
     };
 
     void requireOpen() const;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lang::detail
 {
@@ -21,6 +22,7 @@ enum class Rounding { HalfEven, HalfAwayFromZero };
 Decimal fromDouble(double v);
 // "[-|+]digits[.digits]" with surrounding blanks; nullopt otherwise.
 std::optional<Decimal> parsePlain(const QString& s);
+std::optional<Decimal> parsePlain(std::string_view s);
 void roundTo(Decimal& d, int digits, Rounding mode);
 bool isZero(const Decimal& d);
 double toDouble(const Decimal& d);

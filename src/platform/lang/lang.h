@@ -16,6 +16,7 @@
 #include <compare>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace lang
 {
@@ -73,6 +74,8 @@ class Currency
     // A plain number "[-]digits[.digits]" ("." decimal point, no grouping, surrounding blanks
     // allowed); nullopt when the text is not such a number. OverflowError when out of range.
     static std::optional<Currency> parse(const QString& plain);
+    // The same over 8-bit text, for readers that build the plain number without a QString.
+    static std::optional<Currency> parseAscii(std::string_view plain);
 
     qint64 raw() const { return raw_; }
     double toDouble() const { return double(raw_) / 10000.0; }

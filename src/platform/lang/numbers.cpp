@@ -69,22 +69,28 @@ Decimal fromDouble(double v)
     return d;
 }
 
-std::optional<Decimal> parsePlain(const QString& s)
+namespace
 {
-    const QString t = Trim(s);
+// "[-|+]digits[.digits]" between blanks, over any character type.
+template <typename Char> std::optional<Decimal> parsePlainChars(const Char* p, std::size_t n)
+{
+    std::size_t i = 0;
+    while (i < n && p[i] == Char(' '))
+        ++i;
+    while (n > i && p[n - 1] == Char(' '))
+        --n;
     Decimal d;
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
-        d.negative = t[i] == QLatin1Char('-');
+    if (i < n && (p[i] == Char('-') || p[i] == Char('+'))) {
+        d.negative = p[i] == Char('-');
         ++i;
     }
     std::string intPart, frac;
     bool dot = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c.isDigit() && c.unicode() < 128)
-            (dot ? frac : intPart).push_back(char(c.unicode()));
-        else if (c == QLatin1Char('.') && !dot)
+    for (; i < n; ++i) {
+        const Char c = p[i];
+        if (c >= Char('0') && c <= Char('9'))
+            (dot ? frac : intPart).push_back(char(c));
+        else if (c == Char('.') && !dot)
             dot = true;
         else
             return std::nullopt;
@@ -95,6 +101,17 @@ std::optional<Decimal> parsePlain(const QString& s)
     d.fracDigits = frac;
     normalise(d);
     return d;
+}
+} // namespace
+
+std::optional<Decimal> parsePlain(const QString& s)
+{
+    return parsePlainChars(s.utf16(), std::size_t(s.size()));
+}
+
+std::optional<Decimal> parsePlain(std::string_view s)
+{
+    return parsePlainChars(s.data(), s.size());
 }
 
 bool isZero(const Decimal& d)
@@ -242,6 +259,14 @@ Currency Currency::fromInt(qint64 v)
 }
 
 std::optional<Currency> Currency::parse(const QString& plain)
+{
+    const auto d = detail::parsePlain(plain);
+    if (!d)
+        return std::nullopt;
+    return fromDecimal(*d);
+}
+
+std::optional<Currency> Currency::parseAscii(std::string_view plain)
 {
     const auto d = detail::parsePlain(plain);
     if (!d)

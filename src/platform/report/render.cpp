@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <cmath>
@@ -428,6 +429,41 @@ std::optional<RenderedReport> renderReport(const Layout& layout, const ReportTab
     return out;
 }
 
+namespace
+{
+
+// A font as a device of one resolution draws it. Kept for the life of the process (per thread),
+// so that its glyphs are loaded once and not again for every label.
+struct FontAtResolution {
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const FontAtResolution& fontAt(const ElementFont& spec, int dpi, QPaintDevice* device)
+{
+    thread_local QHash<QString, std::shared_ptr<const FontAtResolution>> loaded;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(spec.family)
+                            .arg(spec.size)
+                            .arg(int(spec.bold))
+                            .arg(int(spec.italic))
+                            .arg(dpi);
+    auto it = loaded.constFind(key);
+    if (it == loaded.cend()) {
+        QFont font(spec.family);
+        font.setPointSizeF(spec.size);
+        font.setBold(spec.bold);
+        font.setItalic(spec.italic);
+        QFontMetricsF metrics(font, device);
+        metrics.horizontalAdvance(QStringLiteral("0")); // loads the font's engine now
+        it = loaded.insert(
+            key, std::make_shared<const FontAtResolution>(FontAtResolution{font, metrics}));
+    }
+    return **it;
+}
+
+} // namespace
+
 void RenderedReport::paintPage(QPainter& painter, int page, double dotsPerMm) const
 {
     if (page < 0 || page >= pages.size())
@@ -467,14 +503,13 @@ void RenderedReport::paintPage(QPainter& painter, int page, double dotsPerMm) co
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(r);
             }
-            QFont font(item.font.family);
-            font.setPointSizeF(item.font.size);
-            font.setBold(item.font.bold);
-            font.setItalic(item.font.italic);
+            const FontAtResolution& loaded =
+                fontAt(item.font, painter.device()->logicalDpiY(), painter.device());
+            QFont font = loaded.font;
             // A line too long for its box is drawn smaller rather than cut.
             const QRectF inner = r.adjusted(0.5 * dotsPerMm, 0, -0.5 * dotsPerMm, 0);
             if (!item.wrap && !item.text.isEmpty()) {
-                const double w = QFontMetricsF(font, painter.device()).horizontalAdvance(item.text);
+                const double w = loaded.metrics.horizontalAdvance(item.text);
                 if (w > inner.width())
                     font.setPointSizeF(std::max(item.font.size * inner.width() / w, 4.0));
             }

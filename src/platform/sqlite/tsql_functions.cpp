@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <variant>
@@ -117,7 +118,13 @@ QString conversionFailed(const QString& text, const char* type)
 double roundHalfAway(double v, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
-    return std::round(QString::number(v * scale, 'g', 15).toDouble()) / scale;
+    // The scaled value as its 15 significant digits read back, without a text of Qt's.
+    char digits[64];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, v * scale, std::chars_format::general, 15);
+    double decimal = v * scale;
+    std::from_chars(digits, written.ptr, decimal);
+    return std::round(decimal) / scale;
 }
 
 std::optional<QDateTime> dateOf(sqlite3_context* ctx, sqlite3_value* v)
@@ -483,27 +490,59 @@ void convertToDate(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v,
     resultText(ctx, isoText(*date));
 }
 
-// tsql_convert(type, value[, style]): SQL Server's CONVERT and CAST.
-void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** a)
+// The target type of a conversion and the family it belongs to.
+struct Target {
+    enum Family { Text, Integer, Decimal, Date, Other };
+    TypeName type;
+    Family family = Other;
+};
+
+Target targetNamed(const QString& text)
 {
-    if (isNull(a[1]))
-        return sqlite3_result_null(ctx);
-    const TypeName type = typeNamed(textOf(a[0]));
-    const int style = argc > 2 && !isNull(a[2]) ? sqlite3_value_int(a[2]) : -1;
     static const QStringList texts = {"varchar", "nvarchar", "char",   "nchar",
                                       "text",    "ntext",    "sysname"};
     static const QStringList integers = {"int", "bigint", "smallint", "tinyint", "bit"};
     static const QStringList decimals = {"decimal",    "numeric", "money",
                                          "smallmoney", "float",   "real"};
     static const QStringList dates = {"datetime", "date", "smalldatetime", "datetime2", "time"};
-    if (texts.contains(type.base))
+    Target t{typeNamed(text)};
+    t.family = texts.contains(t.type.base)      ? Target::Text
+               : integers.contains(t.type.base) ? Target::Integer
+               : decimals.contains(t.type.base) ? Target::Decimal
+               : dates.contains(t.type.base)    ? Target::Date
+                                                : Target::Other;
+    return t;
+}
+
+// tsql_convert(type, value[, style]): SQL Server's CONVERT and CAST. The type, a constant of the
+// statement, is read once per statement and not once per row.
+void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** a)
+{
+    if (isNull(a[1]))
+        return sqlite3_result_null(ctx);
+    auto* cached = static_cast<Target*>(sqlite3_get_auxdata(ctx, 0));
+    std::optional<Target> once;
+    if (!cached) {
+        sqlite3_set_auxdata(ctx, 0, new Target(targetNamed(textOf(a[0]))),
+                            [](void* p) { delete static_cast<Target*>(p); });
+        cached = static_cast<Target*>(sqlite3_get_auxdata(ctx, 0));
+        if (!cached) // SQLite could not keep it: read it for this row alone
+            cached = &once.emplace(targetNamed(textOf(a[0])));
+    }
+    const TypeName& type = cached->type;
+    const int style = argc > 2 && !isNull(a[2]) ? sqlite3_value_int(a[2]) : -1;
+    switch (cached->family) {
+    case Target::Text:
         return convertToText(ctx, type, a[1], style);
-    if (integers.contains(type.base))
+    case Target::Integer:
         return convertToInteger(ctx, type, a[1]);
-    if (decimals.contains(type.base))
+    case Target::Decimal:
         return convertToDecimal(ctx, type, a[1]);
-    if (dates.contains(type.base))
+    case Target::Date:
         return convertToDate(ctx, type, a[1], style);
+    case Target::Other:
+        break;
+    }
     sqlite3_result_value(ctx, a[1]);
 }
 
