@@ -252,6 +252,7 @@ void Recordset::reset()
     fields_.clear();
     rows_.clear();
     view_.clear();
+    deletedInView_ = 0;
     position_ = 0;
     editMode_ = adEditNone;
     pending_ = Row();
@@ -359,6 +360,7 @@ void Recordset::requireUpdatable() const
 void Recordset::rebuildView()
 {
     view_.clear();
+    deletedInView_ = 0;
     for (int i = 0; i < rows_.size(); ++i)
         if (!rows_[i].deleted && matchesFilter(rows_[i]))
             view_.append(i);
@@ -377,6 +379,8 @@ void Recordset::rebuildView()
 
 int Recordset::visibleCount() const
 {
+    if (deletedInView_ == 0)
+        return int(view_.size());
     return int(
         std::count_if(view_.begin(), view_.end(), [this](int i) { return !rows_[i].deleted; }));
 }
@@ -481,6 +485,8 @@ long Recordset::AbsolutePosition() const
         return adPosBOF;
     if (position_ >= view_.size())
         return adPosEOF;
+    if (deletedInView_ == 0)
+        return position_ + 1;
     long n = 1;
     for (int p = 0; p < position_; ++p)
         n += rows_[view_[p]].deleted ? 0 : 1;
@@ -493,6 +499,10 @@ void Recordset::setAbsolutePosition(long position)
     finishPendingEdit();
     if (position < 1 || position > visibleCount())
         raise(kBadArguments);
+    if (deletedInView_ == 0) {
+        position_ = int(position - 1);
+        return;
+    }
     long n = 0;
     for (int p = 0; p < view_.size(); ++p) {
         if (!rows_[view_[p]].deleted && ++n == position) {
@@ -832,6 +842,7 @@ void Recordset::Delete()
     Row& row = currentRow();
     requireOneRow(run("DELETE FROM " + quotedName(table_) + " WHERE " + keyCondition(row)));
     row.deleted = true;
+    ++deletedInView_;
 }
 
 // ---- Execute --------------------------------------------------------------------------------

@@ -194,8 +194,10 @@ class Recordset
     QHash<QString, QString> tableColumns_; // the table's columns, by lower-case name
     QList<FieldInfo> fields_;
     QList<Row> rows_;
-    QList<int> view_;  // rows in the order shown, after filter and sort
-    int position_ = 0; // index into view_; -1 BOF, view_.size() EOF
+    QList<int> view_;       // rows in the order shown, after filter and sort
+    int deletedInView_ = 0; // rows of view_ deleted since it was built: none lets positions and
+                            // counts be read without walking the rows
+    int position_ = 0;      // index into view_; -1 BOF, view_.size() EOF
     long editMode_ = adEditNone;
     Row pending_;        // the row being added or edited
     QSet<int> assigned_; // fields given a value in the pending edit

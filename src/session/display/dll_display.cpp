@@ -180,7 +180,14 @@ void Dll_Display::CartelMostrar(bool& Cancelado, const std::optional<QVariant>& 
         if (lines[i]->has_value())
             frm.LblCtrol[i]->setText(NuloAVacio(**lines[i]));
     }
-    frm.repaint();
+    // Painted now unless it was painted moments ago; then the texts are painted with the next
+    // paint, without a full repaint for every record of a long run.
+    if (!lastPaint_.isValid() || lastPaint_.elapsed() >= 40) {
+        frm.repaint();
+        lastPaint_.start();
+    } else {
+        frm.update();
+    }
     Cancelado = frm.CmdDisplayCancelar->text() == kCaptionAbortado;
     QCoreApplication::processEvents();
 }

@@ -3,6 +3,7 @@
 // the program-wide `gDisplay()`. Long work shows its progress only through the driver.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -81,6 +82,7 @@ class Dll_Display
     static QString NuloAVacio(const QVariant& value);
 
     QPointer<Lbf_CtrlDisplay> frm_;
+    QElapsedTimer lastPaint_; // a message shown many times a second is painted at most every 40 ms
 };
 
 // The program-wide driver, created on first use and kept to the end.
