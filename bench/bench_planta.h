@@ -5,8 +5,13 @@
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "platform/ado/connection.h"
+#include "platform/folders.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace banco
 {
@@ -24,6 +29,15 @@ inline void abrirNueva(ado::Connection& cn, const QTemporaryDir& dir)
                 .arg(servidor(dir)));
 }
 
+// The same, with the users table listing "ana" as an administrator.
+inline void abrirNuevaConUsuario(ado::Connection& cn, const QTemporaryDir& dir)
+{
+    abrirNueva(cn, dir);
+    cn.Execute("CREATE TABLE TA_USUARIOS (NOMBRE varchar(50) NOT NULL PRIMARY KEY, "
+               "Administrador varchar(5) NULL)");
+    cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, Administrador) VALUES ('ana', '1')");
+}
+
 // gDB on the folder's "planta", signed in as "ana" (the database must list that user).
 inline void abrirGDB(const QTemporaryDir& dir)
 {
@@ -34,6 +48,28 @@ inline void abrirGDB(const QTemporaryDir& dir)
     db.gUsuario = QStringLiteral("sa");
     db.gUserPassWord = QStringLiteral("clave");
     db.OpenServerADODB();
+}
+
+// The program folder in `dir`, the database made there by `crear`, gDB open on it.
+inline void prepararPlanta(const QTemporaryDir& dir, void (*crear)(const QTemporaryDir&))
+{
+    platform::setProgramFolder(dir.path());
+    crear(dir);
+    abrirGDB(dir);
+}
+
+inline double msOf(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace banco

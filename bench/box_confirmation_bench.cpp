@@ -1,7 +1,12 @@
 // Speed of "Confirma Pesada" into an order that already holds 5,000 boxes (checks, the box
-// number under its lock, the box row in its transaction, the grid row; no label), against the
-// bare insert with its identity read on the same embedded database file. Prints both rates and
-// their ratio, in wall time and in processor time.
+// number under its lock, the box row in its transaction, the grid row), against the floor in the
+// same run:
+// - without the label, against plain SQLite on the same file: the same row inserted by a
+//   statement prepared once, in a transaction of its own, its identity read;
+// - with the box label printed to a PDF file, against the time the scale's 9-character frame
+//   takes on the wire at 9600 baud (8 data bits, no parity, 1 stop bit: 10 bits a character).
+// Prints each time and its ratio, in wall time and in processor time.
+// Run by hand: build/bench/box_confirmation_bench (a few seconds).
 #include "bench_planta.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
@@ -9,12 +14,15 @@
 #include "packing/station/frm_empaque2024.h"
 #include "platform/folders.h"
 #include "platform/grid/flex_grid.h"
+#include "platform/report/engine.h"
 #include "platform/sqlite/translator_schema.h"
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -23,6 +31,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <sqlite3.h>
 
 namespace
 {
@@ -30,6 +39,8 @@ namespace
 constexpr int kCajasPrevias = 5000;
 constexpr int kPedido = 1;
 constexpr int kMedidas = 400;
+constexpr int kMedidasEtiqueta = 100;
+constexpr double kTramaMs = 9 * 10 * 1000.0 / 9600; // the scale's frame on the wire
 
 // Any message box means the run went wrong: say so and stop.
 class SinDialogos : public ui::DialogService
@@ -83,15 +94,15 @@ struct Escenario {
     std::unique_ptr<frmEmpaque2024> w;
     double confirmacionMs = 0; // wall time per box
     double altaMs = 0;
+    double etiquetaMs = 0;
     double confirmacionCpuMs = 0; // the process's processor time per box
     double altaCpuMs = 0;
+    double etiquetaCpuMs = 0;
 
     Escenario()
     {
-        platform::setProgramFolder(dir.path());
         ui::setDialogService(std::make_unique<SinDialogos>());
-        crearBase(dir);
-        banco::abrirGDB(dir);
+        banco::prepararPlanta(dir, crearBase);
 
         // The station on the order, its 5,000 boxes in the grid, a piece of lot 321 shown.
         w = std::make_unique<frmEmpaque2024>();
@@ -105,6 +116,14 @@ struct Escenario {
         w->txtFields[frmEmpaque2024::kCategoria]->setText(QStringLiteral("1001"));
         w->txtFields[frmEmpaque2024::kPiezas]->setText(QStringLiteral("1"));
         w->ChkImprimir->setChecked(false);
+        w->chkPantalla->setChecked(false);
+        // The layouts as the installation leaves them; labels printed to PDF files.
+        const QDir fuente(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../reports"));
+        const QString destino = dir.filePath(QStringLiteral("reports"));
+        QDir().mkpath(destino);
+        for (const QString& f : fuente.entryList(QDir::Files))
+            QFile::copy(fuente.filePath(f), QDir(destino).filePath(f));
+        w->motorInforme().setPdfFolder(dir.filePath(QStringLiteral("etiquetas")));
         std::printf("order %d: %d boxes in the grid\n", kPedido, w->MSFlexGrid5->Rows() - 2);
     }
 };
@@ -124,10 +143,9 @@ Escenario& escenario()
     return *gEscenario;
 }
 
-void BM_ConfirmaPesada(benchmark::State& state)
+// Confirms one box of 25.4 kg per iteration; wall and processor milliseconds per box.
+void confirmar(benchmark::State& state, Escenario& e, double& ms, double& cpuPorCaja)
 {
-    Escenario& e = escenario();
-    const int antes = e.w->MSFlexGrid5->Rows();
     QElapsedTimer t;
     t.start();
     const std::clock_t cpu = std::clock();
@@ -135,8 +153,15 @@ void BM_ConfirmaPesada(benchmark::State& state)
         e.w->txtFields[frmEmpaque2024::kKilos]->setText(QStringLiteral("25,4"));
         e.w->CmdAgregar_Click();
     }
-    e.confirmacionMs = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
-    e.confirmacionCpuMs = cpuMs(cpu) / double(state.iterations());
+    ms = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
+    cpuPorCaja = cpuMs(cpu) / double(state.iterations());
+}
+
+void BM_ConfirmaPesada(benchmark::State& state)
+{
+    Escenario& e = escenario();
+    const int antes = e.w->MSFlexGrid5->Rows();
+    confirmar(state, e, e.confirmacionMs, e.confirmacionCpuMs);
     if (e.w->MSFlexGrid5->Rows() - antes != state.iterations())
         state.SkipWithError("a confirmation did not add its box");
     state.counters["cajas/s"] =
@@ -144,29 +169,69 @@ void BM_ConfirmaPesada(benchmark::State& state)
 }
 BENCHMARK(BM_ConfirmaPesada)->Iterations(kMedidas)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The same row written by the bare statement: the insert and its identity read, in autocommit.
+void BM_ConfirmaPesadaConEtiqueta(benchmark::State& state)
+{
+    Escenario& e = escenario();
+    e.w->ChkImprimir->setChecked(true);
+    const QDir pdfs(e.dir.filePath(QStringLiteral("etiquetas")));
+    const auto antes = pdfs.entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
+    confirmar(state, e, e.etiquetaMs, e.etiquetaCpuMs);
+    e.w->ChkImprimir->setChecked(false);
+    if (pdfs.entryList({QStringLiteral("*.pdf")}, QDir::Files).size() - antes != state.iterations())
+        state.SkipWithError("a confirmation did not print its label");
+}
+BENCHMARK(BM_ConfirmaPesadaConEtiqueta)
+    ->Iterations(kMedidasEtiqueta)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The floor: the same row on plain SQLite, the insert prepared once, in a transaction of its
+// own as the confirmation writes it, its identity read.
 void BM_AltaDirecta(benchmark::State& state)
 {
     Escenario& e = escenario();
-    confirmacion::CajaNueva caja;
-    caja.planilla = 7;
-    caja.lote = QStringLiteral("321");
-    caja.peso = lang::Currency::fromDouble(25.4);
-    caja.producto = QStringLiteral("1001");
-    caja.fecha = QDateTime::currentDateTime();
-    caja.pedido = QString::number(kPedido);
-    caja.piezas = 1;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(e.dir.filePath(QStringLiteral("planta.db")).toUtf8().constData(), &db,
+                    SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt *begin = nullptr, *commit = nullptr, *alta = nullptr;
+    sqlite3_prepare_v2(db, "BEGIN", -1, &begin, nullptr);
+    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, ORDEN, KG, IDARTICULO, "
+        "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, IDPREPARACION, "
+        "Bultos, congelado, alvacio) VALUES (7, 321, 0, ?, "
+        "'                     1001', ?, ?, ?, 0, ?, 1, 0, 0)",
+        -1, &alta, nullptr);
     int secuencia = 100000;
+    const QByteArray dia = QDate::currentDate().toString(Qt::ISODate).toUtf8();
+    const QByteArray ahora =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
     QElapsedTimer t;
     t.start();
     const std::clock_t cpu = std::clock();
     for (auto _ : state) {
-        caja.secuencia = ++secuencia;
-        const ado::QueryResult r = core::gDB().gCnn.Execute(confirmacion::sentenciaAlta(caja));
-        benchmark::DoNotOptimize(r.rows.value(0).value(0).toLongLong());
+        sqlite3_step(begin);
+        sqlite3_reset(begin);
+        sqlite3_bind_double(alta, 1, 25.4);
+        sqlite3_bind_int(alta, 2, ++secuencia);
+        sqlite3_bind_text(alta, 3, dia.constData(), int(dia.size()), SQLITE_STATIC);
+        sqlite3_bind_text(alta, 4, ahora.constData(), int(ahora.size()), SQLITE_STATIC);
+        sqlite3_bind_int(alta, 5, kPedido);
+        if (sqlite3_step(alta) != SQLITE_DONE)
+            state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_reset(alta);
+        benchmark::DoNotOptimize(sqlite3_last_insert_rowid(db));
+        sqlite3_step(commit);
+        sqlite3_reset(commit);
     }
     e.altaMs = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
     e.altaCpuMs = cpuMs(cpu) / double(state.iterations());
+    sqlite3_finalize(begin);
+    sqlite3_finalize(commit);
+    sqlite3_finalize(alta);
+    sqlite3_close(db);
     state.counters["cajas/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -182,11 +247,18 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     if (gEscenario && gEscenario->confirmacionMs > 0 && gEscenario->altaMs > 0) {
         const Escenario& e = *gEscenario;
-        std::printf("confirmation %.3f ms (%.0f boxes/s), bare insert %.3f ms (%.0f boxes/s): "
-                    "ratio %.2f; processor time %.3f ms against %.3f ms: ratio %.2f\n",
+        std::printf("confirmation without label %.3f ms (%.0f boxes/s), plain SQLite %.3f ms "
+                    "(%.0f boxes/s): ratio %.2f; processor time %.3f ms against %.3f ms: ratio "
+                    "%.2f\n",
                     e.confirmacionMs, 1000.0 / e.confirmacionMs, e.altaMs, 1000.0 / e.altaMs,
                     e.confirmacionMs / e.altaMs, e.confirmacionCpuMs, e.altaCpuMs,
                     e.confirmacionCpuMs / e.altaCpuMs);
+    }
+    if (gEscenario && gEscenario->etiquetaMs > 0) {
+        const Escenario& e = *gEscenario;
+        std::printf("confirmation with its label to PDF %.3f ms (processor %.3f ms), the frame "
+                    "on the wire %.3f ms: ratio %.2f\n",
+                    e.etiquetaMs, e.etiquetaCpuMs, kTramaMs, e.etiquetaMs / kTramaMs);
     }
     gEscenario.reset(); // the window goes before the application
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 // Speed of the look-up list window over 100,000 articles: the load of the statement into the
-// window, and one keystroke's search among the loaded rows, compared with a plain SQLite LIKE
-// query over the same rows. Prints the times and the ratio of the keystroke to the query.
+// window, and one keystroke's search among the loaded rows, compared with the floor: the same
+// prefix looked up through an index on plain SQLite, the statement prepared once. Prints the
+// times and the ratio of the keystroke to the indexed look-up.
 #include "lookup/fuente_datos.h"
 #include "lookup/lib_frm_cons3.h"
 #include "lookup/lista_consulta.h"
@@ -61,7 +62,10 @@ struct Base {
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "CREATE INDEX IX_BENCH_DESCRIPCION ON V_MA_ARTICULOS (DESCRIPCION COLLATE "
+                     "NOCASE);COMMIT;",
+                     nullptr, nullptr, nullptr);
         sqlite3_close(db);
         cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database=bench;")
                     .arg(carpeta.path()));
@@ -92,27 +96,32 @@ void tecla(lookup::Lib_FrmCons3& w, bool conUltima)
     w.CmbSearch.at(1)->setEditText(conUltima ? texto : texto.chopped(1));
 }
 
-// The same search as a plain SQLite LIKE query over the same rows.
-struct ConsultaLike {
+// The same search as an indexed look-up on plain SQLite: the first description at or after the
+// typed text that starts with it, without regard to case.
+struct ConsultaIndexada {
     sqlite3* db = nullptr;
     sqlite3_stmt* st = nullptr;
-    ConsultaLike()
+    ConsultaIndexada()
     {
         sqlite3_open(base().archivo.toUtf8().constData(), &db);
         sqlite3_prepare_v2(db,
-                           "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE ?1 "
-                           "LIMIT 1",
+                           "SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE DESCRIPCION >= ?1 COLLATE "
+                           "NOCASE AND DESCRIPCION < ?2 COLLATE NOCASE ORDER BY DESCRIPCION "
+                           "COLLATE NOCASE LIMIT 1",
                            -1, &st, nullptr);
     }
-    ~ConsultaLike()
+    ~ConsultaIndexada()
     {
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
     int correr()
     {
-        const QByteArray patron = QByteArray(kTexto) + '%';
-        sqlite3_bind_text(st, 1, patron.constData(), int(patron.size()), SQLITE_TRANSIENT);
+        const QByteArray desde(kTexto);
+        QByteArray hasta = desde;
+        hasta.back() = char(hasta.back() + 1);
+        sqlite3_bind_text(st, 1, desde.constData(), int(desde.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, hasta.constData(), int(hasta.size()), SQLITE_TRANSIENT);
         int filas = 0;
         while (sqlite3_step(st) == SQLITE_ROW)
             ++filas;
@@ -144,13 +153,13 @@ void BM_TeclaBusqueda(benchmark::State& state)
 }
 BENCHMARK(BM_TeclaBusqueda)->Unit(benchmark::kMillisecond);
 
-void BM_ConsultaLikeSqlite(benchmark::State& state)
+void BM_ConsultaIndexadaSqlite(benchmark::State& state)
 {
-    ConsultaLike consulta;
+    ConsultaIndexada consulta;
     for (auto _ : state)
         benchmark::DoNotOptimize(consulta.correr());
 }
-BENCHMARK(BM_ConsultaLikeSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsultaIndexadaSqlite)->Unit(benchmark::kMillisecond);
 
 // Median of a few timed runs, in milliseconds.
 template <typename F> double mediana(F&& f, int veces = 15)
@@ -183,13 +192,13 @@ int main(int argc, char** argv)
         mediana([](int) { benchmark::DoNotOptimize(lookup::fuenteDatos().abrir(kSql)); }, 3);
     auto w = ventanaCargada();
     const double teclaMs = mediana([&](int i) { tecla(*w, i % 2 == 0); });
-    ConsultaLike consulta;
-    const double likeMs = mediana([&](int) { benchmark::DoNotOptimize(consulta.correr()); });
+    ConsultaIndexada consulta;
+    const double indiceMs = mediana([&](int) { benchmark::DoNotOptimize(consulta.correr()); });
     std::printf("load of %d articles into the window: %.1f ms\n", kFilas, carga);
     std::printf("  of which reading the statement's rows from the database: %.1f ms\n", lectura);
     std::printf("one keystroke's search over them: %.3f ms\n", teclaMs);
-    std::printf("plain SQLite LIKE query over the same rows: %.3f ms\n", likeMs);
-    std::printf("keystroke search / SQLite LIKE: %.2f\n", teclaMs / likeMs);
+    std::printf("indexed look-up of the same text on plain SQLite: %.3f ms\n", indiceMs);
+    std::printf("keystroke search / indexed look-up: %.2f\n", teclaMs / indiceMs);
     lookup::setFuenteDatos(nullptr);
     return 0;
 }

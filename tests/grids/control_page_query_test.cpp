@@ -20,6 +20,8 @@ using grids::PageQuery;
 constexpr int kRows = 23;
 constexpr int kPageSize = 5;
 
+struct Case;
+
 class PageQueryTest : public dbdlltest::BaseDatos
 {
   protected:
@@ -63,6 +65,8 @@ class PageQueryTest : public dbdlltest::BaseDatos
             out << rs.Fields(0).Value().toString();
         return out;
     }
+
+    QStringList pagedRows(const Case& c, bool offsetFetch, int total);
 
     ado::Connection cn;
 };
@@ -135,7 +139,7 @@ const Case kCases[] = {
      "SELECT CODIGO FROM V_TA_GRILLA WHERE ACTIVO = 1 ORDER BY NOMBRE, ID DESC"},
 };
 
-PageQuery queryOf(const Case& c, int page)
+PageQuery queryOf(const Case& c, int page, bool offsetFetch = false)
 {
     PageQuery q;
     q.sql = QString::fromUtf8(c.sql);
@@ -146,12 +150,27 @@ PageQuery queryOf(const Case& c, int page)
     q.clausulaWhere = grids::ArmarWhere(q.sql, QString::fromUtf8(c.filtro));
     q.orderBy = QString::fromUtf8(c.orderBy);
     q.fechas = QStringList{"FECHA"};
+    q.offsetFetch = offsetFetch;
     return q;
 }
 
 QString statementOf(const PageQuery& q)
 {
     return grids::pageStatement(q).replace(u'|', u',');
+}
+
+// Every page of a case's statement in turn, each page checked for its size.
+QStringList PageQueryTest::pagedRows(const Case& c, bool offsetFetch, int total)
+{
+    QStringList paged;
+    const int pages = (total + kPageSize - 1) / kPageSize;
+    for (int page = 1; page <= pages; ++page) {
+        const QStringList rows = firstColumn(statementOf(queryOf(c, page, offsetFetch)));
+        EXPECT_EQ(rows.size(), page < pages ? kPageSize : total - kPageSize * (page - 1))
+            << "page " << page;
+        paged += rows;
+    }
+    return paged;
 }
 
 TEST_F(PageQueryTest, EveryHostStatementPagesItsRowsWithoutOverlapOrGaps)
@@ -161,19 +180,11 @@ TEST_F(PageQueryTest, EveryHostStatementPagesItsRowsWithoutOverlapOrGaps)
         EXPECT_EQ(statementOf(queryOf(c, 2)).toStdString(), c.pageTwo);
         const QStringList expected = firstColumn(QString::fromUtf8(c.expected));
         ASSERT_FALSE(expected.isEmpty());
-        QStringList paged;
-        const int pages = (int(expected.size()) + kPageSize - 1) / kPageSize;
-        for (int page = 1; page <= pages; ++page) {
-            const QStringList rows = firstColumn(statementOf(queryOf(c, page)));
-            EXPECT_EQ(rows.size(),
-                      page < pages ? kPageSize : expected.size() - kPageSize * (page - 1))
-                << "page " << page;
-            paged += rows;
-        }
-        EXPECT_EQ(paged, expected);
+        EXPECT_EQ(pagedRows(c, false, int(expected.size())), expected);
         EXPECT_EQ(firstColumn(grids::sentenciaConteo(queryOf(c, 1))),
                   QStringList{QString::number(expected.size())})
             << "the count gives the rows the pages hold";
+        const int pages = (int(expected.size()) + kPageSize - 1) / kPageSize;
         EXPECT_TRUE(firstColumn(statementOf(queryOf(c, pages + 1))).isEmpty());
     }
 }
@@ -224,6 +235,21 @@ TEST_F(PageQueryTest, TheCountCountsTheHostsStatementAsItReads)
                                                          "B = 2"),
                                        true),
               "SELECT ID FROM T WHERE (A = 1) AND (B = 2) ORDER BY ID");
+}
+
+// Where the server answers OFFSET … FETCH the derived table takes its page that way: the same
+// rows, here through the embedded engine.
+TEST_F(PageQueryTest, OffsetFetchPagesHoldTheSameRows)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.sql);
+        const QStringList expected = firstColumn(QString::fromUtf8(c.expected));
+        EXPECT_EQ(pagedRows(c, true, int(expected.size())), expected);
+    }
+    EXPECT_EQ(statementOf(queryOf(kCases[1], 3, true)).toStdString(),
+              "SELECT  [ID], [NOMBRE]  FROM (SELECT * FROM V_TA_GRILLA WHERE ACTIVO = 1    Order "
+              "by [NOMBRE] Asc, ID  OFFSET 10 ROWS FETCH NEXT 5 ROWS ONLY) AS Paginacion  WHERE "
+              "ACTIVO = 1    Order by [NOMBRE] Asc, Paginacion.ID ");
 }
 
 TEST(PageQuery, WhereTablesAndStatementsRunAsWritten)

@@ -12,6 +12,7 @@
 #include "platform/ado/errors.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/ole_color.h"
+#include "platform/install_settings.h"
 #include "platform/ui/dialogs.h"
 
 #include <QComboBox>
@@ -179,6 +180,12 @@ PageQuery DmDbGrid::pageQuery()
     q.fechas = fechas_;
     const std::shared_ptr<GridDatabase> db = database();
     q.oracle = db && db->gProveedor().contains(QStringLiteral("ORACLE"), ci);
+    // Pages by OFFSET … FETCH where the installation asks for it and the server answers it.
+    q.offsetFetch = !q.oracle && db &&
+                    platform::InstallSettings::value(QStringLiteral("PaginasOffsetFetch"))
+                            .trimmed()
+                            .compare(QStringLiteral("SI"), ci) == 0 &&
+                    db->answersOffsetFetch();
     return q;
 }
 

@@ -7,6 +7,8 @@
 #include "grids/control/recordset_rows.h"
 #include "platform/ado/errors.h"
 
+#include <QHash>
+
 namespace grids
 {
 
@@ -48,6 +50,29 @@ class DbDllDatabase : public GridDatabase
     }
     void clearErrors() override { db_.gCnn.Errors().Clear(); }
     QString gUsuario() const override { return db_.gUsuario; }
+
+    bool answersOffsetFetch() override
+    {
+        if (db_.gCnn.State() != ado::adStateOpen || db_.gCnn.engine() != ado::Engine::SqlServer)
+            return false;
+        // Per connection text: the program's gDB is reached through a new object every time.
+        static QHash<QString, bool> answers;
+        const QString id = db_.gCnn.ConnectionString();
+        auto it = answers.constFind(id);
+        if (it == answers.cend()) {
+            bool yes = false;
+            try {
+                // NULL before 2012, which did not know the property.
+                const ado::QueryResult r = db_.gCnn.Execute(
+                    QStringLiteral("SELECT CAST(SERVERPROPERTY('ProductMajorVersion') AS int)"));
+                yes = r.rows.value(0).value(0).toInt() >= 11;
+            } catch (const ado::ComError&) {
+                db_.gCnn.Errors().Clear();
+            }
+            it = answers.insert(id, yes);
+        }
+        return *it;
+    }
 
     // The connection's own transaction, on every engine; a statement failed when it left an
     // entry in the connection's error list.

@@ -29,6 +29,9 @@ class GridDatabase : public QuerySource
     virtual long firstNativeError() const { return 0; }
     // Empties the connection's error list.
     virtual void clearErrors() {}
+    // Whether the server pages with OFFSET … FETCH (SQL Server 2012 and later); asked of the
+    // server once per connection.
+    virtual bool answersOffsetFetch() { return false; }
     // `DB_Dll.gUsuario`: the database login the object holds.
     virtual QString gUsuario() const { return {}; }
     // Runs the statements in one transaction: all of them, or none when one fails (the

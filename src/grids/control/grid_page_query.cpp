@@ -190,6 +190,11 @@ QString ArmarPaginacion(const PageQuery& q)
                kOracleRow + QStringLiteral(" <= ") + QString::number(qint64(skip) + q.pageSize) +
                QLatin1Char(' ');
     }
+    if (q.offsetFetch)
+        return QStringLiteral(" FROM (SELECT * FROM ") + t + QLatin1Char(' ') + w +
+               QLatin1Char(' ') + inner + QStringLiteral(" OFFSET ") + QString::number(skip) +
+               QStringLiteral(" ROWS FETCH NEXT ") + n +
+               QStringLiteral(" ROWS ONLY) AS Paginacion ");
     QString from = QStringLiteral(" FROM (SELECT TOP ") + n + QStringLiteral(" *  FROM ") + t +
                    QStringLiteral(" WHERE ") + k + QStringLiteral(" NOT IN (SELECT TOP ") +
                    QString::number(skip) + QLatin1Char(' ') + k + QStringLiteral(" FROM ") + t +

@@ -45,11 +45,14 @@ struct PageQuery {
     QString clausulaWhere; // ArmarWhere
     QString orderBy;       // `OrderBy`
     bool oracle = false;
+    bool offsetFetch = false; // SQL Server 2012 and later, when the installation asks for it
     bool fullFace = true;
     QStringList fechas; // the date columns of the select list
 };
 
 // The FROM clause of the page statement (`ArmarPaginacion`); "" for a statement run as written.
+// With `offsetFetch` the derived table takes its page with OFFSET … FETCH instead of the list of
+// the earlier pages' keys.
 QString ArmarPaginacion(const PageQuery& q);
 
 // The page statement as composed, before the bars of the select list become commas.

@@ -4,8 +4,10 @@
 #include "platform/ado/connection.h"
 
 #include "platform/ado/connection_text.h"
+#include "platform/ado/sqlite_rows.h"
 #include "platform/folders.h"
 #include "platform/install_settings.h"
+#include "platform/sqlite/page_plan.h"
 #include "platform/sqlite/sqlite_api.h"
 #include "platform/sqlite/tsql_functions.h"
 
@@ -133,15 +135,6 @@ EngineFailure odbcFailure(const QSqlQuery& query)
         f.message = query.lastError().databaseText();
         f.sqlState = query.lastError().nativeErrorCode().left(5);
     }
-    return f;
-}
-
-EngineFailure sqliteFailure(sqlite3* db, int rc)
-{
-    EngineFailure f;
-    f.message = QString::fromUtf8(sqlite3_errmsg(db));
-    f.native = rc;
-    f.sqliteCode = sqlite3_extended_errcode(db);
     return f;
 }
 
@@ -318,6 +311,7 @@ void Connection::Open(const QString& connectionString, const QString& userId,
         throw ComError(objectStateError(adErrObjectOpen));
     errors_.Clear();
     translatorCache_.clear();
+    pages_.clear();
     if (!connectionString.isEmpty())
         connectionString_ = connectionString;
     const QMap<QString, QString> keys = parseConnectionText(connectionString_);
@@ -614,55 +608,20 @@ bool Connection::runSqlite(const QString& sql, QueryResult* result, long* affect
         tail = next;
         if (!statement)
             continue; // blanks or a comment
-        const int columns = sqlite3_column_count(statement);
-        const bool collect = result && columns > 0 && !result->returnsRows();
-        if (collect) {
-            for (int c = 0; c < columns; ++c) {
-                const char* declared = sqlite3_column_decltype(statement, c);
-                result->columns.append({QString::fromUtf8(sqlite3_column_name(statement, c)),
-                                        declared ? QString::fromUtf8(declared) : QString()});
-            }
-        }
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            if (!collect)
-                continue;
-            QList<QVariant> row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER:
-                    row.append(QVariant(qlonglong(sqlite3_column_int64(statement, c))));
-                    break;
-                case SQLITE_FLOAT:
-                    row.append(QVariant(sqlite3_column_double(statement, c)));
-                    break;
-                case SQLITE_NULL:
-                    row.append(QVariant());
-                    break;
-                case SQLITE_BLOB:
-                    row.append(
-                        QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, c)),
-                                   sqlite3_column_bytes(statement, c)));
-                    break;
-                default:
-                    row.append(QString::fromUtf8(
-                        reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
-                        sqlite3_column_bytes(statement, c)));
-                    break;
-                }
-            }
-            result->rows.append(row);
-        }
-        const bool readOnly = sqlite3_stmt_readonly(statement);
-        const QString statementText = QString::fromUtf8(sqlite3_sql(statement));
+        const bool collect =
+            result && sqlite3_column_count(statement) > 0 && !result->returnsRows();
+        if (collect)
+            readColumns(statement, *result);
+        rc = readRows(statement, collect ? result : nullptr);
         if (rc != SQLITE_DONE) {
             failure = sqliteFailure(db, rc);
             sqlite3_finalize(statement);
             return false;
         }
-        sqlite3_finalize(statement);
-        if (affected && !readOnly && changesRows(statementText))
+        if (affected && !sqlite3_stmt_readonly(statement) &&
+            changesRows(QString::fromUtf8(sqlite3_sql(statement))))
             *affected = sqlite3_changes(db);
+        sqlite3_finalize(statement);
     }
     return true;
 }
@@ -851,6 +810,13 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
         switch (step.kind) {
         case sqlite::Step::Sql: {
             EngineFailure failure;
+            if (step.page && engine_ == Engine::Embedded) {
+                const auto outcome = pages_.run(sqliteHandle(), *step.page, result, failure);
+                if (outcome == KeysetPages::Outcome::Failed)
+                    failStatement(failure);
+                if (outcome == KeysetPages::Outcome::Done)
+                    break;
+            }
             if (!runWaiting(step.sql, &result, &affected, failure))
                 failStatement(failure);
             break;
@@ -1060,6 +1026,17 @@ QStringList Connection::tableNames()
         names = db_.tables(QSql::Tables) + db_.tables(QSql::Views);
     }
     return names;
+}
+
+QList<Column> Connection::knownColumnsOf(const QString& table)
+{
+    if (State() != adStateOpen || !embedded())
+        return columnsOf(table);
+    forgetSchemaWhenChanged();
+    QList<Column> columns;
+    for (const auto& [name, type] : translatorCache_.lookup()(table))
+        columns.append({name, type});
+    return columns;
 }
 
 QList<Column> Connection::columnsOf(const QString& table)

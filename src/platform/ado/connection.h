@@ -9,6 +9,7 @@
 
 #include "platform/ado/error_map.h"
 #include "platform/ado/errors.h"
+#include "platform/ado/keyset_pages.h"
 #include "platform/sqlite/batch.h"
 #include "platform/sqlite/translator_columns.h"
 
@@ -145,6 +146,9 @@ class Connection
     // Schema: the user tables and views, and a table's declared columns (empty when unknown).
     QStringList tableNames();
     QList<Column> columnsOf(const QString& table);
+    // The same, kept between calls on the embedded engine until the schema changes (whoever
+    // changes it): what a recordset reads for every statement it opens.
+    QList<Column> knownColumnsOf(const QString& table);
 
     // Fault injection for tests: the next `operations` statements or transaction calls fail as a
     // lost link (an open transaction is lost with it), once `after` operations have passed; the
@@ -226,6 +230,7 @@ class Connection
     int busyLimitMs_ = 0;
     bool waitingForLock_ = false; // inside the lock wait's event processing
     ado::Errors errors_;
+    KeysetPages pages_; // grid pages on the embedded engine
     // Declared columns the translator asks for and the translations made with them, kept
     // between batches; emptied on every open, after a batch that changes the schema and when
     // the database's schema version moved (another connection changed it).

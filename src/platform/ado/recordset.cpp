@@ -71,7 +71,7 @@ QList<FieldInfo> describeColumns(Connection& connection, const SelectShape& shap
         const QString key = table.toLower();
         if (!cache.contains(key)) {
             QList<std::pair<QString, QString>> columns;
-            for (const Column& c : connection.columnsOf(table))
+            for (const Column& c : connection.knownColumnsOf(table))
                 columns.append({c.name, c.declaredType});
             cache.insert(key, columns);
         }
@@ -308,7 +308,7 @@ void Recordset::Open(const QString& source, Connection* connection, long cursorT
     if (updatable) {
         table_ = shape.table;
         keyedByRowid_ = keyed;
-        for (const Column& c : connection->columnsOf(table_))
+        for (const Column& c : connection->knownColumnsOf(table_))
             tableColumns_.insert(c.name.toLower(), c.name);
     }
 }

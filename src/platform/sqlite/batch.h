@@ -15,9 +15,12 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace sqlite
 {
+
+struct PagePlan; // page_plan.h
 
 struct Step {
     enum Kind {
@@ -33,6 +36,10 @@ struct Step {
     bool immediate = false;
     QList<Step> then;
     QList<Step> otherwise;
+    // A grid's page statement (Sql steps only): the same rows as `sql`, which an engine may
+    // fetch as a keyset or offset page instead (page_plan.h); `sql` stays the statement as
+    // written.
+    std::shared_ptr<const PagePlan> page;
 };
 
 struct Translation {

@@ -1,6 +1,7 @@
 // The SQL Server → SQLite translator: tokenizes a batch, splits it into statements and turns
 // each into steps (SQLite statements, transaction steps, IF branches) through the rewrites.
 #include "platform/sqlite/batch.h"
+#include "platform/sqlite/page_plan.h"
 #include "platform/sqlite/rewrite.h"
 
 #include <QSet>
@@ -225,9 +226,12 @@ QList<Step> plainSteps(const Statement& s, Context& cx)
     }
     Nodes nodes = prepared(s.tokens, cx);
     QStringList sql;
-    if (kind == "SELECT")
+    if (kind == "SELECT") {
+        offsetFetchToLimit(nodes);
+        if (std::optional<Step> page = gridPageStep(nodes, cx))
+            return {*page};
         sql = selectStatement(std::move(nodes), cx);
-    else if (kind == "INSERT")
+    } else if (kind == "INSERT")
         sql = insertStatement(std::move(nodes), cx);
     else if (kind == "UPDATE")
         sql = updateStatement(std::move(nodes), cx);

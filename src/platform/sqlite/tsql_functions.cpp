@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <variant>
@@ -117,7 +118,13 @@ QString conversionFailed(const QString& text, const char* type)
 double roundHalfAway(double v, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
-    return std::round(QString::number(v * scale, 'g', 15).toDouble()) / scale;
+    // The scaled value as its 15 significant digits read back, without a text of Qt's.
+    char digits[64];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, v * scale, std::chars_format::general, 15);
+    double decimal = v * scale;
+    std::from_chars(digits, written.ptr, decimal);
+    return std::round(decimal) / scale;
 }
 
 std::optional<QDateTime> dateOf(sqlite3_context* ctx, sqlite3_value* v)
@@ -571,36 +578,74 @@ void convertToDate(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v,
     resultText(ctx, isoText(*date));
 }
 
-// SQL Server's conversion of `v` to the type named `typeText` (CONVERT, CAST, a value
-// assigned to a column); `sourceType` is the value's declared type when known.
-void convertTo(sqlite3_context* ctx, const QString& typeText, sqlite3_value* v, int style,
-               const QString& sourceType)
+// The target type of a conversion and the family it belongs to.
+struct Target {
+    enum Family { Text, Integer, Decimal, Date, Other };
+    TypeName type;
+    Family family = Other;
+};
+
+Target targetNamed(const QString& text)
 {
-    if (isNull(v))
-        return sqlite3_result_null(ctx);
-    const TypeName type = typeNamed(typeText);
     static const QStringList texts = {"varchar", "nvarchar", "char",   "nchar",
                                       "text",    "ntext",    "sysname"};
     static const QStringList integers = {"int", "bigint", "smallint", "tinyint", "bit"};
     static const QStringList decimals = {"decimal",    "numeric", "money",
                                          "smallmoney", "float",   "real"};
     static const QStringList dates = {"datetime", "date", "smalldatetime", "datetime2", "time"};
-    if (texts.contains(type.base))
-        return convertToText(ctx, type, v, style, sourceType);
-    if (integers.contains(type.base))
-        return convertToInteger(ctx, type, v);
-    if (decimals.contains(type.base))
-        return convertToDecimal(ctx, type, v);
-    if (dates.contains(type.base))
-        return convertToDate(ctx, type, v, style);
+    Target t{typeNamed(text)};
+    t.family = texts.contains(t.type.base)      ? Target::Text
+               : integers.contains(t.type.base) ? Target::Integer
+               : decimals.contains(t.type.base) ? Target::Decimal
+               : dates.contains(t.type.base)    ? Target::Date
+                                                : Target::Other;
+    return t;
+}
+
+// SQL Server's conversion of `v` to the type `target` (CONVERT, CAST, a value assigned to a
+// column); `sourceType` is the value's declared type when known.
+void convertTo(sqlite3_context* ctx, const Target& target, sqlite3_value* v, int style,
+               const QString& sourceType)
+{
+    if (isNull(v))
+        return sqlite3_result_null(ctx);
+    switch (target.family) {
+    case Target::Text:
+        return convertToText(ctx, target.type, v, style, sourceType);
+    case Target::Integer:
+        return convertToInteger(ctx, target.type, v);
+    case Target::Decimal:
+        return convertToDecimal(ctx, target.type, v);
+    case Target::Date:
+        return convertToDate(ctx, target.type, v, style);
+    case Target::Other:
+        break;
+    }
     sqlite3_result_value(ctx, v);
+}
+
+// The target named by argument `arg`, a constant of the statement: read once per statement
+// and not once per row.
+const Target& targetOf(sqlite3_context* ctx, sqlite3_value** a, int arg,
+                       std::optional<Target>& once)
+{
+    if (auto* cached = static_cast<Target*>(sqlite3_get_auxdata(ctx, arg)))
+        return *cached;
+    sqlite3_set_auxdata(ctx, arg, new Target(targetNamed(textOf(a[arg]))),
+                        [](void* p) { delete static_cast<Target*>(p); });
+    if (auto* cached = static_cast<Target*>(sqlite3_get_auxdata(ctx, arg)))
+        return *cached;
+    return once.emplace(targetNamed(textOf(a[arg]))); // SQLite could not keep it
 }
 
 // tsql_convert(type, value[, style[, source type]]): SQL Server's CONVERT and CAST.
 void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** a)
 {
+    if (isNull(a[1]))
+        return sqlite3_result_null(ctx);
+    std::optional<Target> once;
     const int style = argc > 2 && !isNull(a[2]) ? sqlite3_value_int(a[2]) : -1;
-    convertTo(ctx, textOf(a[0]), a[1], style, argc > 3 ? textOf(a[3]) : QString());
+    convertTo(ctx, targetOf(ctx, a, 0, once), a[1], style, argc > 3 ? textOf(a[3]) : QString());
 }
 
 // tsql_isnull(value, replacement, type): ISNULL of a value of a declared type, whose answer
@@ -609,7 +654,8 @@ void fnTypedIsnull(sqlite3_context* ctx, int, sqlite3_value** a)
 {
     if (!isNull(a[0]))
         return sqlite3_result_value(ctx, a[0]);
-    convertTo(ctx, textOf(a[2]), a[1], -1, QString());
+    std::optional<Target> once;
+    convertTo(ctx, targetOf(ctx, a, 2, once), a[1], -1, QString());
 }
 
 // DATALENGTH(value[, declared type]): bytes SQL Server keeps for the value: a character each

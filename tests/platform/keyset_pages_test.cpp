@@ -1,0 +1,129 @@
+// The grid's page statement on the embedded engine: fetched as keyset pages, every page holds
+// exactly the rows of the statement as written, whatever order the pages are asked in, with
+// NULLs and ties in the ordering, after changes by this or another connection, inside a
+// transaction that is rolled back, and with a key that is not unique (run as written).
+#include "translator_engine.h"
+
+#include "support/support.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using translatortest::Engine;
+
+namespace
+{
+
+constexpr int kRows = 23;
+constexpr int kPageSize = 4;
+
+// The grid's page statement over T, ordered by NOMBRE (descending or not) with K breaking ties.
+QString pageStatement(const QString& key, const QString& direction, int page)
+{
+    const QString order = QStringLiteral("Order by NOMBRE %1, %2").arg(direction, key);
+    return QStringLiteral("SELECT  ID, NOMBRE  FROM (SELECT TOP %1 *  FROM T WHERE %2 NOT IN "
+                          "(SELECT TOP %3 %2 FROM T WHERE ACTIVO = 1   %4 )  and (ACTIVO = 1)  "
+                          "%4 ) AS Paginacion  WHERE ACTIVO = 1   Order by Paginacion.NOMBRE "
+                          "%5, Paginacion.%2 ")
+        .arg(kPageSize)
+        .arg(key)
+        .arg(kPageSize * (page - 1))
+        .arg(order, direction);
+}
+
+QStringList ids(const translatortest::BatchResult& r)
+{
+    EXPECT_EQ(r.error, "");
+    QStringList out;
+    for (const QVariantList& row : r.rows)
+        out << row.value(0).toString();
+    return out;
+}
+
+class KeysetPagesTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        engine.run("CREATE TABLE T (ID int NOT NULL PRIMARY KEY, GRUPO int NOT NULL, "
+                   "NOMBRE varchar(20) NULL, ACTIVO int)");
+        const char* nombres[] = {"ana", "beto", nullptr, "carla", "Ana"};
+        for (int i = 1; i <= kRows; ++i) {
+            const char* n = nombres[i % 5];
+            engine.run(QStringLiteral("INSERT INTO T VALUES (%1, %2, %3, %4)")
+                           .arg(i)
+                           .arg(i % 7)
+                           .arg(n ? QStringLiteral("'%1'").arg(n) : QStringLiteral("NULL"))
+                           .arg(i % 4 != 0 ? 1 : 0));
+        }
+    }
+
+    // The rows of the statement the pages stand for, in its order.
+    QStringList expected(const QString& direction)
+    {
+        return ids(
+            engine.run(QStringLiteral("SELECT ID FROM T WHERE ACTIVO = 1 ORDER BY NOMBRE %1, ID")
+                           .arg(direction)));
+    }
+
+    QStringList page(const QString& direction, int n, const QString& key = "ID")
+    {
+        return ids(engine.run(pageStatement(key, direction, n)));
+    }
+
+    Engine engine{testsupport::inProgramFolder("planta.db")};
+};
+
+TEST_F(KeysetPagesTest, PagesInAnyOrderHoldTheRowsOfTheStatementAsWritten)
+{
+    for (const QString direction : {"Asc", "Desc"}) {
+        SCOPED_TRACE(direction.toStdString());
+        const QStringList all = expected(direction);
+        const int pages = (int(all.size()) + kPageSize - 1) / kPageSize;
+        // Far pages first, back to the start, past the end, then the rest.
+        for (int n : {pages, 3, 1, pages + 2, 2, pages - 1, pages})
+            EXPECT_EQ(page(direction, n), all.mid((n - 1) * kPageSize, kPageSize)) << "page " << n;
+    }
+}
+
+TEST_F(KeysetPagesTest, ChangesOfEitherConnectionAndRolledBackRowsAreSeen)
+{
+    const QStringList before = expected("Asc");
+    ASSERT_EQ(page("Asc", 4), before.mid(12, kPageSize));
+    // A row at the start shifts every later page.
+    engine.run("INSERT INTO T VALUES (100, 1, NULL, 1)");
+    EXPECT_EQ(page("Asc", 4), expected("Asc").mid(12, kPageSize));
+    // Another connection's commit.
+    Engine other{testsupport::inProgramFolder("planta.db")};
+    other.run("DELETE FROM T WHERE ID IN (100, 1, 2)");
+    EXPECT_EQ(page("Asc", 4), expected("Asc").mid(12, kPageSize));
+    // Rows written and rolled back inside a transaction.
+    engine.run("BEGIN TRANSACTION");
+    engine.run("INSERT INTO T VALUES (101, 1, 'aa', 1)");
+    EXPECT_EQ(page("Asc", 4), expected("Asc").mid(12, kPageSize));
+    engine.run("ROLLBACK TRANSACTION");
+    EXPECT_EQ(page("Asc", 4), expected("Asc").mid(12, kPageSize));
+    EXPECT_EQ(expected("Asc").size(), before.size() - 2);
+}
+
+TEST_F(KeysetPagesTest, AKeyThatRepeatsKeepsTheStatementAsWritten)
+{
+    // NOT IN leaves out every row whose GRUPO is among the skipped rows' groups ("ana" and
+    // "Ana" tie, so the rows are compared in any order).
+    QStringList second = page("Asc", 2, "GRUPO");
+    const auto groups =
+        engine.run("SELECT ID, GRUPO FROM T WHERE ACTIVO = 1 ORDER BY NOMBRE, GRUPO");
+    QSet<int> skipped;
+    for (int i = 0; i < kPageSize; ++i)
+        skipped.insert(groups.rows[i][1].toInt());
+    QStringList asWritten;
+    for (const QVariantList& row : groups.rows)
+        if (!skipped.contains(row[1].toInt()) && asWritten.size() < kPageSize)
+            asWritten << row[0].toString();
+    second.sort();
+    asWritten.sort();
+    EXPECT_EQ(second, asWritten);
+    EXPECT_EQ(second.size(), kPageSize);
+}
+
+} // namespace
