@@ -1,8 +1,9 @@
 // Speed of "Confirma Pesada" into an order that already holds 5,000 boxes (checks, the box
 // number under its lock, the box row in its transaction, the grid row), against the floor in the
 // same run:
-// - without the label, against plain SQLite on the same file: the same row inserted by a
-//   statement prepared once, in a transaction of its own, its identity read;
+// - without the label, against plain SQLite on the same file: the same work with each statement
+//   prepared once, in one transaction (the product and order checks, the box number under the
+//   write lock with the time, the row and its identity, the row read back for the grid);
 // - with the box label printed to a PDF file, against the time the scale's 9-character frame
 //   takes on the wire at 9600 baud (8 data bits, no parity, 1 stop bit: 10 bits a character).
 // Prints each time and its ratio, in wall time and in processor time.
@@ -185,8 +186,10 @@ BENCHMARK(BM_ConfirmaPesadaConEtiqueta)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The floor: the same row on plain SQLite, the insert prepared once, in a transaction of its
-// own as the confirmation writes it, its identity read.
+// The floor: what one confirmation must do, on plain SQLite with each statement prepared once,
+// in one transaction: the product's check (its description kept for the grid row), the order's
+// finishing date, the order's highest box number under the write lock with the time, the box
+// row, its identity, and the box row read back for the grid.
 void BM_AltaDirecta(benchmark::State& state)
 {
     Escenario& e = escenario();
@@ -194,43 +197,77 @@ void BM_AltaDirecta(benchmark::State& state)
     sqlite3_open_v2(e.dir.filePath(QStringLiteral("planta.db")).toUtf8().constData(), &db,
                     SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt *begin = nullptr, *commit = nullptr, *alta = nullptr;
-    sqlite3_prepare_v2(db, "BEGIN", -1, &begin, nullptr);
-    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
-    sqlite3_prepare_v2(
-        db,
+    const auto preparar = [&](const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
+            std::exit(1);
+        }
+        return s;
+    };
+    sqlite3_stmt* begin = preparar("BEGIN IMMEDIATE");
+    sqlite3_stmt* commit = preparar("COMMIT");
+    sqlite3_stmt* articulo =
+        preparar("SELECT Descripcion FROM V_MA_ARTICULOS WHERE trim(IdArticulo) = ? LIMIT 1");
+    sqlite3_stmt* finalizacion =
+        preparar("SELECT FECHA_FINALIZACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE IDPREPARACION = ?");
+    sqlite3_stmt* numero = preparar("SELECT max(SECUENCIA), datetime('now', 'localtime') FROM "
+                                    "V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ?");
+    sqlite3_stmt* alta = preparar(
         "INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, ORDEN, KG, IDARTICULO, "
         "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, IDPREPARACION, "
         "Bultos, congelado, alvacio) VALUES (7, 321, 0, ?, "
-        "'                     1001', ?, ?, ?, 0, ?, 1, 0, 0)",
-        -1, &alta, nullptr);
-    int secuencia = 100000;
-    const QByteArray dia = QDate::currentDate().toString(Qt::ISODate).toUtf8();
-    const QByteArray ahora =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+        "'                     1001', ?, ?, ?, 0, ?, 1, 0, 0)");
+    sqlite3_stmt* fila = preparar("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = ?");
+    const auto ejecutar = [&](sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            state.SkipWithError(sqlite3_errmsg(db));
+        return rc == SQLITE_ROW;
+    };
     QElapsedTimer t;
     t.start();
     const std::clock_t cpu = std::clock();
     for (auto _ : state) {
-        sqlite3_step(begin);
+        ejecutar(begin);
         sqlite3_reset(begin);
+        sqlite3_bind_text(articulo, 1, "1001", 4, SQLITE_STATIC);
+        if (!ejecutar(articulo))
+            state.SkipWithError("no article");
+        const QByteArray descripcion(
+            reinterpret_cast<const char*>(sqlite3_column_text(articulo, 0)));
+        sqlite3_reset(articulo);
+        sqlite3_bind_int(finalizacion, 1, kPedido);
+        if (ejecutar(finalizacion) && sqlite3_column_type(finalizacion, 0) != SQLITE_NULL)
+            state.SkipWithError("order finished");
+        sqlite3_reset(finalizacion);
+        sqlite3_bind_int(numero, 1, kPedido);
+        ejecutar(numero);
+        const int secuencia = sqlite3_column_int(numero, 0) + 1;
+        const QByteArray ahora(reinterpret_cast<const char*>(sqlite3_column_text(numero, 1)));
+        const QByteArray dia = ahora.left(10) + " 00:00:00";
+        sqlite3_reset(numero);
         sqlite3_bind_double(alta, 1, 25.4);
-        sqlite3_bind_int(alta, 2, ++secuencia);
+        sqlite3_bind_int(alta, 2, secuencia);
         sqlite3_bind_text(alta, 3, dia.constData(), int(dia.size()), SQLITE_STATIC);
         sqlite3_bind_text(alta, 4, ahora.constData(), int(ahora.size()), SQLITE_STATIC);
         sqlite3_bind_int(alta, 5, kPedido);
-        if (sqlite3_step(alta) != SQLITE_DONE)
-            state.SkipWithError(sqlite3_errmsg(db));
+        ejecutar(alta);
         sqlite3_reset(alta);
-        benchmark::DoNotOptimize(sqlite3_last_insert_rowid(db));
-        sqlite3_step(commit);
+        sqlite3_bind_int64(fila, 1, sqlite3_last_insert_rowid(db));
+        if (!ejecutar(fila))
+            state.SkipWithError("box not read back");
+        for (int c = 0; c < sqlite3_column_count(fila); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(fila, c));
+        benchmark::DoNotOptimize(descripcion.size());
+        sqlite3_reset(fila);
+        ejecutar(commit);
         sqlite3_reset(commit);
     }
     e.altaMs = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
     e.altaCpuMs = cpuMs(cpu) / double(state.iterations());
-    sqlite3_finalize(begin);
-    sqlite3_finalize(commit);
-    sqlite3_finalize(alta);
+    for (sqlite3_stmt* s : {begin, commit, articulo, finalizacion, numero, alta, fila})
+        sqlite3_finalize(s);
     sqlite3_close(db);
     state.counters["cajas/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

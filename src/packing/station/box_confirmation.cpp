@@ -31,11 +31,18 @@ QStringList mensajesLimites(lang::Currency peso, double minimo, double maximo)
     return mensajes;
 }
 
-QString sentenciaSecuencia(const QString& pedido, bool bloquear)
+QString sentenciaSecuencia(const QString& pedido)
 {
-    return QStringLiteral("Select max(secuencia) as secuencia from V_MV_TROPA_EMPAQUE ") +
-           (bloquear ? QStringLiteral("WITH (UPDLOCK, HOLDLOCK) ") : QString()) +
-           QStringLiteral("where IDPREPARACION = ") + numero(pedido) + QStringLiteral(" ");
+    return QStringLiteral("Select max(secuencia) as secuencia from V_MV_TROPA_EMPAQUE "
+                          "where IDPREPARACION = ") +
+           numero(pedido) + QStringLiteral(" ");
+}
+
+QString sentenciaSecuenciaBloqueada(const QString& pedido)
+{
+    return QStringLiteral("Select max(secuencia) as secuencia, getDate() as fecha from "
+                          "V_MV_TROPA_EMPAQUE WITH (UPDLOCK, HOLDLOCK) where IDPREPARACION = ") +
+           numero(pedido) + QStringLiteral(" ");
 }
 
 std::int16_t siguienteSecuencia(const QVariant& maximo)

@@ -2,6 +2,7 @@
 // product, pieces and weight limits, the box row written or rewritten in one transaction with
 // its identity read back, the box in the grid, and its label.
 #include "core/comunes.h"
+#include "core/datos/consultas_tabla.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/sesion.h"
@@ -19,17 +20,20 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 // What one confirmation has read and decided, stage by stage.
 struct frmEmpaque2024::Pesada {
     QString producto;
     std::int32_t piezas = 0;
-    QDateTime fecha; // the server's, read once for both dates of the box
+    QDateTime fecha; // the server's, read with the box number for both dates of the box
     lang::Currency peso;
     bool reescritura = false;
     int fila = 0; // the grid row of the box rewritten
     confirmacion::CajaNueva caja;
     std::int32_t idCaja = 0;
+    // The product's description read by its check, for the grid row (by trimmed code).
+    QHash<QString, QString> descripciones;
 };
 
 namespace
@@ -68,9 +72,17 @@ void frmEmpaque2024::CmdAgregar_KeyPress(int&)
 
 bool frmEmpaque2024::leerPesada(Pesada& p)
 {
-    const auto avisar = [](const QString& mensaje, int icono) {
-        ui::MsgBox(mensaje, icono, kAviso);
+    // A refused confirmation shows the order's next box number before saying why; an accepted
+    // one shows the number it reads under the lock when it writes the box.
+    const auto avisarTodos = [&](const QStringList& mensajes, int icono) {
+        if (!paso([&] { txtFields[kSecuencia]->setText(QString::number(UltimaSecuencia())); }))
+            return false;
+        for (const QString& mensaje : mensajes)
+            ui::MsgBox(mensaje, icono, kAviso);
         return false;
+    };
+    const auto avisar = [&](const QString& mensaje, int icono) {
+        return avisarTodos({mensaje}, icono);
     };
     if (!paso([&] {
             p.producto = campoDe(QStringLiteral("Categoria"), kCategoria)->text();
@@ -79,22 +91,26 @@ bool frmEmpaque2024::leerPesada(Pesada& p)
         return false;
     if (!paso([&] { PlanillaActual = lang::Val(lblplanilla->text()); }))
         return false;
-    // The number shown before the checks; the box takes the one read under the lock.
-    if (!paso([&] { txtFields[kSecuencia]->setText(QString::number(UltimaSecuencia())); }))
-        return false;
-    if (!paso([&] { p.fecha = core::FechaServidor(); }))
-        return false;
     if (lang::Trim(p.producto).isEmpty())
         return avisar(QStringLiteral("Debe informar el articulo!"), ui::vbInformation);
     if (p.piezas == 0)
         return avisar(QStringLiteral("Debe informar la cantidad de piezas para la caja!"),
                       ui::vbInformation);
-    // The product must be an article, as Enter in the product field requires.
+    // The product must be an article, as Enter in the product field requires; the row found
+    // gives the grid its description.
     bool existe = false;
     if (!paso([&] {
-            existe = core::gDB().ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"),
-                                               lang::Trim(p.producto), QStringLiteral("idarticulo"),
-                                               nullptr, 8, QString(), true);
+            const QString codigo = lang::Trim(p.producto);
+            ado::Recordset articulo;
+            const auto cerrar = qScopeGuard([&] { core::gDB().CierraRecordset(articulo); });
+            estacion::abrir(core::sentenciaExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), codigo,
+                                                         QStringLiteral("idarticulo"), 8,
+                                                         QString()),
+                            articulo);
+            existe = !articulo.EOF_();
+            if (existe)
+                p.descripciones.insert(
+                    codigo, estacion::textoCampo(articulo, QStringLiteral("Descripcion")));
         }))
         return false;
     if (!existe)
@@ -128,10 +144,8 @@ bool frmEmpaque2024::leerPesada(Pesada& p)
     if (!paso([&] { p.peso = core::gFunciones().ValorMoneda(txtFields[kKilos]->text()); }))
         return false;
     const QStringList fuera = confirmacion::mensajesLimites(p.peso, PesoMinimo, PesoMaximo);
-    for (const QString& mensaje : fuera)
-        avisar(mensaje, ui::vbCritical);
     if (!fuera.isEmpty())
-        return false;
+        return avisarTodos(fuera, ui::vbCritical);
     PesoValido = true;
     return true;
 }
@@ -187,13 +201,13 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
         }
     } else {
         // The box number is read under a lock held to the commit, so two stations never
-        // give the same one; the number used is the one shown.
+        // give the same one; the number used is the one shown. The server's time comes in the
+        // same row.
         ado::Recordset maximo;
         if (!paso([&] {
-                ejecutar(
-                    confirmacion::sentenciaSecuencia(
-                        campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text(), true),
-                    nullptr, &maximo);
+                ejecutar(confirmacion::sentenciaSecuenciaBloqueada(
+                             campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text()),
+                         nullptr, &maximo);
             }))
             return false;
         if (fallo())
@@ -201,9 +215,18 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
         if (!paso([&] {
                 const std::int16_t secuencia =
                     maximo.EOF_() ? std::int16_t(1)
-                                  : confirmacion::siguienteSecuencia(maximo.Fields(0).Value());
+                                  : confirmacion::siguienteSecuencia(
+                                        maximo.Fields(QStringLiteral("secuencia")).Value());
                 txtFields[kSecuencia]->setText(QString::number(secuencia));
                 p.caja.secuencia = secuencia;
+            }))
+            return false;
+        if (!paso([&] {
+                const std::optional<QDateTime> servidor =
+                    maximo.EOF_() ? std::nullopt
+                                  : core::FechaServidorLeida(
+                                        maximo.Fields(QStringLiteral("fecha")).Value());
+                p.fecha = servidor ? *servidor : core::FechaServidor();
             }))
             return false;
         if (!paso([&] {
@@ -271,7 +294,10 @@ void frmEmpaque2024::mostrarPesada(const Pesada& p)
         if (!impreso)
             return;
     } else {
-        if (!paso([&] { AsignarDatos(p.idCaja); }))
+        if (!paso([&] {
+                QHash<QString, QString> descripciones = p.descripciones;
+                asignarDatos(p.idCaja, p.caja.secuencia, descripciones);
+            }))
             return;
         if (!paso([&] { Imprimir(p.idCaja); }))
             return;
