@@ -2,7 +2,6 @@
 // product, pieces and weight limits, the box row written or rewritten in one transaction with
 // its identity read back, the box in the grid, and its label.
 #include "core/comunes.h"
-#include "core/datos/consultas_tabla.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/sesion.h"
@@ -103,9 +102,10 @@ bool frmEmpaque2024::leerPesada(Pesada& p)
             const QString codigo = lang::Trim(p.producto);
             ado::Recordset articulo;
             const auto cerrar = qScopeGuard([&] { core::gDB().CierraRecordset(articulo); });
-            estacion::abrir(core::sentenciaExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), codigo,
-                                                         QStringLiteral("idarticulo"), 8,
-                                                         QString()),
+            // Only the column the grid shows: an article's row is wide.
+            estacion::abrir(QStringLiteral("SELECT TOP 1 Descripcion FROM V_MA_ARTICULOS "
+                                           "with(nolock) WHERE LTRIM(RTRIM(idArticulo)) = ") +
+                                estacion::textoSql(codigo),
                             articulo);
             existe = !articulo.EOF_();
             if (existe)
