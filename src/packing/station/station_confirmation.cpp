@@ -25,6 +25,7 @@
 struct frmEmpaque2024::Pesada {
     QString producto;
     std::int32_t piezas = 0;
+    QString pedido;  // the order field's text, checked against the order loaded
     QDateTime fecha; // the server's, read with the box number for both dates of the box
     lang::Currency peso;
     bool reescritura = false;
@@ -116,12 +117,14 @@ bool frmEmpaque2024::leerPesada(Pesada& p)
     if (!existe)
         return avisar(QStringLiteral("El articulo ingresado no existe!"), ui::vbInformation);
     // The box goes to the order the screen shows, and only while that order is open.
-    const QString pedido = lang::Trim(campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text());
+    p.pedido = campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text();
+    const QString pedido = lang::Trim(p.pedido);
     if (!pedidoCargado_.isEmpty() &&
         estacion::numeroPedido(pedido) != estacion::numeroPedido(pedidoCargado_))
-        return avisar(QStringLiteral("La orden de produccion ") + pedido +
-                          QStringLiteral(" no esta cargada: presione Cargar para trabajar en ella."),
-                      ui::vbInformation);
+        return avisar(
+            QStringLiteral("La orden de produccion ") + pedido +
+                QStringLiteral(" no esta cargada: presione Cargar para trabajar en ella."),
+            ui::vbInformation);
     if (!EmpaqueSecundario && !Edita) {
         QVariant finalizada;
         if (!paso([&] { finalizada = finalizacionDelPedido(); }))
@@ -205,9 +208,7 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
         // same row.
         ado::Recordset maximo;
         if (!paso([&] {
-                ejecutar(confirmacion::sentenciaSecuenciaBloqueada(
-                             campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text()),
-                         nullptr, &maximo);
+                ejecutar(confirmacion::sentenciaSecuenciaBloqueada(p.pedido), nullptr, &maximo);
             }))
             return false;
         if (fallo())
@@ -223,9 +224,9 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
             return false;
         if (!paso([&] {
                 const std::optional<QDateTime> servidor =
-                    maximo.EOF_() ? std::nullopt
-                                  : core::FechaServidorLeida(
-                                        maximo.Fields(QStringLiteral("fecha")).Value());
+                    maximo.EOF_()
+                        ? std::nullopt
+                        : core::FechaServidorLeida(maximo.Fields(QStringLiteral("fecha")).Value());
                 p.fecha = servidor ? *servidor : core::FechaServidor();
             }))
             return false;
@@ -238,7 +239,7 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
                 // The piece's key: the number after its letter, the row that identifies it
                 // (the weight-list row of a half, the quartering row of a cut).
                 p.caja.pieza = piezaActual_.mid(1);
-                p.caja.pedido = campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text();
+                p.caja.pedido = p.pedido;
                 p.caja.piezas = p.piezas;
                 p.caja.congelado = CHKCONGELADO->isChecked() ? 1 : 0;
                 p.caja.alvacio = CHKALVACIO->isChecked() ? 1 : 0;
