@@ -3,7 +3,9 @@
 // same run:
 // - without the label, against plain SQLite on the same file: the same work with each statement
 //   prepared once, in one transaction (the product and order checks, the box number under the
-//   write lock with the time, the row and its identity, the row read back for the grid);
+//   write lock with the time, the row and its identity, the row read back for the grid). One
+//   floor box follows each confirmation, so that the disk and the processor the machine's other
+//   work leaves weigh on both alike;
 // - with the box label printed to a PDF file, against the time the scale's 9-character frame
 //   takes on the wire at 9600 baud (8 data bits, no parity, 1 stop bit: 10 bits a character).
 // Prints each time and its ratio, in wall time and in processor time.
@@ -129,6 +131,103 @@ struct Escenario {
     }
 };
 
+// The floor: what one confirmation must do, on plain SQLite with each statement prepared once,
+// in one transaction: the product's check (its description kept for the grid row), the order's
+// finishing date, the order's highest box number under the write lock with the time, the box
+// row, its identity, and the box row read back for the grid.
+class Piso
+{
+  public:
+    explicit Piso(const QString& archivo)
+    {
+        sqlite3_open_v2(archivo.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db_, 5000);
+        begin_ = preparar("BEGIN IMMEDIATE");
+        commit_ = preparar("COMMIT");
+        articulo_ =
+            preparar("SELECT Descripcion FROM V_MA_ARTICULOS WHERE trim(IdArticulo) = ? LIMIT 1");
+        finalizacion_ = preparar(
+            "SELECT FECHA_FINALIZACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE IDPREPARACION = ?");
+        numero_ = preparar("SELECT max(SECUENCIA), datetime('now', 'localtime') FROM "
+                           "V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ?");
+        alta_ = preparar("INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, ORDEN, KG, "
+                         "IDARTICULO, SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, "
+                         "IDPREPARACION, Bultos, congelado, alvacio) VALUES (7, 321, 0, ?, "
+                         "'                     1001', ?, ?, ?, 0, ?, 1, 0, 0)");
+        fila_ = preparar("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = ?");
+    }
+    ~Piso()
+    {
+        for (sqlite3_stmt* s : {begin_, commit_, articulo_, finalizacion_, numero_, alta_, fila_})
+            sqlite3_finalize(s);
+        sqlite3_close(db_);
+    }
+    Piso(const Piso&) = delete;
+    Piso& operator=(const Piso&) = delete;
+
+    // One box of the order; what went wrong, or nothing.
+    const char* caja()
+    {
+        const char* error = nullptr;
+        const auto paso = [&](sqlite3_stmt* s) {
+            const int rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW && !error)
+                error = sqlite3_errmsg(db_);
+            return rc == SQLITE_ROW;
+        };
+        paso(begin_);
+        sqlite3_reset(begin_);
+        sqlite3_bind_text(articulo_, 1, "1001", 4, SQLITE_STATIC);
+        if (!paso(articulo_) && !error)
+            error = "no article";
+        const QByteArray descripcion(
+            reinterpret_cast<const char*>(sqlite3_column_text(articulo_, 0)));
+        sqlite3_reset(articulo_);
+        sqlite3_bind_int(finalizacion_, 1, kPedido);
+        if (paso(finalizacion_) && sqlite3_column_type(finalizacion_, 0) != SQLITE_NULL)
+            error = "order finished";
+        sqlite3_reset(finalizacion_);
+        sqlite3_bind_int(numero_, 1, kPedido);
+        paso(numero_);
+        const int secuencia = sqlite3_column_int(numero_, 0) + 1;
+        const QByteArray ahora(reinterpret_cast<const char*>(sqlite3_column_text(numero_, 1)));
+        const QByteArray dia = ahora.left(10) + " 00:00:00";
+        sqlite3_reset(numero_);
+        sqlite3_bind_double(alta_, 1, 25.4);
+        sqlite3_bind_int(alta_, 2, secuencia);
+        sqlite3_bind_text(alta_, 3, dia.constData(), int(dia.size()), SQLITE_STATIC);
+        sqlite3_bind_text(alta_, 4, ahora.constData(), int(ahora.size()), SQLITE_STATIC);
+        sqlite3_bind_int(alta_, 5, kPedido);
+        paso(alta_);
+        sqlite3_reset(alta_);
+        sqlite3_bind_int64(fila_, 1, sqlite3_last_insert_rowid(db_));
+        if (!paso(fila_) && !error)
+            error = "box not read back";
+        for (int c = 0; c < sqlite3_column_count(fila_); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(fila_, c));
+        benchmark::DoNotOptimize(descripcion.size());
+        sqlite3_reset(fila_);
+        paso(commit_);
+        sqlite3_reset(commit_);
+        return error;
+    }
+
+  private:
+    sqlite3_stmt* preparar(const char* sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db_));
+            std::exit(1);
+        }
+        return s;
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt *begin_ = nullptr, *commit_ = nullptr, *articulo_ = nullptr,
+                 *finalizacion_ = nullptr, *numero_ = nullptr, *alta_ = nullptr, *fila_ = nullptr;
+};
+
 std::unique_ptr<Escenario> gEscenario;
 
 // Processor milliseconds the process has used since `desde`.
@@ -158,15 +257,44 @@ void confirmar(benchmark::State& state, Escenario& e, double& ms, double& cpuPor
     cpuPorCaja = cpuMs(cpu) / double(state.iterations());
 }
 
+// Each confirmation is followed by one floor box, timed apart (the framework's clock stopped).
 void BM_ConfirmaPesada(benchmark::State& state)
 {
     Escenario& e = escenario();
+    Piso piso(e.dir.filePath(QStringLiteral("planta.db")));
     const int antes = e.w->MSFlexGrid5->Rows();
-    confirmar(state, e, e.confirmacionMs, e.confirmacionCpuMs);
+    QElapsedTimer t;
+    t.start();
+    qint64 confirmacionNs = 0, pisoNs = 0;
+    std::clock_t confirmacionCpu = 0, pisoCpu = 0;
+    for (auto _ : state) {
+        const qint64 t0 = t.nsecsElapsed();
+        const std::clock_t c0 = std::clock();
+        e.w->txtFields[frmEmpaque2024::kKilos]->setText(QStringLiteral("25,4"));
+        e.w->CmdAgregar_Click();
+        const qint64 t1 = t.nsecsElapsed();
+        const std::clock_t c1 = std::clock();
+        state.PauseTiming();
+        const std::clock_t c2 = std::clock();
+        const qint64 t2 = t.nsecsElapsed();
+        if (const char* error = piso.caja())
+            state.SkipWithError(error);
+        pisoNs += t.nsecsElapsed() - t2;
+        pisoCpu += std::clock() - c2;
+        confirmacionNs += t1 - t0;
+        confirmacionCpu += c1 - c0;
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    e.confirmacionMs = double(confirmacionNs) / 1e6 / n;
+    e.confirmacionCpuMs = double(confirmacionCpu) * 1000.0 / CLOCKS_PER_SEC / n;
+    e.altaMs = double(pisoNs) / 1e6 / n;
+    e.altaCpuMs = double(pisoCpu) * 1000.0 / CLOCKS_PER_SEC / n;
     if (e.w->MSFlexGrid5->Rows() - antes != state.iterations())
         state.SkipWithError("a confirmation did not add its box");
     state.counters["cajas/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["piso_ms"] = e.altaMs;
 }
 BENCHMARK(BM_ConfirmaPesada)->Iterations(kMedidas)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -185,94 +313,6 @@ BENCHMARK(BM_ConfirmaPesadaConEtiqueta)
     ->Iterations(kMedidasEtiqueta)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-
-// The floor: what one confirmation must do, on plain SQLite with each statement prepared once,
-// in one transaction: the product's check (its description kept for the grid row), the order's
-// finishing date, the order's highest box number under the write lock with the time, the box
-// row, its identity, and the box row read back for the grid.
-void BM_AltaDirecta(benchmark::State& state)
-{
-    Escenario& e = escenario();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(e.dir.filePath(QStringLiteral("planta.db")).toUtf8().constData(), &db,
-                    SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(db, 5000);
-    const auto preparar = [&](const char* sql) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
-            std::exit(1);
-        }
-        return s;
-    };
-    sqlite3_stmt* begin = preparar("BEGIN IMMEDIATE");
-    sqlite3_stmt* commit = preparar("COMMIT");
-    sqlite3_stmt* articulo =
-        preparar("SELECT Descripcion FROM V_MA_ARTICULOS WHERE trim(IdArticulo) = ? LIMIT 1");
-    sqlite3_stmt* finalizacion =
-        preparar("SELECT FECHA_FINALIZACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE IDPREPARACION = ?");
-    sqlite3_stmt* numero = preparar("SELECT max(SECUENCIA), datetime('now', 'localtime') FROM "
-                                    "V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ?");
-    sqlite3_stmt* alta = preparar(
-        "INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, ORDEN, KG, IDARTICULO, "
-        "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, IDPREPARACION, "
-        "Bultos, congelado, alvacio) VALUES (7, 321, 0, ?, "
-        "'                     1001', ?, ?, ?, 0, ?, 1, 0, 0)");
-    sqlite3_stmt* fila = preparar("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = ?");
-    const auto ejecutar = [&](sqlite3_stmt* s) {
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            state.SkipWithError(sqlite3_errmsg(db));
-        return rc == SQLITE_ROW;
-    };
-    QElapsedTimer t;
-    t.start();
-    const std::clock_t cpu = std::clock();
-    for (auto _ : state) {
-        ejecutar(begin);
-        sqlite3_reset(begin);
-        sqlite3_bind_text(articulo, 1, "1001", 4, SQLITE_STATIC);
-        if (!ejecutar(articulo))
-            state.SkipWithError("no article");
-        const QByteArray descripcion(
-            reinterpret_cast<const char*>(sqlite3_column_text(articulo, 0)));
-        sqlite3_reset(articulo);
-        sqlite3_bind_int(finalizacion, 1, kPedido);
-        if (ejecutar(finalizacion) && sqlite3_column_type(finalizacion, 0) != SQLITE_NULL)
-            state.SkipWithError("order finished");
-        sqlite3_reset(finalizacion);
-        sqlite3_bind_int(numero, 1, kPedido);
-        ejecutar(numero);
-        const int secuencia = sqlite3_column_int(numero, 0) + 1;
-        const QByteArray ahora(reinterpret_cast<const char*>(sqlite3_column_text(numero, 1)));
-        const QByteArray dia = ahora.left(10) + " 00:00:00";
-        sqlite3_reset(numero);
-        sqlite3_bind_double(alta, 1, 25.4);
-        sqlite3_bind_int(alta, 2, secuencia);
-        sqlite3_bind_text(alta, 3, dia.constData(), int(dia.size()), SQLITE_STATIC);
-        sqlite3_bind_text(alta, 4, ahora.constData(), int(ahora.size()), SQLITE_STATIC);
-        sqlite3_bind_int(alta, 5, kPedido);
-        ejecutar(alta);
-        sqlite3_reset(alta);
-        sqlite3_bind_int64(fila, 1, sqlite3_last_insert_rowid(db));
-        if (!ejecutar(fila))
-            state.SkipWithError("box not read back");
-        for (int c = 0; c < sqlite3_column_count(fila); ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(fila, c));
-        benchmark::DoNotOptimize(descripcion.size());
-        sqlite3_reset(fila);
-        ejecutar(commit);
-        sqlite3_reset(commit);
-    }
-    e.altaMs = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
-    e.altaCpuMs = cpuMs(cpu) / double(state.iterations());
-    for (sqlite3_stmt* s : {begin, commit, articulo, finalizacion, numero, alta, fila})
-        sqlite3_finalize(s);
-    sqlite3_close(db);
-    state.counters["cajas/s"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_AltaDirecta)->Iterations(kMedidas)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
