@@ -73,7 +73,7 @@ QString sentenciaAlta(const CajaNueva& caja)
                           "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, idpreparacion, "
                           "Bultos, congelado, alvacio) ") +
            QStringLiteral(" VALUES (") + valores + QStringLiteral(")") +
-           QStringLiteral(" SELECT SCOPE_IDENTITY()");
+           QStringLiteral(" SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = SCOPE_IDENTITY()");
 }
 
 QString sentenciaReescritura(lang::Currency peso, std::int32_t piezas, std::int32_t idCaja)

@@ -1,7 +1,7 @@
 // The statements and checks of a box confirmation, free of the window: the weight limits'
 // messages, the next box number of an order (for the box written, read under a lock held to the
-// commit together with the server's time), the new box row with its identity read in the same
-// batch, the rewrite of a box, and the session context that names the signed-in user.
+// commit together with the server's time), the new box row read back with its identity in the
+// same batch, the rewrite of a box, and the session context that names the signed-in user.
 #pragma once
 
 #include "platform/lang/lang.h"
@@ -51,7 +51,8 @@ struct CajaNueva {
     int alvacio = 0;         // 0 or 1
 };
 
-// The INSERT of the box followed, in the same batch, by the read of its identity.
+// The INSERT of the box followed, in the same batch, by the read of the row it made: its
+// identity first (the table's first column), then the rest as the box grid shows it.
 QString sentenciaAlta(const CajaNueva& caja);
 
 // The rewrite of the weight and pieces of the box with that identity.

@@ -206,7 +206,7 @@ void frmEmpaque2024::AsignarDatos(std::int32_t identificacion)
 }
 
 void frmEmpaque2024::asignarDatos(std::int32_t identificacion, std::optional<std::int32_t> escrita,
-                                  QHash<QString, QString>& descripciones)
+                                  QHash<QString, QString>& descripciones, ado::Recordset* leida)
 {
     platform::FlexGrid& g = *MSFlexGrid5;
     pasoSilencioso([&] {
@@ -219,13 +219,15 @@ void frmEmpaque2024::asignarDatos(std::int32_t identificacion, std::optional<std
     if (!PesoValido)
         return;
     PlanillaActual = lang::Val(lblplanilla->text());
-    ado::Recordset rs;
+    ado::Recordset propia;
+    ado::Recordset& rs = leida ? *leida : propia;
     bool hayCaja = false;
     pasoSilencioso([&] {
-        core::gDB().AbrirRecordset(
-            QString(QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE id  = ") +
-                    QString::number(identificacion)),
-            rs);
+        if (!leida)
+            core::gDB().AbrirRecordset(
+                QString(QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE id  = ") +
+                        QString::number(identificacion)),
+                rs);
         hayCaja = !rs.EOF_();
     });
     if (!hayCaja) {

@@ -32,6 +32,7 @@ struct frmEmpaque2024::Pesada {
     int fila = 0; // the grid row of the box rewritten
     confirmacion::CajaNueva caja;
     std::int32_t idCaja = 0;
+    ado::Recordset filaCaja; // the new box's row as the insert's batch read it back
     // The product's description read by its check, for the grid row (by trimmed code).
     QHash<QString, QString> descripciones;
 };
@@ -245,7 +246,7 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
                 p.caja.alvacio = CHKALVACIO->isChecked() ? 1 : 0;
             }))
             return false;
-        ado::Recordset identidad;
+        ado::Recordset& identidad = p.filaCaja;
         if (!paso([&] {
                 ejecutar(confirmacion::sentenciaContextoSesion(core::sesion().gUsuarioSesion));
             }) ||
@@ -276,7 +277,7 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
     return !fallo();
 }
 
-void frmEmpaque2024::mostrarPesada(const Pesada& p)
+void frmEmpaque2024::mostrarPesada(Pesada& p)
 {
     if (p.reescritura) {
         // The grid shows what was written, in the row that was chosen; the box's label is
@@ -295,10 +296,7 @@ void frmEmpaque2024::mostrarPesada(const Pesada& p)
         if (!impreso)
             return;
     } else {
-        if (!paso([&] {
-                QHash<QString, QString> descripciones = p.descripciones;
-                asignarDatos(p.idCaja, p.caja.secuencia, descripciones);
-            }))
+        if (!paso([&] { asignarDatos(p.idCaja, p.caja.secuencia, p.descripciones, &p.filaCaja); }))
             return;
         if (!paso([&] { Imprimir(p.idCaja); }))
             return;
