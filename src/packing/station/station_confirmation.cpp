@@ -167,6 +167,13 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
         }
         return false;
     };
+    // The box number read under the lock: a box not written leaves it in the hidden number
+    // field; a box written shows the one after it (asignarDatos).
+    std::optional<std::int16_t> numeroLeido;
+    auto mostrarNumero = qScopeGuard([&] {
+        if (numeroLeido)
+            txtFields[kSecuencia]->setText(QString::number(*numeroLeido));
+    });
     if (!paso([&] { ejecutar(QStringLiteral("BEGIN TRANSACTION")); }) || fallo())
         return false;
 
@@ -205,8 +212,7 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
         }
     } else {
         // The box number is read under a lock held to the commit, so two stations never
-        // give the same one; the number used is the one shown. The server's time comes in the
-        // same row.
+        // give the same one; the server's time comes in the same row.
         ado::Recordset maximo;
         if (!paso([&] {
                 ejecutar(confirmacion::sentenciaSecuenciaBloqueada(p.pedido), nullptr, &maximo);
@@ -219,7 +225,7 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
                     maximo.EOF_() ? std::int16_t(1)
                                   : confirmacion::siguienteSecuencia(
                                         maximo.Fields(QStringLiteral("secuencia")).Value());
-                txtFields[kSecuencia]->setText(QString::number(secuencia));
+                numeroLeido = secuencia;
                 p.caja.secuencia = secuencia;
             }))
             return false;
@@ -274,7 +280,10 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
     if (!paso([&] { transaccion.confirmar(); }))
         return false;
     // A commit the server refused leaves nothing written: told, never taken for a box.
-    return !fallo();
+    if (fallo())
+        return false;
+    mostrarNumero.dismiss();
+    return true;
 }
 
 void frmEmpaque2024::mostrarPesada(Pesada& p)
