@@ -153,4 +153,24 @@ TEST(StatementCacheConnection, EachRunReportsItsRowsAndAReopenedConnectionWorks)
     cn.Close();
 }
 
+// Inside a transaction the schema is read once; a table made anew inside it and rolled back
+// leaves the statements translated for the old table, not for the one that was undone.
+TEST(StatementCacheConnection, ASchemaChangeRolledBackIsForgotten)
+{
+    ado::Connection cn;
+    cn.setCreateDatabase(true);
+    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =deshecha;")
+                .arg(testsupport::programFolder()));
+    cn.Execute("CREATE TABLE t (n varchar(20) NULL)");
+    const QString insert = QStringLiteral("INSERT INTO t (n) VALUES ('abcdefgh')");
+    cn.Execute("BEGIN TRANSACTION");
+    cn.Execute("DROP TABLE t");
+    cn.Execute("CREATE TABLE t (n varchar(3) NULL)");
+    EXPECT_THROW(cn.Execute(insert), ado::ComError); // would be truncated
+    cn.Execute("ROLLBACK TRANSACTION");
+    cn.Execute(insert);
+    EXPECT_EQ(cn.Execute("SELECT n FROM t").rows.value(0).value(0).toString(), "abcdefgh");
+    cn.Close();
+}
+
 } // namespace

@@ -815,8 +815,10 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
         case sqlite::Step::Begin:
             // Every transaction of the suite writes: it takes the write lock at its BEGIN, where
             // waiting is safe, instead of failing half-way when another writer came first.
-            if (tranCount_ == 0)
+            if (tranCount_ == 0) {
                 runTransactionStatement("BEGIN IMMEDIATE");
+                schemaSeenInTransaction_ = false;
+            }
             ++tranCount_;
             break;
         case sqlite::Step::Commit:
@@ -878,6 +880,7 @@ QueryResult Connection::continueSteps(const QList<sqlite::Step>& steps)
 void Connection::forgetSchema()
 {
     translatorCache_.clear();
+    schemaSeenInTransaction_ = false; // read the version again, so that a rollback is noticed
     static std::atomic<quint64> generations{0};
     schemaGeneration_ = ++generations;
 }
@@ -886,6 +889,11 @@ void Connection::forgetSchema()
 // version: the translations and columns kept from before no longer hold.
 void Connection::forgetSchemaWhenChanged()
 {
+    // Inside this connection's transaction it holds the write lock: once the version was read
+    // there, no other connection can change the schema before the transaction ends.
+    if (tranCount_ > 0 && schemaSeenInTransaction_)
+        return;
+    schemaSeenInTransaction_ = tranCount_ > 0;
     qint64 version = -1; // unknown: keep nothing
     if (sqlite3* db = engine_ == Engine::Embedded ? sqliteHandle() : nullptr) {
         if (!schemaVersionQuery_ &&

@@ -239,6 +239,7 @@ class Connection
     KeysetPages pages_; // grid pages on the embedded engine
     StatementCache statements_; // the embedded handle's prepared statements
     quint64 schemaGeneration_ = 0;
+    bool schemaSeenInTransaction_ = false; // the schema version was read inside the transaction
     // Declared columns the translator asks for and the translations made with them, kept
     // between batches; emptied on every open, after a batch that changes the schema and when
     // the database's schema version moved (another connection changed it).

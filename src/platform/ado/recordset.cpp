@@ -128,16 +128,29 @@ SelectShape shapeOf(const QString& sql)
     return *it;
 }
 
-// The output columns' types of a statement on the embedded engine, kept per statement text and
-// result columns while the connection's schema generation holds; types that came from the
-// values themselves (no declared type) are not kept.
+// The output columns' types of a statement on the embedded engine, kept per statement shape (a
+// one-table statement's select list and table, else its text) and result columns while the
+// connection's schema generation holds; types that came from the values themselves (no declared
+// type) are not kept.
 QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const SelectShape& shape,
                           const QueryResult& result)
 {
     const bool keep = connection.engine() == Engine::Embedded;
     QString key;
     if (keep) {
-        key = QString::number(connection.schemaGeneration()) + QLatin1Char('\x1f') + sql;
+        // A statement on one table: the types follow from its select list and the table, not
+        // from the values in its conditions. Any other: from its whole text.
+        key = QString::number(connection.schemaGeneration());
+        if (!shape.table.isEmpty() && !shape.items.isEmpty()) {
+            key += QLatin1Char('\x1f') + shape.table;
+            for (const sqlite::Tokens& item : shape.items) {
+                key += QLatin1Char('\x1d');
+                for (const sqlite::Token& t : item)
+                    key += t.text + QLatin1Char(' ');
+            }
+        } else {
+            key += QLatin1Char('\x1c') + sql;
+        }
         for (const Column& c : result.columns)
             key += QLatin1Char('\x1f') + c.name + QLatin1Char('\x1e') + c.declaredType;
     }
