@@ -50,9 +50,18 @@ inline void abrirGDB(const QTemporaryDir& dir)
     db.OpenServerADODB();
 }
 
-// The program folder in `dir`, the database made there by `crear`, gDB open on it.
+// A file of the source tree ("db/schema.sql").
+inline QString fuente(const QString& relativa)
+{
+    return QStringLiteral(STATION_SOURCE_DIR "/") + relativa;
+}
+
+// The program folder in `dir`, the database made there by `crear`, gDB open on it. The suite's
+// schema scripts come from the source tree unless STATION_DB_DIR names another folder.
 inline void prepararPlanta(const QTemporaryDir& dir, void (*crear)(const QTemporaryDir&))
 {
+    if (qEnvironmentVariableIsEmpty("STATION_DB_DIR"))
+        qputenv("STATION_DB_DIR", fuente(QStringLiteral("db")).toLocal8Bit());
     platform::setProgramFolder(dir.path());
     crear(dir);
     abrirGDB(dir);

@@ -118,7 +118,7 @@ struct Escenario {
         w->ChkImprimir->setChecked(false);
         w->chkPantalla->setChecked(false);
         // The layouts as the installation leaves them; labels printed to PDF files.
-        const QDir fuente(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../reports"));
+        const QDir fuente(banco::fuente(QStringLiteral("reports")));
         const QString destino = dir.filePath(QStringLiteral("reports"));
         QDir().mkpath(destino);
         for (const QString& f : fuente.entryList(QDir::Files))

@@ -126,14 +126,15 @@ void BM_PageChange(benchmark::State& state)
 }
 BENCHMARK(BM_PageChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The floor: the same page as a keyset statement prepared once, every value read.
+// The floor: the same page as a keyset statement prepared once, every value read, the amounts
+// rounded to two places as the grid's statement converts its totalled columns.
 struct Keyset {
     sqlite3* db = nullptr;
     sqlite3_stmt* page = nullptr;
     explicit Keyset(const QString& file)
     {
         sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        const char* sql = "SELECT ID, NOMBRE, CAST(DEBE AS REAL), CAST(HABER AS REAL) FROM "
+        const char* sql = "SELECT ID, NOMBRE, ROUND(DEBE, 2), ROUND(HABER, 2) FROM "
                           "V_MOVIMIENTOS WHERE ID > ? ORDER BY ID LIMIT ?";
         sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &page, nullptr);
     }

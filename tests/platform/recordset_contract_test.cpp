@@ -206,6 +206,32 @@ TEST_P(RecordsetContract, FieldTypesAndSizesFollowTheDeclaredTypes)
     EXPECT_EQ(rs.Fields("da").Value().toDateTime().date(), QDate(2024, 5, 6));
 }
 
+// The same statement opened again after the table was made anew with other types, by this
+// connection or another: its fields take the new types, not those it had before.
+TEST_P(RecordsetContract, ReopenedStatementTakesTheTypesOfTheSchemaAsItIsNow)
+{
+    const QString sql = QStringLiteral("SELECT x FROM cambia");
+    const auto typeOfX = [&] {
+        Recordset rs;
+        rs.Open(sql, &cn);
+        const long type = rs.Fields("x").Type();
+        rs.Close();
+        return type;
+    };
+    cn.Execute("CREATE TABLE cambia (x int)");
+    cn.Execute("INSERT INTO cambia VALUES (1)");
+    EXPECT_EQ(typeOfX(), adInteger);
+    EXPECT_EQ(typeOfX(), adInteger);
+    cn.Execute("DROP TABLE cambia");
+    cn.Execute("CREATE TABLE cambia (x varchar(12))");
+    cn.Execute("INSERT INTO cambia VALUES ('uno')");
+    EXPECT_EQ(typeOfX(), adVarChar);
+    other.Execute("DROP TABLE cambia");
+    other.Execute("CREATE TABLE cambia (x datetime)");
+    other.Execute("INSERT INTO cambia VALUES ('20240506')");
+    EXPECT_EQ(typeOfX(), adDBTimeStamp);
+}
+
 TEST_P(RecordsetContract, ExpressionColumnsAreTyped)
 {
     const TypeCase cases[] = {

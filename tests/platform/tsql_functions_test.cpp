@@ -149,6 +149,17 @@ TEST_F(TsqlFunctions, ConvertWithTypesAndStyles)
         {"SELECT tsql_convert('decimal(18,2)', '2.675')", "2.68"},
         {"SELECT tsql_convert('decimal(18,2)', 1.005)", "1.01"},
         {"SELECT tsql_convert('decimal(18, 0)', 2.5)", "3"},
+        // Halves away from zero, whatever the binary error of the scaled value; whole numbers
+        // and values far from a half as they are.
+        {"SELECT tsql_convert('decimal(14,2)', -1.005)", "-1.01"},
+        {"SELECT tsql_convert('decimal(14,2)', 0.125)", "0.13"},
+        {"SELECT tsql_convert('decimal(14,2)', 1.0049999)", "1.0"},
+        {"SELECT tsql_convert('decimal(14,2)', 1234567.445)", "1234567.45"},
+        {"SELECT tsql_convert('decimal(14,2)', 7)", "7.0"},
+        {"SELECT tsql_convert('decimal(14,2)', 12.5) || tsql_convert('decimal(14,2)', 12.5)",
+         "12.512.5"},
+        {"SELECT tsql_convert('money', 2.00005)", "2.0001"},
+        {"SELECT tsql_convert('float', 1.005)", "1.005"},
         {"SELECT tsql_convert('money', '1.23456')", "1.2346"},
         {"SELECT tsql_convert('numeric(10,2)', 'abc')",
          "error: tsql:8114:Error converting data type varchar to numeric."},

@@ -22,6 +22,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QThread>
+#include <atomic>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -38,16 +39,6 @@ namespace
 constexpr long kNoTransaction = -2147168242; // XACT_E_NOTRANSACTION
 constexpr long kNoSuchDatabase = 911;
 constexpr long kLoginFailed = 18456;
-
-// Whether a statement changes rows, so that its count is the batch's affected-row count.
-bool changesRows(const QString& sql)
-{
-    static const QRegularExpression firstWord(R"(^(?:\s+|--[^\n]*\n?|/\*.*?\*/)*(\w+))",
-                                              QRegularExpression::DotMatchesEverythingOption);
-    const QString word = firstWord.match(sql).captured(1).toLower();
-    return word == "insert" || word == "update" || word == "delete" || word == "replace" ||
-           word == "with";
-}
 
 // The engine's lock wait for a command time-out: 0 means no limit, as in ADO.
 int lockWaitMilliseconds(long seconds)
@@ -254,6 +245,7 @@ void Connection::failOpen(long native, const QString& description)
 void Connection::failOpen(const Error& error)
 {
     if (db_.isValid()) {
+        statements_.clear();
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(dbName_);
@@ -310,8 +302,9 @@ void Connection::Open(const QString& connectionString, const QString& userId,
     if (State() == adStateOpen)
         throw ComError(objectStateError(adErrObjectOpen));
     errors_.Clear();
-    translatorCache_.clear();
+    forgetSchema();
     pages_.clear();
+    statements_.clear();
     if (!connectionString.isEmpty())
         connectionString_ = connectionString;
     const QMap<QString, QString> keys = parseConnectionText(connectionString_);
@@ -546,6 +539,8 @@ void Connection::Close()
     sqlite3_finalize(schemaVersionQuery_);
     schemaVersionQuery_ = nullptr;
     schemaVersion_ = -1;
+    statements_.clear();
+    pages_.clear();
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(dbName_);
@@ -598,30 +593,26 @@ bool Connection::runSqlite(const QString& sql, QueryResult* result, long* affect
     const char* tail = text.constData();
     const char* end = tail + text.size();
     while (tail < end) {
-        sqlite3_stmt* statement = nullptr;
-        const char* next = nullptr;
-        int rc = sqlite3_prepare_v2(db, tail, int(end - tail), &statement, &next);
+        int rc = SQLITE_OK;
+        const StatementCache::Lease statement = statements_.prepare(db, tail, int(end - tail), rc);
         if (rc != SQLITE_OK) {
             failure = sqliteFailure(db, rc);
             return false;
         }
-        tail = next;
+        tail = statement.tail();
         if (!statement)
             continue; // blanks or a comment
         const bool collect =
-            result && sqlite3_column_count(statement) > 0 && !result->returnsRows();
+            result && sqlite3_column_count(statement.get()) > 0 && !result->returnsRows();
         if (collect)
-            readColumns(statement, *result);
-        rc = readRows(statement, collect ? result : nullptr);
+            readColumns(statement.get(), *result);
+        rc = readRows(statement.get(), collect ? result : nullptr);
         if (rc != SQLITE_DONE) {
             failure = sqliteFailure(db, rc);
-            sqlite3_finalize(statement);
             return false;
         }
-        if (affected && !sqlite3_stmt_readonly(statement) &&
-            changesRows(QString::fromUtf8(sqlite3_sql(statement))))
+        if (affected && statement.changesRows())
             *affected = sqlite3_changes(db);
-        sqlite3_finalize(statement);
     }
     return true;
 }
@@ -811,7 +802,7 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
         case sqlite::Step::Sql: {
             EngineFailure failure;
             if (step.page && engine_ == Engine::Embedded) {
-                const auto outcome = pages_.run(sqliteHandle(), *step.page, result, failure);
+                const auto outcome = pages_.run(sqliteHandle(), statements_, *step.page, result, failure);
                 if (outcome == KeysetPages::Outcome::Failed)
                     failStatement(failure);
                 if (outcome == KeysetPages::Outcome::Done)
@@ -867,7 +858,7 @@ QueryResult Connection::executeSteps(const QList<sqlite::Step>& steps, long* rec
     QueryResult result;
     long affected = -1;
     // Steps come untranslated here (schema scripts): any of them may change a table.
-    translatorCache_.clear();
+    forgetSchema();
     runSteps(steps, result, affected);
     if (recordsAffected)
         *recordsAffected = affected;
@@ -881,6 +872,14 @@ QueryResult Connection::continueSteps(const QList<sqlite::Step>& steps)
     long affected = -1;
     runSteps(steps, result, affected);
     return result;
+}
+
+// The translations and columns kept no longer hold: the schema may have changed.
+void Connection::forgetSchema()
+{
+    translatorCache_.clear();
+    static std::atomic<quint64> generations{0};
+    schemaGeneration_ = ++generations;
 }
 
 // Another connection that changed the schema (a column added, a table created) moves its
@@ -906,7 +905,7 @@ void Connection::forgetSchemaWhenChanged()
             version = r.rows[0].value(0).toLongLong();
     }
     if (version < 0 || version != schemaVersion_)
-        translatorCache_.clear();
+        forgetSchema();
     schemaVersion_ = version;
 }
 
@@ -935,7 +934,7 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
             runStatement("SELECT tsql_vars_clear()", nullptr, nullptr, ignored);
         }
         if (sqlite::ColumnCache::changesSchema(translation.steps))
-            translatorCache_.clear();
+            forgetSchema();
         if (translation.updlock && tranCount_ > 0)
             takeWriteLock();
         runSteps(translation.steps, result, affected);

@@ -10,6 +10,7 @@
 #include "platform/ado/error_map.h"
 #include "platform/ado/errors.h"
 #include "platform/ado/keyset_pages.h"
+#include "platform/ado/statement_cache.h"
 #include "platform/sqlite/batch.h"
 #include "platform/sqlite/translator_columns.h"
 
@@ -149,6 +150,10 @@ class Connection
     // The same, kept between calls on the embedded engine until the schema changes (whoever
     // changes it): what a recordset reads for every statement it opens.
     QList<Column> knownColumnsOf(const QString& table);
+    // A number that changes, for the whole process, whenever the columns this connection knows
+    // may have changed (an open, a schema change here or elsewhere): what is kept of a
+    // statement's columns under one generation holds while it stays.
+    quint64 schemaGeneration() const { return schemaGeneration_; }
 
     // Fault injection for tests: the next `operations` statements or transaction calls fail as a
     // lost link (an open transaction is lost with it), once `after` operations have passed; the
@@ -204,6 +209,7 @@ class Connection
     QString source() const;
     sqlite3* sqliteHandle() const;
     void forgetSchemaWhenChanged();
+    void forgetSchema();
 
     QSqlDatabase db_;
     sqlite3* metadata_ = nullptr; // through SQLite's ODBC driver: for declared types
@@ -231,6 +237,8 @@ class Connection
     bool waitingForLock_ = false; // inside the lock wait's event processing
     ado::Errors errors_;
     KeysetPages pages_; // grid pages on the embedded engine
+    StatementCache statements_; // the embedded handle's prepared statements
+    quint64 schemaGeneration_ = 0;
     // Declared columns the translator asks for and the translations made with them, kept
     // between batches; emptied on every open, after a batch that changes the schema and when
     // the database's schema version moved (another connection changed it).

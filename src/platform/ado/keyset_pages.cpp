@@ -13,32 +13,27 @@ namespace
 
 constexpr qsizetype kShapesKept = 32;
 
-struct Statement {
-    sqlite3_stmt* handle = nullptr;
-    int rc = SQLITE_OK;
-    Statement(sqlite3* db, const QString& sql)
-    {
-        const QByteArray text = sql.toUtf8();
-        rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &handle, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(handle); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-};
-
-QList<QVariantList> rowsOf(sqlite3* db, const QString& sql)
+QList<QVariantList> rowsOf(sqlite3* db, StatementCache& statements, const QString& sql)
 {
     QList<QVariantList> rows;
-    Statement s(db, sql);
-    if (s.rc != SQLITE_OK || !s.handle)
+    int rc = SQLITE_OK;
+    const StatementCache::Lease s = statements.prepare(db, sql.toUtf8(), rc);
+    if (!s)
         return rows;
-    while (sqlite3_step(s.handle) == SQLITE_ROW) {
+    while (sqlite3_step(s.get()) == SQLITE_ROW) {
         QVariantList row;
-        for (int c = 0; c < sqlite3_column_count(s.handle); ++c)
-            row.append(columnValue(s.handle, c));
+        for (int c = 0; c < sqlite3_column_count(s.get()); ++c)
+            row.append(columnValue(s.get(), c));
         rows.append(row);
     }
     return rows;
+}
+
+qint64 numberOf(sqlite3* db, StatementCache& statements, const QByteArray& sql)
+{
+    int rc = SQLITE_OK;
+    const StatementCache::Lease s = statements.prepare(db, sql, rc);
+    return s && sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : -1;
 }
 
 QString quoted(QString name)
@@ -117,18 +112,20 @@ QString afterAnchor(const sqlite::PagePlan& plan, const QVariantList& anchor, QV
 }
 
 // Runs `sql` with `binds` into `result` (its columns only when it has none yet).
-KeysetPages::Outcome runInto(sqlite3* db, const QString& sql, const QVariantList& binds,
-                             QueryResult& result, EngineFailure& failure)
+KeysetPages::Outcome runInto(sqlite3* db, StatementCache& statements, const QString& sql,
+                             const QVariantList& binds, QueryResult& result,
+                             EngineFailure& failure)
 {
-    Statement s(db, sql);
-    if (s.rc != SQLITE_OK) {
-        failure = sqliteFailure(db, s.rc);
+    int rc = SQLITE_OK;
+    const StatementCache::Lease s = statements.prepare(db, sql.toUtf8(), rc);
+    if (!s) {
+        failure = sqliteFailure(db, rc == SQLITE_OK ? SQLITE_MISUSE : rc);
         return KeysetPages::Outcome::Failed;
     }
     for (int i = 0; i < binds.size(); ++i)
-        bindValue(s.handle, i + 1, binds[i]);
-    readColumns(s.handle, result);
-    const int rc = readRows(s.handle, &result);
+        bindValue(s.get(), i + 1, binds[i]);
+    readColumns(s.get(), result);
+    rc = readRows(s.get(), &result);
     if (rc != SQLITE_DONE) {
         failure = sqliteFailure(db, rc);
         return KeysetPages::Outcome::Failed;
@@ -145,20 +142,22 @@ void KeysetPages::clear()
     shapes_.clear();
 }
 
-KeysetPages::Version KeysetPages::versionOf(sqlite3* db) const
+KeysetPages::Version KeysetPages::versionOf(sqlite3* db, StatementCache& statements) const
 {
-    return {sqlite3_total_changes64(db), pragmaNumber(db, "PRAGMA data_version"),
-            pragmaNumber(db, "PRAGMA schema_version")};
+    return {sqlite3_total_changes64(db),
+            numberOf(db, statements, QByteArrayLiteral("PRAGMA data_version")),
+            numberOf(db, statements, QByteArrayLiteral("PRAGMA schema_version"))};
 }
 
-bool KeysetPages::keyIsUnique(sqlite3* db, const sqlite::PagePlan& plan)
+bool KeysetPages::keyIsUnique(sqlite3* db, StatementCache& statements,
+                              const sqlite::PagePlan& plan)
 {
     const QString id = plan.table.toUpper() + QLatin1Char('\n') + plan.key.toUpper();
     if (auto it = uniqueKeys_.constFind(id); it != uniqueKeys_.cend())
         return *it;
     // cid, name, type, notnull, dflt_value, pk
     const QList<QVariantList> columns =
-        rowsOf(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(plan.table)));
+        rowsOf(db, statements, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(plan.table)));
     int keyParts = 0;
     bool keyIsPrimary = false, keyNotNull = false;
     for (const QVariantList& c : columns) {
@@ -178,11 +177,11 @@ bool KeysetPages::keyIsUnique(sqlite3* db, const sqlite::PagePlan& plan)
     if (keyNotNull && !unique) {
         // seq, name, unique, origin, partial
         for (const QVariantList& index :
-             rowsOf(db, QStringLiteral("PRAGMA index_list(%1)").arg(quoted(plan.table)))) {
+             rowsOf(db, statements, QStringLiteral("PRAGMA index_list(%1)").arg(quoted(plan.table)))) {
             if (index.size() < 5 || index[2].toInt() != 1 || index[4].toInt() != 0)
                 continue;
             const QList<QVariantList> parts = rowsOf(
-                db, QStringLiteral("PRAGMA index_info(%1)").arg(quoted(index[1].toString())));
+                db, statements, QStringLiteral("PRAGMA index_info(%1)").arg(quoted(index[1].toString())));
             if (parts.size() == 1 && parts[0].size() > 2 &&
                 parts[0][2].toString().compare(plan.key, Qt::CaseInsensitive) == 0)
                 unique = true;
@@ -192,8 +191,8 @@ bool KeysetPages::keyIsUnique(sqlite3* db, const sqlite::PagePlan& plan)
     return unique;
 }
 
-bool KeysetPages::extend(sqlite3* db, const sqlite::PagePlan& plan, Shape& shape, qsizetype wanted,
-                         EngineFailure& failure)
+bool KeysetPages::extend(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan,
+                         Shape& shape, qsizetype wanted, EngineFailure& failure)
 {
     QStringList values;
     for (const sqlite::PagePlan::Term& t : plan.order)
@@ -209,22 +208,22 @@ bool KeysetPages::extend(sqlite3* db, const sqlite::PagePlan& plan, Shape& shape
                         QLatin1Char(' ') + plan.source +
                         (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
                         QStringLiteral(" ORDER BY ") + plan.orderBy;
-    Statement s(db, sql);
-    if (s.rc != SQLITE_OK) {
-        failure = sqliteFailure(db, s.rc);
+    int rc = SQLITE_OK;
+    const StatementCache::Lease s = statements.prepare(db, sql.toUtf8(), rc);
+    if (!s) {
+        failure = sqliteFailure(db, rc == SQLITE_OK ? SQLITE_MISUSE : rc);
         return false;
     }
     for (int i = 0; i < binds.size(); ++i)
-        bindValue(s.handle, i + 1, binds[i]);
+        bindValue(s.get(), i + 1, binds[i]);
     qint64 row = 0;
-    int rc = SQLITE_OK;
-    while (shape.anchors.size() < wanted && (rc = sqlite3_step(s.handle)) == SQLITE_ROW) {
+    while (shape.anchors.size() < wanted && (rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         if (++row < plan.size)
             continue;
         row = 0;
         QVariantList anchor;
         for (int c = 0; c < values.size(); ++c)
-            anchor.append(columnValue(s.handle, c));
+            anchor.append(columnValue(s.get(), c));
         shape.anchors.append(anchor);
     }
     if (shape.anchors.size() < wanted) {
@@ -237,22 +236,23 @@ bool KeysetPages::extend(sqlite3* db, const sqlite::PagePlan& plan, Shape& shape
     return true;
 }
 
-KeysetPages::Outcome KeysetPages::run(sqlite3* db, const sqlite::PagePlan& plan,
-                                      QueryResult& result, EngineFailure& failure)
+KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
+                                      const sqlite::PagePlan& plan, QueryResult& result,
+                                      EngineFailure& failure)
 {
     if (!db || plan.size <= 0 || plan.order.isEmpty() || result.returnsRows())
         return Outcome::AsWritten;
-    const Version now = versionOf(db);
+    const Version now = versionOf(db, statements);
     if (now.schema != version_.schema)
         uniqueKeys_.clear();
     if (!(now == version_))
         shapes_.clear();
     version_ = now;
-    if (!keyIsUnique(db, plan))
+    if (!keyIsUnique(db, statements, plan))
         return Outcome::AsWritten;
     // Inside a transaction the rows may still be rolled back: nothing is remembered.
     if (plan.skip == 0 || plan.skip % plan.size != 0 || !sqlite3_get_autocommit(db))
-        return runInto(db, plan.statement(plan.skip == 0 ? plan.rowsAfter({}) : plan.offsetRows()),
+        return runInto(db, statements, plan.statement(plan.skip == 0 ? plan.rowsAfter({}) : plan.offsetRows()),
                        {}, result, failure);
     const QString id = plan.source + QLatin1Char('\n') + plan.condition + QLatin1Char('\n') +
                        plan.orderBy + QLatin1Char('\n') + QString::number(plan.size);
@@ -261,7 +261,7 @@ KeysetPages::Outcome KeysetPages::run(sqlite3* db, const sqlite::PagePlan& plan,
     Shape& shape = shapes_[id];
     const qsizetype wanted = qsizetype(plan.skip / plan.size);
     if (shape.anchors.size() < wanted && !shape.ended &&
-        !extend(db, plan, shape, wanted, failure)) {
+        !extend(db, statements, plan, shape, wanted, failure)) {
         shapes_.remove(id);
         return Outcome::Failed;
     }
@@ -269,7 +269,7 @@ KeysetPages::Outcome KeysetPages::run(sqlite3* db, const sqlite::PagePlan& plan,
     const QString after = shape.anchors.size() < wanted
                               ? QStringLiteral("0") // past the last row
                               : afterAnchor(plan, shape.anchors[wanted - 1], binds);
-    return runInto(db, plan.statement(plan.rowsAfter(after)), binds, result, failure);
+    return runInto(db, statements, plan.statement(plan.rowsAfter(after)), binds, result, failure);
 }
 
 } // namespace ado

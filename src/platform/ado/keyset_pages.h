@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/ado/error_map.h"
+#include "platform/ado/statement_cache.h"
 
 #include <QHash>
 #include <QVariantList>
@@ -31,8 +32,8 @@ class KeysetPages
         Done,      // `result` holds the page
         Failed,    // the engine failed: `failure` says how
     };
-    Outcome run(sqlite3* db, const sqlite::PagePlan& plan, QueryResult& result,
-                EngineFailure& failure);
+    Outcome run(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan,
+                QueryResult& result, EngineFailure& failure);
     void clear();
 
   private:
@@ -46,10 +47,10 @@ class KeysetPages
         qint64 schema = -1;
         bool operator==(const Version&) const = default;
     };
-    Version versionOf(sqlite3* db) const;
-    bool keyIsUnique(sqlite3* db, const sqlite::PagePlan& plan);
-    bool extend(sqlite3* db, const sqlite::PagePlan& plan, Shape& shape, qsizetype wanted,
-                EngineFailure& failure);
+    Version versionOf(sqlite3* db, StatementCache& statements) const;
+    bool keyIsUnique(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan);
+    bool extend(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan,
+                Shape& shape, qsizetype wanted, EngineFailure& failure);
 
     Version version_;
     QHash<QString, bool> uniqueKeys_; // "TABLE\nKEY" in capitals

@@ -64,7 +64,7 @@ const QString kRowidAlias = QStringLiteral("ado_rowid_");
 // declared type, or the type of its expression), else the engine's declared type, else the
 // values' own storage class.
 QList<FieldInfo> describeColumns(Connection& connection, const SelectShape& shape,
-                                 const QueryResult& result)
+                                 const QueryResult& result, bool* fromValues = nullptr)
 {
     QHash<QString, QList<std::pair<QString, QString>>> cache;
     const TableColumns lookup = [&](const QString& table) {
@@ -91,6 +91,8 @@ QList<FieldInfo> describeColumns(Connection& connection, const SelectShape& shap
         if (!type && connection.engine() != Engine::EmbeddedOdbc)
             type = fieldTypeOfDeclared(result.columns[c].declaredType);
         if (!type) {
+            if (fromValues)
+                *fromValues = true;
             FieldType byValue{adVarChar, 1};
             for (const auto& row : result.rows) {
                 const QVariant& v = row.value(c);
@@ -107,6 +109,50 @@ QList<FieldInfo> describeColumns(Connection& connection, const SelectShape& shap
         }
         f.type = *type;
         fields.append(f);
+    }
+    return fields;
+}
+
+// What a statement's text says of it, read once per text: the same statement opened again
+// (a page shown again, a look-up repeated) is not analysed again.
+SelectShape shapeOf(const QString& sql)
+{
+    constexpr qsizetype kKept = 256;
+    thread_local QHash<QString, SelectShape> kept;
+    auto it = kept.constFind(sql);
+    if (it == kept.cend()) {
+        if (kept.size() >= kKept)
+            kept.clear();
+        it = kept.insert(sql, analyseSelect(sql));
+    }
+    return *it;
+}
+
+// The output columns' types of a statement on the embedded engine, kept per statement text and
+// result columns while the connection's schema generation holds; types that came from the
+// values themselves (no declared type) are not kept.
+QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const SelectShape& shape,
+                          const QueryResult& result)
+{
+    const bool keep = connection.engine() == Engine::Embedded;
+    QString key;
+    if (keep) {
+        key = QString::number(connection.schemaGeneration()) + QLatin1Char('\x1f') + sql;
+        for (const Column& c : result.columns)
+            key += QLatin1Char('\x1f') + c.name + QLatin1Char('\x1e') + c.declaredType;
+    }
+    constexpr qsizetype kKept = 256;
+    thread_local QHash<QString, QList<FieldInfo>> kept;
+    if (keep) {
+        if (auto it = kept.constFind(key); it != kept.cend())
+            return *it;
+    }
+    bool fromValues = false;
+    const QList<FieldInfo> fields = describeColumns(connection, shape, result, &fromValues);
+    if (keep && !fromValues) {
+        if (kept.size() >= kKept)
+            kept.clear();
+        kept.insert(key, fields);
     }
     return fields;
 }
@@ -128,6 +174,16 @@ QVariant shownValue(const QVariant& v, long type)
             return *n;
     }
     return v;
+}
+
+// Whether shownValue would change the value: most values are shown as they come.
+bool needsShowing(const QVariant& v, long type)
+{
+    if (lang::isNull(v))
+        return v.isValid(); // a typed null is shown as the empty value
+    const int id = v.metaType().id();
+    return (isDateType(type) && (id == QMetaType::QString || id == QMetaType::QDate)) ||
+           (isNumberType(type) && id == QMetaType::QString);
 }
 
 int compareValues(const QVariant& a, const QVariant& b)
@@ -280,7 +336,7 @@ void Recordset::Open(const QString& source, Connection* connection, long cursorT
         lockType_ = lockType;
     reset();
     connection_ = connection;
-    const SelectShape shape = analyseSelect(source);
+    const SelectShape shape = shapeOf(source);
     const bool updatable = lockType_ != adLockReadOnly && !shape.table.isEmpty();
     bool keyed = updatable && embedded();
     QueryResult result;
@@ -301,7 +357,7 @@ void Recordset::Open(const QString& source, Connection* connection, long cursorT
         for (auto& row : result.rows)
             keys.append(row.takeFirst());
     }
-    const QList<FieldInfo> fields = describeColumns(*connection, shape, result);
+    const QList<FieldInfo> fields = fieldsOf(*connection, source, shape, result);
     openResult(connection, source, fields, std::move(result.rows));
     for (int i = 0; i < keys.size(); ++i)
         rows_[i].key = keys[i];
@@ -323,10 +379,16 @@ void Recordset::openResult(Connection* connection, const QString& source,
     source_ = source;
     fields_ = fields;
     rows_.reserve(rows.size());
+    const qsizetype columns = fields_.size();
     for (auto& values : rows) {
         Row row;
-        for (int c = 0; c < fields_.size(); ++c)
-            row.values.append(shownValue(values.value(c), fields_[c].type.type));
+        row.values = std::move(values);
+        row.values.resize(columns);
+        for (qsizetype c = 0; c < columns; ++c) {
+            QVariant& v = row.values[c];
+            if (needsShowing(v, fields_[c].type.type))
+                v = shownValue(v, fields_[c].type.type);
+        }
         row.original = row.values;
         rows_.append(std::move(row));
     }
@@ -852,8 +914,8 @@ Recordset Execute(Connection& connection, const QString& commandText, long* reco
     QueryResult result = connection.Execute(commandText, recordsAffected);
     Recordset rs;
     if (result.returnsRows()) {
-        const SelectShape shape = analyseSelect(commandText);
-        rs.openResult(&connection, commandText, describeColumns(connection, shape, result),
+        const SelectShape shape = shapeOf(commandText);
+        rs.openResult(&connection, commandText, fieldsOf(connection, commandText, shape, result),
                       std::move(result.rows));
     }
     return rs;

@@ -44,17 +44,6 @@ QVariant columnValue(sqlite3_stmt* statement, int c)
     }
 }
 
-qint64 pragmaNumber(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    qint64 value = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && statement &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        value = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    return value;
-}
-
 int readRows(sqlite3_stmt* statement, QueryResult* result)
 {
     const int columns = sqlite3_column_count(statement);

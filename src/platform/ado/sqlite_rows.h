@@ -17,8 +17,6 @@ void readColumns(sqlite3_stmt* statement, QueryResult& result);
 // Steps the statement to its end, appending its rows to `result` when given; SQLite's last
 // result code (SQLITE_DONE when every row was read).
 int readRows(sqlite3_stmt* statement, QueryResult* result);
-// The number a one-value statement gives ("PRAGMA schema_version"), -1 when it fails.
-qint64 pragmaNumber(sqlite3* db, const char* sql);
 // One value of the current row: integer, double, text, bytes or null.
 QVariant columnValue(sqlite3_stmt* statement, int column);
 

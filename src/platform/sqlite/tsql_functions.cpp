@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <variant>
@@ -117,12 +118,20 @@ QString conversionFailed(const QString& text, const char* type)
 // decimals, as SQL Server's decimal arithmetic gives it, not to the binary value's 1.00).
 double roundHalfAway(double v, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
-    // The scaled value as its 15 significant digits read back, without a text of Qt's.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double scale = decimals >= 0 && decimals < 16 ? kPowers[decimals] : std::pow(10.0, decimals);
+    const double scaled = v * scale;
+    // Away from a half the binary error of the product cannot move the result.
+    const double fraction = std::fabs(scaled - std::trunc(scaled));
+    if (std::fabs(fraction - 0.5) > 1e-9 * std::max(1.0, std::fabs(scaled)))
+        return std::round(scaled) / scale;
+    // Near a half: the scaled value as its 15 significant digits read back, so that 1.005 at two
+    // places is 1.01 as SQL Server's decimal gives, without a text of Qt's.
     char digits[64];
     const auto written =
-        std::to_chars(digits, digits + sizeof digits, v * scale, std::chars_format::general, 15);
-    double decimal = v * scale;
+        std::to_chars(digits, digits + sizeof digits, scaled, std::chars_format::general, 15);
+    double decimal = scaled;
     std::from_chars(digits, written.ptr, decimal);
     return std::round(decimal) / scale;
 }
@@ -533,22 +542,36 @@ void convertToInteger(sqlite3_context* ctx, const TypeName& type, sqlite3_value*
     sqlite3_result_int64(ctx, value);
 }
 
-void convertToDecimal(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v)
+// The digits after the point a conversion to a decimal type keeps: -1 for float and real,
+// which keep the value as it is.
+int decimalScaleOf(const TypeName& type)
 {
+    if (type.base == "float" || type.base == "real")
+        return -1;
+    if (type.base == "money" || type.base == "smallmoney")
+        return 4;
+    if ((type.base == "decimal" || type.base == "numeric") && type.scale < 0)
+        return 0;
+    return type.scale;
+}
+
+void convertToDecimal(sqlite3_context* ctx, int scale, sqlite3_value* v)
+{
+    const bool real = scale < 0;
+    if (sqlite3_value_type(v) == SQLITE_INTEGER && scale > 0) {
+        // A whole number needs no rounding.
+        const qint64 whole = sqlite3_value_int64(v);
+        if (whole > -(qint64(1) << 53) && whole < (qint64(1) << 53))
+            return sqlite3_result_double(ctx, double(whole));
+    }
     std::optional<double> value = isNumber(v) ? sqlite3_value_double(v) : realFrom(textOf(v));
-    const bool real = type.base == "float" || type.base == "real";
     if (!value && real && textOf(v).trimmed().isEmpty())
         value = 0.0; // '' is 0 as a float, an error as a decimal
     if (!value)
         return raise(ctx, 8114,
                      QStringLiteral("Error converting data type varchar to %1.")
                          .arg(real ? QStringLiteral("float") : QStringLiteral("numeric")));
-    int scale = type.scale;
-    if (type.base == "money" || type.base == "smallmoney")
-        scale = 4;
-    else if ((type.base == "decimal" || type.base == "numeric") && scale < 0)
-        scale = 0;
-    if (scale < 0)
+    if (real)
         return sqlite3_result_double(ctx, *value);
     const double rounded = roundHalfAway(*value, scale);
     if (scale == 0 && std::fabs(rounded) < 9e18)
@@ -583,6 +606,7 @@ struct Target {
     enum Family { Text, Integer, Decimal, Date, Other };
     TypeName type;
     Family family = Other;
+    int scale = -1; // a decimal's digits after the point
 };
 
 Target targetNamed(const QString& text)
@@ -599,23 +623,26 @@ Target targetNamed(const QString& text)
                : decimals.contains(t.type.base) ? Target::Decimal
                : dates.contains(t.type.base)    ? Target::Date
                                                 : Target::Other;
+    if (t.family == Target::Decimal)
+        t.scale = decimalScaleOf(t.type);
     return t;
 }
 
 // SQL Server's conversion of `v` to the type `target` (CONVERT, CAST, a value assigned to a
-// column); `sourceType` is the value's declared type when known.
+// column); `sourceType`, when given, holds the value's declared type.
 void convertTo(sqlite3_context* ctx, const Target& target, sqlite3_value* v, int style,
-               const QString& sourceType)
+               sqlite3_value* sourceType)
 {
     if (isNull(v))
         return sqlite3_result_null(ctx);
     switch (target.family) {
     case Target::Text:
-        return convertToText(ctx, target.type, v, style, sourceType);
+        return convertToText(ctx, target.type, v, style,
+                             sourceType ? textOf(sourceType) : QString());
     case Target::Integer:
         return convertToInteger(ctx, target.type, v);
     case Target::Decimal:
-        return convertToDecimal(ctx, target.type, v);
+        return convertToDecimal(ctx, target.scale, v);
     case Target::Date:
         return convertToDate(ctx, target.type, v, style);
     case Target::Other:
@@ -645,7 +672,7 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** a)
         return sqlite3_result_null(ctx);
     std::optional<Target> once;
     const int style = argc > 2 && !isNull(a[2]) ? sqlite3_value_int(a[2]) : -1;
-    convertTo(ctx, targetOf(ctx, a, 0, once), a[1], style, argc > 3 ? textOf(a[3]) : QString());
+    convertTo(ctx, targetOf(ctx, a, 0, once), a[1], style, argc > 3 ? a[3] : nullptr);
 }
 
 // tsql_isnull(value, replacement, type): ISNULL of a value of a declared type, whose answer
@@ -655,7 +682,7 @@ void fnTypedIsnull(sqlite3_context* ctx, int, sqlite3_value** a)
     if (!isNull(a[0]))
         return sqlite3_result_value(ctx, a[0]);
     std::optional<Target> once;
-    convertTo(ctx, targetOf(ctx, a, 2, once), a[1], -1, QString());
+    convertTo(ctx, targetOf(ctx, a, 2, once), a[1], -1, nullptr);
 }
 
 // DATALENGTH(value[, declared type]): bytes SQL Server keeps for the value: a character each
