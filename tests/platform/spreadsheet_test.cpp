@@ -254,6 +254,38 @@ TEST(SpreadsheetWorkbook, FittedColumnsAreMeasuredFromWhatTheyShow)
     EXPECT_NEAR(read.width("D"), 255, 1);
 }
 
+// Texts of every kind one after another (each written from the same buffer): plain, accented,
+// beyond the basic plane, on several lines (fitted to the longest), past the cell's limit (cut
+// to 32,767 characters) and short again; a lone surrogate becomes "?".
+TEST(SpreadsheetWorkbook, TextsAreWrittenWholeInUtf8WithinTheCellsLimit)
+{
+    const QString emoji = QString::fromUtf8("caja \xF0\x9F\x93\xA6 lista");
+    const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    const struct {
+        QString text;
+        QString read;
+    } cases[] = {
+        {"Prueba", "Prueba"},
+        {QString::fromUtf8("Artículo Ñandú"), QString::fromUtf8("Artículo Ñandú")},
+        {emoji, emoji},
+        {"uno\ndoce letras\ntres", "uno\ndoce letras\ntres"},
+        {QString(40000, QLatin1Char('z')), QString(32767, QLatin1Char('z'))},
+        {"ab", "ab"},
+        {lone, "a?b"},
+    };
+    Workbook book(1, kComma);
+    Sheet& s = book.activeSheet();
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        s.setText(i + 1, 1, cases[i].text);
+    s.setText(1, 2, "uno\ndoce letras\ntres");
+    s.fitColumns();
+
+    const auto read = saveAndRead(book);
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(read.cell(QStringLiteral("A%1").arg(i + 1)).text(), cases[i].read) << i;
+    EXPECT_NEAR(read.width("B"), 13, 1); // "doce letras", the longest line
+}
+
 TEST(SpreadsheetWorkbook, SaveReplacesTheTargetOnlyWhenComplete)
 {
     const QString path = testsupport::inProgramFolder("salida.xlsx");

@@ -376,8 +376,16 @@ void WorkbookExport::letEventsRun()
 
 bool WorkbookExport::progressDue(bool last)
 {
-    if (progress_.isValid() && !last && progress_.elapsed() < environment_.progressEvery)
-        return false;
+    // The clock is read every few cells only: a cell takes well under a microsecond.
+    constexpr int kCellsPerLook = 32;
+    if (progress_.isValid() && !last && environment_.progressEvery > 0) {
+        if (++cellsUnlooked_ < kCellsPerLook)
+            return false;
+        cellsUnlooked_ = 0;
+        if (progress_.elapsed() < environment_.progressEvery)
+            return false;
+    }
+    cellsUnlooked_ = 0;
     progress_.start();
     return true;
 }

@@ -123,6 +123,7 @@ class WorkbookExport
     int filaExcel_ = 1;
     QElapsedTimer events_;
     QElapsedTimer progress_;
+    int cellsUnlooked_ = 0; // cells since the progress clock was last read
 
     // The cell formats the exports write, registered once in the active sheet.
     struct Formats {
