@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 #include <xlsxwriter.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -30,6 +31,7 @@ struct NumberShape {
     int dateLength = 0;
     bool fixed = false; // a "0" or "#" pattern
     int decimals = 0;
+    double scale = 1; // 10 to the decimals
     bool grouping = false;
 };
 
@@ -67,6 +69,7 @@ NumberShape shapeOf(const QString& format)
                 break;
             ++shape.decimals;
         }
+        shape.scale = std::pow(10, shape.decimals);
     }
     return shape;
 }
@@ -87,14 +90,17 @@ int shownLength(double number, const NumberShape& shape)
     const double magnitude = std::abs(number);
     const int sign = number < 0 ? 1 : 0;
     if (shape.fixed) {
-        const int digits = integerDigits(std::round(magnitude * std::pow(10, shape.decimals)) /
-                                         std::pow(10, shape.decimals));
+        const int digits = integerDigits(std::round(magnitude * shape.scale) / shape.scale);
         return sign + digits + (shape.grouping ? (digits - 1) / 3 : 0) +
                (shape.decimals > 0 ? shape.decimals + 1 : 0);
     }
     if (magnitude < 1e11 && magnitude == std::floor(magnitude))
         return sign + integerDigits(magnitude);
-    return int(QString::number(number, 'g', 11).size());
+    // As QString::number(number, 'g', 11) shows it (-0 never comes here), without a string.
+    char shown[32];
+    const auto written =
+        std::to_chars(shown, shown + sizeof shown, number, std::chars_format::general, 11);
+    return int(written.ptr - shown);
 }
 
 int longestLine(const QString& text)
