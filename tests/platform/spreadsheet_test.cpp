@@ -245,6 +245,14 @@ TEST(SpreadsheetWorkbook, FittedColumnsAreMeasuredFromWhatTheyShow)
     s.setText(1, 1, QString(30, QLatin1Char('x')));
     s.setDate(1, 2, {QDate(2024, 3, 15), QTime()}, QStringLiteral("dd/mm/yyyy"));
     s.setText(1, 4, QString(400, QLatin1Char('y')));
+    // Numbers as they show: "1234.5678", "1.2345678901e+11", "1234567,89" and "1.234.567,89".
+    s.setNumber(1, 5, 1234.5678);
+    s.setNumber(1, 6, 123456789012.5);
+    s.setNumber(2, 6, 0.00001);
+    s.setNumber(1, 7, 1234567.891);
+    s.setNumberFormat(1, 7, QStringLiteral("0.00"));
+    s.setNumber(1, 8, -1234567.891);
+    s.setNumberFormat(1, 8, QStringLiteral("#,##0.00"));
     s.fitColumns();
 
     const auto read = saveAndRead(book);
@@ -252,6 +260,10 @@ TEST(SpreadsheetWorkbook, FittedColumnsAreMeasuredFromWhatTheyShow)
     EXPECT_NEAR(read.width("B"), 11, 2);
     EXPECT_NEAR(read.width("C"), 40, 1); // nothing in it: the width set stays
     EXPECT_NEAR(read.width("D"), 255, 1);
+    EXPECT_NEAR(read.width("E"), 10, 1);
+    EXPECT_NEAR(read.width("F"), 17, 1);
+    EXPECT_NEAR(read.width("G"), 11, 1);
+    EXPECT_NEAR(read.width("H"), 14, 1);
 }
 
 // Texts of every kind one after another (each written from the same buffer): plain, accented,
