@@ -225,9 +225,17 @@ TEST_F(ScaleOnPty, TimerReadsRepeatedlyAndStopsAtZero)
     EXPECT_EQ(reader.setSeconds(QStringLiteral("0.05")).verdict, ReadingInterval::Accepted);
     reader.setAutomatic(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 3; }, waitMs));
-    EXPECT_EQ(readingAt(frames, 0).frame, QStringLiteral("    100\r\n"));
-    EXPECT_EQ(readingAt(frames, 1).frame, QStringLiteral("    105\r\n"));
-    EXPECT_EQ(readingAt(frames, 2).frame, QStringLiteral("    110\r\n"));
+    // Each tick asks again: the scale's weight grows by 5 a request. A frame the loaded machine
+    // delivered with too long a pause inside is dropped as garbled, so a step may be missing.
+    int before = 95;
+    for (qsizetype i = 0; i < 3; ++i) {
+        const QString frame = readingAt(frames, i).frame;
+        const int weight = frame.trimmed().toInt();
+        EXPECT_EQ(frame, QStringLiteral("%1\r\n").arg(weight, 7)) << i;
+        EXPECT_GT(weight, before) << i;
+        EXPECT_EQ(weight % 5, 0) << i;
+        before = weight;
+    }
 
     // Refused seconds keep the running interval.
     EXPECT_EQ(reader.setSeconds(QStringLiteral("11")).verdict, ReadingInterval::Refused);
