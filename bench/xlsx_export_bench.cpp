@@ -26,7 +26,7 @@ namespace
 {
 
 constexpr int kRows = 100'000;
-constexpr int kSamples = 3;
+constexpr int kSamples = 5;
 const char* const kSql = "SELECT ID, IMPORTE, CODIGO, NOMBRE, FECHA, FECHAHORA, FACTOR, TIPO, "
                          "PRECIO, NOTA FROM V_EXPORTA ORDER BY ID";
 
