@@ -192,7 +192,7 @@ void WorkbookExport::writeDate(int row, int column, DateValue value, bool dateOn
         !value.date.isValid() || value.date == dayZero || value.date == serverDayZero;
     const bool midnight = !value.time.isValid() || value.time == QTime(0, 0);
     const Formats& formats = formatsOf();
-    quint16 format;
+    spreadsheet::Sheet::FormatId format;
     if (dateOnly || midnight) {
         value.time = QTime();
         format = formats.date;

@@ -127,7 +127,7 @@ class WorkbookExport
 
     // The cell formats the exports write, registered once in the active sheet.
     struct Formats {
-        quint16 date, time, dateTime, amount, text;
+        spreadsheet::Sheet::FormatId date, time, dateTime, amount, text;
     };
     const Formats& formatsOf();
     Formats formats_{};
