@@ -1,8 +1,11 @@
 // Speed of "Confirma Pesada" into an order that already holds 5,000 boxes (checks, the box
 // number under its lock, the box row in its transaction, the grid row), against the floor in the
 // same run:
-// - without the label, against plain SQLite on the same file: the same row inserted by a
-//   statement prepared once, in a transaction of its own, its identity read;
+// - without the label, against plain SQLite on the same file: the same work with each statement
+//   prepared once, in one transaction (the product and order checks, the box number under the
+//   write lock with the time, the row and its identity, the row read back for the grid). One
+//   floor box follows each confirmation, so that the disk and the processor the machine's other
+//   work leaves weigh on both alike;
 // - with the box label printed to a PDF file, against the time the scale's 9-character frame
 //   takes on the wire at 9600 baud (8 data bits, no parity, 1 stop bit: 10 bits a character).
 // Prints each time and its ratio, in wall time and in processor time.
@@ -128,6 +131,103 @@ struct Escenario {
     }
 };
 
+// The floor: what one confirmation must do, on plain SQLite with each statement prepared once,
+// in one transaction: the product's check (its description kept for the grid row), the order's
+// finishing date, the order's highest box number under the write lock with the time, the box
+// row, its identity, and the box row read back for the grid.
+class Piso
+{
+  public:
+    explicit Piso(const QString& archivo)
+    {
+        sqlite3_open_v2(archivo.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db_, 5000);
+        begin_ = preparar("BEGIN IMMEDIATE");
+        commit_ = preparar("COMMIT");
+        articulo_ =
+            preparar("SELECT Descripcion FROM V_MA_ARTICULOS WHERE trim(IdArticulo) = ? LIMIT 1");
+        finalizacion_ = preparar(
+            "SELECT FECHA_FINALIZACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE IDPREPARACION = ?");
+        numero_ = preparar("SELECT max(SECUENCIA), datetime('now', 'localtime') FROM "
+                           "V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ?");
+        alta_ = preparar("INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, ORDEN, KG, "
+                         "IDARTICULO, SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, "
+                         "IDPREPARACION, Bultos, congelado, alvacio) VALUES (7, 321, 0, ?, "
+                         "'                     1001', ?, ?, ?, 0, ?, 1, 0, 0)");
+        fila_ = preparar("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = ?");
+    }
+    ~Piso()
+    {
+        for (sqlite3_stmt* s : {begin_, commit_, articulo_, finalizacion_, numero_, alta_, fila_})
+            sqlite3_finalize(s);
+        sqlite3_close(db_);
+    }
+    Piso(const Piso&) = delete;
+    Piso& operator=(const Piso&) = delete;
+
+    // One box of the order; what went wrong, or nothing.
+    const char* caja()
+    {
+        const char* error = nullptr;
+        const auto paso = [&](sqlite3_stmt* s) {
+            const int rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW && !error)
+                error = sqlite3_errmsg(db_);
+            return rc == SQLITE_ROW;
+        };
+        paso(begin_);
+        sqlite3_reset(begin_);
+        sqlite3_bind_text(articulo_, 1, "1001", 4, SQLITE_STATIC);
+        if (!paso(articulo_) && !error)
+            error = "no article";
+        const QByteArray descripcion(
+            reinterpret_cast<const char*>(sqlite3_column_text(articulo_, 0)));
+        sqlite3_reset(articulo_);
+        sqlite3_bind_int(finalizacion_, 1, kPedido);
+        if (paso(finalizacion_) && sqlite3_column_type(finalizacion_, 0) != SQLITE_NULL)
+            error = "order finished";
+        sqlite3_reset(finalizacion_);
+        sqlite3_bind_int(numero_, 1, kPedido);
+        paso(numero_);
+        const int secuencia = sqlite3_column_int(numero_, 0) + 1;
+        const QByteArray ahora(reinterpret_cast<const char*>(sqlite3_column_text(numero_, 1)));
+        const QByteArray dia = ahora.left(10) + " 00:00:00";
+        sqlite3_reset(numero_);
+        sqlite3_bind_double(alta_, 1, 25.4);
+        sqlite3_bind_int(alta_, 2, secuencia);
+        sqlite3_bind_text(alta_, 3, dia.constData(), int(dia.size()), SQLITE_STATIC);
+        sqlite3_bind_text(alta_, 4, ahora.constData(), int(ahora.size()), SQLITE_STATIC);
+        sqlite3_bind_int(alta_, 5, kPedido);
+        paso(alta_);
+        sqlite3_reset(alta_);
+        sqlite3_bind_int64(fila_, 1, sqlite3_last_insert_rowid(db_));
+        if (!paso(fila_) && !error)
+            error = "box not read back";
+        for (int c = 0; c < sqlite3_column_count(fila_); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(fila_, c));
+        benchmark::DoNotOptimize(descripcion.size());
+        sqlite3_reset(fila_);
+        paso(commit_);
+        sqlite3_reset(commit_);
+        return error;
+    }
+
+  private:
+    sqlite3_stmt* preparar(const char* sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db_));
+            std::exit(1);
+        }
+        return s;
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt *begin_ = nullptr, *commit_ = nullptr, *articulo_ = nullptr,
+                 *finalizacion_ = nullptr, *numero_ = nullptr, *alta_ = nullptr, *fila_ = nullptr;
+};
+
 std::unique_ptr<Escenario> gEscenario;
 
 // Processor milliseconds the process has used since `desde`.
@@ -157,15 +257,44 @@ void confirmar(benchmark::State& state, Escenario& e, double& ms, double& cpuPor
     cpuPorCaja = cpuMs(cpu) / double(state.iterations());
 }
 
+// Each confirmation is followed by one floor box, timed apart (the framework's clock stopped).
 void BM_ConfirmaPesada(benchmark::State& state)
 {
     Escenario& e = escenario();
+    Piso piso(e.dir.filePath(QStringLiteral("planta.db")));
     const int antes = e.w->MSFlexGrid5->Rows();
-    confirmar(state, e, e.confirmacionMs, e.confirmacionCpuMs);
+    QElapsedTimer t;
+    t.start();
+    qint64 confirmacionNs = 0, pisoNs = 0;
+    std::clock_t confirmacionCpu = 0, pisoCpu = 0;
+    for (auto _ : state) {
+        const qint64 t0 = t.nsecsElapsed();
+        const std::clock_t c0 = std::clock();
+        e.w->txtFields[frmEmpaque2024::kKilos]->setText(QStringLiteral("25,4"));
+        e.w->CmdAgregar_Click();
+        const qint64 t1 = t.nsecsElapsed();
+        const std::clock_t c1 = std::clock();
+        state.PauseTiming();
+        const std::clock_t c2 = std::clock();
+        const qint64 t2 = t.nsecsElapsed();
+        if (const char* error = piso.caja())
+            state.SkipWithError(error);
+        pisoNs += t.nsecsElapsed() - t2;
+        pisoCpu += std::clock() - c2;
+        confirmacionNs += t1 - t0;
+        confirmacionCpu += c1 - c0;
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    e.confirmacionMs = double(confirmacionNs) / 1e6 / n;
+    e.confirmacionCpuMs = double(confirmacionCpu) * 1000.0 / CLOCKS_PER_SEC / n;
+    e.altaMs = double(pisoNs) / 1e6 / n;
+    e.altaCpuMs = double(pisoCpu) * 1000.0 / CLOCKS_PER_SEC / n;
     if (e.w->MSFlexGrid5->Rows() - antes != state.iterations())
         state.SkipWithError("a confirmation did not add its box");
     state.counters["cajas/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["piso_ms"] = e.altaMs;
 }
 BENCHMARK(BM_ConfirmaPesada)->Iterations(kMedidas)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -184,58 +313,6 @@ BENCHMARK(BM_ConfirmaPesadaConEtiqueta)
     ->Iterations(kMedidasEtiqueta)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-
-// The floor: the same row on plain SQLite, the insert prepared once, in a transaction of its
-// own as the confirmation writes it, its identity read.
-void BM_AltaDirecta(benchmark::State& state)
-{
-    Escenario& e = escenario();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(e.dir.filePath(QStringLiteral("planta.db")).toUtf8().constData(), &db,
-                    SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt *begin = nullptr, *commit = nullptr, *alta = nullptr;
-    sqlite3_prepare_v2(db, "BEGIN", -1, &begin, nullptr);
-    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
-    sqlite3_prepare_v2(
-        db,
-        "INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, ORDEN, KG, IDARTICULO, "
-        "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, IDPREPARACION, "
-        "Bultos, congelado, alvacio) VALUES (7, 321, 0, ?, "
-        "'                     1001', ?, ?, ?, 0, ?, 1, 0, 0)",
-        -1, &alta, nullptr);
-    int secuencia = 100000;
-    const QByteArray dia = QDate::currentDate().toString(Qt::ISODate).toUtf8();
-    const QByteArray ahora =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
-    QElapsedTimer t;
-    t.start();
-    const std::clock_t cpu = std::clock();
-    for (auto _ : state) {
-        sqlite3_step(begin);
-        sqlite3_reset(begin);
-        sqlite3_bind_double(alta, 1, 25.4);
-        sqlite3_bind_int(alta, 2, ++secuencia);
-        sqlite3_bind_text(alta, 3, dia.constData(), int(dia.size()), SQLITE_STATIC);
-        sqlite3_bind_text(alta, 4, ahora.constData(), int(ahora.size()), SQLITE_STATIC);
-        sqlite3_bind_int(alta, 5, kPedido);
-        if (sqlite3_step(alta) != SQLITE_DONE)
-            state.SkipWithError(sqlite3_errmsg(db));
-        sqlite3_reset(alta);
-        benchmark::DoNotOptimize(sqlite3_last_insert_rowid(db));
-        sqlite3_step(commit);
-        sqlite3_reset(commit);
-    }
-    e.altaMs = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
-    e.altaCpuMs = cpuMs(cpu) / double(state.iterations());
-    sqlite3_finalize(begin);
-    sqlite3_finalize(commit);
-    sqlite3_finalize(alta);
-    sqlite3_close(db);
-    state.counters["cajas/s"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_AltaDirecta)->Iterations(kMedidas)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

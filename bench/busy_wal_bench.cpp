@@ -59,7 +59,7 @@ double confirmar(ado::Connection& cn, int& secuencia)
     try {
         cn.Execute("BEGIN TRANSACTION");
         const QVariant maximo =
-            cn.Execute(confirmacion::sentenciaSecuencia(QString::number(kPedido), true))
+            cn.Execute(confirmacion::sentenciaSecuenciaBloqueada(QString::number(kPedido)))
                 .rows.value(0)
                 .value(0);
         confirmacion::CajaNueva caja;

@@ -42,6 +42,14 @@ QDateTime alSegundo(const QDateTime& momento)
 }
 } // namespace
 
+std::optional<QDateTime> FechaServidorLeida(const QVariant& valor)
+{
+    const std::optional<QDateTime> servidor = fechaDe(valor);
+    if (!servidor)
+        return std::nullopt;
+    return alSegundo(*servidor);
+}
+
 QDateTime FechaServidor()
 {
     DB_Dll& db = gDB();
@@ -50,12 +58,12 @@ QDateTime FechaServidor()
     try {
         db.AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs);
         if (rs.State() != ado::adStateClosed && !rs.EOF_())
-            servidor = fechaDe(rs.Fields("fecha").Value());
+            servidor = FechaServidorLeida(rs.Fields("fecha").Value());
     } catch (const ado::ComError&) {
     }
     db.CierraRecordset(rs);
     if (servidor)
-        return alSegundo(*servidor);
+        return *servidor;
     if (sesion().gUtilizarFechaDia) {
         if (const std::optional<QDateTime> dia =
                 lang::parseDate(Cfg(QStringLiteral("FECHAOPERHASTA"))))

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace core
 {
@@ -16,6 +17,10 @@ namespace core
 // statement or read): with the working-day option on, the configured FECHAOPERHASTA when it is
 // a valid date, else the computer's clock. Shows no error of its own.
 QDateTime FechaServidor();
+
+// The server's date and time to the second as a statement read it from getDate(), in whatever
+// form the provider handed it; nothing when the value is no date.
+std::optional<QDateTime> FechaServidorLeida(const QVariant& valor);
 
 // The amount text formatted. `Decimales`: -3 the text unchanged, -1 the configured number
 // (CantidadDecimales; 0 or missing means the currency digits), 0 the regional currency digits,

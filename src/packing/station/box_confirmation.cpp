@@ -31,11 +31,18 @@ QStringList mensajesLimites(lang::Currency peso, double minimo, double maximo)
     return mensajes;
 }
 
-QString sentenciaSecuencia(const QString& pedido, bool bloquear)
+QString sentenciaSecuencia(const QString& pedido)
 {
-    return QStringLiteral("Select max(secuencia) as secuencia from V_MV_TROPA_EMPAQUE ") +
-           (bloquear ? QStringLiteral("WITH (UPDLOCK, HOLDLOCK) ") : QString()) +
-           QStringLiteral("where IDPREPARACION = ") + numero(pedido) + QStringLiteral(" ");
+    return QStringLiteral("Select max(secuencia) as secuencia from V_MV_TROPA_EMPAQUE "
+                          "where IDPREPARACION = ") +
+           numero(pedido) + QStringLiteral(" ");
+}
+
+QString sentenciaSecuenciaBloqueada(const QString& pedido)
+{
+    return QStringLiteral("Select max(secuencia) as secuencia, getDate() as fecha from "
+                          "V_MV_TROPA_EMPAQUE WITH (UPDLOCK, HOLDLOCK) where IDPREPARACION = ") +
+           numero(pedido) + QStringLiteral(" ");
 }
 
 std::int16_t siguienteSecuencia(const QVariant& maximo)
@@ -66,7 +73,7 @@ QString sentenciaAlta(const CajaNueva& caja)
                           "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, idpreparacion, "
                           "Bultos, congelado, alvacio) ") +
            QStringLiteral(" VALUES (") + valores + QStringLiteral(")") +
-           QStringLiteral(" SELECT SCOPE_IDENTITY()");
+           QStringLiteral(" SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = SCOPE_IDENTITY()");
 }
 
 QString sentenciaReescritura(lang::Currency peso, std::int32_t piezas, std::int32_t idCaja)

@@ -1,7 +1,7 @@
 // The statements and checks of a box confirmation, free of the window: the weight limits'
-// messages, the next box number of an order (optionally read under a lock held to the commit),
-// the new box row with its identity read in the same batch, the rewrite of a box, and the
-// session context that names the signed-in user.
+// messages, the next box number of an order (for the box written, read under a lock held to the
+// commit together with the server's time), the new box row read back with its identity in the
+// same batch, the rewrite of a box, and the session context that names the signed-in user.
 #pragma once
 
 #include "platform/lang/lang.h"
@@ -24,10 +24,13 @@ inline const QString kMayorAlMaximo =
 // then above the maximum. Empty when the weight lies within them (both limits inclusive).
 QStringList mensajesLimites(lang::Currency peso, double minimo, double maximo);
 
-// The statement that reads the order's highest box number ("secuencia"). With `bloquear` the
-// rows are read WITH (UPDLOCK, HOLDLOCK): inside a transaction no other station reads the same
-// maximum until this one commits.
-QString sentenciaSecuencia(const QString& pedido, bool bloquear);
+// The statement that reads the order's highest box number ("secuencia").
+QString sentenciaSecuencia(const QString& pedido);
+
+// The same read for the box about to be written, WITH (UPDLOCK, HOLDLOCK) (inside a transaction
+// no other station reads the same maximum until this one commits), with the server's date and
+// time ("fecha") in the same row: the box's number and its dates come from one read.
+QString sentenciaSecuenciaBloqueada(const QString& pedido);
 
 // The box number that follows the order's highest one as that statement reads it: 1 for an
 // order without boxes (a Null maximum). lang::OverflowError beyond a 16-bit integer.
@@ -48,7 +51,8 @@ struct CajaNueva {
     int alvacio = 0;         // 0 or 1
 };
 
-// The INSERT of the box followed, in the same batch, by the read of its identity.
+// The INSERT of the box followed, in the same batch, by the read of the row it made: its
+// identity first (the table's first column), then the rest as the box grid shows it.
 QString sentenciaAlta(const CajaNueva& caja);
 
 // The rewrite of the weight and pieces of the box with that identity.

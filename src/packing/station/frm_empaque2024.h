@@ -5,6 +5,7 @@
 
 #include "packing/station/station_state.h"
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QSet>
@@ -392,14 +393,22 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // product's).
     void imprimirEtiqueta(std::int32_t idCaja, const QString& producto, bool ovino);
     // Writes the twelve cells of grid row `fila` from the box row the recordset stands on.
-    void escribirFilaCaja(int fila, ado::Recordset& caja);
+    // `descripciones`: the article descriptions already read, by trimmed code; one not there
+    // is read and kept in it.
+    void escribirFilaCaja(int fila, ado::Recordset& caja, QHash<QString, QString>& descripciones);
+    // AsignarDatos with what the caller already knows: `escrita`, the number of the box just
+    // written under the lock, whose successor is then shown without asking the server again,
+    // the descriptions of the articles read, and `leida`, the box's row already read (standing
+    // on it), which is then not read again.
+    void asignarDatos(std::int32_t identificacion, std::optional<std::int32_t> escrita,
+                      QHash<QString, QString>& descripciones, ado::Recordset* leida = nullptr);
 
     // The confirmation of a weighing, by its stages: the checks (false: refused or left), the
     // box row written in its transaction (false: nothing written), the grid row and the label.
     struct Pesada;
     bool leerPesada(Pesada& p);
     bool grabarPesada(Pesada& p);
-    void mostrarPesada(const Pesada& p);
+    void mostrarPesada(Pesada& p);
     // Confirmations in progress (a busy guard's count): while one runs, the button, Enter in
     // the kilos field and the box grid's actions are ignored.
     int confirmacionEnCurso_ = 0;

@@ -71,7 +71,8 @@ void frmEmpaque2024::inicializaGrid()
     prevRow = -1;
 }
 
-void frmEmpaque2024::escribirFilaCaja(int fila, ado::Recordset& caja)
+void frmEmpaque2024::escribirFilaCaja(int fila, ado::Recordset& caja,
+                                      QHash<QString, QString>& descripciones)
 {
     namespace gc = grilla_cajas;
     platform::FlexGrid& g = *MSFlexGrid5;
@@ -83,9 +84,18 @@ void frmEmpaque2024::escribirFilaCaja(int fila, ado::Recordset& caja)
     g.setRow(fila);
     g.setCol(gc::kArticulo);
     g.setCellAlignment(platform::flexAlignLeftCenter);
-    const QString descripcion = lang::textOf(
-        core::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo,
-                               QStringLiteral("Descripcion"), QStringLiteral("idArticulo")));
+    QString descripcion;
+    if (const auto conocida = descripciones.constFind(codigo); conocida != descripciones.cend()) {
+        descripcion = *conocida;
+    } else {
+        const QVariant leida =
+            core::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo,
+                                   QStringLiteral("Descripcion"), QStringLiteral("idArticulo"));
+        descripcion = lang::textOf(leida);
+        // A closed connection gave no value at all: the next row asks again.
+        if (!lang::isNull(leida))
+            descripciones.insert(codigo, descripcion);
+    }
     g.setTextMatrix(fila, gc::kArticulo, codigo + QStringLiteral(" - ") + descripcion);
     const std::pair<gc::Columna, const char*> campos[] = {
         {gc::kKg, "KG"},
@@ -108,6 +118,8 @@ void frmEmpaque2024::cargaTropa()
     platform::FlexGrid& g = *MSFlexGrid5;
     ado::Recordset rs;
     int fila = 0;
+    // Each article's description is read once for the whole order.
+    QHash<QString, QString> descripciones;
     const auto pasos = [&]() -> bool {
         if (!paso([&] {
                 PesoValido = false;
@@ -144,7 +156,7 @@ void frmEmpaque2024::cargaTropa()
                 return false;
             if (mostrar) {
                 ++fila;
-                if (!paso([&] { escribirFilaCaja(fila, rs); }))
+                if (!paso([&] { escribirFilaCaja(fila, rs, descripciones); }))
                     return false;
                 if (!paso([&] {
                         if (lang::Trim(texto(rs, QStringLiteral("IDCOMPROBANTE"))).isEmpty())
@@ -189,20 +201,33 @@ void frmEmpaque2024::cargaTropa()
 
 void frmEmpaque2024::AsignarDatos(std::int32_t identificacion)
 {
+    QHash<QString, QString> descripciones;
+    asignarDatos(identificacion, std::nullopt, descripciones);
+}
+
+void frmEmpaque2024::asignarDatos(std::int32_t identificacion, std::optional<std::int32_t> escrita,
+                                  QHash<QString, QString>& descripciones, ado::Recordset* leida)
+{
     platform::FlexGrid& g = *MSFlexGrid5;
-    pasoSilencioso([&] { txtFields[kSecuencia]->setText(QString::number(UltimaSecuencia())); });
+    pasoSilencioso([&] {
+        const std::int16_t siguiente =
+            escrita ? confirmacion::siguienteSecuencia(QVariant(*escrita)) : UltimaSecuencia();
+        txtFields[kSecuencia]->setText(QString::number(siguiente));
+    });
     txtFields[kKilos]->clear();
     txtFields[kKilos]->setFocus();
     if (!PesoValido)
         return;
     PlanillaActual = lang::Val(lblplanilla->text());
-    ado::Recordset rs;
+    ado::Recordset propia;
+    ado::Recordset& rs = leida ? *leida : propia;
     bool hayCaja = false;
     pasoSilencioso([&] {
-        core::gDB().AbrirRecordset(
-            QString(QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE id  = ") +
-                    QString::number(identificacion)),
-            rs);
+        if (!leida)
+            core::gDB().AbrirRecordset(
+                QString(QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE id  = ") +
+                        QString::number(identificacion)),
+                rs);
         hayCaja = !rs.EOF_();
     });
     if (!hayCaja) {
@@ -210,7 +235,7 @@ void frmEmpaque2024::AsignarDatos(std::int32_t identificacion)
         return;
     }
     const int fila = g.Rows() - 1;
-    pasoSilencioso([&] { escribirFilaCaja(fila, rs); });
+    pasoSilencioso([&] { escribirFilaCaja(fila, rs, descripciones); });
     pasoSilencioso([&] {
         g.setRow(fila);
         g.setCol(grilla_cajas::kArticulo);
@@ -234,7 +259,7 @@ void frmEmpaque2024::AsignarDatos(std::int32_t identificacion)
 std::int16_t frmEmpaque2024::UltimaSecuencia()
 {
     ado::Recordset rs;
-    core::gDB().AbrirRecordset(confirmacion::sentenciaSecuencia(textoPedido(), false), rs);
+    core::gDB().AbrirRecordset(confirmacion::sentenciaSecuencia(textoPedido()), rs);
     const std::int16_t resultado =
         rs.EOF_()
             ? std::int16_t(1)

@@ -19,17 +19,22 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 // What one confirmation has read and decided, stage by stage.
 struct frmEmpaque2024::Pesada {
     QString producto;
     std::int32_t piezas = 0;
-    QDateTime fecha; // the server's, read once for both dates of the box
+    QString pedido;  // the order field's text, checked against the order loaded
+    QDateTime fecha; // the server's, read with the box number for both dates of the box
     lang::Currency peso;
     bool reescritura = false;
     int fila = 0; // the grid row of the box rewritten
     confirmacion::CajaNueva caja;
     std::int32_t idCaja = 0;
+    ado::Recordset filaCaja; // the new box's row as the insert's batch read it back
+    // The product's description read by its check, for the grid row (by trimmed code).
+    QHash<QString, QString> descripciones;
 };
 
 namespace
@@ -68,9 +73,17 @@ void frmEmpaque2024::CmdAgregar_KeyPress(int&)
 
 bool frmEmpaque2024::leerPesada(Pesada& p)
 {
-    const auto avisar = [](const QString& mensaje, int icono) {
-        ui::MsgBox(mensaje, icono, kAviso);
+    // A refused confirmation shows the order's next box number before saying why; an accepted
+    // one shows the number it reads under the lock when it writes the box.
+    const auto avisarTodos = [&](const QStringList& mensajes, int icono) {
+        if (!paso([&] { txtFields[kSecuencia]->setText(QString::number(UltimaSecuencia())); }))
+            return false;
+        for (const QString& mensaje : mensajes)
+            ui::MsgBox(mensaje, icono, kAviso);
         return false;
+    };
+    const auto avisar = [&](const QString& mensaje, int icono) {
+        return avisarTodos({mensaje}, icono);
     };
     if (!paso([&] {
             p.producto = campoDe(QStringLiteral("Categoria"), kCategoria)->text();
@@ -79,33 +92,40 @@ bool frmEmpaque2024::leerPesada(Pesada& p)
         return false;
     if (!paso([&] { PlanillaActual = lang::Val(lblplanilla->text()); }))
         return false;
-    // The number shown before the checks; the box takes the one read under the lock.
-    if (!paso([&] { txtFields[kSecuencia]->setText(QString::number(UltimaSecuencia())); }))
-        return false;
-    if (!paso([&] { p.fecha = core::FechaServidor(); }))
-        return false;
     if (lang::Trim(p.producto).isEmpty())
         return avisar(QStringLiteral("Debe informar el articulo!"), ui::vbInformation);
     if (p.piezas == 0)
         return avisar(QStringLiteral("Debe informar la cantidad de piezas para la caja!"),
                       ui::vbInformation);
-    // The product must be an article, as Enter in the product field requires.
+    // The product must be an article, as Enter in the product field requires; the row found
+    // gives the grid its description.
     bool existe = false;
     if (!paso([&] {
-            existe = core::gDB().ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"),
-                                               lang::Trim(p.producto), QStringLiteral("idarticulo"),
-                                               nullptr, 8, QString(), true);
+            const QString codigo = lang::Trim(p.producto);
+            ado::Recordset articulo;
+            const auto cerrar = qScopeGuard([&] { core::gDB().CierraRecordset(articulo); });
+            // Only the column the grid shows: an article's row is wide.
+            estacion::abrir(QStringLiteral("SELECT TOP 1 Descripcion FROM V_MA_ARTICULOS "
+                                           "with(nolock) WHERE LTRIM(RTRIM(idArticulo)) = ") +
+                                estacion::textoSql(codigo),
+                            articulo);
+            existe = !articulo.EOF_();
+            if (existe)
+                p.descripciones.insert(
+                    codigo, estacion::textoCampo(articulo, QStringLiteral("Descripcion")));
         }))
         return false;
     if (!existe)
         return avisar(QStringLiteral("El articulo ingresado no existe!"), ui::vbInformation);
     // The box goes to the order the screen shows, and only while that order is open.
-    const QString pedido = lang::Trim(campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text());
+    p.pedido = campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text();
+    const QString pedido = lang::Trim(p.pedido);
     if (!pedidoCargado_.isEmpty() &&
         estacion::numeroPedido(pedido) != estacion::numeroPedido(pedidoCargado_))
-        return avisar(QStringLiteral("La orden de produccion ") + pedido +
-                          QStringLiteral(" no esta cargada: presione Cargar para trabajar en ella."),
-                      ui::vbInformation);
+        return avisar(
+            QStringLiteral("La orden de produccion ") + pedido +
+                QStringLiteral(" no esta cargada: presione Cargar para trabajar en ella."),
+            ui::vbInformation);
     if (!EmpaqueSecundario && !Edita) {
         QVariant finalizada;
         if (!paso([&] { finalizada = finalizacionDelPedido(); }))
@@ -128,10 +148,8 @@ bool frmEmpaque2024::leerPesada(Pesada& p)
     if (!paso([&] { p.peso = core::gFunciones().ValorMoneda(txtFields[kKilos]->text()); }))
         return false;
     const QStringList fuera = confirmacion::mensajesLimites(p.peso, PesoMinimo, PesoMaximo);
-    for (const QString& mensaje : fuera)
-        avisar(mensaje, ui::vbCritical);
     if (!fuera.isEmpty())
-        return false;
+        return avisarTodos(fuera, ui::vbCritical);
     PesoValido = true;
     return true;
 }
@@ -149,6 +167,13 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
         }
         return false;
     };
+    // The box number read under the lock: a box not written leaves it in the hidden number
+    // field; a box written shows the one after it (asignarDatos).
+    std::optional<std::int16_t> numeroLeido;
+    auto mostrarNumero = qScopeGuard([&] {
+        if (numeroLeido)
+            txtFields[kSecuencia]->setText(QString::number(*numeroLeido));
+    });
     if (!paso([&] { ejecutar(QStringLiteral("BEGIN TRANSACTION")); }) || fallo())
         return false;
 
@@ -187,13 +212,10 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
         }
     } else {
         // The box number is read under a lock held to the commit, so two stations never
-        // give the same one; the number used is the one shown.
+        // give the same one; the server's time comes in the same row.
         ado::Recordset maximo;
         if (!paso([&] {
-                ejecutar(
-                    confirmacion::sentenciaSecuencia(
-                        campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text(), true),
-                    nullptr, &maximo);
+                ejecutar(confirmacion::sentenciaSecuenciaBloqueada(p.pedido), nullptr, &maximo);
             }))
             return false;
         if (fallo())
@@ -201,9 +223,18 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
         if (!paso([&] {
                 const std::int16_t secuencia =
                     maximo.EOF_() ? std::int16_t(1)
-                                  : confirmacion::siguienteSecuencia(maximo.Fields(0).Value());
-                txtFields[kSecuencia]->setText(QString::number(secuencia));
+                                  : confirmacion::siguienteSecuencia(
+                                        maximo.Fields(QStringLiteral("secuencia")).Value());
+                numeroLeido = secuencia;
                 p.caja.secuencia = secuencia;
+            }))
+            return false;
+        if (!paso([&] {
+                const std::optional<QDateTime> servidor =
+                    maximo.EOF_()
+                        ? std::nullopt
+                        : core::FechaServidorLeida(maximo.Fields(QStringLiteral("fecha")).Value());
+                p.fecha = servidor ? *servidor : core::FechaServidor();
             }))
             return false;
         if (!paso([&] {
@@ -215,13 +246,13 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
                 // The piece's key: the number after its letter, the row that identifies it
                 // (the weight-list row of a half, the quartering row of a cut).
                 p.caja.pieza = piezaActual_.mid(1);
-                p.caja.pedido = campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text();
+                p.caja.pedido = p.pedido;
                 p.caja.piezas = p.piezas;
                 p.caja.congelado = CHKCONGELADO->isChecked() ? 1 : 0;
                 p.caja.alvacio = CHKALVACIO->isChecked() ? 1 : 0;
             }))
             return false;
-        ado::Recordset identidad;
+        ado::Recordset& identidad = p.filaCaja;
         if (!paso([&] {
                 ejecutar(confirmacion::sentenciaContextoSesion(core::sesion().gUsuarioSesion));
             }) ||
@@ -249,10 +280,13 @@ bool frmEmpaque2024::grabarPesada(Pesada& p)
     if (!paso([&] { transaccion.confirmar(); }))
         return false;
     // A commit the server refused leaves nothing written: told, never taken for a box.
-    return !fallo();
+    if (fallo())
+        return false;
+    mostrarNumero.dismiss();
+    return true;
 }
 
-void frmEmpaque2024::mostrarPesada(const Pesada& p)
+void frmEmpaque2024::mostrarPesada(Pesada& p)
 {
     if (p.reescritura) {
         // The grid shows what was written, in the row that was chosen; the box's label is
@@ -271,7 +305,7 @@ void frmEmpaque2024::mostrarPesada(const Pesada& p)
         if (!impreso)
             return;
     } else {
-        if (!paso([&] { AsignarDatos(p.idCaja); }))
+        if (!paso([&] { asignarDatos(p.idCaja, p.caja.secuencia, p.descripciones, &p.filaCaja); }))
             return;
         if (!paso([&] { Imprimir(p.idCaja); }))
             return;
