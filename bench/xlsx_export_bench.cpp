@@ -3,7 +3,8 @@
 // (integers, amounts, codes, names, dates, dates with times, floating point, money, texts with
 // NULLs) from a table of the embedded database, against the floor in the same run: the same
 // rows read by a statement prepared once on plain SQLite and written with libxlsxwriter
-// directly (the same cell kinds and formats, constant-memory mode). Prints both and the ratio.
+// directly (the same cells with the same formats and shading, titles, header and totals,
+// constant-memory mode). Prints both and the ratio.
 // Run by hand: build/bench/xlsx_export_bench (about half a minute).
 #include "bench_planta.h"
 #include "grids/export/program_export.h"
@@ -25,7 +26,7 @@ namespace
 {
 
 constexpr int kRows = 100'000;
-constexpr int kSamples = 3;
+constexpr int kSamples = 5;
 const char* const kSql = "SELECT ID, IMPORTE, CODIGO, NOMBRE, FECHA, FECHAHORA, FACTOR, TIPO, "
                          "PRECIO, NOTA FROM V_EXPORTA ORDER BY ID";
 
@@ -85,7 +86,10 @@ lxw_datetime fecha(const unsigned char* t, int n)
                         num(11, 2), num(14, 2), double(num(17, 2))};
 }
 
-// The floor: plain SQLite into libxlsxwriter, titles, header and rows as the export lays them.
+// The floor: plain SQLite into libxlsxwriter, laid out as the export lays this statement out:
+// the title and the date, the header without ID, one cell per field with the export's format
+// (amounts "#,##0.00" unless zero, texts "@", dates and dates with times), odd rows shaded, a
+// Null text as an empty cell with its format, and the totals of IMPORTE and TIPO.
 int exportarDirecto(const QString& file, const QString& target)
 {
     sqlite3* db = nullptr;
@@ -95,50 +99,93 @@ int exportarDirecto(const QString& file, const QString& target)
     const QByteArray temp = QFileInfo(target).absolutePath().toUtf8();
     lxw_workbook_options options = {LXW_TRUE, const_cast<char*>(temp.constData()), LXW_FALSE};
     lxw_workbook* book = workbook_new_opt(target.toUtf8().constData(), &options);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    lxw_format* bold = workbook_add_format(book);
-    format_set_bold(bold);
-    lxw_format* date = workbook_add_format(book);
-    format_set_num_format(date, "dd/mm/yyyy");
-    lxw_format* dateTime = workbook_add_format(book);
-    format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
-    lxw_format* amount = workbook_add_format(book);
-    format_set_num_format(amount, "#,##0.00");
-    worksheet_write_string(sheet, 0, 0, "Prueba", bold);
-    const int columns = sqlite3_column_count(rows);
-    for (int c = 0; c < columns; ++c)
-        worksheet_write_string(sheet, 2, lxw_col_t(c), sqlite3_column_name(rows, c), bold);
-    lxw_row_t r = 3;
-    while (sqlite3_step(rows) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            const lxw_col_t col = lxw_col_t(c);
-            switch (sqlite3_column_type(rows, c)) {
-            case SQLITE_NULL:
-                break;
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT:
-                worksheet_write_number(sheet, r, col, sqlite3_column_double(rows, c),
-                                       c == 1 || c == 8 ? amount : nullptr);
-                break;
-            default: {
-                const unsigned char* t = sqlite3_column_text(rows, c);
-                const int n = sqlite3_column_bytes(rows, c);
-                if (c == 4 || c == 5) {
-                    lxw_datetime d = fecha(t, n);
-                    worksheet_write_datetime(sheet, r, col, &d, c == 4 ? date : dateTime);
-                } else {
-                    worksheet_write_string(sheet, r, col, reinterpret_cast<const char*>(t),
-                                           nullptr);
-                }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Hoja1");
+    workbook_add_worksheet(book, "Hoja2");
+
+    enum Kind { General, Amount, Text, Date, DateTime, Kinds };
+    const char* const numberFormats[Kinds] = {nullptr, "#,##0.00", "@", "dd/mm/yyyy",
+                                              "dd/mm/yyyy hh:mm:ss"};
+    lxw_format* formats[Kinds][2] = {}; // [kind][shaded]
+    for (int k = 0; k < Kinds; ++k) {
+        for (int shaded = 0; shaded < 2; ++shaded) {
+            lxw_format* f = workbook_add_format(book);
+            if (numberFormats[k])
+                format_set_num_format(f, numberFormats[k]);
+            if (shaded) {
+                format_set_pattern(f, LXW_PATTERN_SOLID);
+                format_set_bg_color(f, 0xC0C0C0);
             }
+            formats[k][shaded] = f;
+        }
+    }
+    lxw_format* title = workbook_add_format(book);
+    format_set_bold(title);
+    format_set_font_size(title, 16);
+    format_set_font_color(title, 0xFF0000);
+    lxw_format* header = workbook_add_format(book);
+    format_set_bold(header);
+    format_set_font_color(header, 0xFFFFFF);
+    format_set_pattern(header, LXW_PATTERN_SOLID);
+    format_set_bg_color(header, 0x0000FF);
+    format_set_border(header, LXW_BORDER_THIN);
+    lxw_format* total = workbook_add_format(book);
+    format_set_bold(total);
+
+    // Fields 1 to 9 of the statement (ID left out) into columns A to I.
+    const Kind kinds[] = {Amount, Text, Text, Date, DateTime, General, General, Amount, Text};
+    constexpr int kFields = 9;
+    for (int c = 0; c < kFields; ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 12,
+                             kinds[c] == Date || kinds[c] == DateTime ? formats[kinds[c]][0]
+                                                                      : nullptr);
+    worksheet_write_string(sheet, 0, 1, "Prueba", title);
+    worksheet_write_string(
+        sheet, 0, kFields - 1,
+        QDate::currentDate().toString(QStringLiteral("dd/MM")).toUtf8().constData(), title);
+    for (int c = 0; c < kFields; ++c)
+        worksheet_write_string(sheet, 1, lxw_col_t(c), sqlite3_column_name(rows, c + 1), header);
+
+    double sumImporte = 0, sumTipo = 0;
+    lxw_row_t r = 2;
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        const int shaded = r % 2 == 0 ? 1 : 0; // worksheet rows from 1: odd ones
+        for (int c = 0; c < kFields; ++c) {
+            const int field = c + 1;
+            const lxw_col_t col = lxw_col_t(c);
+            const Kind kind = kinds[c];
+            if (sqlite3_column_type(rows, field) == SQLITE_NULL) {
+                worksheet_write_blank(sheet, r, col, formats[kind][shaded]);
+                continue;
+            }
+            if (kind == Text) {
+                worksheet_write_string(
+                    sheet, r, col, reinterpret_cast<const char*>(sqlite3_column_text(rows, field)),
+                    formats[Text][shaded]);
+            } else if (kind == Date || kind == DateTime) {
+                lxw_datetime d = fecha(sqlite3_column_text(rows, field),
+                                       sqlite3_column_bytes(rows, field));
+                worksheet_write_datetime(sheet, r, col, &d, formats[kind][shaded]);
+            } else {
+                const double v = sqlite3_column_double(rows, field);
+                if (c == 0)
+                    sumImporte += v;
+                if (c == 6)
+                    sumTipo += v;
+                worksheet_write_number(sheet, r, col, v,
+                                       formats[v == 0 ? General : kind][shaded]);
             }
         }
         ++r;
     }
+    const QByteArray last = QByteArray::number(r);
+    worksheet_write_formula_num(sheet, r, 0, ("=SUM(A3:A" + last + ")").constData(), total,
+                                sumImporte);
+    worksheet_write_formula_num(sheet, r, 6, ("=SUM(G3:G" + last + ")").constData(), total,
+                                sumTipo);
     workbook_close(book);
     sqlite3_finalize(rows);
     sqlite3_close(db);
-    return int(r - 3);
+    return int(r - 2);
 }
 
 void BM_ExportVsLibxlsxwriter(benchmark::State& state)

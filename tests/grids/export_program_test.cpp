@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 using namespace grids;
@@ -50,11 +51,13 @@ class ProgramExport : public dbdlltest::BaseDatos
 
 // Watches the program's progress window while an export runs (a zero timer fires whenever the
 // export lets events run): whether its cancel button was shown, the last lines it showed, and
-// a press of the cancel button at the given tick.
+// a press of the cancel button at the given tick. A slow watcher lets the progress interval
+// pass at every tick, so the export shows its progress again at its next cell, as on a long
+// export.
 class DisplayWatcher
 {
   public:
-    explicit DisplayWatcher(int pressAt = 0) : pressAt_(pressAt)
+    explicit DisplayWatcher(int pressAt = 0, bool slow = false) : pressAt_(pressAt), slow_(slow)
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
         timer_.start(0);
@@ -77,9 +80,12 @@ class DisplayWatcher
             lines.append(label->text());
         if (ticks == pressAt_)
             window->CmdDisplayCancelar->click();
+        if (slow_)
+            QThread::msleep(kProgressEvery + 5);
     }
 
     int pressAt_;
+    bool slow_;
     QTimer timer_;
 };
 
@@ -138,7 +144,7 @@ TEST_F(ProgramExport, AStatementThroughGDbStandsUnderItsCaptionsWithSumsAndDates
 
 TEST_F(ProgramExport, CancelInTheProgressWindowStopsTheQueryExport)
 {
-    DisplayWatcher watcher(10);
+    DisplayWatcher watcher(10, true);
     const ExportResult result =
         ExportarExcelPorRS("SELECT ARTICULO, KILOS, CAJAS FROM X_VENTAS ORDER BY ID", true, "", "",
                            "", nullptr, 0, "KILOS");
@@ -168,7 +174,10 @@ TEST_F(ProgramExport, APictureBoxCountsTheRecordsReadThroughGDb)
                            "Stock", "", "", &picture, 0, "");
     ASSERT_EQ(result.status, Status::Opened) << result.error.toStdString();
     EXPECT_EQ(watcher.ticks, 0); // no progress window
-    ASSERT_EQ(picture.texts.size(), 16);
+    // Drawn before and after the first cell and the last, and in between as often as a person
+    // can follow: not for every cell of a short export.
+    EXPECT_GE(picture.texts.size(), 4);
+    EXPECT_LT(picture.texts.size(), 16);
     EXPECT_EQ(picture.texts.first(), "Stock Leidos: 1 DE 4 Avance:  25%");
     EXPECT_EQ(picture.texts.last(), "Stock Leidos: 4 DE 4 Avance:  100%");
     QFile::remove(result.path);

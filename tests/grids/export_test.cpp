@@ -320,6 +320,44 @@ TEST_F(ExcelExport, CancelInTheProgressWindowKeepsTheRowsWrittenAndWritesNoTotal
     EXPECT_FALSE(book.has("A4"));
 }
 
+TEST_F(ExcelExport, WithAProgressIntervalTheProgressShowsAtTheFirstAndLastCellsOnly)
+{
+    using namespace adotype;
+    env.progressEvery = 60'000; // longer than any of these exports
+    db.add("select c", {{"A", adInteger}, {"B", adInteger}}, {{1, 2}, {3, 4}, {5, 6}});
+    auto result = ExportarExcelPorRS(db, "select c", true, "", "", "", nullptr, 0, "A", env);
+    EXPECT_FALSE(result.cancelled);
+    // Before and after the first cell, before and after the last one.
+    const QStringList first = {"Exportando a Excel", "Espere Por Favor", "1 de 3"};
+    const QStringList last = {"Exportando a Excel", "Espere Por Favor", "3 de 3"};
+    EXPECT_EQ(display.lines, QList<QStringList>({first, first, last, last}));
+    auto book = opened(result);
+    EXPECT_DOUBLE_EQ(book.cell("B4").number(), 6);
+    EXPECT_EQ(book.cell("A5").text(), "=SUM(A2:A4)");
+
+    // A cancel is looked at where the progress is shown: here at the first cell.
+    display.lines.clear();
+    display.cancelAfter = 1;
+    result = ExportarExcelPorRS(db, "select c", true, "", "", "", nullptr, 0, "A", env);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.records, 0);
+    EXPECT_EQ(display.lines.size(), 1);
+
+    // The grid export likewise, and a picture box.
+    display.lines.clear();
+    display.cancelAfter = -1;
+    TableGrid grid({900, 900}, {{"Uno", "Dos"}, {"1", "2"}, {"3", "4"}, {"5", "6"}});
+    ExportaExcelHFlexGrid(grid, true, "", "", -1, -1, -1, env);
+    EXPECT_EQ(display.lines.size(), 2);
+    EXPECT_EQ(display.lines.last().value(2), "3 de 3");
+    RecordingPicture picture;
+    ExportarExcelPorRS(db, "select c", true, "Stock", "", "", &picture, 0, "", env);
+    EXPECT_EQ(picture.texts, QStringList({"Stock Leidos: 1 DE 3 Avance:  33%",
+                                          "Stock Leidos: 1 DE 3 Avance:  33%",
+                                          "Stock Leidos: 3 DE 3 Avance:  100%",
+                                          "Stock Leidos: 3 DE 3 Avance:  100%"}));
+}
+
 TEST_F(ExcelExport, APictureBoxShowsTheProgressInsteadOfTheWindow)
 {
     using namespace adotype;

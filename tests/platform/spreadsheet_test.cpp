@@ -245,6 +245,14 @@ TEST(SpreadsheetWorkbook, FittedColumnsAreMeasuredFromWhatTheyShow)
     s.setText(1, 1, QString(30, QLatin1Char('x')));
     s.setDate(1, 2, {QDate(2024, 3, 15), QTime()}, QStringLiteral("dd/mm/yyyy"));
     s.setText(1, 4, QString(400, QLatin1Char('y')));
+    // Numbers as they show: "1234.5678", "1.2345678901e+11", "1234567,89" and "1.234.567,89".
+    s.setNumber(1, 5, 1234.5678);
+    s.setNumber(1, 6, 123456789012.5);
+    s.setNumber(2, 6, 0.00001);
+    s.setNumber(1, 7, 1234567.891);
+    s.setNumberFormat(1, 7, QStringLiteral("0.00"));
+    s.setNumber(1, 8, -1234567.891);
+    s.setNumberFormat(1, 8, QStringLiteral("#,##0.00"));
     s.fitColumns();
 
     const auto read = saveAndRead(book);
@@ -252,6 +260,42 @@ TEST(SpreadsheetWorkbook, FittedColumnsAreMeasuredFromWhatTheyShow)
     EXPECT_NEAR(read.width("B"), 11, 2);
     EXPECT_NEAR(read.width("C"), 40, 1); // nothing in it: the width set stays
     EXPECT_NEAR(read.width("D"), 255, 1);
+    EXPECT_NEAR(read.width("E"), 10, 1);
+    EXPECT_NEAR(read.width("F"), 17, 1);
+    EXPECT_NEAR(read.width("G"), 11, 1);
+    EXPECT_NEAR(read.width("H"), 14, 1);
+}
+
+// Texts of every kind one after another (each written from the same buffer): plain, accented,
+// beyond the basic plane, on several lines (fitted to the longest), past the cell's limit (cut
+// to 32,767 characters) and short again; a lone surrogate becomes "?".
+TEST(SpreadsheetWorkbook, TextsAreWrittenWholeInUtf8WithinTheCellsLimit)
+{
+    const QString emoji = QString::fromUtf8("caja \xF0\x9F\x93\xA6 lista");
+    const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    const struct {
+        QString text;
+        QString read;
+    } cases[] = {
+        {"Prueba", "Prueba"},
+        {QString::fromUtf8("Artículo Ñandú"), QString::fromUtf8("Artículo Ñandú")},
+        {emoji, emoji},
+        {"uno\ndoce letras\ntres", "uno\ndoce letras\ntres"},
+        {QString(40000, QLatin1Char('z')), QString(32767, QLatin1Char('z'))},
+        {"ab", "ab"},
+        {lone, "a?b"},
+    };
+    Workbook book(1, kComma);
+    Sheet& s = book.activeSheet();
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        s.setText(i + 1, 1, cases[i].text);
+    s.setText(1, 2, "uno\ndoce letras\ntres");
+    s.fitColumns();
+
+    const auto read = saveAndRead(book);
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(read.cell(QStringLiteral("A%1").arg(i + 1)).text(), cases[i].read) << i;
+    EXPECT_NEAR(read.width("B"), 13, 1); // "doce letras", the longest line
 }
 
 TEST(SpreadsheetWorkbook, SaveReplacesTheTargetOnlyWhenComplete)

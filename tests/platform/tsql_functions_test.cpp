@@ -2,10 +2,13 @@
 // translator writes (date parts as text, tsql_convert's type text and styles, "+" as tsql_add),
 // their errors "tsql:NNN:", and the collation and LIKE rules.
 #include "platform/sqlite/sqlite_api.h"
+#include "platform/sqlite/tsql_dates.h"
 #include "platform/sqlite/tsql_functions.h"
 #include "platform/sqlite/tsql_text.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace
@@ -219,6 +222,41 @@ TEST(TsqlText, CollationOrdersByBaseLetterThenAccent)
     EXPECT_LT(compareText("   1", "  10"), 0);
     EXPECT_LT(compareText("  10", "1"), 0);
     EXPECT_EQ(compareText(QString::fromUtf8("Pingüino"), "PINGUINO", tsql::Accents::Ignored), 0);
+}
+
+// The engine's stored form at full width and the texts near it, which the general patterns read:
+// the same dates either way, and no date where the calendar or the clock has none.
+TEST(TsqlDates, StoredFormsAndTheirNeighboursReadAsTheSameDates)
+{
+    const QTimeZone utc = QTimeZone::utc();
+    const struct {
+        const char* text;
+        QDateTime value; // invalid: no date
+    } cases[] = {
+        {"2024-03-15", QDateTime(QDate(2024, 3, 15), QTime(0, 0), utc)},
+        {"2024-03-15 08:05", QDateTime(QDate(2024, 3, 15), QTime(8, 5), utc)},
+        {"2024-03-15 08:05:09", QDateTime(QDate(2024, 3, 15), QTime(8, 5, 9), utc)},
+        {"2024-03-15T08:05:09", QDateTime(QDate(2024, 3, 15), QTime(8, 5, 9), utc)},
+        {"2024-03-15 08:05:09.007", QDateTime(QDate(2024, 3, 15), QTime(8, 5, 9, 7), utc)},
+        {" 2024-03-15 08:05:09 ", QDateTime(QDate(2024, 3, 15), QTime(8, 5, 9), utc)},
+        {"2024-3-5 8:05", QDateTime(QDate(2024, 3, 5), QTime(8, 5), utc)},
+        {"2024-03-15 08:05:09.5", QDateTime(QDate(2024, 3, 15), QTime(8, 5, 9, 500), utc)},
+        {"2024-03-15 08:05 PM", QDateTime(QDate(2024, 3, 15), QTime(20, 5), utc)},
+        {"15/03/2024 08:05:09", QDateTime(QDate(2024, 3, 15), QTime(8, 5, 9), utc)},
+        {"2024-02-30", QDateTime()},
+        {"2024-03-15 24:00:00", QDateTime()},
+        {"2024-03-15 08:60:00", QDateTime()},
+        {"2024-03-15x08:05:09", QDateTime()},
+        {"2024/03/15 08:05:09", QDateTime()},
+    };
+    for (const auto& c : cases) {
+        const auto read = tsql::parseDate(QString::fromUtf8(c.text));
+        ASSERT_EQ(read.has_value(), c.value.isValid()) << c.text;
+        if (read) {
+            EXPECT_EQ(*read, c.value) << c.text;
+            EXPECT_EQ(read->timeZone(), utc) << c.text;
+        }
+    }
 }
 
 } // namespace

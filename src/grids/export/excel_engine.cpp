@@ -187,18 +187,20 @@ bool WorkbookExport::sameName(const QString& fieldName, const QString& name) con
 void WorkbookExport::writeDate(int row, int column, DateValue value, bool dateOnly)
 {
     // A time alone comes dated 1899-12-30 (the language's day 0) or 1900-01-01 (the server's).
-    const bool timeAlone = !value.date.isValid() || value.date == QDate(1899, 12, 30) ||
-                           value.date == QDate(1900, 1, 1);
+    static const QDate dayZero(1899, 12, 30), serverDayZero(1900, 1, 1);
+    const bool timeAlone =
+        !value.date.isValid() || value.date == dayZero || value.date == serverDayZero;
     const bool midnight = !value.time.isValid() || value.time == QTime(0, 0);
-    QString format;
+    const Formats& formats = formatsOf();
+    spreadsheet::Sheet::FormatId format;
     if (dateOnly || midnight) {
         value.time = QTime();
-        format = kDate;
+        format = formats.date;
     } else if (timeAlone) {
         value.date = QDate();
-        format = kTime;
+        format = formats.time;
     } else {
-        format = kDateTime;
+        format = formats.dateTime;
     }
     if (!value.date.isValid() && !value.time.isValid())
         return;
@@ -208,51 +210,76 @@ void WorkbookExport::writeDate(int row, int column, DateValue value, bool dateOn
     s.fitColumns();
 }
 
-void WorkbookExport::writeField(int row, int column, const QVariant& value, int type,
-                                const QString& fieldName)
+const WorkbookExport::Formats& WorkbookExport::formatsOf()
 {
     spreadsheet::Sheet& s = sheet();
+    if (formatsSheet_ != &s) {
+        formats_ = {s.formatId(kDate), s.formatId(kTime), s.formatId(kDateTime),
+                    s.formatId(kAmount), s.formatId(kText)};
+        formatsSheet_ = &s;
+    }
+    return formats_;
+}
+
+void WorkbookExport::writeField(int row, int column, const QVariant& value, int type, bool dateOnly)
+{
+    spreadsheet::Sheet& s = sheet();
+    const Formats& formats = formatsOf();
+    const bool amountType = type == adotype::adNumeric || type == adotype::adCurrency;
     if (!value.isValid() || value.isNull()) {
-        if (type == adotype::adNumeric || type == adotype::adCurrency)
-            s.setNumberFormat(row, column, kAmount);
+        if (amountType)
+            s.setNumberFormat(row, column, formats.amount);
         else if (adotype::isText(type))
-            s.setNumberFormat(row, column, kText);
+            s.setNumberFormat(row, column, formats.text);
         s.setValue(row, column, QVariant());
         return;
     }
     if (const auto date = dateOf(value, type)) {
-        writeDate(row, column, *date, sameName(fieldName, QStringLiteral("FhUltimoCosto")));
+        writeDate(row, column, *date, dateOnly);
         return;
     }
-    const QString text = value.toString();
+    // The number a value holds: numbers as such, a decimal handed over as its text.
+    QString text;
     double number = 0;
     bool isNumber = false;
     if (spreadsheet::isNumberVariant(value)) {
         number = value.toDouble();
         isNumber = true;
-    } else if (adotype::isNumeric(type)) {
-        number = text.toDouble(&isNumber); // a decimal handed over as its text
-        if (!isNumber) {
-            const auto read = spreadsheet::readNumber(text, environment_.separators);
-            isNumber = read.has_value();
-            number = read.value_or(0);
+    } else {
+        text = value.toString();
+        if (adotype::isNumeric(type)) {
+            number = text.toDouble(&isNumber);
+            if (!isNumber) {
+                const auto read = spreadsheet::readNumber(text, environment_.separators);
+                isNumber = read.has_value();
+                number = read.value_or(0);
+            }
         }
     }
-    const double amount = isNumber ? number : valorMoneda(text);
+    auto textOf = [&]() -> const QString& {
+        if (isNumber && text.isNull())
+            text = value.toString();
+        return text;
+    };
+    auto amount = [&] { return isNumber ? number : valorMoneda(text); };
 
     if (adotype::isText(type)) {
-        // Texts keep the text format, so codes keep their leading zeros.
-        s.setNumberFormat(row, column, kText);
-        s.setText(row, column, isZeroAmount(amount) ? trimBlanks(text) : text);
-    } else if (isZeroAmount(amount)) {
-        s.setValue(row, column, trimBlanks(text));
+        // Texts keep the text format, so codes keep their leading zeros. Blanks around a text
+        // are dropped when it reads as no amount.
+        const QString& t = textOf();
+        const bool blanks =
+            !t.isEmpty() && (t.front() == QLatin1Char(' ') || t.back() == QLatin1Char(' '));
+        s.setNumberFormat(row, column, formats.text);
+        s.setText(row, column, blanks && isZeroAmount(amount()) ? trimBlanks(t) : t);
+    } else if (isZeroAmount(amount())) {
+        s.setValue(row, column, trimBlanks(textOf()));
     } else if (adotype::isNumeric(type) && isNumber) {
-        if (type == adotype::adNumeric || type == adotype::adCurrency)
-            s.setNumberFormat(row, column, kAmount);
+        if (amountType)
+            s.setNumberFormat(row, column, formats.amount);
         s.setNumber(row, column, number);
     } else {
-        s.setNumberFormat(row, column, kText);
-        s.setText(row, column, text);
+        s.setNumberFormat(row, column, formats.text);
+        s.setText(row, column, textOf());
     }
 }
 
@@ -345,6 +372,22 @@ void WorkbookExport::letEventsRun()
         return;
     QCoreApplication::processEvents();
     events_.start();
+}
+
+bool WorkbookExport::progressDue(bool last)
+{
+    // The clock is read every few cells only: a cell takes well under a microsecond.
+    constexpr int kCellsPerLook = 32;
+    if (progress_.isValid() && !last && environment_.progressEvery > 0) {
+        if (++cellsUnlooked_ < kCellsPerLook)
+            return false;
+        cellsUnlooked_ = 0;
+        if (progress_.elapsed() < environment_.progressEvery)
+            return false;
+    }
+    cellsUnlooked_ = 0;
+    progress_.start();
+    return true;
 }
 
 } // namespace grids

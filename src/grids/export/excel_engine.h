@@ -45,7 +45,14 @@ struct ExportEnvironment {
     ProgressDisplay* display = nullptr;
     // Where looked-at workbooks are saved; empty: the system's temporary folder.
     QString tempFolder;
+    // How often, in milliseconds, the rows' walk shows its progress, lets window events run and
+    // looks at the cancel: at the first cell, at the first cell after each interval and at the
+    // last cell. 0: at every cell.
+    int progressEvery = 0;
 };
+
+// The progress interval of the running program: as often as a person can follow.
+constexpr int kProgressEvery = 40;
 
 struct ExportResult {
     enum class Status {
@@ -83,8 +90,10 @@ class WorkbookExport
     // Whether a field name is the one named, compared as the rules say.
     bool sameName(const QString& fieldName, const QString& name) const;
 
-    // The cell of a record's field: numbers, texts and dates with their formats.
-    void writeField(int row, int column, const QVariant& value, int type, const QString& fieldName);
+    // The cell of a record's field of the given type: numbers, texts and dates with their
+    // formats. `dateOnly` for the field whose dates are written without their time of day
+    // ("FhUltimoCosto").
+    void writeField(int row, int column, const QVariant& value, int type, bool dateOnly);
     // The cell of a grid text.
     void writeGridText(int row, int column, const QString& text);
     // A date cell with the format its value asks for; its column takes the format and the
@@ -102,6 +111,9 @@ class WorkbookExport
 
     // Lets pending window events run, at most every few milliseconds.
     void letEventsRun();
+    // Whether the progress is due at this cell (`progressEvery`); `last` for the walk's last
+    // cell, whose progress is always shown.
+    bool progressDue(bool last);
 
   private:
     ExportRules rules_;
@@ -110,6 +122,16 @@ class WorkbookExport
     QString elTitulo_, elTitulo1_;
     int filaExcel_ = 1;
     QElapsedTimer events_;
+    QElapsedTimer progress_;
+    int cellsUnlooked_ = 0; // cells since the progress clock was last read
+
+    // The cell formats the exports write, registered once in the active sheet.
+    struct Formats {
+        spreadsheet::Sheet::FormatId date, time, dateTime, amount, text;
+    };
+    const Formats& formatsOf();
+    Formats formats_{};
+    const spreadsheet::Sheet* formatsSheet_ = nullptr;
 };
 
 } // namespace grids

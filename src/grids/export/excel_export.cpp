@@ -14,11 +14,13 @@ const QString kEspere = QStringLiteral("Espere Por Favor");
 constexpr quint32 kRed = 255; // 0xBBGGRR
 
 // The exported fields of a statement: all but "ID", each with its caption and width (its
-// declared size, at least 500).
+// declared size, at least 500), its type and whether its dates are written without their time.
 struct QueryColumns {
     QList<int> fields;
     QStringList names;
     QList<int> widths;
+    QList<int> types;
+    QList<bool> datesOnly;
 };
 
 QueryColumns collectColumns(const RowSource& rows, const WorkbookExport& engine)
@@ -31,6 +33,8 @@ QueryColumns collectColumns(const RowSource& rows, const WorkbookExport& engine)
         columns.fields.append(i);
         columns.names.append(name);
         columns.widths.append(std::max(rows.definedSize(i), 500));
+        columns.types.append(rows.fieldType(i));
+        columns.datesOnly.append(engine.sameName(name, QStringLiteral("FhUltimoCosto")));
     }
     return columns;
 }
@@ -42,28 +46,33 @@ struct RecordsWritten {
 };
 
 // Writes each record into the row after the previous one, from the row after the header, odd
-// rows shaded. `beforeCell` and `afterCell` report progress with the current row counter and
-// answer whether to stop.
+// rows shaded. Where the progress is due, window events run and `beforeCell` and `afterCell`
+// report it with the current row counter and answer whether to stop.
 RecordsWritten writeRecords(WorkbookExport& engine, RowSource& rows, const QueryColumns& columns,
                             const std::function<bool(int)>& beforeCell,
                             const std::function<bool(int)>& afterCell)
 {
     RecordsWritten written;
     int w = engine.filaExcel();
+    const int count = rows.recordCount();
     const auto shade = spreadsheet::paletteColor(15);
+    const qsizetype fields = columns.fields.size();
     while (!rows.eof()) {
-        engine.letEventsRun();
-        int c = 0;
-        for (int field : columns.fields) {
-            engine.letEventsRun();
-            if (beforeCell(w))
-                return {w, written.records, true};
-            ++c;
+        const bool lastRecord = written.records + 1 == count;
+        for (qsizetype c = 0; c < fields; ++c) {
+            const int field = columns.fields[c];
+            const bool report = engine.progressDue(lastRecord && c + 1 == fields);
+            if (report) {
+                engine.letEventsRun();
+                if (beforeCell(w))
+                    return {w, written.records, true};
+            }
             const int row = w + 1;
-            engine.writeField(row, c, rows.value(field), rows.fieldType(field),
-                              rows.fieldName(field));
-            engine.sheet().setFill(row, c, row % 2 == 1 ? shade : std::nullopt);
-            if (afterCell(w))
+            const int column = int(c) + 1;
+            engine.writeField(row, column, rows.value(field), columns.types[c],
+                              columns.datesOnly[c]);
+            engine.sheet().setFill(row, column, row % 2 == 1 ? shade : std::nullopt);
+            if (report && afterCell(w))
                 return {w, written.records, true};
         }
         ++w;
@@ -142,18 +151,23 @@ ExportResult ExportaExcelHFlexGrid(const GridCells& grid, bool preview, const QS
     ProgressDisplay* display = environment.display;
     if (display)
         display->CartelInicio(kExportando, 0);
-    for (int r = 1; r < grid.Rows(); ++r) {
-        engine.letEventsRun();
+    const int rows = grid.Rows(), cols = grid.Cols();
+    QList<bool> exportedColumns;
+    for (int c = 0; c < cols; ++c)
+        exportedColumns.append(exported(c));
+    for (int r = 1; r < rows; ++r) {
         int written = 0;
-        for (int c = 0; c < grid.Cols(); ++c) {
-            engine.letEventsRun();
-            if (display) {
-                bool cancelled = false; // this export offers no cancel
-                display->CartelMostrar(cancelled, kExportando, kEspere,
-                                       QString::number(r) + QStringLiteral(" de ") +
-                                           QString::number(grid.Rows() - 1));
+        for (int c = 0; c < cols; ++c) {
+            if (engine.progressDue(r == rows - 1 && c == cols - 1)) {
+                engine.letEventsRun();
+                if (display) {
+                    bool cancelled = false; // this export offers no cancel
+                    display->CartelMostrar(cancelled, kExportando, kEspere,
+                                           QString::number(r) + QStringLiteral(" de ") +
+                                               QString::number(rows - 1));
+                }
             }
-            if (exported(c))
+            if (exportedColumns[c])
                 engine.writeGridText(h + r, ++written, grid.TextMatrix(r, c));
         }
     }

@@ -56,6 +56,7 @@ ExportEnvironment programExportEnvironment()
     };
     environment.fechaServidor = [] { return core::FechaServidor().date(); };
     environment.display = &programDisplay();
+    environment.progressEvery = kProgressEvery;
     return environment;
 }
 

@@ -75,8 +75,12 @@ Cell* Sheet::at(int row, int column)
     if (size_t(row) > rows_.size())
         rows_.resize(row);
     auto& cells = rows_[row - 1];
-    if (size_t(column) > cells.size())
+    if (size_t(column) > cells.size()) {
+        if (cells.empty())
+            cells.reserve(std::max(widestRow_, size_t(column)));
         cells.resize(column);
+        widestRow_ = std::max(widestRow_, cells.size());
+    }
     return &cells[column - 1];
 }
 
@@ -240,13 +244,18 @@ bool Sheet::setNumber(int row, int column, double number)
 
 bool Sheet::setDate(int row, int column, const DateValue& value, const QString& format)
 {
+    return setDate(row, column, value, formatIndex(format));
+}
+
+bool Sheet::setDate(int row, int column, const DateValue& value, FormatId format)
+{
     Cell* c = at(row, column);
     if (!c || (!value.date.isValid() && !value.time.isValid()))
         return false;
     c->kind = Cell::Kind::Date;
     c->number = dateSerial(value);
     c->text.clear();
-    setOwnFormat(*c, formatIndex(format));
+    setOwnFormat(*c, format);
     return true;
 }
 
@@ -263,20 +272,33 @@ bool Sheet::setFormula(int row, int column, const QString& formula)
 
 void Sheet::setNumberFormat(int row, int column, const QString& format)
 {
+    setNumberFormat(row, column, formatIndex(format));
+}
+
+void Sheet::setNumberFormat(int row, int column, FormatId format)
+{
     if (Cell* c = at(row, column))
-        setOwnFormat(*c, formatIndex(format));
+        setOwnFormat(*c, format);
 }
 
 void Sheet::setColumnNumberFormat(int column, const QString& format)
 {
     if (column < 1 || column > kMaxColumns)
         return;
+    setColumnNumberFormat(column, formatIndex(format));
+}
+
+void Sheet::setColumnNumberFormat(int column, FormatId format)
+{
+    if (column < 1 || column > kMaxColumns)
+        return;
     Column& col = columnAt(column);
-    col.numberFormat = formatIndex(format);
+    col.numberFormat = format;
     col.formatTick = ++tick_;
 }
 
-void Sheet::updateStyle(int row, int column, const std::function<void(CellStyle&)>& change)
+template <typename Change>
+void Sheet::updateStyle(int row, int column, const Change& change)
 {
     Cell* c = at(row, column);
     if (!c)

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -81,6 +80,14 @@ class Sheet
     // own.
     void setColumnNumberFormat(int column, const QString& format);
 
+    // A number format registered in the sheet's table, for writers that set the same formats on
+    // many cells: the calls below do what the ones above do with the format's text.
+    using FormatId = quint16;
+    FormatId formatId(const QString& format) { return formatIndex(format); }
+    bool setDate(int row, int column, const DateValue& value, FormatId format);
+    void setNumberFormat(int row, int column, FormatId format);
+    void setColumnNumberFormat(int column, FormatId format);
+
     void setBold(int row, int column, bool bold);
     void setFontColor(int row, int column, Rgb color);
     void setFontSize(int row, int column, double points);
@@ -125,7 +132,8 @@ class Sheet
     quint16 formatIndex(const QString& format);
     quint16 effectiveFormat(const Cell& cell, int column) const;
     void setOwnFormat(Cell& cell, quint16 format);
-    void updateStyle(int row, int column, const std::function<void(CellStyle&)>& change);
+    template <typename Change>
+    void updateStyle(int row, int column, const Change& change);
     // The format a date written without one gets: the one in force when it is a date format.
     quint16 dateFormatFor(const Cell& cell, int column, const DateValue& value);
     // Width estimates for the fitted columns, by column index from 0.
@@ -134,6 +142,7 @@ class Sheet
     QString name_;
     Separators separators_;
     std::vector<std::vector<Cell>> rows_;
+    size_t widestRow_ = 0; // cells in the longest row: a new row is given room for as many
     std::vector<Column> columns_;
     QStringList formats_{QString()};
     QHash<QString, quint16> formatIndexes_;

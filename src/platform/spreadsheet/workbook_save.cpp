@@ -9,12 +9,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 #include <xlsxwriter.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <unordered_map>
+#include <vector>
 
 namespace spreadsheet
 {
@@ -28,6 +31,7 @@ struct NumberShape {
     int dateLength = 0;
     bool fixed = false; // a "0" or "#" pattern
     int decimals = 0;
+    double scale = 1; // 10 to the decimals
     bool grouping = false;
 };
 
@@ -65,6 +69,7 @@ NumberShape shapeOf(const QString& format)
                 break;
             ++shape.decimals;
         }
+        shape.scale = std::pow(10, shape.decimals);
     }
     return shape;
 }
@@ -85,29 +90,71 @@ int shownLength(double number, const NumberShape& shape)
     const double magnitude = std::abs(number);
     const int sign = number < 0 ? 1 : 0;
     if (shape.fixed) {
-        const int digits = integerDigits(std::round(magnitude * std::pow(10, shape.decimals)) /
-                                         std::pow(10, shape.decimals));
+        const int digits = integerDigits(std::round(magnitude * shape.scale) / shape.scale);
         return sign + digits + (shape.grouping ? (digits - 1) / 3 : 0) +
                (shape.decimals > 0 ? shape.decimals + 1 : 0);
     }
     if (magnitude < 1e11 && magnitude == std::floor(magnitude))
         return sign + integerDigits(magnitude);
-    return int(QString::number(number, 'g', 11).size());
+    // As QString::number(number, 'g', 11) shows it (-0 never comes here), without a string.
+    char shown[32];
+    const auto written =
+        std::to_chars(shown, shown + sizeof shown, number, std::chars_format::general, 11);
+    return int(written.ptr - shown);
 }
 
 int longestLine(const QString& text)
 {
-    int longest = 0, current = 0;
-    for (QChar c : text) {
-        if (c == QLatin1Char('\n')) {
-            longest = std::max(longest, current);
-            current = 0;
-        } else {
-            ++current;
-        }
-    }
-    return std::max(longest, current);
+    const QStringView rest(text);
+    qsizetype longest = 0, from = 0;
+    for (qsizetype end; (end = rest.indexOf(QLatin1Char('\n'), from)) >= 0; from = end + 1)
+        longest = std::max(longest, end - from);
+    return int(std::max(longest, rest.size() - from));
 }
+
+// A cell's text as the writer takes it: UTF-8, at most the 32,767 characters a cell holds,
+// ended by a zero, in a buffer used again for every cell. A lone surrogate becomes "?", as
+// QString::toUtf8 writes it.
+class CellText
+{
+  public:
+    const char* operator()(const QString& text)
+    {
+        const QStringView view = QStringView(text).left(32767);
+        buffer_.resize(size_t(view.size()) * 3 + 1);
+        char* out = buffer_.data();
+        bool surrogates = false;
+        for (const QChar c : view) {
+            if (c.unicode() >= 0x80) {
+                surrogates = surrogates || c.isSurrogate();
+                out = nullptr;
+            } else if (out) {
+                *out++ = char(c.unicode());
+            }
+        }
+        if (surrogates) {
+            other_ = view.toUtf8();
+            return other_.constData();
+        }
+        if (!out) // not ASCII
+            out = encoder_.appendToBuffer(buffer_.data(), view);
+        *out = '\0';
+        return buffer_.data();
+    }
+
+  private:
+    QStringEncoder encoder_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    std::vector<char> buffer_;
+    QByteArray other_;
+};
+
+// A cell's style and number format as one key.
+struct StyleKeyHash {
+    size_t operator()(const std::pair<quint64, quint16>& key) const
+    {
+        return std::hash<quint64>()(key.first * 31 + key.second);
+    }
+};
 
 } // namespace
 
@@ -173,6 +220,7 @@ SaveResult Workbook::save(const QString& path) const
             firstError = error;
     };
 
+    CellText cellText;
     for (const auto& sheetPtr : sheets_) {
         const Sheet& sheet = *sheetPtr;
         lxw_worksheet* ws = workbook_add_worksheet(book, sheet.name().toUtf8().constData());
@@ -180,7 +228,7 @@ SaveResult Workbook::save(const QString& path) const
             note(LXW_ERROR_MEMORY_MALLOC_FAILED);
             break;
         }
-        std::map<std::pair<quint64, quint16>, lxw_format*> formats;
+        std::unordered_map<std::pair<quint64, quint16>, lxw_format*, StyleKeyHash> formats;
         auto formatFor = [&](quint64 packed, quint16 numberFormat) -> lxw_format* {
             if (packed == 0 && numberFormat == 0 && sheet.standardFontSize_ == 11)
                 return nullptr;
@@ -246,9 +294,7 @@ SaveResult Workbook::save(const QString& path) const
                     note(worksheet_write_boolean(ws, row, col, cell.number != 0, f));
                     break;
                 case Cell::Kind::Text:
-                    // The spreadsheet holds at most 32,767 characters in a cell.
-                    note(worksheet_write_string(ws, row, col,
-                                                cell.text.left(32767).toUtf8().constData(), f));
+                    note(worksheet_write_string(ws, row, col, cellText(cell.text), f));
                     break;
                 case Cell::Kind::Formula:
                     note(worksheet_write_formula_num(ws, row, col, cell.text.toUtf8().constData(),

@@ -44,11 +44,46 @@ static int fullYear(int year, int digits)
 
 static std::optional<QDateTime> build(int y, int mo, int d, int h, int mi, int s, int ms)
 {
+    static const QTimeZone utc = QTimeZone::utc();
     QDate date(y, mo, d);
     QTime time(h, mi, s, ms);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time, QTimeZone::utc());
+    return QDateTime(date, time, utc);
+}
+
+// The form the engine stores, "yyyy-mm-dd[ hh:mm[:ss[.fff]]]" ("T" allowed) with every field at
+// full width, read without the general patterns: true when the text has that form, with the
+// date in `result` (nothing when the form holds no real date).
+static bool readStored(const QString& t, std::optional<QDateTime>& result)
+{
+    const qsizetype n = t.size();
+    if (n != 10 && n != 16 && n != 19 && n != 23)
+        return false;
+    const QChar* c = t.constData();
+    auto digits = [c](qsizetype at, int count, int& value) {
+        value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char16_t d = c[i].unicode();
+            if (d < u'0' || d > u'9')
+                return false;
+            value = value * 10 + (d - u'0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, s = 0, ms = 0;
+    if (!digits(0, 4, y) || c[4] != u'-' || !digits(5, 2, mo) || c[7] != u'-' ||
+        !digits(8, 2, d))
+        return false;
+    if (n > 10 && ((c[10] != u' ' && c[10] != u'T') || !digits(11, 2, h) || c[13] != u':' ||
+                   !digits(14, 2, mi)))
+        return false;
+    if (n > 16 && (c[16] != u':' || !digits(17, 2, s)))
+        return false;
+    if (n > 19 && ((c[19] != u'.' && c[19] != u':') || !digits(20, 3, ms)))
+        return false;
+    result = build(y, mo, d, h, mi, s, ms);
+    return true;
 }
 
 static int milliseconds(const QString& fraction)
@@ -88,6 +123,8 @@ static std::optional<QDateTime> parseOrdered(const QString& text, bool monthFirs
         R"(^(\d{1,2})([/.-])(\d{1,2})\2(\d{4}|\d{2})(?:\s+(.*))?$)");
     static const QRegularExpression compact(R"(^(\d{4})(\d{2})(\d{2})(?:\s+(.*))?$)");
     const QString t = text.trimmed();
+    if (std::optional<QDateTime> stored; readStored(t, stored))
+        return stored;
     int h, mi, s, ms;
     if (auto m = iso.match(t); m.hasMatch()) {
         if (!readTime(m.captured(4).trimmed(), h, mi, s, ms))
