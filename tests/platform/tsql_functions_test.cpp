@@ -226,6 +226,25 @@ TEST(TsqlText, CollationOrdersByBaseLetterThenAccent)
 
 // The engine's stored form at full width and the texts near it, which the general patterns read:
 // the same dates either way, and no date where the calendar or the clock has none.
+// The stored form of a date, with milliseconds only when it has them, and read back the same.
+TEST(TsqlDates, StoredFormIsWrittenAndReadBack)
+{
+    const QTimeZone utc = QTimeZone::utc();
+    const struct {
+        QDateTime value;
+        const char* text;
+    } cases[] = {
+        {QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), utc), "2024-03-05 07:08:09"},
+        {QDateTime(QDate(1753, 1, 1), QTime(0, 0), utc), "1753-01-01 00:00:00"},
+        {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 997), utc), "9999-12-31 23:59:59.997"},
+        {QDateTime(QDate(50, 6, 7), QTime(12, 0, 0, 5), utc), "0050-06-07 12:00:00.005"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tsql::isoText(c.value), QString::fromLatin1(c.text));
+        EXPECT_EQ(tsql::parseDate(tsql::isoText(c.value)), c.value) << c.text;
+    }
+}
+
 TEST(TsqlDates, StoredFormsAndTheirNeighboursReadAsTheSameDates)
 {
     const QTimeZone utc = QTimeZone::utc();

@@ -141,7 +141,10 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
         // A statement on one table: the types follow from its select list and the table, not
         // from the values in its conditions. Any other: from its whole text.
         key = QString::number(connection.schemaGeneration());
-        if (!shape.table.isEmpty() && !shape.items.isEmpty()) {
+        if (!shape.isSelect) {
+            // Not a SELECT (a batch's read-back): the types come from the result's columns.
+            key += QLatin1Char('\x1b');
+        } else if (!shape.table.isEmpty() && !shape.items.isEmpty()) {
             key += QLatin1Char('\x1f') + shape.table;
             for (const sqlite::Tokens& item : shape.items) {
                 key += QLatin1Char('\x1d');

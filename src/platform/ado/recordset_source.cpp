@@ -106,9 +106,26 @@ int tableReference(const Tokens& t, int i, int to, QString& name)
 
 } // namespace
 
+// The statement's first word when the text starts with one (after blanks), else "".
+static QStringView firstWord(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    const qsizetype start = i;
+    while (i < sql.size() && (sql[i].isLetter() || sql[i] == u'_'))
+        ++i;
+    return i < sql.size() && !sql[i].isSpace() ? QStringView() : QStringView(sql).mid(start, i - start);
+}
+
 SelectShape analyseSelect(const QString& sql)
 {
     SelectShape shape;
+    // A batch that plainly starts with another word (an INSERT with its read-back) is not read
+    // whole.
+    if (const QStringView word = firstWord(sql);
+        !word.isEmpty() && word.compare(u"select", Qt::CaseInsensitive) != 0)
+        return shape;
     const Tokens t = tokensOf(sql);
     const int n = int(t.size());
     if (n == 0 || !isWord(t[0], "select"))

@@ -163,9 +163,33 @@ std::optional<QDateTime> parseStyle(const QString& text, int style)
 
 QString isoText(const QDateTime& value)
 {
-    if (value.time().msec() != 0)
-        return value.toString("yyyy-MM-dd HH:mm:ss.zzz");
-    return value.toString("yyyy-MM-dd HH:mm:ss");
+    const QDate d = value.date();
+    const QTime t = value.time();
+    if (!d.isValid() || d.year() < 0 || d.year() > 9999 || !t.isValid())
+        return value.toString(t.msec() != 0 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                            : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written by hand: the date stored with every value, without the locale's formatter.
+    char16_t out[23];
+    const auto put = [&out](int at, int value, int width) {
+        for (int i = at + width - 1; i >= at; --i, value /= 10)
+            out[i] = char16_t(u'0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    out[4] = u'-';
+    put(5, d.month(), 2);
+    out[7] = u'-';
+    put(8, d.day(), 2);
+    out[10] = u' ';
+    put(11, t.hour(), 2);
+    out[13] = u':';
+    put(14, t.minute(), 2);
+    out[16] = u':';
+    put(17, t.second(), 2);
+    if (t.msec() == 0)
+        return QString(reinterpret_cast<const QChar*>(out), 19);
+    out[19] = u'.';
+    put(20, t.msec(), 3);
+    return QString(reinterpret_cast<const QChar*>(out), 23);
 }
 
 QDateTime now()
