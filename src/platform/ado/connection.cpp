@@ -536,8 +536,6 @@ void Connection::Close()
             db_.rollback();
     }
     tranCount_ = 0;
-    sqlite3_finalize(schemaVersionQuery_);
-    schemaVersionQuery_ = nullptr;
     schemaVersion_ = -1;
     statements_.clear();
     pages_.clear();
@@ -896,16 +894,7 @@ void Connection::forgetSchemaWhenChanged()
     schemaSeenInTransaction_ = tranCount_ > 0;
     qint64 version = -1; // unknown: keep nothing
     if (sqlite3* db = engine_ == Engine::Embedded ? sqliteHandle() : nullptr) {
-        if (!schemaVersionQuery_ &&
-            sqlite3_prepare_v3(db, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
-                               &schemaVersionQuery_, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(schemaVersionQuery_);
-            schemaVersionQuery_ = nullptr;
-        }
-        if (schemaVersionQuery_ && sqlite3_step(schemaVersionQuery_) == SQLITE_ROW)
-            version = sqlite3_column_int64(schemaVersionQuery_, 0);
-        if (schemaVersionQuery_)
-            sqlite3_reset(schemaVersionQuery_);
+        version = statements_.number(db, QByteArrayLiteral("PRAGMA schema_version"));
     } else { // through SQLite's ODBC driver: asked as a statement
         QueryResult r;
         EngineFailure failure;

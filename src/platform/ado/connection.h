@@ -213,7 +213,6 @@ class Connection
 
     QSqlDatabase db_;
     sqlite3* metadata_ = nullptr; // through SQLite's ODBC driver: for declared types
-    sqlite3_stmt* schemaVersionQuery_ = nullptr; // PRAGMA schema_version on the embedded handle
     qint64 schemaVersion_ = -1;
     QString dbName_;
     Engine engine_ = Engine::None;

@@ -15,25 +15,12 @@ constexpr qsizetype kShapesKept = 32;
 
 QList<QVariantList> rowsOf(sqlite3* db, StatementCache& statements, const QString& sql)
 {
-    QList<QVariantList> rows;
     int rc = SQLITE_OK;
     const StatementCache::Lease s = statements.prepare(db, sql.toUtf8(), rc);
-    if (!s)
-        return rows;
-    while (sqlite3_step(s.get()) == SQLITE_ROW) {
-        QVariantList row;
-        for (int c = 0; c < sqlite3_column_count(s.get()); ++c)
-            row.append(columnValue(s.get(), c));
-        rows.append(row);
-    }
-    return rows;
-}
-
-qint64 numberOf(sqlite3* db, StatementCache& statements, const QByteArray& sql)
-{
-    int rc = SQLITE_OK;
-    const StatementCache::Lease s = statements.prepare(db, sql, rc);
-    return s && sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : -1;
+    QueryResult result;
+    if (s)
+        readRows(s.get(), &result);
+    return result.rows;
 }
 
 QString quoted(QString name)
@@ -145,8 +132,8 @@ void KeysetPages::clear()
 KeysetPages::Version KeysetPages::versionOf(sqlite3* db, StatementCache& statements) const
 {
     return {sqlite3_total_changes64(db),
-            numberOf(db, statements, QByteArrayLiteral("PRAGMA data_version")),
-            numberOf(db, statements, QByteArrayLiteral("PRAGMA schema_version"))};
+            statements.number(db, QByteArrayLiteral("PRAGMA data_version")),
+            statements.number(db, QByteArrayLiteral("PRAGMA schema_version"))};
 }
 
 bool KeysetPages::keyIsUnique(sqlite3* db, StatementCache& statements,

@@ -173,33 +173,26 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
     return fields;
 }
 
-// A value as the recordset shows it: dates as QDateTime (the embedded engine keeps ISO text).
-QVariant shownValue(const QVariant& v, long type)
+// A value made as the recordset shows it, in place: dates as QDateTime (the embedded engine
+// keeps ISO text), Null as the empty value; most values stay as they come, untouched.
+void showValue(QVariant& v, long type)
 {
-    if (lang::isNull(v))
-        return QVariant();
-    if (isDateType(type) && v.metaType().id() == QMetaType::QString) {
-        if (auto d = tsql::parseDate(v.toString().trimmed()))
-            return QVariant(*d);
+    if (lang::isNull(v)) {
+        if (v.isValid())
+            v = QVariant();
+        return;
     }
-    if (isDateType(type) && v.metaType().id() == QMetaType::QDate)
-        return QVariant(v.toDate().startOfDay());
-    // A driver that does not know a declared number type hands its values over as text.
-    if (isNumberType(type) && v.metaType().id() == QMetaType::QString) {
-        if (auto n = convertForField(v, type == adBoolean ? adInteger : type))
-            return *n;
-    }
-    return v;
-}
-
-// Whether shownValue would change the value: most values are shown as they come.
-bool needsShowing(const QVariant& v, long type)
-{
-    if (lang::isNull(v))
-        return v.isValid(); // a typed null is shown as the empty value
     const int id = v.metaType().id();
-    return (isDateType(type) && (id == QMetaType::QString || id == QMetaType::QDate)) ||
-           (isNumberType(type) && id == QMetaType::QString);
+    if (isDateType(type) && id == QMetaType::QString) {
+        if (auto d = tsql::parseDate(v.toString().trimmed()))
+            v = QVariant(*d);
+    } else if (isDateType(type) && id == QMetaType::QDate) {
+        v = QVariant(v.toDate().startOfDay());
+    } else if (isNumberType(type) && id == QMetaType::QString) {
+        // A driver that does not know a declared number type hands its values over as text.
+        if (auto n = convertForField(v, type == adBoolean ? adInteger : type))
+            v = *n;
+    }
 }
 
 int compareValues(const QVariant& a, const QVariant& b)
@@ -400,11 +393,8 @@ void Recordset::openResult(Connection* connection, const QString& source,
         Row row;
         row.values = std::move(values);
         row.values.resize(columns);
-        for (qsizetype c = 0; c < columns; ++c) {
-            QVariant& v = row.values[c];
-            if (needsShowing(v, fields_[c].type.type))
-                v = shownValue(v, fields_[c].type.type);
-        }
+        for (qsizetype c = 0; c < columns; ++c)
+            showValue(row.values[c], fields_[c].type.type);
         row.original = row.values;
         rows_.append(std::move(row));
     }
@@ -846,7 +836,9 @@ void Recordset::writeInsert(Row& row)
         return;
     for (int k = 0; k < stored.size(); ++k) {
         const int index = stored[k].first;
-        row.values[index] = shownValue(back.rows[0].value(k), fields_[index].type.type);
+        QVariant value = back.rows[0].value(k);
+        showValue(value, fields_[index].type.type);
+        row.values[index] = value;
     }
 }
 

@@ -23,6 +23,7 @@ StatementCache::Lease& StatementCache::Lease::operator=(Lease&& other) noexcept
     if (this != &other) {
         release();
         cache_ = std::exchange(other.cache_, nullptr);
+        key_ = std::exchange(other.key_, QByteArray());
         statement_ = std::exchange(other.statement_, nullptr);
         tail_ = std::exchange(other.tail_, nullptr);
         changesRows_ = other.changesRows_;
@@ -35,7 +36,7 @@ void StatementCache::Lease::release()
     if (!statement_)
         return;
     if (cache_)
-        cache_->giveBack(statement_);
+        cache_->giveBack(key_, statement_);
     else
         sqlite3_finalize(statement_);
     statement_ = nullptr;
@@ -51,6 +52,7 @@ StatementCache::Lease StatementCache::prepare(sqlite3* db, const char* sql, int 
         it->leased = true;
         it->used = ++clock_;
         lease.cache_ = this;
+        lease.key_ = it.key();
         lease.statement_ = it->statement;
         lease.tail_ = sql + size;
         lease.changesRows_ = it->changesRows;
@@ -80,28 +82,33 @@ StatementCache::Lease StatementCache::prepare(sqlite3* db, const char* sql, int 
                 oldest = it;
         if (oldest == kept_.end())
             return lease;
-        textOf_.remove(oldest->statement);
         sqlite3_finalize(oldest->statement);
         kept_.erase(oldest);
     }
     const QByteArray owned(sql, size);
     kept_.insert(owned, Entry{lease.statement_, lease.changesRows_, true, ++clock_});
-    textOf_.insert(lease.statement_, owned);
     lease.cache_ = this;
+    lease.key_ = owned;
     return lease;
 }
 
-void StatementCache::giveBack(sqlite3_stmt* statement)
+void StatementCache::giveBack(const QByteArray& key, sqlite3_stmt* statement)
 {
-    const auto text = textOf_.constFind(statement);
-    if (text == textOf_.cend()) { // dropped by clear() while leased
+    const auto it = kept_.find(key);
+    if (it == kept_.end() || it->statement != statement) { // dropped by clear() while leased
         sqlite3_finalize(statement);
         return;
     }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    if (auto it = kept_.find(*text); it != kept_.end())
-        it->leased = false;
+    it->leased = false;
+}
+
+qint64 StatementCache::number(sqlite3* db, const QByteArray& sql)
+{
+    int rc = SQLITE_OK;
+    const Lease s = prepare(db, sql, rc);
+    return s && sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : -1;
 }
 
 void StatementCache::clear()
@@ -111,7 +118,6 @@ void StatementCache::clear()
         if (!e.leased)
             sqlite3_finalize(e.statement);
     kept_.clear();
-    textOf_.clear();
 }
 
 } // namespace ado

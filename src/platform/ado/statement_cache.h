@@ -41,6 +41,7 @@ class StatementCache
         friend class StatementCache;
         void release();
         StatementCache* cache_ = nullptr; // null: finalized at the end, not kept
+        QByteArray key_;                  // the text it is kept under
         sqlite3_stmt* statement_ = nullptr;
         const char* tail_ = nullptr;
         bool changesRows_ = false;
@@ -54,6 +55,8 @@ class StatementCache
     {
         return prepare(db, sql.constData(), int(sql.size()), rc);
     }
+    // The number a one-value statement gives ("PRAGMA schema_version"), -1 when it fails.
+    qint64 number(sqlite3* db, const QByteArray& sql);
     // Finalizes every kept statement: before the handle closes.
     void clear();
 
@@ -64,12 +67,11 @@ class StatementCache
         bool leased = false;
         quint64 used = 0;
     };
-    void giveBack(sqlite3_stmt* statement);
+    void giveBack(const QByteArray& key, sqlite3_stmt* statement);
 
     qsizetype capacity_;
     quint64 clock_ = 0;
     QHash<QByteArray, Entry> kept_;
-    QHash<sqlite3_stmt*, QByteArray> textOf_;
 };
 
 // Whether a statement changes rows, so that its count is the batch's affected-row count.
