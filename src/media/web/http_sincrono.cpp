@@ -1,12 +1,10 @@
 // The synchronous GET over QtNetwork.
 #include "media/web/http_sincrono.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <memory>
 
 namespace media
@@ -14,15 +12,6 @@ namespace media
 
 namespace
 {
-
-// Requests run on the user-interface thread; the manager lives as long as the application.
-QNetworkAccessManager& gestor()
-{
-    static QPointer<QNetworkAccessManager> m;
-    if (!m)
-        m = new QNetworkAccessManager(QCoreApplication::instance());
-    return *m;
-}
 
 // An error that came with a whole answer: the server said no (404, 500 …). Any other error
 // (refused, time-out, connection cut) leaves no answer to trust, even after a status line.
@@ -67,7 +56,10 @@ RespuestaHttp GetSincrono(const QUrl& direccion, int tiempoEsperaMs)
     }
     QNetworkRequest pedido(direccion);
     pedido.setTransferTimeout(tiempoEsperaMs);
-    std::unique_ptr<QNetworkReply> respuesta(gestor().get(pedido));
+    // A manager of its own: its network thread has ended when the call returns, so no request
+    // is still being torn down there when the program ends.
+    QNetworkAccessManager gestor;
+    std::unique_ptr<QNetworkReply> respuesta(gestor.get(pedido));
     if (!respuesta->isFinished()) {
         QEventLoop espera;
         QObject::connect(respuesta.get(), &QNetworkReply::finished, &espera, &QEventLoop::quit);
