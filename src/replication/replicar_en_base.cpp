@@ -277,26 +277,6 @@ bool esColumna(const sqlite::Token& t)
     return t.kind == sqlite::Token::Word || t.kind == sqlite::Token::Name;
 }
 
-// The end of the quoted literal that starts at `desde` (an N prefix allowed).
-int finLiteral(const QString& sql, int desde)
-{
-    int i = desde;
-    if (i < sql.size() && sql[i] != u'\'')
-        ++i;
-    ++i; // the opening quote
-    while (i < sql.size()) {
-        if (sql[i] == u'\'') {
-            if (i + 1 < sql.size() && sql[i + 1] == u'\'') {
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
-    }
-    return int(sql.size());
-}
-
 } // namespace
 
 QString sinClaves(const QString& sentencia)
@@ -364,7 +344,8 @@ QString sinClaves(const QString& sentencia)
         if (k + 1 < ocultos.size() && ocultos[k] == ocultos[k + 1])
             continue;
         const int desde = t[ocultos[k]].position;
-        salida.replace(desde, finLiteral(sentencia, desde) - desde, QStringLiteral("'***'"));
+        salida.replace(desde, sqlite::literalEnd(sentencia, t[ocultos[k]]) - desde,
+                       QStringLiteral("'***'"));
     }
     return salida;
 }

@@ -11,24 +11,11 @@
 
 using translatortest::BatchResult;
 using translatortest::Engine;
+using translatortest::rowsText;
 
 namespace
 {
 
-// Rows as "a|b;c|d", NULL as "NULL".
-std::string rowsText(const BatchResult& r)
-{
-    if (!r.error.isEmpty())
-        return "ERROR: " + r.error.toStdString();
-    QStringList rows;
-    for (const QVariantList& row : r.rows) {
-        QStringList cells;
-        for (const QVariant& v : row)
-            cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-        rows << cells.join(u'|');
-    }
-    return rows.join(u';').toStdString();
-}
 
 // Plant rows in SQL Server's dialect: they go through the translator like everything else.
 const char* const fixture = R"sql(

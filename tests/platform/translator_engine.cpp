@@ -2,6 +2,7 @@
 #include "translator_engine.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 namespace translatortest
 {
@@ -12,6 +13,22 @@ Engine::Engine(const QString& path)
     cn.setCreateDatabase(true);
     cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database=%2;")
                 .arg(file.absolutePath(), file.completeBaseName()));
+}
+
+std::string rowsText(const BatchResult& r, bool withTypes)
+{
+    if (!r.error.isEmpty())
+        return "ERROR: " + r.error.toStdString();
+    QStringList rows;
+    for (const QVariantList& row : r.rows) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << (v.isNull()     ? QStringLiteral("NULL")
+                      : withTypes ? QString::fromLatin1(v.typeName()) + u':' + v.toString()
+                                  : v.toString());
+        rows << cells.join(u'|');
+    }
+    return rows.join(u';').toStdString();
 }
 
 BatchResult Engine::run(const QString& tsql)

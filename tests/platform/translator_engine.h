@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <string>
 
 namespace translatortest
 {
@@ -16,6 +17,10 @@ struct BatchResult {
     QStringList columns;      // of the first statement that returned rows
     QList<QVariantList> rows; // its rows
 };
+
+// Rows as "a|b;c|d", NULL as "NULL", each value after its type ("qlonglong:5") when
+// `withTypes`; "ERROR: " and the error for a failure.
+std::string rowsText(const BatchResult& r, bool withTypes = false);
 
 class Engine
 {

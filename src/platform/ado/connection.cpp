@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <cstdlib>
 #include <QThread>
 #include <atomic>
 #include <sql.h>
@@ -442,7 +443,8 @@ bool Connection::isBusyFailure(const EngineFailure& failure) const
 // statement runs again (the engine undid it whole). `mayAskAgain` false: the busy failure is
 // returned at once.
 bool Connection::runWaiting(const QString& sql, QueryResult* result, long* affected,
-                            EngineFailure& failure, bool mayAskAgain)
+                            EngineFailure& failure, bool mayAskAgain,
+                            const QList<sqlite::Parameter>* values)
 {
     for (;;) {
         const QueryResult before = result ? *result : QueryResult();
@@ -450,7 +452,7 @@ bool Connection::runWaiting(const QString& sql, QueryResult* result, long* affec
             const long native = statementErrors_.takeFirst();
             failure =
                 EngineFailure{QStringLiteral("tsql:%1:injected").arg(native), "HY000", native, -1};
-        } else if (runStatement(sql, result, affected, failure)) {
+        } else if (runStatement(sql, result, affected, failure, values)) {
             return true;
         }
         // A server's lock time-out cancels the statement alone; a deadlock victim's whole
@@ -576,15 +578,44 @@ void Connection::setDefaultDatabase(const QString& name)
 }
 
 bool Connection::runStatement(const QString& sql, QueryResult* result, long* affected,
-                              EngineFailure& failure)
+                              EngineFailure& failure, const QList<sqlite::Parameter>* values)
 {
     if (engine_ == Engine::Embedded)
-        return runSqlite(sql, result, affected, failure);
+        return runSqlite(sql, result, affected, failure, values);
+    Q_ASSERT(!values || values->isEmpty()); // only the embedded engine is given values to bind
     return runOdbc(sql, result, affected, failure);
 }
 
+namespace
+{
+
+// Binds `values` to the statement's parameters ?N (N-1 indexes `values`); the texts stay in
+// `values` while the statement runs.
+int bindValues(sqlite3_stmt* statement, const QList<sqlite::Parameter>& values)
+{
+    const int count = sqlite3_bind_parameter_count(statement);
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(statement, i);
+        if (!name || name[0] != '?')
+            continue;
+        const long n = std::strtol(name + 1, nullptr, 10);
+        if (n < 1 || n > values.size())
+            continue;
+        const sqlite::Parameter& v = values[n - 1];
+        const int rc = v.kind == sqlite::Parameter::Integer
+                           ? sqlite3_bind_int64(statement, i, v.integer)
+                           : sqlite3_bind_text(statement, i, v.text.constData(),
+                                               int(v.text.size()), SQLITE_STATIC);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
 bool Connection::runSqlite(const QString& sql, QueryResult* result, long* affected,
-                           EngineFailure& failure)
+                           EngineFailure& failure, const QList<sqlite::Parameter>* values)
 {
     sqlite3* db = sqliteHandle();
     const QByteArray text = sql.toUtf8();
@@ -600,6 +631,13 @@ bool Connection::runSqlite(const QString& sql, QueryResult* result, long* affect
         tail = statement.tail();
         if (!statement)
             continue; // blanks or a comment
+        if (values && !values->isEmpty()) {
+            rc = bindValues(statement.get(), *values);
+            if (rc != SQLITE_OK) {
+                failure = sqliteFailure(db, rc);
+                return false;
+            }
+        }
         const bool collect =
             result && sqlite3_column_count(statement.get()) > 0 && !result->returnsRows();
         if (collect)
@@ -793,7 +831,8 @@ void Connection::takeWriteLock()
     runTransactionStatement("BEGIN IMMEDIATE");
 }
 
-void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result, long& affected)
+void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result, long& affected,
+                          const QList<sqlite::Parameter>* values)
 {
     for (const sqlite::Step& step : steps) {
         switch (step.kind) {
@@ -806,7 +845,7 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
                 if (outcome == KeysetPages::Outcome::Done)
                     break;
             }
-            if (!runWaiting(step.sql, &result, &affected, failure))
+            if (!runWaiting(step.sql, &result, &affected, failure, true, values))
                 failStatement(failure);
             break;
         }
@@ -840,11 +879,11 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
         case sqlite::Step::IfExists: {
             QueryResult test;
             EngineFailure failure;
-            if (!runWaiting(step.sql, &test, nullptr, failure))
+            if (!runWaiting(step.sql, &test, nullptr, failure, true, values))
                 failStatement(failure);
             const bool exists = !test.rows.isEmpty() && !test.rows[0].isEmpty() &&
                                 test.rows[0][0].toLongLong() != 0;
-            runSteps(exists ? step.then : step.otherwise, result, affected);
+            runSteps(exists ? step.then : step.otherwise, result, affected, values);
             break;
         }
         }
@@ -916,7 +955,7 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
         sqlite::Translation translation;
         try {
             forgetSchemaWhenChanged();
-            translation = translatorCache_.translate(commandText);
+            translation = translatorCache_.translate(commandText, engine_ == Engine::Embedded);
         } catch (const std::exception& e) {
             translation.error = QString::fromUtf8(e.what());
         }
@@ -934,7 +973,7 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
             forgetSchema();
         if (translation.updlock && tranCount_ > 0)
             takeWriteLock();
-        runSteps(translation.steps, result, affected);
+        runSteps(translation.steps, result, affected, &translation.parameters);
     } else {
         EngineFailure failure;
         if (!runWaiting(commandText, &result, &affected, failure))

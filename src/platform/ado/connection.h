@@ -185,20 +185,23 @@ class Connection
     void requireOpen() const;
     void beginOperation();
     bool embedded() const { return engine_ == Engine::Embedded || engine_ == Engine::EmbeddedOdbc; }
+    // `values`: bound to the statement's ?N (the embedded engine only).
     bool runStatement(const QString& sql, QueryResult* result, long* affected,
-                      EngineFailure& failure);
+                      EngineFailure& failure, const QList<sqlite::Parameter>* values = nullptr);
     bool runWaiting(const QString& sql, QueryResult* result, long* affected, EngineFailure& failure,
-                    bool mayAskAgain = true);
+                    bool mayAskAgain = true, const QList<sqlite::Parameter>* values = nullptr);
     bool isBusyFailure(const EngineFailure& failure) const;
     static int busyWait(void* self, int count);
     int lockWaitMs() const;
-    bool runSqlite(const QString& sql, QueryResult* result, long* affected, EngineFailure& failure);
+    bool runSqlite(const QString& sql, QueryResult* result, long* affected, EngineFailure& failure,
+                   const QList<sqlite::Parameter>* values);
     bool runOdbc(const QString& sql, QueryResult* result, long* affected, EngineFailure& failure);
     bool runOdbcStatement(const QString& sql, QueryResult* result, long* affected,
                           EngineFailure& failure);
     QStringList statementsOf(const QString& sql) const;
     QStringList declaredTypesOf(const QString& sql);
-    void runSteps(const QList<sqlite::Step>& steps, QueryResult& result, long& affected);
+    void runSteps(const QList<sqlite::Step>& steps, QueryResult& result, long& affected,
+                  const QList<sqlite::Parameter>* values = nullptr);
     void runTransactionStatement(const QString& sql);
     void takeWriteLock();
     void transactionCall(sqlite::Step::Kind kind);

@@ -12,6 +12,7 @@
 // NNN is SQL Server's native error number.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -42,8 +43,19 @@ struct Step {
     std::shared_ptr<const PagePlan> page;
 };
 
+// A value bound to the steps' parameter ?N (N = its index + 1), taken out of the batch's text
+// (parameters.h). A real is bound as its spelling and read by CAST(?N AS REAL), which is how
+// SQLite reads the literal itself.
+struct Parameter {
+    enum Kind { Integer, Real, Text };
+    Kind kind = Text;
+    qint64 integer = 0;
+    QByteArray text; // UTF-8: a text's value or a real's spelling
+};
+
 struct Translation {
     QList<Step> steps;
+    QList<Parameter> parameters; // bound to the steps' ?N
     bool updlock = false; // a statement reads WITH (UPDLOCK) or (XLOCK): its rows are held
     QString error; // not empty: the statement could not be translated; the text names the problem
     int native = 0; // with `error`: SQL Server's own error number for it, 0 for a syntax error

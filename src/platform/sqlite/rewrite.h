@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/sqlite/batch.h"
+#include "platform/sqlite/parameters.h"
 #include "platform/sqlite/tokenizer.h"
 
 #include <QHash>
@@ -82,6 +83,7 @@ struct Context {
     QHash<QString, QString> variableTypes;                 // lower-case variable → declared type
     bool updlock = false;
     bool changesTables = false; // a statement of the batch writes (invalidates `tables`)
+    QList<ValueSlot>* valueSlots = nullptr; // the values taken out of the batch, if any
 
     QHash<QString, QList<QPair<QString, QString>>> byText; // the same, by the name as written
 
@@ -113,8 +115,10 @@ Scope scopeOf(const Nodes& level, const Scope* outer);
 // columns, over a whole expression tree.
 void rewriteExpressions(Nodes& level, Context& cx, const Scope* outer);
 // One value meeting a column of `declaredType`: date texts become ISO text, char(n) texts are
-// blank-padded.
-void fitValueToColumn(Nodes& value, const QString& declaredType);
+// blank-padded. A value taken out of the batch (a Parameter) has its slot in `valueSlots` told
+// how, to be done when it is bound.
+void fitValueToColumn(Nodes& value, const QString& declaredType,
+                      QList<ValueSlot>* valueSlots = nullptr);
 
 // Date texts as SQL Server reads them ('dd/mm/yyyy', 'dd/mm/yy', each with 'hh:mm[:ss]',
 // 'yyyymmdd [hh:mm:ss]', ISO) → "yyyy-mm-dd hh:mm:ss"; empty when the text is no date.

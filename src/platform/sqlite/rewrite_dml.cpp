@@ -106,7 +106,7 @@ QStringList insertStatement(Nodes nodes, Context& cx)
                                          .arg(columns.size())
                                          .arg(values.size()));
             for (int c = 0; c < values.size(); ++c) {
-                fitValueToColumn(values[c], cx.columnType(table, columns[c]));
+                fitValueToColumn(values[c], cx.columnType(table, columns[c]), cx.valueSlots);
                 topToLimit(values[c]);
                 rewriteExpressions(values[c], cx, nullptr);
             }

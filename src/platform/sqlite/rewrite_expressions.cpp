@@ -230,17 +230,32 @@ Node dateValue(const Node& literal)
 
 } // namespace
 
-void fitValueToColumn(Nodes& value, const QString& declaredType)
+void fitValueToColumn(Nodes& value, const QString& declaredType, QList<ValueSlot>* valueSlots)
 {
-    if (value.size() != 1 || value[0].kind != Node::Leaf || value[0].tok.kind != Token::Text)
+    if (value.size() != 1 || value[0].kind != Node::Leaf)
         return;
+    ValueSlot* slot = nullptr;
+    if (value[0].tok.kind == Token::Parameter && valueSlots) {
+        slot = &(*valueSlots)[value[0].tok.value];
+        if (slot->kind != Parameter::Text)
+            return;
+    } else if (value[0].tok.kind != Token::Text) {
+        return;
+    }
     switch (typeClass(declaredType)) {
     case TypeClass::Date:
-        value[0] = dateValue(value[0]);
+        if (slot)
+            slot->fit = ValueSlot::Date;
+        else
+            value[0] = dateValue(value[0]);
         break;
     case TypeClass::Text:
-        if (int n = charSize(declaredType); n > 0 && value[0].tok.text.size() < n)
+        if (int n = charSize(declaredType); n > 0 && slot) {
+            slot->fit = ValueSlot::Padded;
+            slot->width = n;
+        } else if (n > 0 && value[0].tok.text.size() < n) {
             value[0].tok.text = value[0].tok.text.leftJustified(n, u' ');
+        }
         break;
     case TypeClass::Number: // '' into an int is 0, 'abc' into a decimal is error 8114
         value[0] = convertedValue(value[0], declaredType == QLatin1String("INTEGER")

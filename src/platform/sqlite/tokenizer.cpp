@@ -292,6 +292,27 @@ bool isKeyword(const QString& w)
     return words.contains(w);
 }
 
+int literalEnd(const QString& sql, const Token& t)
+{
+    int i = t.position;
+    if (t.kind != Token::Text)
+        return i + int(t.text.size());
+    if (sql[i] != u'\'')
+        ++i; // N'
+    ++i;
+    while (i < sql.size()) {
+        if (sql[i] == u'\'') {
+            if (i + 1 < sql.size() && sql[i + 1] == u'\'') {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return int(sql.size());
+}
+
 QString tokenSql(const Token& t)
 {
     switch (t.kind) {

@@ -36,6 +36,8 @@ struct Token {
         Variable, // @name or @@name; `text` keeps the at signs
         Operator, // + - * / % = < > <= >= <> != ( ) , . ; and the rest
         Binary,   // 0x1F00: `text` holds SQLite's spelling X'1F00' (odd digits get a leading 0)
+        Parameter, // a literal value taken out of the batch (parameters.h): `text` holds its
+                   // SQLite spelling, ?N or CAST(?N AS REAL); `value` its index
     };
     Kind kind = Word;
     QString text;
@@ -45,6 +47,7 @@ struct Token {
     bool lineBefore = false;      // a line break stood between the previous token and this one
     bool spaceBefore = false;     // any white space (or a comment) stood before it
     int position = 0;             // offset in the batch text
+    int value = -1;               // a Parameter: index of the value taken out
 
     // A Word (or Operator) equal to `word`, without regard to case. `word` is given in capitals
     // and is one of the words the tokenizer knows (knownWords in tokenizer.cpp).
@@ -71,6 +74,10 @@ bool isKeyword(const QString& upperWord);
 // Throws TranslateError for an unterminated text, [name] or comment, or a character SQL
 // Server would not accept.
 Tokens tokenize(const QString& sql);
+
+// Where the text or number token `t` of `sql` ends in it: the index after its closing quote or its
+// last character.
+int literalEnd(const QString& sql, const Token& t);
 
 // SQL text of one token as SQLite reads it: texts quoted with inner quotes doubled, names
 // double-quoted.

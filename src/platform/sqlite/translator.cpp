@@ -2,6 +2,7 @@
 // each into steps (SQLite statements, transaction steps, IF branches) through the rewrites.
 #include "platform/sqlite/batch.h"
 #include "platform/sqlite/page_plan.h"
+#include "platform/sqlite/parameters.h"
 #include "platform/sqlite/rewrite.h"
 
 #include <QSet>
@@ -315,13 +316,18 @@ void markImmediate(QList<Step>& steps)
 
 } // namespace
 
-Translation translate(const QString& tsql, const ColumnLookup& columns)
+namespace
+{
+
+Translation translateTokens(const QString* tsql, const Tokens* tokens, const ColumnLookup& columns,
+                            QList<ValueSlot>* valueSlots)
 {
     Translation out;
     Context cx;
     cx.lookup = columns;
+    cx.valueSlots = valueSlots;
     try {
-        for (const Statement& s : splitBatch(tokenize(tsql)))
+        for (const Statement& s : splitBatch(tokens ? *tokens : tokenize(*tsql)))
             out.steps += statementSteps(s, cx);
         if (cx.updlock)
             markImmediate(out.steps);
@@ -332,6 +338,19 @@ Translation translate(const QString& tsql, const ColumnLookup& columns)
         out.native = e.native();
     }
     return out;
+}
+
+} // namespace
+
+Translation translate(const QString& tsql, const ColumnLookup& columns)
+{
+    return translateTokens(&tsql, nullptr, columns, nullptr);
+}
+
+Translation translate(const Tokens& tokens, const ColumnLookup& columns,
+                      QList<ValueSlot>& valueSlots)
+{
+    return translateTokens(nullptr, &tokens, columns, &valueSlots);
 }
 
 } // namespace sqlite

@@ -31,20 +31,62 @@ bool ColumnCache::changesSchema(const QList<Step>& steps)
     return false;
 }
 
-Translation TranslationCache::translate(const QString& tsql)
+template <typename T> const T* TranslationCache::Kept<T>::keep(const QString& key, T value)
 {
-    auto known = translations_.constFind(tsql);
-    if (known != translations_.constEnd())
+    if (capacity_ <= 0)
+        return nullptr;
+    if (kept_.size() >= capacity_ && !order_.isEmpty())
+        kept_.remove(order_.takeFirst());
+    order_.append(key);
+    return &*kept_.insert(key, std::move(value));
+}
+
+Translation TranslationCache::translate(const QString& tsql, bool bindValues)
+{
+    if (const Translation* known = translations_.find(tsql))
         return *known;
+    if (bindValues && tsql.contains(QLatin1String("VALUES"), Qt::CaseInsensitive)) {
+        if (std::optional<Translation> bound = translateShape(tsql))
+            return std::move(*bound);
+    }
     Translation t = sqlite::translate(tsql, columns_.lookup());
     // A batch that changes the schema is translated afresh each time: the cache is emptied
     // after it runs anyway.
-    if (ColumnCache::changesSchema(t.steps) || capacity_ <= 0)
-        return t;
-    if (translations_.size() >= capacity_ && !order_.isEmpty())
-        translations_.remove(order_.takeFirst());
-    translations_.insert(tsql, t);
-    order_.append(tsql);
+    if (!ColumnCache::changesSchema(t.steps))
+        translations_.keep(tsql, t);
+    return t;
+}
+
+// The batch's translation by its shape with its values bound, or nothing when it has no values
+// to take out or its shape cannot serve (then it is translated as written, which also reports
+// its errors as they read).
+std::optional<Translation> TranslationCache::translateShape(const QString& tsql)
+{
+    std::optional<Parameterized> p;
+    try {
+        p = parameterize(tsql, tokenize(tsql));
+    } catch (const TranslateError&) {
+        return std::nullopt;
+    }
+    if (!p)
+        return std::nullopt;
+    const Shape* shape = shapes_.find(p->shape);
+    Shape made;
+    if (!shape) {
+        made.valueSlots = p->valueSlots;
+        made.translation = sqlite::translate(p->tokens, columns_.lookup(), made.valueSlots);
+        if (!made.translation.error.isEmpty() ||
+            ColumnCache::changesSchema(made.translation.steps))
+            made.translation = Translation{};
+        shape = shapes_.keep(p->shape, made);
+        if (!shape)
+            shape = &made;
+    }
+    if (shape->translation.steps.isEmpty())
+        return std::nullopt;
+    Translation t = shape->translation;
+    if (!bindValues(shape->valueSlots, p->values, t.parameters))
+        return std::nullopt;
     return t;
 }
 
@@ -52,7 +94,7 @@ void TranslationCache::clear()
 {
     columns_.clear();
     translations_.clear();
-    order_.clear();
+    shapes_.clear();
 }
 
 } // namespace sqlite

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/sqlite/batch.h"
+#include "platform/sqlite/parameters.h"
 
 #include <QHash>
 
@@ -28,27 +29,57 @@ class ColumnCache
 };
 
 // Translations remembered by their batch text (the station sends the same texts again and
-// again), over the declared columns they were made with: a repeat costs a hash look-up. A
-// translation depends on the schema, so clear() forgets the columns and the translations
-// together; the oldest text is forgotten once `capacity` are kept.
+// again), over the declared columns they were made with: a repeat costs a hash look-up. A batch
+// whose INSERT … VALUES rows carry literal values may be remembered by its shape instead, the
+// values taken out and bound (parameters.h), so that the next box or line with other values
+// is not translated again either. A translation depends on the schema, so clear() forgets the
+// columns and the translations together; the oldest text is forgotten once `capacity` are kept.
 class TranslationCache
 {
   public:
     explicit TranslationCache(ColumnLookup source, int capacity = 512)
-        : columns_(std::move(source)), capacity_(capacity)
+        : columns_(std::move(source)), translations_(capacity), shapes_(capacity)
     {
     }
 
-    Translation translate(const QString& tsql);
+    // `bindValues`: the caller binds Translation::parameters to the steps' ?N.
+    Translation translate(const QString& tsql, bool bindValues = false);
     void clear();
     ColumnLookup lookup() { return columns_.lookup(); }
-    int size() const { return int(translations_.size()); }
+    int size() const { return translations_.size() + shapes_.size(); }
 
   private:
+    template <typename T> class Kept
+    {
+      public:
+        explicit Kept(int capacity) : capacity_(capacity) {}
+        const T* find(const QString& key) const
+        {
+            auto it = kept_.constFind(key);
+            return it == kept_.constEnd() ? nullptr : &*it;
+        }
+        const T* keep(const QString& key, T value);
+        void clear()
+        {
+            kept_.clear();
+            order_.clear();
+        }
+        int size() const { return int(kept_.size()); }
+
+      private:
+        int capacity_;
+        QHash<QString, T> kept_;
+        QList<QString> order_; // oldest first
+    };
+    struct Shape {
+        Translation translation; // with ?N where the values were; empty when it cannot serve
+        QList<ValueSlot> valueSlots;
+    };
+    std::optional<Translation> translateShape(const QString& tsql);
+
     ColumnCache columns_;
-    int capacity_;
-    QHash<QString, Translation> translations_;
-    QList<QString> order_; // oldest first
+    Kept<Translation> translations_;
+    Kept<Shape> shapes_;
 };
 
 } // namespace sqlite

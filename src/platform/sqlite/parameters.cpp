@@ -1,0 +1,170 @@
+// Values of INSERT … VALUES rows taken out of a batch and bound instead.
+#include "platform/sqlite/parameters.h"
+
+#include "platform/sqlite/rewrite.h"
+
+namespace sqlite
+{
+
+namespace
+{
+
+// More values than this stay written in: such a batch (an import's many rows) is rarely sent
+// twice alike, and SQLite limits the parameters of a statement.
+constexpr int kMostValues = 2000;
+
+bool isNameToken(const Token& t)
+{
+    return t.kind == Token::Name || (t.kind == Token::Word && !t.keyword);
+}
+
+// The kind a literal token is bound as, or nothing when it stays written in: a number with an
+// exponent or too many digits for a 64-bit integer keeps SQLite's own reading of its spelling.
+std::optional<Parameter::Kind> boundKind(const Token& t)
+{
+    if (t.kind == Token::Text)
+        return Parameter::Text;
+    if (t.kind != Token::Number)
+        return std::nullopt;
+    bool point = false;
+    for (const QChar c : t.text) {
+        if (c == u'.')
+            point = true;
+        else if (!c.isDigit())
+            return std::nullopt; // 1e3
+    }
+    if (point)
+        return t.text.size() <= 40 ? std::optional(Parameter::Real) : std::nullopt;
+    return t.text.size() <= 18 ? std::optional(Parameter::Integer) : std::nullopt;
+}
+
+// Index of the ")" closing the "(" at `open`, or -1.
+int closing(const Tokens& t, int open)
+{
+    int depth = 0;
+    for (int k = open; k < t.size(); ++k) {
+        if (t[k].isOp("("))
+            ++depth;
+        else if (t[k].isOp(")") && --depth == 0)
+            return k;
+    }
+    return -1;
+}
+
+// The literal values of the VALUES rows of the INSERT at `at`: their token indexes.
+QList<int> insertValues(const Tokens& t, int at)
+{
+    int k = at + 1;
+    if (k < t.size() && t[k].is("INTO"))
+        ++k;
+    if (k >= t.size() || !isNameToken(t[k]))
+        return {};
+    ++k;
+    while (k < t.size() && t[k].isOp(".")) {
+        while (k < t.size() && t[k].isOp("."))
+            ++k;
+        if (k >= t.size() || !isNameToken(t[k]))
+            return {};
+        ++k;
+    }
+    if (k < t.size() && t[k].isOp("(")) {
+        k = closing(t, k);
+        if (k < 0)
+            return {};
+        ++k;
+    }
+    if (k >= t.size() || !t[k].is("VALUES"))
+        return {};
+    QList<int> found;
+    ++k;
+    while (k < t.size() && t[k].isOp("(")) {
+        const int end = closing(t, k);
+        if (end < 0)
+            return {};
+        int start = k + 1, depth = 0;
+        for (int j = k + 1; j <= end; ++j) {
+            if (t[j].isOp("("))
+                ++depth;
+            else if (t[j].isOp(")") && j < end)
+                --depth;
+            if (depth == 0 && (t[j].isOp(",") || j == end)) {
+                if (j == start + 1 && boundKind(t[start]))
+                    found.append(start);
+                start = j + 1;
+            }
+        }
+        k = end + 1;
+        if (k + 1 < t.size() && t[k].isOp(",") && t[k + 1].isOp("("))
+            ++k;
+        else
+            break;
+    }
+    return found;
+}
+
+} // namespace
+
+std::optional<Parameterized> parameterize(const QString& tsql, Tokens tokens)
+{
+    QList<int> taken;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.isOp("?") || t.isOp(":"))
+            return std::nullopt;
+        if (t.is("INSERT"))
+            taken += insertValues(tokens, i);
+    }
+    if (taken.isEmpty() || taken.size() > kMostValues)
+        return std::nullopt;
+    Parameterized p;
+    p.shape.reserve(tsql.size());
+    p.values.reserve(taken.size());
+    p.valueSlots.reserve(taken.size());
+    int from = 0;
+    for (int v = 0; v < taken.size(); ++v) {
+        Token& t = tokens[taken[v]];
+        const Parameter::Kind kind = *boundKind(t);
+        // The marker cannot stand in a batch that translates: the tokenizer refuses it.
+        p.shape += QStringView(tsql).mid(from, t.position - from);
+        p.shape += QChar(char16_t(1 + int(kind)));
+        from = literalEnd(tsql, t);
+        p.values.append(t);
+        p.valueSlots.append(ValueSlot{kind});
+        const QString n = QString::number(v + 1);
+        t.kind = Token::Parameter;
+        t.value = v;
+        t.text = kind == Parameter::Real ? QStringLiteral("CAST(?%1 AS REAL)").arg(n)
+                                         : QLatin1Char('?') + n;
+    }
+    p.shape += QStringView(tsql).mid(from);
+    p.tokens = std::move(tokens);
+    return p;
+}
+
+bool bindValues(const QList<ValueSlot>& valueSlots, const Tokens& values, QList<Parameter>& out)
+{
+    out.clear();
+    out.reserve(values.size());
+    for (int v = 0; v < values.size(); ++v) {
+        const ValueSlot& s = valueSlots[v];
+        const QString& text = values[v].text;
+        Parameter p;
+        p.kind = s.kind;
+        if (s.kind == Parameter::Integer) {
+            p.integer = text.toLongLong();
+        } else if (s.fit == ValueSlot::Date) {
+            const QString iso = isoDate(text);
+            if (iso.isEmpty())
+                return false;
+            p.text = iso.toUtf8();
+        } else if (s.fit == ValueSlot::Padded && text.size() < s.width) {
+            p.text = text.leftJustified(s.width, u' ').toUtf8();
+        } else {
+            p.text = text.toUtf8();
+        }
+        out.append(std::move(p));
+    }
+    return true;
+}
+
+} // namespace sqlite

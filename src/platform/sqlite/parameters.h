@@ -1,0 +1,48 @@
+// Literal values taken out of a batch's INSERT … VALUES rows, so that batches that differ only in
+// those values (a box, a line, a row copied) share one translation and one prepared statement:
+// the values are bound to the statement instead of written into its text.
+#pragma once
+
+#include "platform/sqlite/batch.h"
+#include "platform/sqlite/tokenizer.h"
+
+#include <optional>
+
+namespace sqlite
+{
+
+// How one value taken out reaches its column; the kind is the literal's, the fit is decided
+// when the batch's shape is translated (as for a literal, fitValueToColumn).
+struct ValueSlot {
+    enum Fit {
+        AsWritten, // bound as the literal reads
+        Date,      // a date text: bound in the stored form
+        Padded,    // a char(n) text: bound blank-padded to `width`
+    };
+    Parameter::Kind kind = Parameter::Text;
+    Fit fit = AsWritten;
+    int width = 0;
+};
+
+struct Parameterized {
+    QString shape;              // the batch's text, each value taken out marked by its kind
+    Tokens tokens;              // the batch's tokens, each value taken out a Parameter token
+    Tokens values;              // the literal tokens taken out, in order
+    QList<ValueSlot> valueSlots; // one per value, its kind set
+};
+
+// The values of the batch's INSERT … VALUES rows that are one text or plain number literal each,
+// taken out of `tokens` (the tokens of `tsql`); nothing when there are none, or too many, or the
+// batch writes a parameter of its own ("?" or ":").
+std::optional<Parameterized> parameterize(const QString& tsql, Tokens tokens);
+
+// The values to bind, fitted as `valueSlots` say; false when one cannot be bound that way (a date
+// text the stored form does not read): the batch is then translated with its values written in.
+bool bindValues(const QList<ValueSlot>& valueSlots, const Tokens& values, QList<Parameter>& out);
+
+// Translates a batch whose tokens hold Parameter tokens, setting in `valueSlots` how each value
+// reaches its column.
+Translation translate(const Tokens& tokens, const ColumnLookup& columns,
+                      QList<ValueSlot>& valueSlots);
+
+} // namespace sqlite
