@@ -262,6 +262,19 @@ TEST(TsqlDates, StoredFormsAndTheirNeighboursReadAsTheSameDates)
         {"2024-03-15 08:05:09.5", QDateTime(QDate(2024, 3, 15), QTime(8, 5, 9, 500), utc)},
         {"2024-03-15 08:05 PM", QDateTime(QDate(2024, 3, 15), QTime(20, 5), utc)},
         {"15/03/2024 08:05:09", QDateTime(QDate(2024, 3, 15), QTime(8, 5, 9), utc)},
+        {"5.3.2024", QDateTime(QDate(2024, 3, 5), QTime(0, 0), utc)},
+        {"05-03-24 8:5", QDateTime(QDate(2024, 3, 5), QTime(8, 5), utc)},
+        {"15/03/2024  08:05", QDateTime(QDate(2024, 3, 15), QTime(8, 5), utc)},
+        {"15/03/2024 08:05:09.5", QDateTime(QDate(2024, 3, 15), QTime(8, 5, 9, 500), utc)},
+        {"15/03/2024 08:05 PM", QDateTime(QDate(2024, 3, 15), QTime(20, 5), utc)},
+        {"15/03/2024 8:05:09 am", QDateTime(QDate(2024, 3, 15), QTime(8, 5, 9), utc)},
+        {"29/02/2023", QDateTime()},
+        {"15/3-2024", QDateTime()},
+        {"150/3/2024", QDateTime()},
+        {"15/03/124", QDateTime()},
+        {"15/03/20245", QDateTime()},
+        {"15/03/2024 8", QDateTime()},
+        {"15/03/2024 08:05:", QDateTime()},
         {"2024-02-30", QDateTime()},
         {"2024-03-15 24:00:00", QDateTime()},
         {"2024-03-15 08:60:00", QDateTime()},
@@ -276,6 +289,25 @@ TEST(TsqlDates, StoredFormsAndTheirNeighboursReadAsTheSameDates)
             EXPECT_EQ(read->timeZone(), utc) << c.text;
         }
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(TsqlDates, NowIsTheLocalWallClock)
+{
+    // getdate() gives the local time written as a time without zone, as SQL Server does.
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime read = tsql::now();
+    const QDateTime after = QDateTime::currentDateTime();
+    EXPECT_EQ(read.timeZone(), QTimeZone::utc());
+    const auto wall = [](const QDateTime& local) {
+        return QDateTime(local.date(), local.time(), QTimeZone::utc());
+    };
+    EXPECT_GE(read, wall(before));
+    EXPECT_LE(read, wall(after));
 }
 
 } // namespace

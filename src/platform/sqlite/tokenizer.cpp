@@ -50,7 +50,7 @@ const std::unordered_map<std::string, KnownWord>& knownWords()
     return words;
 }
 
-const KnownWord* knownWord(const QString& text)
+const KnownWord* knownWord(QStringView text)
 {
     char buffer[32];
     const int n = int(text.size());
@@ -72,11 +72,12 @@ const KnownWord* knownWord(const QString& text)
 void Token::setWord(const QString& w)
 {
     kind = Word;
-    text = w;
     if (const KnownWord* k = knownWord(w)) {
+        text = k->key == w ? k->key : w; // spelled in capitals: the shared copy
         key = &k->key;
         keyword = k->keyword;
     } else {
+        text = w;
         key = nullptr;
         keyword = false;
     }
@@ -114,6 +115,12 @@ int readQuoted(const QString& sql, int start, QChar close, QString& value, const
 {
     int i = start;
     value.clear();
+    // Most texts hold no doubled quote: taken whole.
+    if (const qsizetype end = sql.indexOf(close, start);
+        end >= 0 && (end + 1 >= sql.size() || sql[end + 1] != close)) {
+        value = sql.mid(start, end - start);
+        return int(end + 1);
+    }
     while (i < sql.size()) {
         if (sql[i] == close) {
             if (i + 1 < sql.size() && sql[i + 1] == close) {
@@ -146,6 +153,18 @@ int readBinary(const QString& sql, int start, QString& spelling)
         digits.prepend(u'0');
     spelling = QStringLiteral("X'") + digits + u'\'';
     return j;
+}
+
+// A one-character operator's text (an ASCII character), one shared copy per character.
+const QString& operatorText(QChar c)
+{
+    static const QList<QString> texts = [] {
+        QList<QString> t;
+        for (char16_t k = 0; k < 128; ++k)
+            t.append(QString(QChar(k)));
+        return t;
+    }();
+    return texts[c.unicode() & 127];
 }
 
 } // namespace
@@ -241,8 +260,12 @@ Tokens tokenize(const QString& sql)
             int j = i + 1;
             while (j < n && isWordChar(sql[j]))
                 ++j;
+            const QStringView w = QStringView(sql).mid(i, j - i);
+            const KnownWord* k = knownWord(w);
             t.kind = Token::Word;
-            t.text = sql.mid(i, j - i);
+            t.text = k && k->key == w ? k->key : w.toString(); // capitals: the shared copy
+            t.key = k ? &k->key : nullptr;
+            t.keyword = k && k->keyword;
             i = j;
         } else {
             t.kind = Token::Operator;
@@ -258,12 +281,10 @@ Tokens tokenize(const QString& sql)
                 if (!QLatin1String("+-*/%=<>(),.;~&|^?!:").contains(c))
                     throw TranslateError(QStringLiteral("unexpected character \"%1\"").arg(c) +
                                          where(sql, i));
-                t.text = QString(c);
+                t.text = operatorText(c);
             }
             i += t.text.size();
         }
-        if (t.kind == Token::Word)
-            t.setWord(t.text);
         out.append(std::move(t));
     }
     return out;

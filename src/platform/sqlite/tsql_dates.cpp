@@ -86,6 +86,58 @@ static bool readStored(const QString& t, std::optional<QDateTime>& result)
     return true;
 }
 
+// "d/m/yyyy[ h:m[:s]]" (or "." or "-" between the date's parts, two-digit years, one or two
+// digits for the other fields), the form the programs write, read without the general
+// patterns: true when the text has that form (a date or not), false to leave it to them.
+static bool readSlashed(const QString& t, bool monthFirst, std::optional<QDateTime>& result)
+{
+    const QChar* c = t.constData();
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    auto number = [&](int least, int most, int& value) {
+        const qsizetype from = i;
+        value = 0;
+        while (i < n && i - from < most && c[i] >= u'0' && c[i] <= u'9')
+            value = value * 10 + (c[i++].unicode() - u'0');
+        return i - from >= least && !(i < n && c[i] >= u'0' && c[i] <= u'9');
+    };
+    int first, second, year, h = 0, mi = 0, s = 0;
+    if (!number(1, 2, first) || i >= n)
+        return false;
+    const QChar separator = c[i];
+    if (separator != u'/' && separator != u'.' && separator != u'-')
+        return false;
+    ++i;
+    if (!number(1, 2, second) || i >= n || c[i] != separator)
+        return false;
+    ++i;
+    const qsizetype yearAt = i;
+    if (!number(2, 4, year) || i - yearAt == 3)
+        return false;
+    year = fullYear(year, int(i - yearAt));
+    if (i < n) {
+        if (!c[i].isSpace())
+            return false;
+        while (i < n && c[i].isSpace())
+            ++i;
+        if (!number(1, 2, h) || i >= n || c[i] != u':')
+            return false;
+        ++i;
+        if (!number(1, 2, mi))
+            return false;
+        if (i < n) {
+            if (c[i] != u':')
+                return false;
+            ++i;
+            if (!number(1, 2, s) || i < n)
+                return false; // fractions, AM/PM: the general patterns
+        }
+    }
+    result = monthFirst ? build(year, first, second, h, mi, s, 0)
+                        : build(year, second, first, h, mi, s, 0);
+    return true;
+}
+
 static int milliseconds(const QString& fraction)
 {
     if (fraction.isEmpty())
@@ -125,6 +177,8 @@ static std::optional<QDateTime> parseOrdered(const QString& text, bool monthFirs
     const QString t = text.trimmed();
     if (std::optional<QDateTime> stored; readStored(t, stored))
         return stored;
+    if (std::optional<QDateTime> slashed; readSlashed(t, monthFirst, slashed))
+        return slashed;
     int h, mi, s, ms;
     if (auto m = iso.match(t); m.hasMatch()) {
         if (!readTime(m.captured(4).trimmed(), h, mi, s, ms))
@@ -194,8 +248,16 @@ QString isoText(const QDateTime& value)
 
 QDateTime now()
 {
-    QDateTime local = QDateTime::currentDateTime();
-    return QDateTime(local.date(), local.time(), QTimeZone::utc());
+    // The local offset is asked of the system once a minute: asking looks at the time zone file
+    // again, which costs more than the rest of a statement, and offsets change only on a minute.
+    static thread_local qint64 minute = -1;
+    static thread_local qint64 offsetMs = 0;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (ms / 60000 != minute) {
+        minute = ms / 60000;
+        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc()) * 1000;
+    }
+    return QDateTime::fromMSecsSinceEpoch(ms + offsetMs, QTimeZone::utc());
 }
 
 QDateTime dateAdd(DatePart part, qint64 amount, const QDateTime& value)
