@@ -533,6 +533,32 @@ TEST(TranslatorCache, ARepeatIsTranslatedOnceUntilTheSchemaChanges)
     EXPECT_EQ(rowsText(station.run(insert)).substr(0, 12), "ERROR: 8114:");
 }
 
+TEST(TranslatorCache, AReadAloneAndATransactionSeeAnotherStationsSchemaChange)
+{
+    const QString file = testsupport::inProgramFolder("cache_read.db");
+    Engine station(file), other(file);
+    ASSERT_EQ(rowsText(station.run("CREATE TABLE Fechas (F datetime NULL)\n"
+                                   "INSERT INTO Fechas (F) VALUES ('01/02/2024')")),
+              "");
+    const char* const count = "SELECT COUNT(*) FROM Fechas WHERE F = '01/02/2024'";
+    ASSERT_EQ(rowsText(station.run(count)), "1");
+    ASSERT_EQ(rowsText(station.run(count)), "1"); // kept
+    // The column becomes text: the kept read compared it with the date's stored form.
+    ASSERT_EQ(rowsText(other.run("DROP TABLE Fechas\nCREATE TABLE Fechas (F varchar(10) NULL)\n"
+                                 "INSERT INTO Fechas (F) VALUES ('01/02/2024')")),
+              "");
+    EXPECT_EQ(rowsText(station.run(count)), "1");
+    // A transaction begun with a kept BEGIN reads the version at its first statement.
+    ASSERT_EQ(rowsText(station.run("BEGIN TRANSACTION")), "");
+    ASSERT_EQ(rowsText(station.run("COMMIT TRANSACTION")), "");
+    ASSERT_EQ(rowsText(other.run("DROP TABLE Fechas\nCREATE TABLE Fechas (F datetime NULL)")), "");
+    ASSERT_EQ(rowsText(station.run("BEGIN TRANSACTION")), "");
+    ASSERT_EQ(rowsText(station.run("INSERT INTO Fechas (F) VALUES ('01/02/2024')")), "");
+    ASSERT_EQ(rowsText(station.run("COMMIT TRANSACTION")), "");
+    EXPECT_EQ(rowsText(station.run(count)), "1");
+    EXPECT_EQ(rowsText(other.run("SELECT CONVERT(varchar(10), F, 120) FROM Fechas")), "2024-02-01");
+}
+
 TEST(TranslatorCache, KeepsABoundedNumberOfTexts)
 {
     sqlite::TranslationCache cache({}, 2);

@@ -20,7 +20,9 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScopeGuard>
 #include <QSqlResult>
+#include <algorithm>
 #include <cstdlib>
 #include <QThread>
 #include <atomic>
@@ -577,6 +579,26 @@ void Connection::setDefaultDatabase(const QString& name)
     defaultDatabase_ = name;
 }
 
+namespace
+{
+
+bool onlyTransactionSteps(const QList<sqlite::Step>& steps)
+{
+    return !steps.isEmpty() && std::all_of(steps.begin(), steps.end(), [](const sqlite::Step& s) {
+        return s.kind == sqlite::Step::Begin || s.kind == sqlite::Step::Commit ||
+               s.kind == sqlite::Step::Rollback;
+    });
+}
+
+// One SELECT, read as written: it can run inside a read transaction of its own.
+bool isReadAlone(const sqlite::Translation& t)
+{
+    return t.steps.size() == 1 && t.steps[0].kind == sqlite::Step::Sql && !t.steps[0].page &&
+           !t.updlock && QStringView(t.steps[0].sql).trimmed().startsWith(u"SELECT", Qt::CaseInsensitive);
+}
+
+} // namespace
+
 bool Connection::runStatement(const QString& sql, QueryResult* result, long* affected,
                               EngineFailure& failure, const QList<sqlite::Parameter>* values)
 {
@@ -810,11 +832,15 @@ void Connection::failStatement(const EngineFailure& failure)
     fail(error);
 }
 
-void Connection::runTransactionStatement(const QString& sql)
+bool Connection::runTransactionStatement(const QString& sql, bool failOnError)
 {
     EngineFailure failure;
-    if (!runWaiting(sql, nullptr, nullptr, failure))
-        failStatement(failure);
+    if (!runWaiting(sql, nullptr, nullptr, failure, failOnError)) {
+        if (failOnError)
+            failStatement(failure);
+        return false;
+    }
+    return true;
 }
 
 // A read WITH (UPDLOCK) inside an open transaction holds what it read until the commit. SQLite
@@ -952,9 +978,21 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
     QueryResult result;
     long affected = -1;
     if (embedded()) {
+        // What is kept for this text tells how the schema version is read: a batch of
+        // transaction statements alone does not depend on it, and a single read outside a
+        // transaction reads it inside the read's own transaction (one instead of two).
+        const sqlite::Translation* kept = translatorCache_.kept(commandText);
+        const bool transactionOnly = kept && onlyTransactionSteps(kept->steps);
+        const bool readAlone = kept && engine_ == Engine::Embedded && tranCount_ == 0 &&
+                               isReadAlone(*kept) && runTransactionStatement("BEGIN", false);
+        const auto endRead = qScopeGuard([&] {
+            if (readAlone && !runTransactionStatement("COMMIT", false))
+                runTransactionStatement("ROLLBACK", false);
+        });
         sqlite::Translation translation;
         try {
-            forgetSchemaWhenChanged();
+            if (!transactionOnly)
+                forgetSchemaWhenChanged();
             translation = translatorCache_.translate(commandText, engine_ == Engine::Embedded);
         } catch (const std::exception& e) {
             translation.error = QString::fromUtf8(e.what());

@@ -202,7 +202,8 @@ class Connection
     QStringList declaredTypesOf(const QString& sql);
     void runSteps(const QList<sqlite::Step>& steps, QueryResult& result, long& affected,
                   const QList<sqlite::Parameter>* values = nullptr);
-    void runTransactionStatement(const QString& sql);
+    // `failOnError` false: a failure returns false (no lock-wait question) instead of throwing.
+    bool runTransactionStatement(const QString& sql, bool failOnError = true);
     void takeWriteLock();
     void transactionCall(sqlite::Step::Kind kind);
     [[noreturn]] void failStatement(const EngineFailure& failure);

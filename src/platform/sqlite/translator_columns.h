@@ -44,6 +44,8 @@ class TranslationCache
 
     // `bindValues`: the caller binds Translation::parameters to the steps' ?N.
     Translation translate(const QString& tsql, bool bindValues = false);
+    // The translation kept for `tsql` as written, or null; valid until the next call.
+    const Translation* kept(const QString& tsql) const { return translations_.find(tsql); }
     void clear();
     ColumnLookup lookup() { return columns_.lookup(); }
     int size() const { return translations_.size() + shapes_.size(); }
