@@ -140,22 +140,31 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
     if (keep) {
         // A statement on one table: the types follow from its select list and the table, not
         // from the values in its conditions. Any other: from its whole text.
-        key = QString::number(connection.schemaGeneration());
+        key.reserve(64 + sql.size() + 40 * result.columns.size());
+        key += QString::number(connection.schemaGeneration());
         if (!shape.isSelect) {
             // Not a SELECT (a batch's read-back): the types come from the result's columns.
             key += QLatin1Char('\x1b');
         } else if (!shape.table.isEmpty() && !shape.items.isEmpty()) {
-            key += QLatin1Char('\x1f') + shape.table;
+            key += QLatin1Char('\x1f');
+            key += shape.table;
             for (const sqlite::Tokens& item : shape.items) {
                 key += QLatin1Char('\x1d');
-                for (const sqlite::Token& t : item)
-                    key += t.text + QLatin1Char(' ');
+                for (const sqlite::Token& t : item) {
+                    key += t.text;
+                    key += QLatin1Char(' ');
+                }
             }
         } else {
-            key += QLatin1Char('\x1c') + sql;
+            key += QLatin1Char('\x1c');
+            key += sql;
         }
-        for (const Column& c : result.columns)
-            key += QLatin1Char('\x1f') + c.name + QLatin1Char('\x1e') + c.declaredType;
+        for (const Column& c : result.columns) {
+            key += QLatin1Char('\x1f');
+            key += c.name;
+            key += QLatin1Char('\x1e');
+            key += c.declaredType;
+        }
     }
     constexpr qsizetype kKept = 256;
     thread_local QHash<QString, QList<FieldInfo>> kept;
