@@ -3,6 +3,7 @@
 // The column look-up knows two tables, so the rewrites that depend on declared types run too.
 // Run: translator_fuzz CORPUS_DIR src/platform/fuzz/seeds/translator
 #include "platform/sqlite/batch.h"
+#include "platform/sqlite/translator_columns.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -51,5 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const sqlite::Translation t = sqlite::translate(tsql, columns);
     if (t.error.isEmpty())
         checkSteps(t.steps, 0);
+    // With its INSERT values taken out and bound: the same steps, one value for each.
+    sqlite::TranslationCache cache(columns, 0);
+    const sqlite::Translation bound = cache.translate(tsql, true);
+    require(bound.error == t.error, "binding values changed the translation's error");
+    if (bound.error.isEmpty()) {
+        checkSteps(bound.steps, 0);
+        require(bound.steps.size() == t.steps.size(), "binding values changed the steps");
+    }
     return 0;
 }
