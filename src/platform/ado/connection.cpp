@@ -228,10 +228,12 @@ sqlite3* Connection::sqliteHandle() const
 {
     if (engine_ != Engine::Embedded)
         return nullptr;
+    if (handle_) // asked once per open: the driver's answer is a QVariant looked at by its name
+        return handle_;
     const QVariant v = db_.driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(v.constData());
-    return nullptr;
+        handle_ = *static_cast<sqlite3* const*>(v.constData());
+    return handle_;
 }
 
 void Connection::fail(const Error& error)
@@ -249,6 +251,7 @@ void Connection::failOpen(const Error& error)
 {
     if (db_.isValid()) {
         statements_.clear();
+        handle_ = nullptr;
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(dbName_);
@@ -338,6 +341,7 @@ void Connection::Open(const QString& connectionString, const QString& userId,
 void Connection::openDatabase(const QString& driver, const QString& databaseName, long native,
                               const QString& description)
 {
+    handle_ = nullptr;
     db_ = QSqlDatabase::addDatabase(driver, dbName_);
     db_.setDatabaseName(databaseName);
     if (!db_.open()) {
@@ -543,6 +547,7 @@ void Connection::Close()
     schemaVersion_ = -1;
     statements_.clear();
     pages_.clear();
+    handle_ = nullptr;
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(dbName_);
@@ -663,7 +668,7 @@ bool Connection::runSqlite(const QString& sql, QueryResult* result, long* affect
         const bool collect =
             result && sqlite3_column_count(statement.get()) > 0 && !result->returnsRows();
         if (collect)
-            readColumns(statement.get(), *result);
+            result->columns = statements_.columns(statement);
         rc = readRows(statement.get(), collect ? result : nullptr);
         if (rc != SQLITE_DONE) {
             failure = sqliteFailure(db, rc);

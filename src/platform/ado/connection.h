@@ -7,6 +7,7 @@
 // left in Errors(). The object's own state errors (3704, 3705, 3709) leave Errors() as it was.
 #pragma once
 
+#include "platform/ado/column.h"
 #include "platform/ado/error_map.h"
 #include "platform/ado/errors.h"
 #include "platform/ado/keyset_pages.h"
@@ -38,12 +39,6 @@ enum class Engine {
     Access, // an Access file through the MDBTools ODBC driver: read-only, statements unchanged
 };
 
-// A column of a result: its name and its declared type as the table declares it ("varchar(20)"),
-// empty for an expression.
-struct Column {
-    QString name;
-    QString declaredType;
-};
 
 // The rows of the first statement of a batch that returned rows.
 struct QueryResult {
@@ -216,6 +211,7 @@ class Connection
     void forgetSchema();
 
     QSqlDatabase db_;
+    mutable sqlite3* handle_ = nullptr; // the embedded engine's handle, while db_ is open
     sqlite3* metadata_ = nullptr; // through SQLite's ODBC driver: for declared types
     qint64 schemaVersion_ = -1;
     QString dbName_;

@@ -111,7 +111,7 @@ KeysetPages::Outcome runInto(sqlite3* db, StatementCache& statements, const QStr
     }
     for (int i = 0; i < binds.size(); ++i)
         bindValue(s.get(), i + 1, binds[i]);
-    readColumns(s.get(), result);
+    result.columns += statements.columns(s);
     rc = readRows(s.get(), &result);
     if (rc != SQLITE_DONE) {
         failure = sqliteFailure(db, rc);

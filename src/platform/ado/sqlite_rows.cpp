@@ -15,17 +15,6 @@ EngineFailure sqliteFailure(sqlite3* db, int rc)
     return f;
 }
 
-void readColumns(sqlite3_stmt* statement, QueryResult& result)
-{
-    const int columns = sqlite3_column_count(statement);
-    result.columns.reserve(columns);
-    for (int c = 0; c < columns; ++c) {
-        const char* declared = sqlite3_column_decltype(statement, c);
-        result.columns.append({QString::fromUtf8(sqlite3_column_name(statement, c)),
-                               declared ? QString::fromUtf8(declared) : QString()});
-    }
-}
-
 QVariant columnValue(sqlite3_stmt* statement, int c)
 {
     switch (sqlite3_column_type(statement, c)) {

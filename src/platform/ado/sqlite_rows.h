@@ -12,8 +12,6 @@ namespace ado
 // The engine's failure of the last call on `db` that returned `rc`.
 EngineFailure sqliteFailure(sqlite3* db, int rc);
 
-// The statement's result columns (name, declared type) into `result`.
-void readColumns(sqlite3_stmt* statement, QueryResult& result);
 // Steps the statement to its end, appending its rows to `result` when given; SQLite's last
 // result code (SQLITE_DONE when every row was read).
 int readRows(sqlite3_stmt* statement, QueryResult* result);

@@ -104,6 +104,31 @@ void StatementCache::giveBack(const QByteArray& key, sqlite3_stmt* statement)
     it->leased = false;
 }
 
+QList<Column> StatementCache::columns(const Lease& lease)
+{
+    sqlite3_stmt* statement = lease.get();
+    const auto read = [statement] {
+        QList<Column> columns;
+        const int count = sqlite3_column_count(statement);
+        columns.reserve(count);
+        for (int c = 0; c < count; ++c) {
+            const char* declared = sqlite3_column_decltype(statement, c);
+            columns.append({QString::fromUtf8(sqlite3_column_name(statement, c)),
+                            declared ? QString::fromUtf8(declared) : QString()});
+        }
+        return columns;
+    };
+    const auto it = lease.cache_ == this ? kept_.find(lease.key_) : kept_.end();
+    if (it == kept_.end() || it->statement != statement)
+        return read();
+    const int prepared = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (it->columnsPrepared != prepared) {
+        it->columns = read();
+        it->columnsPrepared = prepared;
+    }
+    return it->columns;
+}
+
 qint64 StatementCache::number(sqlite3* db, const QByteArray& sql)
 {
     int rc = SQLITE_OK;

@@ -1,7 +1,10 @@
 // Prepared statements kept per SQLite handle.
 #pragma once
 
+#include "platform/ado/column.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QHash>
 #include <QString>
 
@@ -55,6 +58,9 @@ class StatementCache
     {
         return prepare(db, sql.constData(), int(sql.size()), rc);
     }
+    // The result columns of a leased statement, read from SQLite once for each time it is
+    // prepared (SQLite prepares a kept statement again after a change of the schema).
+    QList<Column> columns(const Lease& lease);
     // The number a one-value statement gives ("PRAGMA schema_version"), -1 when it fails.
     qint64 number(sqlite3* db, const QByteArray& sql);
     // Finalizes every kept statement: before the handle closes.
@@ -66,6 +72,8 @@ class StatementCache
         bool changesRows = false;
         bool leased = false;
         quint64 used = 0;
+        QList<Column> columns;
+        int columnsPrepared = -1; // SQLite's count of preparations when `columns` was read
     };
     void giveBack(const QByteArray& key, sqlite3_stmt* statement);
 
