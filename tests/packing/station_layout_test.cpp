@@ -178,6 +178,22 @@ TEST(StationLayout, InputFieldsCarryDataFieldTagAndLength)
     EXPECT_EQ(w.controlesCampos()[frmEmpaque2024::kKilos], w.txtFields[2]);
 }
 
+TEST(StationLayout, AFieldIsFoundByItsDataFieldEvenAfterTheNamesMove)
+{
+    using F = frmEmpaque2024;
+    F w;
+    EXPECT_EQ(w.campoDe(QStringLiteral("categoria"), F::kPieza), w.txtFields[F::kCategoria]);
+    EXPECT_EQ(w.campoDe(QStringLiteral("PIEZAS"), F::kPieza), w.txtFields[F::kPiezas]);
+    // Found again after the fields swap their names: each name leads to its new field.
+    w.txtFields[F::kCategoria]->setProperty("DataField", QStringLiteral("Piezas"));
+    w.txtFields[F::kPiezas]->setProperty("DataField", QStringLiteral("Categoria"));
+    EXPECT_EQ(w.campoDe(QStringLiteral("categoria"), F::kPieza), w.txtFields[F::kPiezas]);
+    EXPECT_EQ(w.campoDe(QStringLiteral("PIEZAS"), F::kPieza), w.txtFields[F::kCategoria]);
+    // A name no field carries any longer gives the field asked for by default.
+    w.txtFields[F::kPiezas]->setProperty("DataField", QString());
+    EXPECT_EQ(w.campoDe(QStringLiteral("categoria"), F::kFecha), w.txtFields[F::kFecha]);
+}
+
 TEST(StationLayout, DesignStateOfTheWindow)
 {
     frmEmpaque2024 w;

@@ -465,6 +465,42 @@ TEST_F(FlexGridTest, TopRowScrollsUnderFixedRowsThatStayInPlace)
     EXPECT_EQ(grid.TopRow(), 151 - visible + 1);
 }
 
+TEST_F(FlexGridTest, RowsAddedOneByOneKeepTheScrollRangeAndShowTheBarOnlyWhenNeeded)
+{
+    QScrollBar* bar = grid.verticalScrollBar();
+    const auto visibleRows = [&] { return (grid.viewport()->height() - rowPx()) / rowPx(); };
+    QApplication::processEvents();
+    ASSERT_FALSE(bar->isVisible());
+    const int fitting = visibleRows() + 1; // the fixed row and the rows that fit under it
+    // A row at a time, as a window appends boxes: the range follows every row, the bar shows
+    // once the rows no longer fit, and the last row can be brought into view.
+    for (int rows = grid.Rows() + 1; rows <= fitting + 30; ++rows) {
+        grid.setRows(rows);
+        grid.setTextMatrix(rows - 1, 0, QString::number(rows - 1));
+        QApplication::processEvents();
+        SCOPED_TRACE(rows);
+        EXPECT_EQ(bar->isVisible(), rows > fitting);
+        EXPECT_EQ(bar->maximum(), std::max(0, rows - 1 - visibleRows()));
+        EXPECT_EQ(bar->pageStep(), visibleRows());
+    }
+    grid.setTopRow(grid.Rows() - 1);
+    EXPECT_EQ(grid.TopRow(), grid.Rows() - visibleRows());
+    grid.setRow(grid.Rows() - 1);
+    EXPECT_LE(grid.CellTop() + grid.CellHeight(),
+              (grid.viewport()->y() + grid.viewport()->height()) * kTwipsPerPixel);
+    // Taken back a row at a time: the view follows the shorter range and the bar goes once
+    // every row fits again.
+    for (int rows = grid.Rows() - 1; rows >= 3; --rows) {
+        grid.RemoveItem(rows);
+        QApplication::processEvents();
+        SCOPED_TRACE(rows);
+        EXPECT_EQ(bar->isVisible(), rows > fitting);
+        EXPECT_EQ(bar->maximum(), std::max(0, rows - 1 - visibleRows()));
+        EXPECT_EQ(grid.TopRow(), 1 + bar->value());
+        EXPECT_LE(bar->value(), bar->maximum());
+    }
+}
+
 TEST_F(FlexGridTest, HundredThousandRowsFillWithoutPaintingWhileRedrawIsOff)
 {
     struct PaintCounter : QObject {

@@ -3,6 +3,7 @@
 #include "platform/lang/lang.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace lang;
 
@@ -114,6 +115,13 @@ TEST_F(Lang, SixteenBitConversionRoundsHalfEvenAndOverflows)
     EXPECT_FALSE(fitsInt16(40000));
     EXPECT_EQ(CLng(2147483647.0), 2147483647);
     EXPECT_THROW(CLng(2147483648.0), OverflowError);
+    // Whole numbers are taken as they are, up to the limits.
+    EXPECT_EQ(CInt(-32768.0), -32768);
+    EXPECT_EQ(CInt(-0.0), 0);
+    EXPECT_EQ(CLng(-2147483648.0), std::numeric_limits<qint32>::min());
+    EXPECT_THROW(CLng(-2147483649.0), OverflowError);
+    EXPECT_THROW(CInt(std::numeric_limits<double>::infinity()), OverflowError);
+    EXPECT_THROW(CLng(std::numeric_limits<double>::quiet_NaN()), OverflowError);
 }
 
 TEST_F(Lang, CurrencyHoldsFourDecimalsExactly)
@@ -122,6 +130,14 @@ TEST_F(Lang, CurrencyHoldsFourDecimalsExactly)
     EXPECT_EQ(Currency::fromDouble(2.12355).raw(), 21236);
     EXPECT_EQ(Currency::fromDouble(0.1).raw(), 1000);
     EXPECT_EQ(Currency::fromDouble(-1.5).toString(), "-1.5");
+    // Whole numbers, on both sides of the largest one read without the decimal reading.
+    EXPECT_EQ(Currency::fromDouble(25).raw(), 250000);
+    EXPECT_EQ(Currency::fromDouble(-7).toString(), "-7");
+    EXPECT_EQ(Currency::fromDouble(-0.0).raw(), 0);
+    EXPECT_EQ(Currency::fromDouble(99999999999.0).raw(), 999999999990000);
+    EXPECT_EQ(Currency::fromDouble(100000000001.0).raw(), 1000000000010000);
+    EXPECT_EQ(Currency::fromDouble(-100000000001.0).raw(), -1000000000010000);
+    EXPECT_THROW(Currency::fromDouble(1e16), OverflowError);
     EXPECT_EQ(Currency::parse("1234.5")->toString(), "1234.5");
     EXPECT_EQ(Currency::parse(" -0.00005 ")->raw(), 0);
     EXPECT_EQ(Currency::parse("0.00015")->raw(), 2);
@@ -190,6 +206,9 @@ TEST_F(Lang, FormatWritesDatesAndTimes)
     EXPECT_EQ(Format(t, "mm-dd-yyyy"), "03-05-2024");
     EXPECT_EQ(Format(t, "d/m/yy h:nn"), "5/3/24 7:08");
     EXPECT_EQ(Format(QDate(2024, 12, 31), "dd/mm/yyyy"), "31/12/2024");
+    EXPECT_EQ(Format(QDateTime(QDate(5, 1, 2), QTime(23, 59, 0)), "dd/mm/yyyy hh:nn:ss"),
+              "02/01/0005 23:59:00");
+    EXPECT_EQ(Format(QDateTime(QDate(2007, 11, 20), QTime(0, 0)), "yy-m-d"), "07-11-20");
 }
 
 TEST_F(Lang, RegionalProfileCanBeOverriddenAndRestored)

@@ -94,7 +94,13 @@ bool esBaseOcupada(const ErrorInfo& e)
 
 QString nombreProceso()
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    // The program's file does not change while it runs: read once the application exists
+    // (every statement sent asks for it).
+    if (!QCoreApplication::instance())
+        return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    static const QString nombre =
+        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return nombre;
 }
 
 DB_Dll::DB_Dll()

@@ -54,6 +54,9 @@ QString sentenciaAlta(const CajaNueva& caja)
 {
     // The lot enters as a number: a label never carries SQL into the statement.
     const QString lote = lang::Trim(caja.lote).isEmpty() ? QStringLiteral("0") : numero(caja.lote);
+    // Both dates of the box from one formatting: the day is the time stamp's date part.
+    const QString alta = lang::Format(caja.fecha, QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+    const QString dia = alta.left(alta.indexOf(u' '));
     const QString valores =
         QStringList{numero(caja.planilla),
                     lote,
@@ -61,8 +64,8 @@ QString sentenciaAlta(const CajaNueva& caja)
                     caja.peso.toString(),
                     texto(core::gFunciones().FormatoCodigo(caja.producto, 25)),
                     numero(caja.secuencia),
-                    texto(lang::Format(caja.fecha, QStringLiteral("dd/mm/yyyy"))),
-                    texto(lang::Format(caja.fecha, QStringLiteral("dd/mm/yyyy hh:nn:ss"))),
+                    texto(dia),
+                    texto(alta),
                     numero(caja.pieza),
                     numero(caja.pedido),
                     numero(caja.piezas),

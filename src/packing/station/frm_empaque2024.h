@@ -372,6 +372,8 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     bool piezaRechazada_ = false;
     // The order whose pieces and boxes the screen shows; empty before the first load.
     QString pedidoCargado_;
+    // The field index found last for each data-field name asked of campoDe.
+    mutable QHash<QString, int> indicesCampos_;
 
     // The rewrite of one box chosen in the grid: what the click replaced in the weighing
     // fields, given back when the rewrite ends (after one rewrite, "Cancelar", or a click on a

@@ -50,9 +50,7 @@ QString fechaCorta(const QVariant& valor)
 
 QString frmEmpaque2024::textoPedido() const
 {
-    const int i =
-        core::gEnlaceCampos().IndiceCampo(QStringLiteral("IDPREPARACION"), controlesCampos());
-    return txtFields[i < 0 ? kIdPreparacion : i]->text();
+    return campoDe(QStringLiteral("IDPREPARACION"), kIdPreparacion)->text();
 }
 
 void frmEmpaque2024::inicializaGrid()

@@ -75,7 +75,18 @@ core::ErrorInfo errorEnCurso()
 
 QLineEdit* frmEmpaque2024::campoDe(const QString& dato, int porDefecto) const
 {
+    // Each confirmation asks for several fields: the index found before is taken while that
+    // field still carries the name, instead of reading every field's data field again.
+    if (const auto visto = indicesCampos_.constFind(dato); visto != indicesCampos_.cend()) {
+        QLineEdit* campo = txtFields.value(*visto);
+        if (campo && campo->property(core::EnlaceCampos::kPropiedadCampo)
+                             .toString()
+                             .compare(dato, Qt::CaseInsensitive) == 0)
+            return campo;
+    }
     const int i = core::gEnlaceCampos().IndiceCampo(dato, controlesCampos());
+    if (i >= 0)
+        indicesCampos_.insert(dato, i);
     return txtFields[i < 0 ? porDefecto : i];
 }
 

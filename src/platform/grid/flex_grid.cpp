@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <utility>
 
@@ -78,6 +79,18 @@ Qt::Alignment qtAlignment(int code, bool numeric)
     default: // flexAlignLeftCenter
         return Qt::AlignLeft | Qt::AlignVCenter;
     }
+}
+
+// Sets a bar's range from 0 to `maximum`. While the bar is needed both before and after (or
+// neither) and its position stays inside, nothing but the range changes: the range's signal,
+// on which the scroll area lays its bars and viewport out again, is then not sent (a grid that
+// grows a row at a time would otherwise be laid out again for every row).
+void setRange(QScrollBar* bar, int maximum)
+{
+    const bool onlyRange = bar->minimum() == 0 && (bar->maximum() > 0) == (maximum > 0) &&
+                           bar->value() <= maximum;
+    const QSignalBlocker quiet(onlyRange ? bar : nullptr);
+    bar->setRange(0, maximum);
 }
 
 // Focus that comes or goes because the window is activated or left, or a menu pops up, stays
@@ -469,7 +482,7 @@ void FlexGrid::updateScrollRanges()
     QScrollBar* vertical = verticalScrollBar();
     const int visibleRows = visibleScrollRows();
     const int scrollRows = std::max(0, rowCount_ - fixedRows_);
-    vertical->setRange(0, std::max(0, scrollRows - visibleRows));
+    setRange(vertical, std::max(0, scrollRows - visibleRows));
     vertical->setPageStep(visibleRows);
     topRow_ = fixedRows_ + vertical->value();
 
@@ -478,7 +491,7 @@ void FlexGrid::updateScrollRanges()
         scrollWidth += colWidthPx(c);
     QScrollBar* horizontal = horizontalScrollBar();
     const int viewWidth = std::max(0, viewport()->width() - fixedWidthPx());
-    horizontal->setRange(0, std::max(0, scrollWidth - viewWidth));
+    setRange(horizontal, std::max(0, scrollWidth - viewWidth));
     horizontal->setPageStep(std::max(1, viewWidth));
 }
 

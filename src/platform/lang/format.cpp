@@ -89,19 +89,44 @@ QString Format(Currency v, const QString& pattern)
 
 // ---- Dates ----------------------------------------------------------------------------------
 
+namespace
+{
+
+// Appends a whole number, zero-filled to `width` digits, without a temporary text (dates are
+// formatted for every row shown and every statement written).
+void appendNumber(QString& out, int x, int width)
+{
+    if (x < 0) {
+        out += QStringLiteral("%1").arg(x, width, 10, QLatin1Char('0'));
+        return;
+    }
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + x % 10);
+        x /= 10;
+    } while (x != 0);
+    for (int i = count; i < width; ++i)
+        out += QLatin1Char('0');
+    while (count > 0)
+        out += QLatin1Char(digits[--count]);
+}
+
+} // namespace
+
 QString Format(const QDateTime& v, const QString& pattern)
 {
     const QDate d = v.date();
     const QTime t = v.time();
     QString out;
+    out.reserve(pattern.size() + 4);
     bool afterHour = false;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern[i].toLower();
         qsizetype n = 1;
         while (i + n < pattern.size() && pattern[i + n].toLower() == c)
             ++n;
-        const auto two = [](int x) { return QStringLiteral("%1").arg(x, 2, 10, QLatin1Char('0')); };
-        const auto put = [&](int x) { out += n >= 2 ? two(x) : QString::number(x); };
+        const auto put = [&](int x) { appendNumber(out, x, n >= 2 ? 2 : 1); };
         switch (c.unicode()) {
         case 'd':
             put(d.day());
@@ -110,8 +135,7 @@ QString Format(const QDateTime& v, const QString& pattern)
             afterHour ? put(t.minute()) : put(d.month());
             break;
         case 'y':
-            out += n >= 3 ? QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'))
-                          : two(d.year() % 100);
+            appendNumber(out, n >= 3 ? d.year() : d.year() % 100, n >= 3 ? 4 : 2);
             break;
         case 'h':
             put(t.hour());
@@ -123,7 +147,7 @@ QString Format(const QDateTime& v, const QString& pattern)
             put(t.second());
             break;
         default:
-            out += pattern.mid(i, n);
+            out += QStringView(pattern).mid(i, n);
             break;
         }
         if (c == QLatin1Char('h'))

@@ -206,9 +206,18 @@ double roundHalfEven(double v, int digits)
     return detail::toDouble(d);
 }
 
+namespace
+{
+// A whole number rounds to itself: only a fraction needs the decimal rounding.
+double roundedWhole(double v)
+{
+    return v == std::trunc(v) ? v : roundHalfEven(v);
+}
+} // namespace
+
 qint16 CInt(double v)
 {
-    const double r = roundHalfEven(v);
+    const double r = roundedWhole(v);
     if (!std::isfinite(r) || r < kInt16Min || r > kInt16Max)
         throw OverflowError("Overflow");
     return qint16(r);
@@ -216,7 +225,7 @@ qint16 CInt(double v)
 
 qint32 CLng(double v)
 {
-    const double r = roundHalfEven(v);
+    const double r = roundedWhole(v);
     if (!std::isfinite(r) || r < std::numeric_limits<qint32>::min() ||
         r > std::numeric_limits<qint32>::max())
         throw OverflowError("Overflow");
@@ -250,6 +259,9 @@ Currency Currency::fromDouble(double v)
 {
     if (!std::isfinite(v))
         throw OverflowError("Overflow");
+    // A whole number well inside the range is exact in ten-thousandths: no decimal reading.
+    if (v == std::trunc(v) && std::fabs(v) < 1e11)
+        return fromRaw(qint64(v) * 10000);
     return fromDecimal(detail::fromDouble(v));
 }
 
