@@ -124,8 +124,8 @@ TEST(BoundValues, OnlyWholeLiteralsOfInsertRowsAreTakenOut)
         const auto p = sqlite::parameterize(text, sqlite::tokenize(text));
         QStringList out;
         if (p)
-            for (const sqlite::Token& t : p->values)
-                out << t.text;
+            for (const int at : p->taken)
+                out << p->tokens[at].text;
         return out.join(u'|').toStdString();
     };
     EXPECT_EQ(taken("INSERT INTO dbo.t (a, b) VALUES (1, 'x'), (2, N'y')"), "1|x|2|y");

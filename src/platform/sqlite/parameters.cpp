@@ -118,36 +118,44 @@ std::optional<Parameterized> parameterize(const QString& tsql, Tokens tokens)
         return std::nullopt;
     Parameterized p;
     p.shape.reserve(tsql.size());
-    p.values.reserve(taken.size());
     p.valueSlots.reserve(taken.size());
     int from = 0;
-    for (int v = 0; v < taken.size(); ++v) {
-        Token& t = tokens[taken[v]];
+    for (const int at : std::as_const(taken)) {
+        const Token& t = tokens[at];
         const Parameter::Kind kind = *boundKind(t);
         // The marker cannot stand in a batch that translates: the tokenizer refuses it.
         p.shape += QStringView(tsql).mid(from, t.position - from);
         p.shape += QChar(char16_t(1 + int(kind)));
         from = literalEnd(tsql, t);
-        p.values.append(t);
         p.valueSlots.append(ValueSlot{kind});
-        const QString n = QString::number(v + 1);
-        t.kind = Token::Parameter;
-        t.value = v;
-        t.text = kind == Parameter::Real ? QStringLiteral("CAST(?%1 AS REAL)").arg(n)
-                                         : QLatin1Char('?') + n;
     }
     p.shape += QStringView(tsql).mid(from);
     p.tokens = std::move(tokens);
+    p.taken = std::move(taken);
     return p;
 }
 
-bool bindValues(const QList<ValueSlot>& valueSlots, const Tokens& values, QList<Parameter>& out)
+Tokens withParameters(const Parameterized& p)
+{
+    Tokens tokens = p.tokens;
+    for (int v = 0; v < p.taken.size(); ++v) {
+        Token& t = tokens[p.taken[v]];
+        const QString n = QString::number(v + 1);
+        t.kind = Token::Parameter;
+        t.value = v;
+        t.text = p.valueSlots[v].kind == Parameter::Real ? QStringLiteral("CAST(?%1 AS REAL)").arg(n)
+                                                         : QLatin1Char('?') + n;
+    }
+    return tokens;
+}
+
+bool bindValues(const QList<ValueSlot>& valueSlots, const Parameterized& p, QList<Parameter>& out)
 {
     out.clear();
-    out.reserve(values.size());
-    for (int v = 0; v < values.size(); ++v) {
+    out.reserve(p.taken.size());
+    for (int v = 0; v < p.taken.size(); ++v) {
         const ValueSlot& s = valueSlots[v];
-        const QString& text = values[v].text;
+        const QString& text = p.tokens[p.taken[v]].text;
         Parameter p;
         p.kind = s.kind;
         if (s.kind == Parameter::Integer) {

@@ -25,9 +25,9 @@ struct ValueSlot {
 };
 
 struct Parameterized {
-    QString shape;              // the batch's text, each value taken out marked by its kind
-    Tokens tokens;              // the batch's tokens, each value taken out a Parameter token
-    Tokens values;              // the literal tokens taken out, in order
+    QString shape;               // the batch's text, each value taken out marked by its kind
+    Tokens tokens;               // the batch's tokens
+    QList<int> taken;            // the indexes of the literal tokens taken out, in order
     QList<ValueSlot> valueSlots; // one per value, its kind set
 };
 
@@ -36,9 +36,13 @@ struct Parameterized {
 // batch writes a parameter of its own ("?" or ":").
 std::optional<Parameterized> parameterize(const QString& tsql, Tokens tokens);
 
-// The values to bind, fitted as `valueSlots` say; false when one cannot be bound that way (a date
-// text the stored form does not read): the batch is then translated with its values written in.
-bool bindValues(const QList<ValueSlot>& valueSlots, const Tokens& values, QList<Parameter>& out);
+// The batch's tokens with each value taken out a Parameter token (?N), to translate its shape.
+Tokens withParameters(const Parameterized& p);
+
+// The values of `p` to bind, fitted as `valueSlots` say; false when one cannot be bound that way
+// (a date text the stored form does not read): the batch is then translated with its values
+// written in.
+bool bindValues(const QList<ValueSlot>& valueSlots, const Parameterized& p, QList<Parameter>& out);
 
 // Translates a batch whose tokens hold Parameter tokens, setting in `valueSlots` how each value
 // reaches its column.

@@ -74,7 +74,8 @@ std::optional<Translation> TranslationCache::translateShape(const QString& tsql)
     Shape made;
     if (!shape) {
         made.valueSlots = p->valueSlots;
-        made.translation = sqlite::translate(p->tokens, columns_.lookup(), made.valueSlots);
+        made.translation =
+            sqlite::translate(withParameters(*p), columns_.lookup(), made.valueSlots);
         if (!made.translation.error.isEmpty() ||
             ColumnCache::changesSchema(made.translation.steps))
             made.translation = Translation{};
@@ -85,7 +86,7 @@ std::optional<Translation> TranslationCache::translateShape(const QString& tsql)
     if (shape->translation.steps.isEmpty())
         return std::nullopt;
     Translation t = shape->translation;
-    if (!bindValues(shape->valueSlots, p->values, t.parameters))
+    if (!bindValues(shape->valueSlots, *p, t.parameters))
         return std::nullopt;
     return t;
 }
