@@ -16,7 +16,6 @@ using translatortest::rowsText;
 namespace
 {
 
-
 // Plant rows in SQL Server's dialect: they go through the translator like everything else.
 const char* const fixture = R"sql(
 CREATE TABLE dbo.Piezas (

@@ -23,7 +23,7 @@ std::string rowsText(const BatchResult& r, bool withTypes)
     for (const QVariantList& row : r.rows) {
         QStringList cells;
         for (const QVariant& v : row)
-            cells << (v.isNull()     ? QStringLiteral("NULL")
+            cells << (v.isNull()  ? QStringLiteral("NULL")
                       : withTypes ? QString::fromLatin1(v.typeName()) + u':' + v.toString()
                                   : v.toString());
         rows << cells.join(u'|');

@@ -57,21 +57,20 @@ QString sentenciaAlta(const CajaNueva& caja)
     // Both dates of the box from one formatting: the day is the time stamp's date part.
     const QString alta = lang::Format(caja.fecha, QStringLiteral("dd/mm/yyyy hh:nn:ss"));
     const QString dia = alta.left(alta.indexOf(u' '));
-    const QString valores =
-        QStringList{numero(caja.planilla),
-                    lote,
-                    QStringLiteral("0"),
-                    caja.peso.toString(),
-                    texto(core::gFunciones().FormatoCodigo(caja.producto, 25)),
-                    numero(caja.secuencia),
-                    texto(dia),
-                    texto(alta),
-                    numero(caja.pieza),
-                    numero(caja.pedido),
-                    numero(caja.piezas),
-                    QString::number(caja.congelado),
-                    QString::number(caja.alvacio)}
-            .join(u',');
+    const QString valores = QStringList{numero(caja.planilla),
+                                        lote,
+                                        QStringLiteral("0"),
+                                        caja.peso.toString(),
+                                        texto(core::gFunciones().FormatoCodigo(caja.producto, 25)),
+                                        numero(caja.secuencia),
+                                        texto(dia),
+                                        texto(alta),
+                                        numero(caja.pieza),
+                                        numero(caja.pedido),
+                                        numero(caja.piezas),
+                                        QString::number(caja.congelado),
+                                        QString::number(caja.alvacio)}
+                                .join(u',');
     return QStringLiteral(" INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA,IDTROPA,ORDEN,KG,idArticulo,"
                           "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, idpreparacion, "
                           "Bultos, congelado, alvacio) ") +

@@ -15,17 +15,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QScopeGuard>
 #include <QSqlResult>
-#include <algorithm>
-#include <cstdlib>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -599,22 +599,9 @@ bool onlyTransactionSteps(const QList<sqlite::Step>& steps)
 bool isReadAlone(const sqlite::Translation& t)
 {
     return t.steps.size() == 1 && t.steps[0].kind == sqlite::Step::Sql && !t.steps[0].page &&
-           !t.updlock && QStringView(t.steps[0].sql).trimmed().startsWith(u"SELECT", Qt::CaseInsensitive);
+           !t.updlock &&
+           QStringView(t.steps[0].sql).trimmed().startsWith(u"SELECT", Qt::CaseInsensitive);
 }
-
-} // namespace
-
-bool Connection::runStatement(const QString& sql, QueryResult* result, long* affected,
-                              EngineFailure& failure, const QList<sqlite::Parameter>* values)
-{
-    if (engine_ == Engine::Embedded)
-        return runSqlite(sql, result, affected, failure, values);
-    Q_ASSERT(!values || values->isEmpty()); // only the embedded engine is given values to bind
-    return runOdbc(sql, result, affected, failure);
-}
-
-namespace
-{
 
 // Binds `values` to the statement's parameters ?N (N-1 indexes `values`); the texts stay in
 // `values` while the statement runs.
@@ -631,8 +618,8 @@ int bindValues(sqlite3_stmt* statement, const QList<sqlite::Parameter>& values)
         const sqlite::Parameter& v = values[n - 1];
         const int rc = v.kind == sqlite::Parameter::Integer
                            ? sqlite3_bind_int64(statement, i, v.integer)
-                           : sqlite3_bind_text(statement, i, v.text.constData(),
-                                               int(v.text.size()), SQLITE_STATIC);
+                           : sqlite3_bind_text(statement, i, v.text.constData(), int(v.text.size()),
+                                               SQLITE_STATIC);
         if (rc != SQLITE_OK)
             return rc;
     }
@@ -640,6 +627,15 @@ int bindValues(sqlite3_stmt* statement, const QList<sqlite::Parameter>& values)
 }
 
 } // namespace
+
+bool Connection::runStatement(const QString& sql, QueryResult* result, long* affected,
+                              EngineFailure& failure, const QList<sqlite::Parameter>* values)
+{
+    if (engine_ == Engine::Embedded)
+        return runSqlite(sql, result, affected, failure, values);
+    Q_ASSERT(!values || values->isEmpty()); // only the embedded engine is given values to bind
+    return runOdbc(sql, result, affected, failure);
+}
 
 bool Connection::runSqlite(const QString& sql, QueryResult* result, long* affected,
                            EngineFailure& failure, const QList<sqlite::Parameter>* values)

@@ -39,7 +39,6 @@ enum class Engine {
     Access, // an Access file through the MDBTools ODBC driver: read-only, statements unchanged
 };
 
-
 // The rows of the first statement of a batch that returned rows.
 struct QueryResult {
     QList<Column> columns;

@@ -4,8 +4,8 @@
 #include "platform/ado/column.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 struct sqlite3;

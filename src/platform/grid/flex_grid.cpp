@@ -87,8 +87,8 @@ Qt::Alignment qtAlignment(int code, bool numeric)
 // grows a row at a time would otherwise be laid out again for every row).
 void setRange(QScrollBar* bar, int maximum)
 {
-    const bool onlyRange = bar->minimum() == 0 && (bar->maximum() > 0) == (maximum > 0) &&
-                           bar->value() <= maximum;
+    const bool onlyRange =
+        bar->minimum() == 0 && (bar->maximum() > 0) == (maximum > 0) && bar->value() <= maximum;
     const QSignalBlocker quiet(onlyRange ? bar : nullptr);
     bar->setRange(0, maximum);
 }

@@ -143,8 +143,9 @@ Tokens withParameters(const Parameterized& p)
         const QString n = QString::number(v + 1);
         t.kind = Token::Parameter;
         t.value = v;
-        t.text = p.valueSlots[v].kind == Parameter::Real ? QStringLiteral("CAST(?%1 AS REAL)").arg(n)
-                                                         : QLatin1Char('?') + n;
+        t.text = p.valueSlots[v].kind == Parameter::Real
+                     ? QStringLiteral("CAST(?%1 AS REAL)").arg(n)
+                     : QLatin1Char('?') + n;
     }
     return tokens;
 }

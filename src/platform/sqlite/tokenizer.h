@@ -29,13 +29,13 @@ class TranslateError : public std::runtime_error
 
 struct Token {
     enum Kind {
-        Word,     // keyword or plain name: SELECT, dbo, TA_USUARIOS
-        Name,     // [bracketed] or "double-quoted" name; `text` holds the name itself
-        Text,     // 'quoted' or N'quoted' text; `text` holds the value, quotes undone
-        Number,   // 12, 1.5, .5, 1e3
-        Variable, // @name or @@name; `text` keeps the at signs
-        Operator, // + - * / % = < > <= >= <> != ( ) , . ; and the rest
-        Binary,   // 0x1F00: `text` holds SQLite's spelling X'1F00' (odd digits get a leading 0)
+        Word,      // keyword or plain name: SELECT, dbo, TA_USUARIOS
+        Name,      // [bracketed] or "double-quoted" name; `text` holds the name itself
+        Text,      // 'quoted' or N'quoted' text; `text` holds the value, quotes undone
+        Number,    // 12, 1.5, .5, 1e3
+        Variable,  // @name or @@name; `text` keeps the at signs
+        Operator,  // + - * / % = < > <= >= <> != ( ) , . ; and the rest
+        Binary,    // 0x1F00: `text` holds SQLite's spelling X'1F00' (odd digits get a leading 0)
         Parameter, // a literal value taken out of the batch (parameters.h): `text` holds its
                    // SQLite spelling, ?N or CAST(?N AS REAL); `value` its index
     };

@@ -76,8 +76,7 @@ std::optional<Translation> TranslationCache::translateShape(const QString& tsql)
         made.valueSlots = p->valueSlots;
         made.translation =
             sqlite::translate(withParameters(*p), columns_.lookup(), made.valueSlots);
-        if (!made.translation.error.isEmpty() ||
-            ColumnCache::changesSchema(made.translation.steps))
+        if (!made.translation.error.isEmpty() || ColumnCache::changesSchema(made.translation.steps))
             made.translation = Translation{};
         shape = shapes_.keep(p->shape, made);
         if (!shape)
