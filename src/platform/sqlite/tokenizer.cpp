@@ -69,18 +69,13 @@ const KnownWord* knownWord(QStringView text)
 
 } // namespace
 
-void Token::setWord(const QString& w)
+void Token::setWord(QStringView w)
 {
     kind = Word;
-    if (const KnownWord* k = knownWord(w)) {
-        text = k->key == w ? k->key : w; // spelled in capitals: the shared copy
-        key = &k->key;
-        keyword = k->keyword;
-    } else {
-        text = w;
-        key = nullptr;
-        keyword = false;
-    }
+    const KnownWord* k = knownWord(w);
+    text = k && k->key == w ? k->key : w.toString(); // spelled in capitals: the shared copy
+    key = k ? &k->key : nullptr;
+    keyword = k && k->keyword;
 }
 
 bool Token::is(const char* word) const
@@ -110,30 +105,28 @@ QString where(const QString& sql, int pos)
     return QStringLiteral(" at line %1 (\"%2\")").arg(line).arg(sql.mid(pos, 20).simplified());
 }
 
+// The index after the `close` that ends a text or name begun at `start` (a doubled `close` stands
+// for itself), or -1 when nothing ends it.
+int quotedEnd(const QString& sql, int start, QChar close)
+{
+    for (qsizetype i = sql.indexOf(close, start); i >= 0; i = sql.indexOf(close, i + 2)) {
+        if (i + 1 >= sql.size() || sql[i + 1] != close)
+            return int(i + 1);
+    }
+    return -1;
+}
+
 // Reads a text or name closed by `close`, where a doubled `close` stands for itself.
 int readQuoted(const QString& sql, int start, QChar close, QString& value, const char* what)
 {
-    int i = start;
-    value.clear();
-    // Most texts hold no doubled quote: taken whole.
-    if (const qsizetype end = sql.indexOf(close, start);
-        end >= 0 && (end + 1 >= sql.size() || sql[end + 1] != close)) {
-        value = sql.mid(start, end - start);
-        return int(end + 1);
-    }
-    while (i < sql.size()) {
-        if (sql[i] == close) {
-            if (i + 1 < sql.size() && sql[i + 1] == close) {
-                value += close;
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        value += sql[i++];
-    }
-    throw TranslateError(QStringLiteral("unterminated %1").arg(QLatin1String(what)) +
-                         where(sql, start - 1));
+    const int end = quotedEnd(sql, start, close);
+    if (end < 0)
+        throw TranslateError(QStringLiteral("unterminated %1").arg(QLatin1String(what)) +
+                             where(sql, start - 1));
+    value = sql.mid(start, end - 1 - start);
+    if (value.contains(close)) // only doubled here
+        value.replace(QString(2, close), QString(close));
+    return end;
 }
 
 // A binary constant 0x… from `start`: its spelling in SQLite, X'…' with an even number of digits
@@ -260,12 +253,7 @@ Tokens tokenize(const QString& sql)
             int j = i + 1;
             while (j < n && isWordChar(sql[j]))
                 ++j;
-            const QStringView w = QStringView(sql).mid(i, j - i);
-            const KnownWord* k = knownWord(w);
-            t.kind = Token::Word;
-            t.text = k && k->key == w ? k->key : w.toString(); // capitals: the shared copy
-            t.key = k ? &k->key : nullptr;
-            t.keyword = k && k->keyword;
+            t.setWord(QStringView(sql).mid(i, j - i));
             i = j;
         } else {
             t.kind = Token::Operator;
@@ -315,23 +303,11 @@ bool isKeyword(const QString& w)
 
 int literalEnd(const QString& sql, const Token& t)
 {
-    int i = t.position;
     if (t.kind != Token::Text)
-        return i + int(t.text.size());
-    if (sql[i] != u'\'')
-        ++i; // N'
-    ++i;
-    while (i < sql.size()) {
-        if (sql[i] == u'\'') {
-            if (i + 1 < sql.size() && sql[i + 1] == u'\'') {
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
-    }
-    return int(sql.size());
+        return t.position + int(t.text.size());
+    const int open = t.position + (sql[t.position] == u'\'' ? 1 : 2); // '…' or N'…'
+    const int end = quotedEnd(sql, open, u'\'');
+    return end < 0 ? int(sql.size()) : end;
 }
 
 QString tokenSql(const Token& t)

@@ -62,7 +62,8 @@ struct Token {
     }
     QString upper() const { return key ? *key : text.toUpper(); }
     // Makes this token the word (or operator) `w`.
-    void setWord(const QString& w);
+    void setWord(QStringView w);
+    void setWord(QLatin1String w) { setWord(QStringView(QString(w))); }
 };
 
 using Tokens = QList<Token>;
