@@ -160,9 +160,12 @@ void WorkbookExport::AbrirExcel(int& cantHojas)
 void WorkbookExport::tally(int row, int column)
 {
     const spreadsheet::Cell* c = sheet().cell(row, column);
-    if (row > filaExcel_ && c &&
-        (c->kind == spreadsheet::Cell::Kind::Number || c->kind == spreadsheet::Cell::Kind::Date))
-        sums_[column] += c->number;
+    if (row <= filaExcel_ || !c ||
+        (c->kind != spreadsheet::Cell::Kind::Number && c->kind != spreadsheet::Cell::Kind::Date))
+        return;
+    if (sums_.size() <= size_t(column))
+        sums_.resize(size_t(column) + 1);
+    sums_[size_t(column)] += c->number;
 }
 
 void WorkbookExport::EncabezadoExcel(const QStringList& captions, const QList<int>& widths)
@@ -403,7 +406,7 @@ void WorkbookExport::writeTotals(int row, int lastRow, const QString& camposTota
             s.setFormula(row, k + 1,
                          QStringLiteral("=SUM(") + letter + first + QLatin1Char(':') + letter +
                              last + QLatin1Char(')'),
-                         sums_.value(k + 1));
+                         size_t(k + 1) < sums_.size() ? sums_[size_t(k + 1)] : 0);
         }
     }
 }

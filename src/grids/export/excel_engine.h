@@ -11,10 +11,10 @@
 
 #include <QDate>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace grids
 {
@@ -139,7 +139,7 @@ class WorkbookExport
     bool toFile_ = false;
     QString path_;
     std::unique_ptr<spreadsheet::Workbook> book_;
-    QHash<int, double> sums_; // the numbers and dates of the data rows, by column
+    std::vector<double> sums_; // the numbers and dates of the data rows, by column from 1
     QString elTitulo_, elTitulo1_;
     int filaExcel_ = 1;
     QElapsedTimer events_;

@@ -54,6 +54,17 @@ struct Cell {
 class Workbook;
 class BookWriter;
 
+// How a number format shows numbers, enough to tell how many characters it takes (the writer's
+// estimate of a fitted column's width).
+struct NumberShape {
+    bool date = false;
+    int dateLength = 0;
+    bool fixed = false; // a "0" or "#" pattern
+    int decimals = 0;
+    double scale = 1; // 10 to the decimals
+    bool grouping = false;
+};
+
 // One worksheet. Rows and columns count from 1, as the automation did.
 //
 // In a workbook written while it is filled (Workbook::streamed) a sheet keeps only the row last
@@ -147,6 +158,7 @@ class Sheet
     template <typename Change> void updateStyle(int row, int column, const Change& change);
     // The format a date written without one gets: the one in force when it is a date format.
     quint16 dateFormatFor(const Cell& cell, int column, const DateValue& value);
+    const NumberShape& shapeOfFormat(quint16 format) const;
     // Width estimates for the fitted columns, by column index from 0.
     std::vector<double> fittedWidths() const;
     // The width one cell of column `column` asks for; negative for an empty cell.
@@ -161,6 +173,7 @@ class Sheet
     size_t widestRow_ = 0; // cells in the longest row: a new row is given room for as many
     std::vector<Column> columns_;
     QStringList formats_{QString()};
+    mutable std::vector<NumberShape> shapes_; // by format index, read when first measured
     QHash<QString, quint16> formatIndexes_;
     qint32 tick_ = 0;
     double standardFontSize_ = 11;

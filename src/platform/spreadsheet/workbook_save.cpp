@@ -25,16 +25,6 @@ namespace spreadsheet
 namespace
 {
 
-// How a number format shows numbers, enough to tell how many characters it takes.
-struct NumberShape {
-    bool date = false;
-    int dateLength = 0;
-    bool fixed = false; // a "0" or "#" pattern
-    int decimals = 0;
-    double scale = 1; // 10 to the decimals
-    bool grouping = false;
-};
-
 NumberShape shapeOf(const QString& format)
 {
     NumberShape shape;
@@ -150,6 +140,13 @@ class CellText
 
 } // namespace
 
+const NumberShape& Sheet::shapeOfFormat(quint16 format) const
+{
+    while (shapes_.size() < size_t(formats_.size()))
+        shapes_.push_back(shapeOf(formats_.at(qsizetype(shapes_.size()))));
+    return shapes_[format];
+}
+
 double Sheet::fittedWidth(const Cell& cell, int column) const
 {
     int chars = 0;
@@ -165,7 +162,7 @@ double Sheet::fittedWidth(const Cell& cell, int column) const
     case Cell::Kind::Number:
     case Cell::Kind::Date:
     case Cell::Kind::Formula:
-        chars = shownLength(cell.number, shapeOf(formats_.at(effectiveFormat(cell, column))));
+        chars = shownLength(cell.number, shapeOfFormat(effectiveFormat(cell, column)));
         break;
     }
     const CellStyle style = unpackStyle(cell.style);
