@@ -203,6 +203,16 @@ void irA(grids::DmDbGrid& grid, int page)
     grid.cboPagSelect->setCurrentIndex(page - 1);
 }
 
+// Shows `page` through the page list, loading it again when it is the page shown already: the
+// data layer then serves it last, as when the operator arrives at it.
+void mostrar(grids::DmDbGrid& grid, int page)
+{
+    if (grid.PaginaActual() == page)
+        grid.CargarGrid();
+    else
+        irA(grid, page);
+}
+
 // The grid's statement opened as the grid opens it, every field of every row read.
 int abrir(const QString& statement)
 {
@@ -253,7 +263,7 @@ void BM_ColdPageChanges(benchmark::State& state)
             std::vector<double> ours, keyset, offset, change;
             int rows = 0, floorRows = 0;
             for (int i = 0; i < kSamples; ++i) {
-                irA(grid, m.from);
+                mostrar(grid, m.from);
                 otra.commit();
                 ours.push_back(banco::msOf([&] { rows = abrir(statement); }));
                 otra.commit();
@@ -262,7 +272,7 @@ void BM_ColdPageChanges(benchmark::State& state)
                     otra.commit();
                     offset.push_back(banco::msOf([&] { floor.skipping(after); }));
                 }
-                irA(grid, m.from);
+                mostrar(grid, m.from);
                 otra.commit();
                 change.push_back(banco::msOf([&] { irA(grid, m.to); }));
             }
@@ -302,7 +312,7 @@ void BM_PageStatement(benchmark::State& state)
             int rows = 0, floorRows = 0;
             for (int i = 0; i < kSamples; ++i) {
                 // The page before is the one served last: the statement follows it.
-                irA(grid, page - 1 > 0 ? page - 1 : 2);
+                mostrar(grid, page - 1 > 0 ? page - 1 : 2);
                 ours.push_back(banco::msOf([&] { rows = abrir(statement); }));
                 keyset.push_back(
                     banco::msOf([&] { floorRows = floor.page(qint64(page - 1) * kPageSize); }));

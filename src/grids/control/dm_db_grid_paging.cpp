@@ -77,10 +77,13 @@ std::optional<int> DmDbGrid::contarFilas(const std::shared_ptr<GridDatabase>& db
         std::unique_ptr<RowSource> rows = db->open(sql_);
         return rows ? std::optional<int>(rows->recordCount()) : std::nullopt;
     }
-    std::unique_ptr<RowSource> rows = db->open(conteo);
-    if (!rows)
-        return std::nullopt;
-    return rows->eof() ? 0 : rows->value(0).toInt();
+    // The count the grid composed; where the server refuses it, the rows of the host's own
+    // statement under the search, counted as they arrive (the data layer reports that one).
+    if (std::unique_ptr<RowSource> rows = db->openBuilt(conteo))
+        return rows->eof() ? 0 : rows->value(0).toInt();
+    db->clearErrors();
+    std::unique_ptr<RowSource> rows = db->open(sentenciaFiltrada(sql_, q.clausulaWhere, false));
+    return rows ? std::optional<int>(rows->recordCount()) : std::nullopt;
 }
 
 void DmDbGrid::CargarPaginas()

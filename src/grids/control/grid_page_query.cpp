@@ -212,7 +212,7 @@ bool desdeElFinal(int page, int lastPage, int shownPage, bool shownFromEnd)
         return false;
     if (page >= lastPage)
         return true;
-    if (shownPage > 0 && std::abs(page - shownPage) == 1)
+    if (shownPage > 0 && std::abs(page - shownPage) <= 1)
         return shownFromEnd;
     return page > (lastPage + 1) / 2;
 }

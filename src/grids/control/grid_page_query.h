@@ -79,8 +79,8 @@ std::optional<QString> ordenSobreTabla(const QString& orderBy, const QString& sq
 // name and its ordering can be said over that table.
 bool paginaSobreTabla(const PageQuery& q);
 
-// Whether a page drawn from the end skips fewer rows: the last page, a page next to one drawn
-// from the end, or any page past the middle.
+// Whether a page is drawn from the end: the last page, the page shown or one next to it as the
+// page shown was drawn, and any other page past the middle (it skips fewer rows that way).
 bool desdeElFinal(int page, int lastPage, int shownPage, bool shownFromEnd);
 
 // The FROM clause of the page statement (`ArmarPaginacion`); "" for a statement run as written.
