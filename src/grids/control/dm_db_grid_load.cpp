@@ -223,8 +223,10 @@ std::unique_ptr<RowSource> DmDbGrid::abrirPagina(GridDatabase& db, PageQuery& q)
         sentenciaPagina_ = pageStatement(q);
         if (isFullFace())
             sentenciaPagina_.replace(u'|', u',');
-        if (std::unique_ptr<RowSource> rows = db.openBuilt(sentenciaPagina_))
-            return rows;
+        bool refused = false;
+        std::unique_ptr<RowSource> rows = db.openBuilt(sentenciaPagina_, refused);
+        if (rows || !refused)
+            return rows; // the page, or a failure the data layer has reported
         db.clearErrors();
         formaPagina_ = tabla ? FormaPagina::Derivada : FormaPagina::ComoEscrita;
     }

@@ -79,10 +79,14 @@ std::optional<int> DmDbGrid::contarFilas(const std::shared_ptr<GridDatabase>& db
     }
     // The count the grid composed; where the server refuses it, the rows of the host's own
     // statement under the search, counted as they arrive (the data layer reports that one).
-    if (std::unique_ptr<RowSource> rows = db->openBuilt(conteo))
+    bool refused = false;
+    std::unique_ptr<RowSource> rows = db->openBuilt(conteo, refused);
+    if (rows)
         return rows->eof() ? 0 : rows->value(0).toInt();
+    if (!refused)
+        return std::nullopt; // the data layer has reported it
     db->clearErrors();
-    std::unique_ptr<RowSource> rows = db->open(sentenciaFiltrada(sql_, q.clausulaWhere, false));
+    rows = db->open(sentenciaFiltrada(sql_, q.clausulaWhere, false));
     return rows ? std::optional<int>(rows->recordCount()) : std::nullopt;
 }
 

@@ -37,8 +37,9 @@ class DbDllDatabase : public GridDatabase
             return nullptr;
         return std::make_unique<RecordsetRows>(std::move(rs));
     }
-    std::unique_ptr<RowSource> openBuilt(const QString& sql) override
+    std::unique_ptr<RowSource> openBuilt(const QString& sql, bool& refused) override
     {
+        refused = false;
         QString origen = db_.SS_TSinonimos(sql);
         if (core::esConexionOracle(db_.gCnn.ConnectionString()))
             origen = core::ORACLE_Dicc(origen, db_.gCnn.ConnectionString());
@@ -46,9 +47,8 @@ class DbDllDatabase : public GridDatabase
         try {
             rs->Open(origen, &db_.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
         } catch (const ado::ComError& e) {
-            if (e.Number() == ado::adErrCommand || e.Number() == ado::adErrNoObject)
-                return nullptr;
-            return open(sql);
+            refused = e.Number() == ado::adErrCommand || e.Number() == ado::adErrNoObject;
+            return refused ? nullptr : open(sql);
         }
         QCoreApplication::processEvents();
         return std::make_unique<RecordsetRows>(std::move(rs));
