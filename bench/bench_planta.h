@@ -19,6 +19,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <vector>
@@ -124,9 +125,11 @@ inline double peakMb()
 {
     return memoryMb("VmHWM:");
 }
-// The peak starts again from the memory in use now.
+// The peak starts again from the memory in use now: the heap's free pages are first given back
+// to the system, so that memory freed by earlier work, still resident, is not counted as in use.
 inline void resetPeak()
 {
+    malloc_trim(0);
     const int fd = ::open("/proc/self/clear_refs", O_WRONLY);
     if (fd < 0)
         return;

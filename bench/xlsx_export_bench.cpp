@@ -4,9 +4,10 @@
 // with NULLs) from a table of the embedded database, against the floor in the same run: the same
 // rows read by a statement prepared once on plain SQLite and written with libxlsxwriter directly
 // (the same cells with the same formats and shading, titles, header and totals, constant-memory
-// mode). The two alternate, run after run; each run prints both times and their ratio, and the
-// peak of the process's resident memory during each (and its growth over the memory in use when
-// the run began); then the medians, the worst ratio of the runs and the larger peaks.
+// mode). After one unmeasured run of each, the two alternate, run after run, each going first in
+// every other run; each run prints both times and their ratio, and the peak of the process's
+// resident memory during each (and its growth over the memory in use when the run began); then
+// the medians, the worst ratio of the runs and the larger peaks.
 // Run by hand: build/bench/xlsx_export_bench (about half a minute).
 #include "bench_planta.h"
 #include "grids/export/program_export.h"
@@ -208,26 +209,32 @@ void BM_ExportVsLibxlsxwriter(benchmark::State& state)
         std::vector<double> programa, directo;
         double worst = 0, peakOurs = 0, peakFloor = 0, growthOurs = 0, growthFloor = 0;
         int records = 0, floorRecords = 0;
+        const auto exportar = [&] {
+            QFile::remove(ours);
+            const auto result = grids::ExportarExcelPorRS(
+                QString::fromUtf8(kSql), false, QStringLiteral("Prueba"), QString(), ours, nullptr,
+                0, QStringLiteral("IMPORTE,TIPO"));
+            if (result.status != grids::ExportResult::Status::Saved)
+                state.SkipWithError(result.error.toUtf8().constData());
+            records = result.records;
+        };
+        const auto piso = [&] {
+            QFile::remove(floor);
+            floorRecords = exportarDirecto(s.dir.filePath(QStringLiteral("planta.db")), floor);
+        };
+        // One of each unmeasured first: the database file read into the cache, the code paged in.
+        exportar();
+        piso();
         for (int i = 0; i < kSamples; ++i) {
             double peak = 0, growth = 0, floorPeak = 0, floorGrowth = 0;
-            QFile::remove(ours);
-            programa.push_back(measured(
-                [&] {
-                    const auto result = grids::ExportarExcelPorRS(
-                        QString::fromUtf8(kSql), false, QStringLiteral("Prueba"), QString(), ours,
-                        nullptr, 0, QStringLiteral("IMPORTE,TIPO"));
-                    if (result.status != grids::ExportResult::Status::Saved)
-                        state.SkipWithError(result.error.toUtf8().constData());
-                    records = result.records;
-                },
-                peak, growth));
-            QFile::remove(floor);
-            directo.push_back(measured(
-                [&] {
-                    floorRecords =
-                        exportarDirecto(s.dir.filePath(QStringLiteral("planta.db")), floor);
-                },
-                floorPeak, floorGrowth));
+            // Which of the two goes first alternates, run after run.
+            if (i % 2 == 0) {
+                programa.push_back(measured(exportar, peak, growth));
+                directo.push_back(measured(piso, floorPeak, floorGrowth));
+            } else {
+                directo.push_back(measured(piso, floorPeak, floorGrowth));
+                programa.push_back(measured(exportar, peak, growth));
+            }
             const double ratio = programa.back() / directo.back();
             worst = std::max(worst, ratio);
             peakOurs = std::max(peakOurs, peak);
@@ -246,6 +253,19 @@ void BM_ExportVsLibxlsxwriter(benchmark::State& state)
         std::printf("peak memory: %.1f MB (+%.1f over the run's start), floor's %.1f MB (+%.1f): "
                     "%.2fx\n",
                     peakOurs, growthOurs, peakFloor, growthFloor, peakOurs / peakFloor);
+        // What of the export's growth is the statement's rows as the data layer holds them: the
+        // same statement opened on gDB and read to its end, nothing written.
+        double rowsPeak = 0, rowsGrowth = 0;
+        int read = 0;
+        measured(
+            [&] {
+                const auto rows = grids::programQuerySource()->open(QString::fromUtf8(kSql));
+                for (; rows && !rows->eof(); rows->moveNext())
+                    ++read;
+            },
+            rowsPeak, rowsGrowth);
+        std::printf("the statement's %d rows opened and read alone: peak %.1f MB (+%.1f)\n", read,
+                    rowsPeak, rowsGrowth);
         state.SetIterationTime(m / 1000.0);
     }
 }
