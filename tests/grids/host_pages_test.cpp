@@ -79,6 +79,24 @@ class HostPagesTest : public dbdlltest::BaseDatos, public ::testing::WithParamIn
     }
 
     static QString texto() { return plantatest::texto(); }
+
+    // The face under test on `sql`, keyed by ID, loaded at its first page.
+    std::unique_ptr<grids::DmDbGrid> loaded(const char* sql) const
+    {
+        std::unique_ptr<grids::DmDbGrid> grid;
+        if (GetParam()) {
+            auto udb = std::make_unique<grids::DmDbGridUDB>();
+            udb->pConnString = texto();
+            grid = std::move(udb);
+        } else {
+            grid = std::make_unique<grids::DmDbGrid>();
+        }
+        grid->setSql(QString::fromUtf8(sql));
+        grid->setPrimaryKey("ID");
+        grid->setPageSize(kPageSize);
+        grid->LoadDmDBGrid();
+        return grid;
+    }
     QStringList ids(const QString& sql) { return plantatest::firstColumn(cn, sql); }
 
     static QStringList shown(const grids::DmDbGrid& grid)
@@ -99,7 +117,6 @@ class HostPagesTest : public dbdlltest::BaseDatos, public ::testing::WithParamIn
 
 TEST_P(HostPagesTest, EveryPageHoldsTheStatementsOwnRowsInItsOrder)
 {
-    const bool reduced = GetParam();
     for (const Host& h : kHosts) {
         SCOPED_TRACE(h.shape);
         const QStringList all = ids(QString::fromUtf8(h.expected));
@@ -107,18 +124,7 @@ TEST_P(HostPagesTest, EveryPageHoldsTheStatementsOwnRowsInItsOrder)
         const int pages = (int(all.size()) + kPageSize - 1) / kPageSize;
         auto page = [&](int n) { return all.mid((n - 1) * kPageSize, kPageSize); };
 
-        std::unique_ptr<grids::DmDbGrid> grid;
-        if (reduced) {
-            auto udb = std::make_unique<grids::DmDbGridUDB>();
-            udb->pConnString = texto();
-            grid = std::move(udb);
-        } else {
-            grid = std::make_unique<grids::DmDbGrid>();
-        }
-        grid->setSql(QString::fromUtf8(h.sql));
-        grid->setPrimaryKey("ID");
-        grid->setPageSize(kPageSize);
-        grid->LoadDmDBGrid();
+        const auto grid = loaded(h.sql);
         ASSERT_EQ(grid->UltimaPagina(), pages);
         EXPECT_TRUE(grid->SentenciaPagina().contains("Paginacion"))
             << "paged: " << grid->SentenciaPagina().toStdString();
@@ -143,6 +149,43 @@ TEST_P(HostPagesTest, EveryPageHoldsTheStatementsOwnRowsInItsOrder)
             EXPECT_EQ(shown(*grid), page(n)) << "jump to page " << n;
         }
     }
+}
+
+// Another station commits between page changes: rows ordered before the page shown and one of
+// the rows after it deleted. The page after is the statement's rows that now follow the last row
+// shown, and the page before those that now precede the first row of the page then shown. (A
+// host paged through its own statement as a derived table pages by position instead.)
+TEST_P(HostPagesTest, TheNextAndPreviousPagesFollowTheRowsShownAcrossAnotherStationsCommits)
+{
+    const char* const host = "SELECT ID, NOMBRE FROM V_TA_PAG ORDER BY NOMBRE DESC";
+    const QString order = QStringLiteral("SELECT ID FROM V_TA_PAG ORDER BY NOMBRE DESC, ID");
+    const auto grid = loaded(host);
+    grid->cmdSiguiente_Click();
+    grid->cmdSiguiente_Click();
+    const QStringList third = shown(*grid);
+    ASSERT_EQ(third.join(','), ids(order).mid(2 * kPageSize, kPageSize).join(','));
+
+    // Rows that order first ("zz" before every name, descending) and the second row after the
+    // page shown gone.
+    const QStringList before = ids(order);
+    const QString gone = before.value(int(before.indexOf(third.last())) + 2);
+    cn.Execute("INSERT INTO V_TA_PAG VALUES (101, 'zz', 1, 1, 1), (102, 'zz', 2, 1, 1), "
+               "(103, 'zzz', 3, 1, 1)");
+    cn.Execute(QStringLiteral("DELETE FROM V_TA_PAG WHERE ID = %1").arg(gone));
+    QStringList now = ids(order);
+    grid->cmdSiguiente_Click();
+    const QStringList next = shown(*grid);
+    EXPECT_EQ(next.join(','), now.mid(now.indexOf(third.last()) + 1, kPageSize).join(','))
+        << now.join(',').toStdString();
+    EXPECT_FALSE(next.contains(gone));
+
+    // Another commit, then back: the rows just before the page shown.
+    cn.Execute("INSERT INTO V_TA_PAG VALUES (104, 'zzzz', 4, 1, 1)");
+    now = ids(order);
+    grid->cmdAnterior_Click();
+    const qsizetype first = now.indexOf(next.first());
+    EXPECT_EQ(shown(*grid).join(','), now.mid(first - kPageSize, kPageSize).join(','))
+        << now.join(',').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFaces, HostPagesTest, ::testing::Values(false, true),
