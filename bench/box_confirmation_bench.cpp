@@ -74,8 +74,21 @@ void crearBase(const QTemporaryDir& dir)
     }
     cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
                "'EMPAQUE', 1)");
+    // The cattle cut of the boning type, and the cattle half "D1" of lot 321, sheet 7, whose
+    // boxes the order packs.
+    cn.Execute("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', "
+               "'TipoDesposte', '1')");
     cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES "
-               "('1001', 'Bife angosto sin hueso', '1', '1')");
+               "('1001', 'Bife angosto sin hueso', '   1', '   B')");
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDRUBRO) VALUES ('NOV', "
+               "'NOVILLO', '   B')");
+    cn.Execute("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, "
+               "CATEGORIA) VALUES (321, 7, 3, 120.5, 119, 'NOV')");
+    cn.Execute("INSERT INTO V_MV_TROPA_STOCK (IDTROPA, IDPLANILLA, SECUENCIA, CATEGORIA, LADO, KG, "
+               "FECHA) VALUES (321, 7, 3, 'NOV', 'D', 120.5, '2026-12-10')");
+    cn.Execute(QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, CONTROLADOPOR) "
+                              "VALUES (%1, 'EMPAQUE')")
+                   .arg(kPedido));
     cn.Execute("BEGIN TRANSACTION");
     for (int desde = 1; desde <= kCajasPrevias; desde += 500) {
         QStringList filas;
@@ -107,15 +120,14 @@ struct Escenario {
         ui::setDialogService(std::make_unique<SinDialogos>());
         banco::prepararPlanta(dir, crearBase);
 
-        // The station on the order, its 5,000 boxes in the grid, a piece of lot 321 shown.
+        // The station on the order, its 5,000 boxes in the grid, the piece of lot 321 accepted.
         w = std::make_unique<frmEmpaque2024>();
         w->txtFields[frmEmpaque2024::kIdPreparacion]->setText(QString::number(kPedido));
         w->inicializaGrid();
         w->cargaTropa();
-        w->PesoMinimo = 5;
-        w->PesoMaximo = 600;
-        w->lbltropa->setText(QStringLiteral("321"));
-        w->lblplanilla->setText(QStringLiteral("7"));
+        w->modelo().fijarLimites(5, 600);
+        w->txtFields[frmEmpaque2024::kPieza]->setText(QStringLiteral("D1"));
+        w->CmdCargar_Click();
         w->txtFields[frmEmpaque2024::kCategoria]->setText(QStringLiteral("1001"));
         w->txtFields[frmEmpaque2024::kPiezas]->setText(QStringLiteral("1"));
         w->ChkImprimir->setChecked(false);

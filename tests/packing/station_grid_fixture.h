@@ -1,5 +1,6 @@
 // The station tests' plant: a fresh embedded database made from the suite's schema, gDB opened
-// on it for an administrator, a station window to drive, and its labels printed to PDF.
+// on it for an administrator (the model's tests stop there), a station window to drive, and its
+// labels printed to PDF.
 #pragma once
 
 #include "core/datos/db_dll.h"
@@ -23,7 +24,8 @@
 namespace estaciontest
 {
 
-class Planta : public ::testing::Test
+// The database and the session, without a window.
+class BaseEstacion : public ::testing::Test
 {
   protected:
     void SetUp() override
@@ -50,13 +52,8 @@ class Planta : public ::testing::Test
         ASSERT_TRUE(db.gOpenFlag);
         // The look-up service reads the same database.
         lookup::setFuenteDatos(std::make_unique<lookup::FuenteDB>(db));
-        w = std::make_unique<frmEmpaque2024>();
     }
-    void TearDown() override
-    {
-        w.reset();
-        reiniciar();
-    }
+    void TearDown() override { reiniciar(); }
     static void reiniciar()
     {
         lookup::reiniciarConsultas();
@@ -76,7 +73,8 @@ class Planta : public ::testing::Test
         return core::gDB().gCnn.Execute(QString::fromUtf8(consulta)).rows.value(0).value(0);
     }
 
-    void articulo(const char* codigo, const char* descripcion, const char* tipo, const char* rubro)
+    static void articulo(const char* codigo, const char* descripcion, const char* tipo,
+                         const char* rubro)
     {
         sql(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) "
                            "VALUES ('%1', '%2', '%3', '%4')")
@@ -84,6 +82,24 @@ class Planta : public ::testing::Test
                      QString::fromUtf8(tipo), QString::fromUtf8(rubro))
                 .toUtf8()
                 .constData());
+    }
+};
+
+// The plant with a station window to drive.
+class Planta : public BaseEstacion
+{
+  protected:
+    void SetUp() override
+    {
+        BaseEstacion::SetUp();
+        if (HasFatalFailure())
+            return;
+        w = std::make_unique<frmEmpaque2024>();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        BaseEstacion::TearDown();
     }
 
     QLineEdit* campo(int indice) const { return w->txtFields[indice]; }
@@ -121,9 +137,10 @@ class Planta : public ::testing::Test
     std::unique_ptr<frmEmpaque2024> w;
 };
 
-// The plant with a packing order under way: the article 1001 (kept right-aligned in 25
-// characters, as boxes carry it), order 15 open in the order field, a carcass half of lot 321,
-// sheet 7, whose code is "D1", the default weight limits and no label printing.
+// The plant with a packing order under way: the cattle cut 1001 of the boning type "1" (kept
+// right-aligned in 25 characters, as boxes carry it), order 15 open and loaded, a cattle carcass
+// half of lot 321, sheet 7, whose code is "D1", the default weight limits and no label
+// printing.
 class Empaque : public Planta
 {
   protected:
@@ -133,9 +150,13 @@ class Empaque : public Planta
         if (HasFatalFailure())
             return;
         lang::Regional::setForTests(lang::Regional::esAR());
+        sql("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'TipoDesposte', "
+            "'1')");
         sql("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, DescripAbrev, CODIGOBARRADUN, "
             "IDTIPO, IDRUBRO) VALUES ('                     1001', 'Bife angosto sin hueso', "
-            "'BIFE ANGOSTO', '7791234000012', '1', '1')");
+            "'BIFE ANGOSTO', '7791234000012', '   1', '   B')");
+        sql("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDRUBRO) VALUES ('NOV', "
+            "'NOVILLO', '   B')");
         sql("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, FECHA_INICIO, USUARIO, "
             "CONTROLADOPOR) VALUES (15, '2026-12-16', 'ana', 'EMPAQUE')");
         sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, CATEGORIA) "
@@ -144,13 +165,13 @@ class Empaque : public Planta
             "FECHA) VALUES (321, 7, 3, 'NOV', 'D', 120.5, '2026-12-10')");
         prepararVentana();
     }
-    // The window on order 15 with the default weight limits and no label printing.
+    // The window on order 15, loaded, with the default weight limits and no label printing.
     void prepararVentana()
     {
         w->InicializaListV();
         campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("15"));
-        w->PesoMinimo = 5;
-        w->PesoMaximo = 600;
+        w->modelo().cargar(QStringLiteral("15"));
+        w->modelo().fijarLimites(5, 600);
         w->ChkImprimir->setChecked(false);
         w->chkPantalla->setChecked(false);
     }

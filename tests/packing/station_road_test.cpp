@@ -135,7 +135,8 @@ class Camino : public estaciontest::Planta
             if (vistos_.contains(pdf))
                 continue;
             vistos_ << pdf;
-            textos << testsupport::runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            textos << testsupport::runProgram(QStringLiteral("pdftotext"),
+                                              {pdf, QStringLiteral("-")});
         }
         return textos;
     }
@@ -187,7 +188,7 @@ TEST_F(Camino, CattleRoadFromStartToClosedOrder)
 {
     arrancar(kBovino);
     ASSERT_EQ(campo(frmEmpaque2024::kIdPreparacion)->text(), "5");
-    EXPECT_FALSE(w->EsOvino);
+    EXPECT_FALSE(w->EsOvino());
     EXPECT_EQ(w->cmbCortes->count(), 2); // LOMO and BIFE
     ASSERT_TRUE(enfocado(frmEmpaque2024::kPieza));
 
@@ -235,13 +236,13 @@ TEST_F(Camino, SheepRoadFromStartToClosedOrder)
     arrancar(kOvino);
     ASSERT_EQ(campo(frmEmpaque2024::kIdPreparacion)->text(), "5");
     // The open order ("EMPAQUE") leaves the species chosen: the sheep cut list.
-    EXPECT_TRUE(w->EsOvino);
+    EXPECT_TRUE(w->EsOvino());
     ASSERT_EQ(w->cmbCortes->count(), 2);
     EXPECT_TRUE(w->cmbCortes->itemText(0).startsWith(kSeisCortes));
 
     teclear(frmEmpaque2024::kPieza, QStringLiteral("d3"));
     EXPECT_EQ(w->lbltropa->text(), "201");
-    EXPECT_TRUE(w->EsOvino); // "Cargar  >" shows the order's state again
+    EXPECT_TRUE(w->EsOvino()); // "Cargar  >" shows the order's state again
     // The sheep product passes the sheep check.
     empacar(QStringLiteral("6C"), 191);
     ASSERT_EQ(cajas(), 1);
@@ -257,7 +258,7 @@ TEST_F(Camino, SheepRoadFromStartToClosedOrder)
 
     // Reloading the order keeps the species too.
     w->CmdIniciar->click();
-    EXPECT_TRUE(w->EsOvino);
+    EXPECT_TRUE(w->EsOvino());
     EXPECT_TRUE(w->cmbCortes->itemText(0).startsWith(kSeisCortes));
 
     w->cmbCortes->setCurrentIndex(0);
@@ -279,9 +280,9 @@ TEST_F(Camino, SpeciesChosenHoldsOverOpenOrdersAndCutCodesStillTellIt)
     arrancar(kOvino);
     // "Cargar" on the open order, a piece, and F5 on the product: all stay ovine.
     w->CmdIniciar->click();
-    EXPECT_TRUE(w->EsOvino);
+    EXPECT_TRUE(w->EsOvino());
     teclear(frmEmpaque2024::kPieza, QStringLiteral("D3"));
-    EXPECT_TRUE(w->EsOvino);
+    EXPECT_TRUE(w->EsOvino());
     EXPECT_TRUE(w->cmbCortes->itemText(0).startsWith(kSeisCortes));
     // A cattle product is refused with the sheep message.
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("VALORES PERMITIDO PARA OVINOS"));
@@ -293,10 +294,10 @@ TEST_F(Camino, SpeciesChosenHoldsOverOpenOrdersAndCutCodesStillTellIt)
         "FECHA_FINALIZACION) VALUES (3, '2026-12-10', 'ana', 'LOMO', '2026-12-11')");
     campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("3"));
     w->CmdIniciar->click();
-    EXPECT_FALSE(w->EsOvino);
+    EXPECT_FALSE(w->EsOvino());
     sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET CONTROLADOPOR = '3C' WHERE IDPREPARACION = 3");
     w->CmdIniciar->click();
-    EXPECT_TRUE(w->EsOvino);
+    EXPECT_TRUE(w->EsOvino());
 }
 
 // ---- A refused piece leaves nothing behind ------------------------------------------------
@@ -308,11 +309,9 @@ TEST_F(Camino, RefusedPieceLeavesNoLotSheetOrWeightAndNoBoxUntilAValidPiece)
         const char* codigo;
         const char* mensaje;
     } casos[] = {
-        {"D2", "ESTA PIEZA FUE PROCESADA 1"}, // taken by order 1
-        {"D99", "Pieza inexistente!"},
-        {"X1", "Pieza inexistente!"}, // no such kind of piece
-        {"DX", "Pieza inexistente!"},
-        {"12", "Pieza inexistente!"},
+        {"D2", "ESTA PIEZA FUE PROCESADA 1"},                               // taken by order 1
+        {"D99", "Pieza inexistente!"},        {"X1", "Pieza inexistente!"}, // no such kind of piece
+        {"DX", "Pieza inexistente!"},         {"12", "Pieza inexistente!"},
     };
     teclear(frmEmpaque2024::kCategoria, QStringLiteral("LOMO"));
     campo(frmEmpaque2024::kPiezas)->setText(QStringLiteral("1"));
@@ -388,11 +387,11 @@ TEST_F(Camino, GridClickRewritesOneBoxVisiblyReprintsItAndThenAddsBoxesAgain)
     EXPECT_NE(w->FrmBalanza->title(), "Balanza");
     clicEnCelda(w->MSFlexGrid5->Rows() - 1, gc::kKg);
     EXPECT_EQ(w->FrmBalanza->title(), "Balanza");
-    EXPECT_FALSE(w->ModoModificacion);
+    EXPECT_FALSE(w->ModoModificacion());
     clicEnCelda(2, gc::kKg);
     w->CmdInicializa->click();
     EXPECT_EQ(w->FrmBalanza->title(), "Balanza");
-    EXPECT_FALSE(w->ModoModificacion);
+    EXPECT_FALSE(w->ModoModificacion());
 }
 
 // ---- A finished order takes no box -------------------------------------------------------
@@ -461,7 +460,8 @@ TEST_F(Camino, KeysCarryTheRoadAndListsHandTheFocusOn)
 {
     arrancar(kOvino);
     teclear(frmEmpaque2024::kPieza, QStringLiteral("D3"));
-    ASSERT_TRUE(enfocado(frmEmpaque2024::kPieza));
+    // The accepted piece hands the road on to its product.
+    ASSERT_TRUE(enfocado(frmEmpaque2024::kCategoria));
     // A cut chosen with the keys hands the focus to the pieces: what is typed next is the
     // pieces, never the cut's code.
     w->cmbCortes->setFocus();
@@ -547,7 +547,10 @@ TEST_F(Camino, StoredReadingSecondsAreShownAsStoredWithThePartsInterval)
         const char* guardado;
         const char* mostrado;
         int intervalo;
-    } casos[] = {{"0", "3", 3000}, {"7", "7", 7000}, {"20", "20", 20000}, {"100", "100", 5000},
+    } casos[] = {{"0", "3", 3000},
+                 {"7", "7", 7000},
+                 {"20", "20", 20000},
+                 {"100", "100", 5000},
                  {"0.5", "0.5", 500}};
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.guardado);
