@@ -72,6 +72,21 @@ class BaseEstacion : public ::testing::Test
     {
         return core::gDB().gCnn.Execute(QString::fromUtf8(consulta)).rows.value(0).value(0);
     }
+    // The first row a query gives, its columns by name in capitals; empty when there is none.
+    static QVariantMap primeraFila(const QString& consulta)
+    {
+        const ado::QueryResult r = core::gDB().gCnn.Execute(consulta);
+        QVariantMap fila;
+        for (int i = 0; i < r.columns.size() && !r.rows.isEmpty(); ++i)
+            fila.insert(r.columns[i].name.toUpper(), r.rows[0][i]);
+        return fila;
+    }
+    // Columns of one box row; empty when the box is not there.
+    static QVariantMap filaCaja(int id)
+    {
+        return primeraFila(
+            QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = %1").arg(id));
+    }
 
     static void articulo(const char* codigo, const char* descripcion, const char* tipo,
                          const char* rubro)
@@ -183,15 +198,7 @@ class Empaque : public Planta
     }
 
     // Columns of one box row, by name in capitals; empty when the box is not there.
-    static QVariantMap caja(int id)
-    {
-        const ado::QueryResult r = core::gDB().gCnn.Execute(
-            QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = %1").arg(id));
-        QVariantMap fila;
-        for (int i = 0; i < r.columns.size() && !r.rows.isEmpty(); ++i)
-            fila.insert(r.columns[i].name.toUpper(), r.rows[0][i]);
-        return fila;
-    }
+    static QVariantMap caja(int id) { return filaCaja(id); }
 };
 
 // The plant with the report layouts installed, labels printed to PDF and the report

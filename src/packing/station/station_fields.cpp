@@ -131,6 +131,8 @@ void frmEmpaque2024::identificarPieza(const QString& codigo,
     const estacion::Resultado r = modelo_.identificarPieza(codigo, textoPedido());
     mostrarPieza();
     mostrarPiezas();
+    // The order as the database gave it: finished elsewhere, its weighing stops.
+    mostrarEstadoPedido();
     if (!r.acepto()) {
         rechazo = r;
         return;

@@ -98,16 +98,6 @@ class PlantaModelo : public BaseEstacion
         return m.confirmar({producto, QStringLiteral("1"), false, false, pedido});
     }
     static int cajas() { return valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(); }
-    // The columns of a box row, by name in capitals.
-    static QVariantMap filaCaja(qint32 id)
-    {
-        const ado::QueryResult r = core::gDB().gCnn.Execute(
-            QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = %1").arg(id));
-        QVariantMap fila;
-        for (int i = 0; i < r.columns.size() && !r.rows.isEmpty(); ++i)
-            fila.insert(r.columns[i].name.toUpper(), r.rows[0][i]);
-        return fila;
-    }
     static void finalizarEnOtraEstacion(qint32 pedido)
     {
         sql(QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = getDate() "
