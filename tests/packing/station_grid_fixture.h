@@ -10,19 +10,74 @@
 #include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
 #include "platform/report/engine.h"
+#include "platform/sqlite/batch.h"
 #include "platform/sqlite/translator_schema.h"
 #include "support/support.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace estaciontest
 {
+
+// The suite's schema made once per build of the test program, in a file under the build
+// folder named by the schema's text and the program's build: every test's fresh database
+// starts as a copy of it, instead of translating and running the schema again in each test's
+// process. The first process of a build makes it in a folder of its own and moves it in whole,
+// so that no process ever copies a half-made file.
+inline QString esquemaCreado()
+{
+    static const QString archivo = [] {
+        const QString carpeta = QStringLiteral(STATION_BINARY_DIR "/esquemas-de-prueba");
+        QDir().mkpath(carpeta);
+        QFile esquema(QStringLiteral(STATION_SOURCE_DIR "/db/schema.sql"));
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        if (esquema.open(QIODevice::ReadOnly))
+            hash.addData(esquema.readAll());
+        hash.addData(QByteArray::number(
+            QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toMSecsSinceEpoch()));
+        const QString nombre =
+            QStringLiteral("planta-") + hash.result().toHex() + QStringLiteral(".db");
+        const QString destino = QDir(carpeta).filePath(nombre);
+        if (QFileInfo::exists(destino))
+            return destino;
+        QTemporaryDir hecha(QDir(carpeta).filePath(QStringLiteral("hacer-XXXXXX")));
+        ado::Connection cn;
+        cn.setCreateDatabase(true);
+        cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;UId=sa;Pwd=x;")
+                    .arg(hecha.path()));
+        QString error;
+        if (!sqlite::createSchemaIfEmpty(cn, &error))
+            ADD_FAILURE() << "the schema: " << error.toStdString();
+        const QString creada = cn.databaseFile();
+        cn.Close();
+        // Another process may have moved its own in meanwhile: either is the same schema.
+        if (QFile::rename(creada, destino)) {
+            for (const QString& vieja : QDir(carpeta).entryList({QStringLiteral("planta-*.db")}))
+                if (vieja != nombre)
+                    QFile::remove(QDir(carpeta).filePath(vieja));
+        }
+        return destino;
+    }();
+    return archivo;
+}
+
+// The Argentine regional settings (the decimal comma) while it lives, as the plant's stations
+// run.
+struct RegionArgentina {
+    RegionArgentina() { lang::Regional::setForTests(lang::Regional::esAR()); }
+    ~RegionArgentina() { lang::Regional::setForTests(std::nullopt); }
+    RegionArgentina(const RegionArgentina&) = delete;
+    RegionArgentina& operator=(const RegionArgentina&) = delete;
+};
 
 // The database and the session, without a window.
 class BaseEstacion : public ::testing::Test
@@ -32,13 +87,12 @@ class BaseEstacion : public ::testing::Test
     {
         reiniciar();
         const QString servidor = QStringLiteral("sqlite:") + testsupport::programFolder();
+        ASSERT_TRUE(QFile::copy(esquemaCreado(),
+                                testsupport::inProgramFolder(QStringLiteral("planta.db"))));
         {
             ado::Connection cn;
-            cn.setCreateDatabase(true);
             cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =planta;UId=sa;Pwd=x;")
                         .arg(servidor));
-            QString error;
-            ASSERT_TRUE(sqlite::createSchemaIfEmpty(cn, &error)) << error.toStdString();
             cn.Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) "
                                       "VALUES ('ana', 'EMPAQUE', 1)"));
         }
@@ -50,6 +104,10 @@ class BaseEstacion : public ::testing::Test
         db.gUserPassWord = QStringLiteral("clave");
         db.OpenServerADODB();
         ASSERT_TRUE(db.gOpenFlag);
+        // The test's database is thrown away after it: its commits need not wait for the disk.
+        sqlite::Step sinEspera;
+        sinEspera.sql = QStringLiteral("PRAGMA synchronous = OFF");
+        db.gCnn.executeSteps({sinEspera});
         // The look-up service reads the same database.
         lookup::setFuenteDatos(std::make_unique<lookup::FuenteDB>(db));
     }

@@ -20,15 +20,10 @@ class PlantaModelo : public BaseEstacion
         BaseEstacion::SetUp();
         if (HasFatalFailure())
             return;
-        lang::Regional::setForTests(lang::Regional::esAR());
         sembrar();
         m.fijarLimites(5, 600);
     }
-    void TearDown() override
-    {
-        lang::Regional::setForTests(std::nullopt);
-        BaseEstacion::TearDown();
-    }
+    RegionArgentina region;
 
   public:
     static void sembrar()
