@@ -326,6 +326,19 @@ TEST_F(Cruces, TheKeyboardAlonePacksABox)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(cajas(), 2);
     EXPECT_DOUBLE_EQ(ultimaCaja()["KG"].toDouble(), 26.1);
+
+    // The next piece with the same product: its scan and Enter lead straight to the kilos.
+    pieza->setFocus();
+    ASSERT_TRUE(enfocado(frmEmpaque2024::kPieza));
+    teclas(QStringLiteral("D4"));
+    ASSERT_TRUE(enfocado(frmEmpaque2024::kKilos));
+    ASSERT_TRUE(balanza.command(QStringLiteral("weight 240")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(tramas.wait(testsupport::FakeScale::waitMs));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(cajas(), 3);
+    EXPECT_EQ(ultimaCaja()["IDTROPA"].toInt(), 102);
+    EXPECT_TRUE(testsupport::dialogs().shown().isEmpty());
 }
 
 // The rewrite's banner shows its whole text and the box, and only while a rewrite is armed.
