@@ -17,7 +17,6 @@
 #include "media/pictures/imagen_upc.h"
 #include "media/pictures/rt_img_thumbs.h"
 #include "platform/ui/dialogs.h"
-#include "session/paso.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -250,7 +249,7 @@ void FrmArtAlta::cargarArticuloEncontrado()
 
 void FrmArtAlta::EnfocaProveedor()
 {
-    session::paso([&] {
+    core::pasoSilencioso([&] {
         if (QLineEdit* box = campo(QStringLiteral("cuentaproveedor")))
             box->setFocus();
     });
@@ -351,7 +350,7 @@ void FrmArtAlta::Consultar()
 
 void FrmArtAlta::AsignarDatos()
 {
-    using session::paso;
+    const core::PasosSilenciosos paso;
     core::DB_Dll& db = core::gDB();
     core::Funciones& f = core::gFunciones();
     ado::Recordset& rs = rsArticulo();

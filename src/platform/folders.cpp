@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace platform {
@@ -45,5 +46,16 @@ QString findFileNoCase(const QString& folder, const QString& name)
 }
 
 QString programFile(const QString& name) { return findFileNoCase(programFolder(), name); }
+
+bool createPrivateFile(const QString& path)
+{
+    QFile f(path);
+    if (f.exists())
+        return true;
+    // Created with its permissions, never readable by others for a moment.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile))
+        return f.exists();
+    return true;
+}
 
 } // namespace platform

@@ -437,7 +437,7 @@ TEST_F(GridLoadTest, AProbeThatFailsIsReportedAndLeftOnAbort)
     // which has no columns to select.
     testsupport::dialogs().answer(ui::vbIgnore, "V_NO_EXISTE");
     testsupport::dialogs().answer(ui::vbIgnore, "(3704)");
-    testsupport::dialogs().answer(ui::vbIgnore, "Incorrect syntax");
+    testsupport::dialogs().answer(ui::vbIgnore, "no es válida (error de sintaxis)");
     grid.LoadDmDBGrid();
     EXPECT_EQ(grid.Campos(), "") << "the lists as far as they were built";
     EXPECT_EQ(grid.CboFiltroCampo->count(), 1);

@@ -170,7 +170,7 @@ TEST_F(GridSearchTest, ThePagesCountTheHostsStatementAsItReads)
 {
     // The page statement cannot read the alias: the data layer's box, then the statement as
     // written on one page.
-    testsupport::dialogs().answer(ui::vbOK, "Invalid column name 'c.CIUDAD'");
+    testsupport::dialogs().answer(ui::vbOK, "No existe en la base de datos la columna «c.CIUDAD»");
     cargar(grid, 2, false,
            "SELECT c.ID, c.[Nombre Cliente], c.CIUDAD FROM V_GRILLA_CLIENTES c WHERE c.CIUDAD = "
            "'Rosario'");

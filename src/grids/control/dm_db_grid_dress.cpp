@@ -2,8 +2,8 @@
 // and command bars in line with the page, numbering the rows across pages, the column totals row
 // and the final balance row that combines some totals with one operator.
 
+#include "core/step_runner.h"
 #include "grids/control/dm_db_grid.h"
-#include "session/paso.h"
 
 #include "core/comunes.h"
 #include "core/errores.h"
@@ -72,7 +72,7 @@ void DmDbGrid::AjustarColumnas()
 {
     platform::FlexGrid& grid = *MSFlexGrid1;
     for (int c = 1; c < grid.Cols(); ++c) {
-        session::paso([&] {
+        core::pasoSilencioso([&] {
             qsizetype longest = 0;
             for (int r = 0; r < grid.Rows(); ++r)
                 longest = std::max(longest, grid.TextMatrix(r, c).size());
@@ -172,19 +172,19 @@ void DmDbGrid::AsignarOrdinal()
 
     for (int r = 1; r <= dataRows; ++r) {
         for (Total& t : totals)
-            session::paso([&] {
+            core::pasoSilencioso([&] {
                 const QString shown = montoTotal(grid.TextMatrix(r, t.col));
                 grid.setTextMatrix(r, t.col, shown);
                 t.sum += core::gFunciones().ValorMoneda(shown);
             });
-        session::paso([&] { grid.setTextMatrix(r, 0, QString::number(first + r)); });
+        core::pasoSilencioso([&] { grid.setTextMatrix(r, 0, QString::number(first + r)); });
         if (pColorIntercalado && r % 2 == 0)
             for (int c = 1; c < grid.Cols(); ++c)
-                session::paso([&] { pintarCelda(grid, r, c, kStripe); });
+                core::pasoSilencioso([&] { pintarCelda(grid, r, c, kStripe); });
     }
 
     if (totalsOn) {
-        session::paso([&] {
+        core::pasoSilencioso([&] {
             grid.setRows(grid.Rows() + 1);
             const int row = grid.Rows() - 1;
             const QSignalBlocker quiet(&grid);
@@ -198,11 +198,11 @@ void DmDbGrid::AsignarOrdinal()
     if (isFullFace() && gTotalFinal)
         TotalizadorFinal();
 
-    session::paso([&] {
+    core::pasoSilencioso([&] {
         const qint64 last = first + dataRows;
         grid.setColWidth(0, anchoDeX(grid, int(QString::number(last + 1).size()) + 1));
     });
-    session::paso([&] {
+    core::pasoSilencioso([&] {
         if (grid.Row() == 0 && grid.Rows() > 1)
             grid.setRow(1);
     });

@@ -3,6 +3,8 @@
 // the desktop launcher.
 #include "session/acceso/frm_acceso.h"
 
+#include "core/traduccion_errores.h"
+
 #include "core/utilidades/archivo_ini.h"
 
 #include "core/errores.h"
@@ -245,12 +247,9 @@ void frmAcceso::llenarlist()
                     lstBases->addItem(r.nombre);
             }
             break;
-        } catch (const std::runtime_error& e) {
-            core::ErrorInfo info;
-            info.number = 75;
-            info.description = QString::fromLocal8Bit(e.what());
-            if (core::InformarError(info, core::kBotonesError, QStringLiteral("FormLoad")) !=
-                ui::vbRetry)
+        } catch (const std::exception&) {
+            if (core::InformarError(core::errorDeExcepcion(), core::kBotonesError,
+                                    QStringLiteral("FormLoad")) != ui::vbRetry)
                 return;
         }
     }
@@ -270,11 +269,12 @@ void frmAcceso::DatosBase(const QString& nombre)
                 return;
             }
         }
-    } catch (const std::runtime_error& e) {
-        core::ErrorInfo info;
-        info.number = 75;
-        info.description = QString::fromLocal8Bit(e.what());
-        core::InformarError(info, core::kBotonesError, QStringLiteral("DatosBase"));
+    } catch (const core::ErrorCodificacion&) {
+        // The record's password cannot be read with this installation's key: the key is named.
+        core::avisarError(core::errorDeExcepcion(), QStringLiteral("DatosBase"));
+    } catch (const std::exception&) {
+        core::InformarError(core::errorDeExcepcion(), core::kBotonesError,
+                            QStringLiteral("DatosBase"));
     }
 }
 
@@ -421,10 +421,10 @@ void frmAcceso::registrar()
         RegistrarBaseEnArchivo(nombre, base, login.usuario, login.password, servidor, false);
     } catch (const core::ErrorArchivoIni& e) {
         ui::MsgBox(e.mensaje(), ui::vbInformation, e.titulo());
-    } catch (const std::exception& e) {
-        ui::MsgBox(QStringLiteral("SQL Server start failed.  ") + QChar(13) +
-                       QStringLiteral("SQL-DMO error:  75 ") + QString::fromLocal8Bit(e.what()),
-                   ui::vbOKOnly);
+    } catch (const std::exception&) {
+        // The record could not be written (the key file, a read-only folder): the cause is told,
+        // not a server's start.
+        core::avisarError(core::errorDeExcepcion(), QStringLiteral("Registrar"), ui::vbOKOnly);
     }
 
     const QString odbc = platform::programFile(QStringLiteral("ODBC.exe"));
