@@ -301,46 +301,40 @@ void FrmArtAlta::Consultar()
     QString valor;
     const bool completo = core::runSteps(
         {
-            [&]() -> std::optional<core::ErrorInfo> {
-                try {
-                    if (igual(tabla, "V_MA_ARTICULOS")) {
-                        if (elegirArticulo_) {
-                            valor = elegirArticulo_();
-                        } else {
-                            QString r, r2, r3, r4;
-                            lookup::SubConsultaLike(QStringLiteral("V_MA_Articulos"), QString(), r,
-                                                    false, false, QString(), r2, r3, r4);
-                            lookup::gConsultas().CampoDevuelto = QStringLiteral("IdArticulo");
-                            valor = lookup::gConsultas().ValorDevuelto;
-                        }
-                        if (core::gDB().ExisteEnTabla(
-                                QStringLiteral("V_MA_ARTICULOS"),
-                                core::gFunciones().FormatoCodigo(lang::Trim(valor), 25),
-                                QStringLiteral("IDARTICULO"), &rsArticulo(), 8, QString(), true)) {
-                            const QString barra = lang::textOf(
-                                rsArticulo().Fields(QStringLiteral("codigobarra")).Value());
-                            txtFields[kCodigo]->setText(barra);
-                            cargarArticuloEncontrado();
-                            box->setText(lang::Trim(barra));
-                            valor.clear();
-                            return std::nullopt;
-                        }
-                    } else if (elegirCodigo_) {
-                        valor = elegirCodigo_(tabla);
+            core::pasoDe([&] {
+                if (igual(tabla, "V_MA_ARTICULOS")) {
+                    if (elegirArticulo_) {
+                        valor = elegirArticulo_();
                     } else {
-                        QString t = tabla, campoDesc, item;
-                        lookup::ConsultarTabla(t, campoDesc, valor, item, true, QString());
+                        QString r, r2, r3, r4;
+                        lookup::SubConsultaLike(QStringLiteral("V_MA_Articulos"), QString(), r,
+                                                false, false, QString(), r2, r3, r4);
+                        lookup::gConsultas().CampoDevuelto = QStringLiteral("IdArticulo");
+                        valor = lookup::gConsultas().ValorDevuelto;
                     }
-                    if (!lang::Trim(valor).isEmpty()) {
-                        box->setText(lang::Trim(valor));
-                        txtFields_KeyDown(txtFields.indexOf(box), 13, 0);
+                    if (core::gDB().ExisteEnTabla(
+                            QStringLiteral("V_MA_ARTICULOS"),
+                            core::gFunciones().FormatoCodigo(lang::Trim(valor), 25),
+                            QStringLiteral("IDARTICULO"), &rsArticulo(), 8, QString(), true)) {
+                        const QString barra = lang::textOf(
+                            rsArticulo().Fields(QStringLiteral("codigobarra")).Value());
+                        txtFields[kCodigo]->setText(barra);
+                        cargarArticuloEncontrado();
+                        box->setText(lang::Trim(barra));
+                        valor.clear();
+                        return;
                     }
-                } catch (const std::exception& e) {
-                    return core::ErrorInfo{6, QString::fromUtf8(e.what()),
-                                           QStringLiteral("FrmArtAlta")};
+                } else if (elegirCodigo_) {
+                    valor = elegirCodigo_(tabla);
+                } else {
+                    QString t = tabla, campoDesc, item;
+                    lookup::ConsultarTabla(t, campoDesc, valor, item, true, QString());
                 }
-                return std::nullopt;
-            },
+                if (!lang::Trim(valor).isEmpty()) {
+                    box->setText(lang::Trim(valor));
+                    txtFields_KeyDown(txtFields.indexOf(box), 13, 0);
+                }
+            }),
         },
         core::reporterFor(QStringLiteral("Consultar")));
     Q_UNUSED(completo);

@@ -52,6 +52,16 @@ Step pasoDe(std::function<void()> trabajo)
     return [trabajo = std::move(trabajo)] { return errorDelTrabajo(trabajo); };
 }
 
+Step pasoConFallo(std::function<std::optional<ErrorInfo>()> trabajo)
+{
+    return [trabajo = std::move(trabajo)] {
+        std::optional<ErrorInfo> hallado;
+        if (std::optional<ErrorInfo> lanzado = errorDelTrabajo([&] { hallado = trabajo(); }))
+            return lanzado;
+        return hallado;
+    };
+}
+
 Reporter reporterFor(const QString& rutina)
 {
     return [rutina](const ErrorInfo& e) { return int(InformarError(e, kBotonesError, rutina)); };

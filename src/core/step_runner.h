@@ -50,6 +50,8 @@ bool runSteps(const std::vector<Step>& steps, const Reporter& reporter);
 std::optional<ErrorInfo> errorDelTrabajo(const std::function<void()>& trabajo);
 // A step made of work that raises its errors.
 Step pasoDe(std::function<void()> trabajo);
+// A step made of work that returns the error it found itself, or raises one.
+Step pasoConFallo(std::function<std::optional<ErrorInfo>()> trabajo);
 
 // ---- Policies ----
 

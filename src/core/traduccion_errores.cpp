@@ -55,6 +55,7 @@ const ErrorDelLenguaje kErroresDelLenguaje[] = {
     {380, "El valor de la propiedad no es válido.", {"Invalid property value"}},
     {481, "La imagen no es válida.", {"Invalid picture"}},
     {35600, "Índice fuera de los límites.", {"Index out of bounds"}},
+    {35601, "No se encuentra el elemento.", {"Element not found"}},
     {35602, "La clave ya está en la colección: un código repetido.", {"Key is not unique"}},
 };
 

@@ -300,6 +300,11 @@ TEST_F(CaminoDeError, ExceptionsOfEveryLayerBecomeTheSuitesNumbers)
          1001, "Texto propio"},
         {[] { throw ado::ComError(ado::objectStateError(ado::adErrInvalidConnection)); }, 3709,
          "no se puede usar"},
+        // The tree control's parent that is not in the tree.
+        {[] {
+             throw ErrorInfo{35601, QStringLiteral("Element not found"), QString(), std::nullopt};
+         },
+         35601, "No se encuentra el elemento"},
     };
     for (const auto& c : casos) {
         const std::optional<ErrorInfo> e = errorDelTrabajo(c.lanzar);
@@ -310,6 +315,22 @@ TEST_F(CaminoDeError, ExceptionsOfEveryLayerBecomeTheSuitesNumbers)
     }
     // What is not the program's error passes through (a routine's own signal).
     EXPECT_THROW(errorDelTrabajo([] { throw AbandonoRutina{}; }), AbandonoRutina);
+}
+
+// A step that finds its error itself returns it; one raised inside it is translated the same way.
+TEST_F(CaminoDeError, AStepGivesTheErrorItFoundOrTheOneItRaised)
+{
+    const ErrorInfo propio{1001, QStringLiteral("Texto propio"), QStringLiteral("X"), std::nullopt};
+    EXPECT_EQ(pasoConFallo([&]() -> std::optional<ErrorInfo> { return propio; })()->number, 1001);
+    EXPECT_FALSE(pasoConFallo([]() -> std::optional<ErrorInfo> { return std::nullopt; })());
+    const std::optional<ErrorInfo> lanzado = pasoConFallo([]() -> std::optional<ErrorInfo> {
+        throw lang::OverflowError("Overflow");
+    })();
+    ASSERT_TRUE(lanzado);
+    EXPECT_EQ(lanzado->number, 6);
+    EXPECT_TRUE(lanzado->description.contains(QStringLiteral("Desbordamiento")));
+    EXPECT_THROW(pasoConFallo([]() -> std::optional<ErrorInfo> { throw AbandonoRutina{}; })(),
+                 AbandonoRutina);
 }
 
 } // namespace

@@ -234,16 +234,7 @@ void DmDbGrid::TotalizadorFinal()
     auto fallo = [](const QString& text) {
         return core::ErrorInfo{5, text, QStringLiteral("DmDbGrid"), std::nullopt};
     };
-    auto step = [](auto&& action) -> core::Step {
-        return [action]() -> std::optional<core::ErrorInfo> {
-            try {
-                return action();
-            } catch (const std::exception& e) {
-                return core::ErrorInfo{5, QString::fromUtf8(e.what()), QStringLiteral("DmDbGrid"),
-                                       std::nullopt};
-            }
-        };
-    };
+    const auto step = core::pasoConFallo;
     core::runSteps(
         {step([&]() -> std::optional<core::ErrorInfo> {
              titulos = titulosDe(!gCamposSum.isEmpty()         ? gCamposSum
