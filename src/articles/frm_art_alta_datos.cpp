@@ -16,6 +16,8 @@
 #include "lookup/lookup.h"
 #include "media/pictures/imagen_upc.h"
 #include "media/pictures/rt_img_thumbs.h"
+#include "platform/error_log.h"
+#include "platform/folders.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCheckBox>
@@ -478,7 +480,16 @@ void FrmArtAlta::AsignarFoto(const QString& Imagen)
     QImageReader lector(Imagen);
     const QImage imagen = lector.read();
     if (imagen.isNull()) {
-        ui::MsgBox(lector.errorString(), ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+        // The reader's own words go to the log; the box names the picture and the cause.
+        const QString mensaje =
+            lector.error() == QImageReader::DeviceError
+                ? platform::mensajeFallaArchivo(
+                      QStringLiteral("No se pudo leer la imagen ") + Imagen,
+                      lector.device() ? lector.device()->errorString() : QString())
+                : QStringLiteral("El archivo %1 no es una imagen que el programa pueda mostrar.")
+                      .arg(Imagen);
+        ui::MsgBox(mensaje, ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+        platform::writeErrorLog(QStringLiteral("AsignarFoto"), mensaje, lector.errorString());
         imglogo->clear();
         return;
     }

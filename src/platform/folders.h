@@ -31,4 +31,13 @@ inline constexpr QFileDevice::Permissions kPrivateFile =
 // is). True when the file exists afterwards.
 bool createPrivateFile(const QString& path);
 
+// The Spanish cause of a failed file operation, from the system's own text for it (Qt's
+// errorString(), the C library's English text of the failing call): "el disco está lleno",
+// "no hay permiso …". Empty when the text names no cause known here; the system's text itself
+// belongs in the error log, never in a box.
+QString causaFallaArchivo(const QString& textoDelSistema);
+
+// "`accion`: `the cause`." (or "`accion`." when the text names no known cause).
+QString mensajeFallaArchivo(const QString& accion, const QString& textoDelSistema);
+
 } // namespace platform

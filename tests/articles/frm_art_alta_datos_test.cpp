@@ -269,4 +269,18 @@ TEST_F(DatosArticulo, ThePictureComesFromTheFolderByTheArticleCode)
     EXPECT_TRUE(frm->PicLogo->pixmap().isNull());
 }
 
+// A picture file that is no picture: the box names the file in Spanish, the reader's own text
+// goes to DMERR.LOG.
+TEST_F(DatosArticulo, APictureThatCannotBeReadIsToldInSpanish)
+{
+    const QString ruta = testsupport::inProgramFolder(QStringLiteral("roto.jpg"));
+    testsupport::writeBytes(ruta, "no es una imagen");
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("no es una imagen que el programa"));
+    frm->AsignarFoto(ruta);
+    EXPECT_TRUE(testsupport::dialogs().shown().constLast().prompt.contains(ruta));
+    EXPECT_TRUE(QString::fromLatin1(testsupport::readBytes(
+                                        testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"))))
+                    .contains(QStringLiteral("Rutina: - AsignarFoto")));
+}
+
 } // namespace

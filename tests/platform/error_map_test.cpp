@@ -4,10 +4,12 @@
 // it cannot be opened.
 #include "platform/ado/connection.h"
 #include "platform/ado/error_map.h"
+#include "platform/folders.h"
 #include "support/support.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace ado;
@@ -197,3 +199,44 @@ TEST(ErrorMapSpanish, ANewEmbeddedDatabaseIsOwnerOnly)
 }
 
 } // namespace
+
+// A file operation that fails is told by its cause in Spanish, from the system's own text of
+// the real failure: a full device, a missing folder, a folder that is a file, a folder opened
+// as a file.
+TEST(FallaArchivo, EachRealFailureItsSpanishCause)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile comun(dir.filePath(QStringLiteral("archivo")));
+    ASSERT_TRUE(comun.open(QIODevice::WriteOnly));
+    comun.close();
+    const auto textoDeEscritura = [](const QString& ruta) {
+        QFile f(ruta);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return f.errorString();
+        if (f.write(QByteArray(4096, 'x')) < 0 || !f.flush())
+            return f.errorString();
+        return QString();
+    };
+    const struct {
+        QString ruta;
+        const char* causa;
+    } casos[] = {
+        {QStringLiteral("/dev/full"), "el disco está lleno"},
+        {dir.filePath(QStringLiteral("no/existe.txt")), "no existe"},
+        {dir.filePath(QStringLiteral("archivo/dentro.txt")), "no es una carpeta"},
+        {dir.path(), "es una carpeta"},
+    };
+    for (const auto& c : casos) {
+        const QString sistema = textoDeEscritura(c.ruta);
+        ASSERT_FALSE(sistema.isEmpty()) << c.causa;
+        const QString mensaje =
+            platform::mensajeFallaArchivo(QStringLiteral("No se pudo grabar ") + c.ruta, sistema);
+        EXPECT_TRUE(mensaje.contains(QString::fromUtf8(c.causa))) << mensaje.toStdString();
+        EXPECT_TRUE(testsupport::palabrasEnIngles(mensaje).isEmpty()) << mensaje.toStdString();
+    }
+    // A text that names no known cause: the action alone, never the system's words.
+    EXPECT_EQ(platform::mensajeFallaArchivo(QStringLiteral("No se pudo grabar x"),
+                                            QStringLiteral("Unknown error")),
+              QStringLiteral("No se pudo grabar x."));
+}

@@ -11,6 +11,7 @@
 #include "core/sesion.h"
 #include "core/utilidades/codificacion.h"
 #include "core/utilidades/globales.h"
+#include "platform/error_log.h"
 #include "platform/folders.h"
 #include "platform/install_settings.h"
 #include "platform/ui/dialogs.h"
@@ -471,8 +472,12 @@ void frmAcceso::crearAccesoDirecto()
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly) || archivo.write(entrada.toUtf8()) < 0 ||
         !archivo.commit()) {
-        ui::MsgBox(QStringLiteral("Se ha producido un error: ") + archivo.errorString(),
-                   ui::vbCritical, QStringLiteral("Error"));
+        const QString mensaje = QStringLiteral("Se ha producido un error: ") +
+                                platform::mensajeFallaArchivo(
+                                    QStringLiteral("no se pudo grabar el acceso directo ") + ruta,
+                                    archivo.errorString());
+        ui::MsgBox(mensaje, ui::vbCritical, QStringLiteral("Error"));
+        platform::writeErrorLog(QStringLiteral("DescargarImagen"), mensaje, archivo.errorString());
         return;
     }
     QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
