@@ -100,14 +100,18 @@ void pasoOAbandono(const Reporter& reporter, const std::function<void()>& trabaj
         throw AbandonoRutina{};
 }
 
+// The routine's label is made only when there is a failure to write down: silent steps run in
+// loops over grid cells.
 void pasoSilencioso(const std::function<void()>& trabajo, const std::source_location& donde)
 {
-    pasoSilencioso(rutinaDe(donde), trabajo);
+    if (const std::optional<ErrorInfo> e = errorDelTrabajo(trabajo); e && e->isError())
+        reporterSilencioso(rutinaDe(donde))(*e);
 }
 
 void pasoSilencioso(const QString& rutina, const std::function<void()>& trabajo)
 {
-    paso(reporterSilencioso(rutina), trabajo);
+    if (const std::optional<ErrorInfo> e = errorDelTrabajo(trabajo); e && e->isError())
+        reporterSilencioso(rutina)(*e);
 }
 
 QString rutinaDe(const std::source_location& donde)
