@@ -332,7 +332,10 @@ TEST_P(AdoContract, StatementErrorsCarrySqlServerNumbers)
     Error e = failureOf([&] { value("SELECT tsql_add(1, 'abc')"); });
     EXPECT_EQ(e.NativeError, 245);
     EXPECT_EQ(e.Number, -2147217900);
-    EXPECT_EQ(failureOf("SELECT * FROM no_existe").Description, "Invalid object name 'no_existe'.");
+    // SQL Server's words kept for the log; the operator reads the cause in Spanish.
+    EXPECT_EQ(failureOf("SELECT * FROM no_existe").Original, "Invalid object name 'no_existe'.");
+    EXPECT_EQ(failureOf("SELECT * FROM no_existe").Description,
+              "No existe en la base de datos la tabla o vista «no_existe».");
     // The next operation starts with an empty list.
     execute("UPDATE articulos SET nombre = 'x'");
     EXPECT_EQ(cn.Errors().Count(), 0);

@@ -498,8 +498,8 @@ TEST_F(TranslatorCorpus, BadInputIsAnErrorNamingTheProblem)
     ado::Errors& errors = engine->connection().Errors();
     ASSERT_EQ(errors.Count(), 1);
     EXPECT_EQ(errors.Item(0).NativeError, 102);
-    EXPECT_TRUE(errors.Item(0).Description.contains("unbalanced parenthesis"))
-        << errors.Item(0).Description.toStdString();
+    EXPECT_TRUE(errors.Item(0).Original.contains("unbalanced parenthesis"))
+        << errors.Item(0).Original.toStdString();
 }
 
 TEST(TranslatorSchema, EmptyDatabaseIsCreatedFromTheSchemaScripts)
