@@ -6,9 +6,44 @@ function(station_precompile target)
     <QLineEdit> <QLabel> <QPushButton> <QComboBox> <QCheckBox> <QApplication>)
 endfunction()
 
+# The layer of each area (cmake/layers, lowest 0), as the global property STATION_LAYER_<area>.
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/layers station_layer_rows REGEX "^[a-z]")
+set(station_layer 0)
+foreach(row ${station_layer_rows})
+  string(REGEX MATCHALL "[a-z]+" row_areas "${row}")
+  foreach(a ${row_areas})
+    set_property(GLOBAL PROPERTY STATION_LAYER_${a} ${station_layer})
+  endforeach()
+  math(EXPR station_layer "${station_layer} + 1")
+endforeach()
+
+# station_uses(TARGET AREA DEPS...): links TARGET, the code of AREA, with DEPS (areas and outside
+# libraries) PRIVATE, after checking that every area among DEPS lies in a lower layer.
+function(station_uses target area)
+  get_property(own GLOBAL PROPERTY STATION_LAYER_${area})
+  if("${own}" STREQUAL "")
+    message(FATAL_ERROR "src/${area} is not in cmake/layers: give it a layer there")
+  endif()
+  foreach(dep ${ARGN})
+    get_property(other GLOBAL PROPERTY STATION_LAYER_${dep})
+    if(NOT "${other}" STREQUAL "" AND NOT "${other}" LESS "${own}")
+      message(FATAL_ERROR "${area} may not use ${dep}: an area uses only the areas of the "
+                          "layers below its own (cmake/layers)")
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${ARGN})
+endfunction()
+
+# Qt, whose types the areas' headers use: every area links it PUBLIC.
+add_library(station_qt INTERFACE)
+target_link_libraries(station_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql
+                      Qt6::SerialPort Qt6::Network Qt6::PrintSupport)
+
 # station_area(NAME DEPS ...): the static library of src/NAME and, when tests/NAME holds
-# sources, its test program registered with ctest. Sources are picked up by glob, so adding a
-# file needs no edit here. An area without sources yet is an interface library.
+# sources, its test program registered with ctest. DEPS are the areas whose headers the area's
+# sources include (exactly those: scripts/check-layers compares them) and the outside libraries
+# it uses beside Qt, all linked PRIVATE. Sources are picked up by glob, so adding a file needs
+# no edit here. An area without sources yet is an interface library.
 function(station_area name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
@@ -34,11 +69,12 @@ function(station_area name)
     add_library(${name} STATIC ${srcs})
     station_precompile(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${A_DEPS})
+    target_link_libraries(${name} PUBLIC station_qt)
+    station_uses(${name} ${name} ${A_DEPS})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${A_DEPS})
+    target_link_libraries(${name} INTERFACE station_qt ${A_DEPS})
   endif()
 
   if(STATION_BUILD_TESTS)
