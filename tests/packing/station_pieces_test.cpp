@@ -395,7 +395,7 @@ TEST_F(Piezas, ProductAndWeightChecks)
     articulo("3C", "TRES CORTES", "  OV", "   O");
     sql("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'TipoDesposte', "
         "'DV')");
-    struct Caso {
+    struct CasoProducto {
         bool ovino;
         const char* codigo;
         const char* mensaje;
@@ -408,7 +408,7 @@ TEST_F(Piezas, ProductAndWeightChecks)
         {false, "", ""},
     };
     QLineEdit* producto = campo(frmEmpaque2024::kCategoria);
-    for (const Caso& c : casos) {
+    for (const CasoProducto& c : casos) {
         SCOPED_TRACE(c.codigo);
         w->EsOvino = c.ovino;
         producto->setText(QString::fromLatin1(c.codigo));
