@@ -8,8 +8,8 @@
 #include "lookup/fuente_datos.h"
 #include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
+#include "platform/ado/embedded_schema.h"
 #include "platform/report/engine.h"
-#include "platform/sqlite/translator_schema.h"
 #include "support/support.h"
 
 #include <QCheckBox>
@@ -36,7 +36,7 @@ class Planta : public ::testing::Test
             cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =planta;UId=sa;Pwd=x;")
                         .arg(servidor));
             QString error;
-            ASSERT_TRUE(sqlite::createSchemaIfEmpty(cn, &error)) << error.toStdString();
+            ASSERT_TRUE(ado::createSchemaIfEmpty(cn, &error)) << error.toStdString();
             cn.Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) "
                                       "VALUES ('ana', 'EMPAQUE', 1)"));
         }

@@ -5,8 +5,8 @@
 #include "core/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
+#include "platform/ado/embedded_schema.h"
 #include "platform/lang/lang.h"
-#include "platform/sqlite/translator_schema.h"
 #include "session/acceso/credenciales.h"
 #include "session/inicio/linea_comandos.h"
 
@@ -29,7 +29,7 @@ void crearBaseEmbebida(const QString& textoConexion)
         ado::Connection cn;
         cn.setCreateDatabase(true);
         cn.Open(textoConexion);
-        sqlite::createSchemaIfEmpty(cn);
+        ado::createSchemaIfEmpty(cn);
     } catch (const ado::ComError&) {
         // Left to the open that follows, which fails in silence.
     }
