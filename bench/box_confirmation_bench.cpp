@@ -87,10 +87,23 @@ void crearBase(const QString& carpeta, const Catalogo& c)
         banco::stop("schema", error);
     cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
                "'EMPAQUE', 1)");
+    // The cattle cut of the boning type, and the cattle half "D1" of lot 321, sheet 7, whose
+    // boxes the order packs.
+    cn.Execute("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', "
+               "'TipoDesposte', '1')");
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDRUBRO) VALUES ('NOV', "
+               "'NOVILLO', '   B')");
+    cn.Execute("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, "
+               "CATEGORIA) VALUES (321, 7, 3, 120.5, 119, 'NOV')");
+    cn.Execute("INSERT INTO V_MV_TROPA_STOCK (IDTROPA, IDPLANILLA, SECUENCIA, CATEGORIA, LADO, KG, "
+               "FECHA) VALUES (321, 7, 3, 'NOV', 'D', 120.5, '2026-12-10')");
+    cn.Execute(QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, CONTROLADOPOR) "
+                              "VALUES (%1, 'EMPAQUE')")
+                   .arg(kPedido));
     const auto producto = [&] {
         cn.Execute(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, "
                                   "IDRUBRO, CODIGOBARRADUN) VALUES ('%1', 'Bife angosto sin "
-                                  "hueso', '1', '1', '7791234000012')")
+                                  "hueso', '   1', '   B', '7791234000012')")
                        .arg(QLatin1String(kProducto)));
     };
     cn.Execute("BEGIN TRANSACTION");
@@ -150,15 +163,14 @@ struct Escenario {
         QDir().mkpath(carpeta);
         crearBase(carpeta, c);
         abrirGDB(carpeta);
-        // The station on the order, its 5,000 boxes in the grid, a piece of lot 321 shown.
+        // The station on the order, its 5,000 boxes in the grid, the piece of lot 321 accepted.
         w = std::make_unique<frmEmpaque2024>();
         w->txtFields[frmEmpaque2024::kIdPreparacion]->setText(QString::number(kPedido));
         w->inicializaGrid();
         w->cargaTropa();
-        w->PesoMinimo = 5;
-        w->PesoMaximo = 600;
-        w->lbltropa->setText(QStringLiteral("321"));
-        w->lblplanilla->setText(QStringLiteral("7"));
+        w->modelo().fijarLimites(5, 600);
+        w->txtFields[frmEmpaque2024::kPieza]->setText(QStringLiteral("D1"));
+        w->CmdCargar_Click();
         w->txtFields[frmEmpaque2024::kCategoria]->setText(QLatin1String(kProducto));
         w->txtFields[frmEmpaque2024::kPiezas]->setText(QStringLiteral("1"));
         w->chkPantalla->setChecked(false);
