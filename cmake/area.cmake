@@ -22,6 +22,7 @@ set(STATION_UNITY_SKIP
   src/grids/control/grid_catalog.cpp
   src/grids/control/grid_page_query.cpp
   src/grids/control/grid_search.cpp
+  src/grids/control/host_statement.cpp
   src/grids/export/excel_export.cpp
   src/lookup/consulta_like.cpp
   src/lookup/similares.cpp
