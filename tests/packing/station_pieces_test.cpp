@@ -441,7 +441,7 @@ TEST_F(Piezas, ProductAndWeightChecks)
     articulo("3C", "TRES CORTES", "  OV", "   O");
     sql("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'TipoDesposte', "
         "'DV')");
-    struct Caso {
+    struct CasoProducto {
         bool ovino;
         const char* codigo;
         const char* mensaje;
@@ -454,7 +454,7 @@ TEST_F(Piezas, ProductAndWeightChecks)
         {false, "", ""},
     };
     QLineEdit* producto = campo(frmEmpaque2024::kCategoria);
-    for (const Caso& c : casos) {
+    for (const CasoProducto& c : casos) {
         SCOPED_TRACE(c.codigo);
         w->modelo().elegirEspecie(c.ovino ? estacion::Especie::Ovina : estacion::Especie::Bovina);
         producto->setText(QString::fromLatin1(c.codigo));

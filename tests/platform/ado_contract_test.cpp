@@ -617,6 +617,6 @@ TEST(AdoLocks, UpdlockReadInsideATransactionHoldsUntilTheCommit)
 INSTANTIATE_TEST_SUITE_P(Paths, AdoContract,
                          ::testing::Values(EnginePath{"Qsqlite", "sqlite"},
                                            EnginePath{"SqliteOdbc", "sqlite-odbc"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caso) { return std::string(caso.param.name); });
 
 } // namespace

@@ -6,8 +6,8 @@
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "core/step_runner.h"
+#include "platform/ado/embedded_schema.h"
 #include "platform/lang/lang.h"
-#include "platform/sqlite/translator_schema.h"
 #include "session/acceso/credenciales.h"
 #include "session/inicio/linea_comandos.h"
 
@@ -31,7 +31,7 @@ void crearBaseEmbebida(const QString& textoConexion)
         ado::Connection cn;
         cn.setCreateDatabase(true);
         cn.Open(textoConexion);
-        sqlite::createSchemaIfEmpty(cn);
+        ado::createSchemaIfEmpty(cn);
     });
 }
 
