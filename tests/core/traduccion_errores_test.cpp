@@ -15,6 +15,7 @@
 #include "platform/ado/error_map.h"
 #include "platform/install_settings.h"
 #include "platform/lang/lang.h"
+#include "support/support.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -44,31 +45,9 @@ class CaminoDeError : public suitetest::BaseSuite
     {
         return errorDelTrabajo(trabajo).value_or(ErrorInfo());
     }
-    // A pragma on every open session of the engine on the test's database (the data layer's
-    // statements never carry one).
-    static void pragma(const QString& texto)
-    {
-        for (const QString& nombre : QSqlDatabase::connectionNames()) {
-            QSqlDatabase cn = QSqlDatabase::database(nombre, false);
-            if (cn.isOpen() && cn.driverName() == QLatin1String("QSQLITE"))
-                QSqlQuery(texto, cn);
-        }
-    }
-    // The engine refuses to grow the database past its present size: the next rows meet a full
-    // disk as SQLite reports it.
-    static void llenarDisco()
-    {
-        for (const QString& nombre : QSqlDatabase::connectionNames()) {
-            QSqlDatabase cn = QSqlDatabase::database(nombre, false);
-            if (!cn.isOpen() || cn.driverName() != QLatin1String("QSQLITE"))
-                continue;
-            QSqlQuery paginas(QStringLiteral("PRAGMA page_count"), cn);
-            if (paginas.next())
-                QSqlQuery(QStringLiteral("PRAGMA max_page_count = ") + paginas.value(0).toString(),
-                          cn);
-        }
-    }
-    static void liberarDisco() { pragma(QStringLiteral("PRAGMA max_page_count = 1073741823")); }
+    static void pragma(const QString& texto) { testsupport::pragmaEnSesiones(texto); }
+    static void llenarDisco() { testsupport::llenarDisco(); }
+    static void liberarDisco() { testsupport::liberarDisco(); }
     static QString filaGrande(int n)
     {
         return QStringLiteral("INSERT INTO AUX_ERR (Proceso, Error, Descripcion, Sql) VALUES "

@@ -10,6 +10,7 @@
 #include "platform/serial_fake_scale.h"
 #include "station_grid_fixture.h"
 #include "support/enlace_perdido.h"
+#include "support/support.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -393,20 +394,18 @@ TEST_F(Confirmacion, LockHeldByAnotherStationAsksAndGivingUpLeavesNoBox)
     core::gDB().gCnn.setCommandTimeout(1);
 
     preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
-    // The operator gives up at the question, asked once; the station then tells its failure.
+    // The operator gives up at the question, asked once: that was the telling, and no second
+    // box repeats the busy text.
     testsupport::dialogs().answer(ui::vbCancel, QStringLiteral("ocupada con el trabajo"));
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("ocupada con el trabajo"));
     w->CmdAgregar->click();
     lector.Execute(QStringLiteral("COMMIT TRANSACTION"));
 
     const QList<ui::DialogRecord>& vistos = testsupport::dialogs().shown();
-    ASSERT_FALSE(vistos.isEmpty());
+    ASSERT_EQ(vistos.size(), 1);
     EXPECT_EQ(vistos[0].title, core::kTituloBaseOcupada);
     EXPECT_EQ(vistos[0].style, ui::vbRetryCancel + ui::vbExclamation);
-    ASSERT_EQ(vistos.size(), 2);
-    EXPECT_FALSE(vistos[1].title.isEmpty());
-    for (const ui::DialogRecord& r : vistos)
-        EXPECT_FALSE(r.prompt.contains("network")) << r.prompt.toStdString();
+    EXPECT_TRUE(testsupport::palabrasEnIngles(vistos[0].prompt).isEmpty())
+        << vistos[0].prompt.toStdString();
     EXPECT_EQ(cajas(), 0);
     EXPECT_FALSE(enTransaccion());
     EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
@@ -414,6 +413,39 @@ TEST_F(Confirmacion, LockHeldByAnotherStationAsksAndGivingUpLeavesNoBox)
     confirmar(QStringLiteral("25"));
     EXPECT_EQ(cajas(), 1);
     EXPECT_EQ(celda(1, gc::kSec), QStringLiteral("1"));
+}
+
+// A disk that fills while packing is told once, in Spanish, however many boxes the operator
+// tries; nothing is written, and with room again the next box goes in.
+TEST_F(Confirmacion, AFullDiskIsToldOnceAndWritesNoBox)
+{
+    preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
+    // The database may not grow, and boxes of another order, smaller than the station's, take
+    // the room left in the boxes' pages: the next box needs a page the disk does not have.
+    testsupport::llenarDisco();
+    for (int i = 0; i < 100000; ++i)
+        if (!testsupport::sentenciaEnSesiones(QStringLiteral(
+                "INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, KG, IDARTICULO, SECUENCIA, "
+                "IDPREPARACION) VALUES (1, 1, 1, '1', 1, 999999)")))
+            break;
+    const int antes = cajas();
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("lleno"));
+    for (int i = 0; i < 4; ++i)
+        confirmar(QStringLiteral("25"));
+    const int llena = cajas();
+    testsupport::liberarDisco();
+
+    const QList<ui::DialogRecord>& vistos = testsupport::dialogs().shown();
+    ASSERT_EQ(vistos.size(), 1);
+    EXPECT_TRUE(vistos[0].prompt.contains(QStringLiteral("lleno"))) << vistos[0].prompt.toStdString();
+    EXPECT_TRUE(testsupport::palabrasEnIngles(vistos[0].prompt).isEmpty())
+        << vistos[0].prompt.toStdString();
+    EXPECT_EQ(llena, antes);
+    EXPECT_FALSE(enTransaccion());
+
+    confirmar(QStringLiteral("25"));
+    EXPECT_EQ(cajas(), antes + 1);
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 1);
 }
 
 // Wherever the link is lost and however the boxes are answered, a new box is written whole or not

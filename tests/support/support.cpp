@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <memory>
 #include <sys/stat.h>
@@ -148,6 +150,41 @@ QString runProgram(const QString& program, const QStringList& args)
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool sentenciaEnSesiones(const QString& texto)
+{
+    bool todas = true;
+    for (const QString& nombre : QSqlDatabase::connectionNames()) {
+        QSqlDatabase cn = QSqlDatabase::database(nombre, false);
+        if (!cn.isOpen() || cn.driverName() != QLatin1String("QSQLITE"))
+            continue;
+        QSqlQuery q(cn);
+        todas = q.exec(texto) && todas;
+    }
+    return todas;
+}
+
+void pragmaEnSesiones(const QString& texto)
+{
+    sentenciaEnSesiones(texto);
+}
+
+void llenarDisco()
+{
+    for (const QString& nombre : QSqlDatabase::connectionNames()) {
+        QSqlDatabase cn = QSqlDatabase::database(nombre, false);
+        if (!cn.isOpen() || cn.driverName() != QLatin1String("QSQLITE"))
+            continue;
+        QSqlQuery paginas(QStringLiteral("PRAGMA page_count"), cn);
+        if (paginas.next())
+            QSqlQuery(QStringLiteral("PRAGMA max_page_count = ") + paginas.value(0).toString(), cn);
+    }
+}
+
+void liberarDisco()
+{
+    pragmaEnSesiones(QStringLiteral("PRAGMA max_page_count = 1073741823"));
 }
 
 } // namespace testsupport

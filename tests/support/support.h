@@ -33,4 +33,14 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 // it does not finish within a minute).
 QString runProgram(const QString& program, const QStringList& args);
 
+// Runs a pragma on every open session of the engine (the data layer's statements never carry
+// one).
+void pragmaEnSesiones(const QString& texto);
+// Runs an engine statement on every open session; whether each of them took it.
+bool sentenciaEnSesiones(const QString& texto);
+// The engine refuses to grow the open databases past their present size: the next rows meet a
+// full disk as SQLite reports it. liberarDisco gives the room back.
+void llenarDisco();
+void liberarDisco();
+
 } // namespace testsupport

@@ -117,7 +117,7 @@ void frmEmpaque2024::CmdPrimario_Click()
         const std::optional<QString> error = repo.grabarEtiquetasOrden(
             *pedido, tropa, etiqueta.nombre, txtFields[kFecha]->text(), CHKALVACIO->isChecked(),
             CHKCONGELADO->isChecked(), TxtTotal->text(), borradas);
-        if (error)
+        if (error && !error->isEmpty())
             ui::MsgBox(*error, ui::vbOKOnly);
         if (!borradas)
             return;

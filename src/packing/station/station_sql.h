@@ -4,6 +4,8 @@
 #pragma once
 
 #include "core/datos/db_dll.h"
+#include "core/errores.h"
+#include "core/traduccion_errores.h"
 #include "core/utilidades/globales.h"
 
 #include <optional>
@@ -21,13 +23,22 @@ inline void ejecutar(QString sentencia, qint32* cambiadas = nullptr,
 {
     core::gDB().EjecutaConsultaSQL(sentencia, cambiadas, filas);
 }
-// The description of the first error on gDB's connection, or nothing after a success.
+// The first error on gDB's connection in Spanish, or nothing after a success. A cause the
+// operator was already told of (a busy wait given up at its question, a full disk) is a failure
+// with an empty text, so that no second box repeats it; the engine's own text goes to the log.
 inline std::optional<QString> primerError()
 {
     const ado::Errors& errores = core::gDB().gCnn.Errors();
     if (errores.Count() == 0)
         return std::nullopt;
-    return errores.Item(0).Description;
+    const core::ErrorInfo e = core::traducido(core::infoError(errores.Item(0)));
+    if (core::yaAvisado(e)) {
+        core::escribirLog(core::rutaLogPrograma(), QStringLiteral("Empaque"), e.description, 0,
+                          e.original, QStringLiteral("(ya informado)"));
+        return QString();
+    }
+    core::marcarAvisado(e);
+    return e.description;
 }
 // The recordset stands on a row: it is open (a read that failed leaves it closed) and not at its
 // end.
