@@ -4,6 +4,7 @@
 // a transaction never finished half-written).
 #include "db_dll_fixture.h"
 
+#include "platform/ado/connection_faults.h"
 #include "platform/ui/exit_service.h"
 
 #include <QFile>
@@ -204,7 +205,7 @@ TEST_F(Sentencias, PendingEditIsCancelledWhenClosing)
 TEST_F(Sentencias, LostLinkRestoredAtOnceRunsTheStatementAgain)
 {
     DB_Dll& db = abrirPrincipal();
-    db.gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db.gCnn, 1);
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('1')");
     EXPECT_EQ(db.gCnn.Errors().Count(), 0);
     EXPECT_TRUE(db.gOpenFlag);
@@ -217,8 +218,8 @@ TEST_F(Sentencias, LostLinkRestoredAtOnceRunsTheStatementAgain)
 TEST_F(Sentencias, LinkThatStaysDownAsksAfterFourReconnects)
 {
     DB_Dll& db = abrirPrincipal();
-    db.gCnn.injectLostLink(1);
-    db.gCnn.injectFailedReopens(5);
+    ado::faults::injectLostLink(db.gCnn, 1);
+    ado::faults::injectFailedReopens(db.gCnn, 5);
     responderPregunta(ui::vbYes); // after reconnects 1-4
     responderPregunta(ui::vbYes); // after reconnect 5; the sixth succeeds
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('1')");
@@ -234,8 +235,8 @@ TEST_F(Sentencias, LinkThatStaysDownAsksAfterFourReconnects)
 TEST_F(Sentencias, NoToTheQuestionEndsTheProgram)
 {
     DB_Dll& db = abrirPrincipal();
-    db.gCnn.injectLostLink(1);
-    db.gCnn.injectFailedReopens(4);
+    ado::faults::injectLostLink(db.gCnn, 1);
+    ado::faults::injectFailedReopens(db.gCnn, 4);
     responderPregunta(ui::vbNo);
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('1')");
     EXPECT_TRUE(ui::programEnding());
@@ -254,7 +255,7 @@ TEST_F(Sentencias, NoToTheQuestionEndsTheProgram)
 TEST_F(Sentencias, ThreeRestoredLinksThenTheStatementIsGivenUp)
 {
     DB_Dll& db = abrirPrincipal();
-    db.gCnn.injectLostLink(3);
+    ado::faults::injectLostLink(db.gCnn, 3);
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('1')");
     ASSERT_EQ(db.gCnn.Errors().Count(), 1);
     EXPECT_EQ(db.gCnn.Errors().Item(0).NativeError, ado::kLostLink);
@@ -272,7 +273,7 @@ TEST_F(Sentencias, LostLinkInsideATransactionLeavesNothingHalfWritten)
     db.EjecutaConsultaSQL("BEGIN TRANSACTION");
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('1')");
     ASSERT_TRUE(db.gCnn.isInTransaction());
-    db.gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db.gCnn, 1);
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('2')");
     ASSERT_EQ(gDB().gCnn.Errors().Count(), 1);
     EXPECT_EQ(gDB().gCnn.Errors().Item(0).NativeError, ado::kLostLink);
@@ -286,8 +287,8 @@ TEST_F(Sentencias, LostLinkInsideATransactionLeavesNothingHalfWritten)
     // The same through the connection's own transaction calls, with the link down a while.
     db.gCnn.BeginTrans();
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('3')");
-    db.gCnn.injectLostLink(1);
-    db.gCnn.injectFailedReopens(4);
+    ado::faults::injectLostLink(db.gCnn, 1);
+    ado::faults::injectFailedReopens(db.gCnn, 4);
     responderPregunta(ui::vbYes);
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('4')");
     EXPECT_EQ(preguntas(), 1);
@@ -301,7 +302,7 @@ TEST_F(Sentencias, LostLinkInsideATransactionLeavesNothingHalfWritten)
 TEST_F(Sentencias, TransactionWordsAreNotRetried)
 {
     DB_Dll& db = abrirPrincipal();
-    db.gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db.gCnn, 1);
     db.EjecutaConsultaSQL("BEGIN TRANSACTION");
     ASSERT_EQ(db.gCnn.Errors().Count(), 1);
     EXPECT_EQ(db.gCnn.Errors().Item(0).NativeError, ado::kLostLink);
@@ -315,7 +316,7 @@ TEST_F(Sentencias, RecordsetLinkRestoredShowsTheBoxThenRetryOpens)
 {
     DB_Dll& db = abrirPrincipal();
     db.gCnn.Execute("INSERT INTO ARTICULOS (CODIGO) VALUES ('1')");
-    db.gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db.gCnn, 1);
     testsupport::dialogs().answer(ui::vbRetry,
                                   "Ha ocurrido el Siguiente Error (-2147467259) General network");
     ado::Recordset rs;
@@ -325,7 +326,7 @@ TEST_F(Sentencias, RecordsetLinkRestoredShowsTheBoxThenRetryOpens)
     EXPECT_EQ(vistos().size(), 1);
 
     // Ignore goes on without the recordset; the lost link stays listed.
-    db.gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db.gCnn, 1);
     testsupport::dialogs().answer(ui::vbIgnore, "General network");
     db.AbrirRecordset("SELECT * FROM ARTICULOS", rs);
     EXPECT_EQ(rs.State(), ado::adStateClosed);
@@ -338,8 +339,8 @@ TEST_F(Sentencias, RecordsetLinkRestoredShowsTheBoxThenRetryOpens)
 TEST_F(Sentencias, RecordsetLinkDownAsksAfterTwoReconnects)
 {
     DB_Dll& db = abrirPrincipal();
-    db.gCnn.injectLostLink(1);
-    db.gCnn.injectFailedReopens(3);
+    ado::faults::injectLostLink(db.gCnn, 1);
+    ado::faults::injectFailedReopens(db.gCnn, 3);
     responderPregunta(ui::vbYes); // after reconnects 1-2
     responderPregunta(ui::vbYes); // after reconnect 3; the fourth succeeds
     ado::Recordset rs;
@@ -348,8 +349,8 @@ TEST_F(Sentencias, RecordsetLinkDownAsksAfterTwoReconnects)
     EXPECT_EQ(rs.State(), ado::adStateOpen);
     EXPECT_TRUE(db.gOpenFlag);
 
-    db.gCnn.injectLostLink(1);
-    db.gCnn.injectFailedReopens(2);
+    ado::faults::injectLostLink(db.gCnn, 1);
+    ado::faults::injectFailedReopens(db.gCnn, 2);
     responderPregunta(ui::vbNo);
     db.AbrirRecordset("SELECT * FROM ARTICULOS", rs);
     EXPECT_TRUE(ui::programEnding());
@@ -363,8 +364,8 @@ TEST_F(Sentencias, EachInstanceRecoversItsOwnConnection)
     DB_Dll& otra = abrirSegunda();
     ASSERT_TRUE(otra.gOpenFlag);
 
-    otra.gCnn.injectLostLink(1);
-    otra.gCnn.injectFailedReopens(4);
+    ado::faults::injectLostLink(otra.gCnn, 1);
+    ado::faults::injectFailedReopens(otra.gCnn, 4);
     responderPregunta(ui::vbYes);
     otra.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('5')");
     EXPECT_EQ(vistos().last().prompt, pregunta()); // "planta", not "segunda"
@@ -383,7 +384,7 @@ TEST_F(Sentencias, StatementWithoutReconnectionShowsOnlyUnexpectedFailures)
     EXPECT_EQ(db.gCnn.Errors().Count(), 1);
     EXPECT_TRUE(vistos().isEmpty());
 
-    db.gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db.gCnn, 1);
     sentencia = "INSERT INTO ARTICULOS (CODIGO) VALUES ('1')";
     db.EjecutaConsultaRSQL(sentencia);
     EXPECT_EQ(db.gCnn.Errors().Item(0).NativeError, ado::kLostLink);
