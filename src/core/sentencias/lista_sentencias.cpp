@@ -88,7 +88,6 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
 
     DB_Dll& db = gDB();
     const QString script = QStringLiteral("BEGIN TRANSACTION ") + kCR + kCR + cuerpo + kCR;
-    GuardaTransaccion guarda(db);
     qint32 nativo = 0;
     QString texto;
     // The errors the connection holds after the script, and again after the COMMIT.
@@ -111,37 +110,58 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
         }
         lista.Clear();
     };
-    runSteps(
-        {
-            paso([&] { Script = script; }),
-            paso([&] {
-                QString enviado = script; // comes back changed
-                db.EjecutaConsultaSQL(enviado);
-            }),
-            paso(leerErrores),
-            paso(explicarErrores),
-            paso([&] {
-                if (!Error) {
-                    // A COMMIT that fails wrote nothing: an error like any statement's.
-                    guarda.confirmar();
-                    leerErrores();
+    // The script is the whole transaction: one that a busy database ended is sent again whole
+    // when the operator chooses to wait.
+    bool terminado = false; // the last attempt ran to its end, not ended by a busy database
+    const auto enviar = [&] {
+        GuardaTransaccion guarda(db);
+        Error = false;
+        nativo = 0;
+        texto.clear();
+        terminado = false;
+        const bool completo = runSteps(
+            {
+                paso([&] { Script = script; }),
+                paso([&] {
+                    QString enviado = script; // comes back changed
+                    db.EjecutaConsultaSQL(enviado);
+                }),
+                paso(leerErrores),
+                paso(explicarErrores),
+                paso([&] {
+                    if (!Error) {
+                        // A COMMIT that fails wrote nothing: an error like any statement's.
+                        guarda.confirmar();
+                        leerErrores();
+                        if (Error)
+                            explicarErrores();
+                    }
                     if (Error)
-                        explicarErrores();
-                }
-                if (Error)
-                    guarda.deshacer();
-            }),
-            paso([&] {
-                if (Error)
-                    GrabaErrorAuxErr(script, nombreProceso(), nativo, texto);
-            }),
-            paso([&] {
-                if (Error && MostrarAviso && !lang::Trim(texto).isEmpty())
-                    ui::MsgBox(texto, ui::vbOKOnly + ui::vbCritical, kTituloAvisoScript);
-            }),
-            paso([&] { ErrorNativo = nativo; }),
-        },
-        reportar);
+                        guarda.deshacer();
+                }),
+                paso([&] {
+                    if (Error)
+                        GrabaErrorAuxErr(script, nombreProceso(), nativo, texto);
+                }),
+                paso([&] {
+                    if (Error && MostrarAviso && !lang::Trim(texto).isEmpty())
+                        ui::MsgBox(texto, ui::vbOKOnly + ui::vbCritical, kTituloAvisoScript);
+                }),
+                paso([&] { ErrorNativo = nativo; }),
+            },
+            reportar);
+        terminado = true;
+        return completo && !Error;
+    };
+    EscribirEnTransaccion(db, enviar);
+    if (terminado)
+        return;
+    // The operator stopped waiting for a busy database (the question said nothing was done):
+    // the busy error is the run's, logged as any failure.
+    leerErrores();
+    explicarErrores();
+    GrabaErrorAuxErr(script, nombreProceso(), nativo, texto);
+    ErrorNativo = nativo;
 }
 
 qint16 ErrorActualizarDatos(const ErrorInfo& Error, const QString& Campo)
