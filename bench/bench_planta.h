@@ -6,15 +6,36 @@
 #include "core/sesion.h"
 #include "platform/ado/connection.h"
 #include "platform/folders.h"
+#include "platform/sqlite/translator_schema.h"
+#include "platform/ui/dialogs.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 namespace banco
 {
+
+// Any dialog means the run went wrong: say so and stop.
+class SinDialogos : public ui::DialogService
+{
+    [[noreturn]] static void detener(const QString& texto)
+    {
+        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(texto));
+        std::exit(1);
+    }
+    int msgBox(const QString& prompt, int, const QString&) override { detener(prompt); }
+    std::optional<QString> inputBox(const QString& p, const QString&, const QString&) override
+    {
+        detener(p);
+    }
+    std::optional<QString> chooseFile(const ui::FileRequest& r) override { detener(r.title); }
+    std::optional<QDate> chooseDate(const QString& t, const QDate&) override { detener(t); }
+};
 
 inline QString servidor(const QTemporaryDir& dir)
 {
@@ -36,6 +57,21 @@ inline void abrirNuevaConUsuario(ado::Connection& cn, const QTemporaryDir& dir)
     cn.Execute("CREATE TABLE TA_USUARIOS (NOMBRE varchar(50) NOT NULL PRIMARY KEY, "
                "Administrador varchar(5) NULL)");
     cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, Administrador) VALUES ('ana', '1')");
+}
+
+// The plant's schema on `cn`, one user ("ana", an administrator) and the article the station
+// packs ("1001").
+inline void esquemaDeEstacion(ado::Connection& cn)
+{
+    QString error;
+    if (!sqlite::createSchemaIfEmpty(cn, &error)) {
+        std::fprintf(stderr, "schema: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+    cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
+               "'EMPAQUE', 1)");
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES "
+               "('1001', 'Bife angosto sin hueso', '1', '1')");
 }
 
 // gDB on the folder's "planta", signed in as "ana" (the database must list that user).

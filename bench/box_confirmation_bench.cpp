@@ -10,6 +10,7 @@
 //   takes on the wire at 9600 baud (8 data bits, no parity, 1 stop bit: 10 bits a character).
 // Prints each time and its ratio, in wall time and in processor time.
 // Run by hand: build/bench/box_confirmation_bench (a few seconds).
+#include "bench_estacion.h"
 #include "bench_planta.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
@@ -45,37 +46,12 @@ constexpr int kMedidas = 400;
 constexpr int kMedidasEtiqueta = 100;
 constexpr double kTramaMs = 9 * 10 * 1000.0 / 9600; // the scale's frame on the wire
 
-// Any message box means the run went wrong: say so and stop.
-class SinDialogos : public ui::DialogService
-{
-    [[noreturn]] static void detener(const QString& texto)
-    {
-        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(texto));
-        std::exit(1);
-    }
-    int msgBox(const QString& prompt, int, const QString&) override { detener(prompt); }
-    std::optional<QString> inputBox(const QString& p, const QString&, const QString&) override
-    {
-        detener(p);
-    }
-    std::optional<QString> chooseFile(const ui::FileRequest& r) override { detener(r.title); }
-    std::optional<QDate> chooseDate(const QString& t, const QDate&) override { detener(t); }
-};
-
 // The plant's schema, one user, one article and the order's 5,000 boxes.
 void crearBase(const QTemporaryDir& dir)
 {
     ado::Connection cn;
     banco::abrirNueva(cn, dir);
-    QString error;
-    if (!sqlite::createSchemaIfEmpty(cn, &error)) {
-        std::fprintf(stderr, "schema: %s\n", qPrintable(error));
-        std::exit(1);
-    }
-    cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
-               "'EMPAQUE', 1)");
-    cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES "
-               "('1001', 'Bife angosto sin hueso', '1', '1')");
+    banco::esquemaDeEstacion(cn);
     cn.Execute("BEGIN TRANSACTION");
     for (int desde = 1; desde <= kCajasPrevias; desde += 500) {
         QStringList filas;
@@ -104,22 +80,11 @@ struct Escenario {
 
     Escenario()
     {
-        ui::setDialogService(std::make_unique<SinDialogos>());
+        ui::setDialogService(std::make_unique<banco::SinDialogos>());
         banco::prepararPlanta(dir, crearBase);
 
         // The station on the order, its 5,000 boxes in the grid, a piece of lot 321 shown.
-        w = std::make_unique<frmEmpaque2024>();
-        w->txtFields[frmEmpaque2024::kIdPreparacion]->setText(QString::number(kPedido));
-        w->inicializaGrid();
-        w->cargaTropa();
-        w->PesoMinimo = 5;
-        w->PesoMaximo = 600;
-        w->lbltropa->setText(QStringLiteral("321"));
-        w->lblplanilla->setText(QStringLiteral("7"));
-        w->txtFields[frmEmpaque2024::kCategoria]->setText(QStringLiteral("1001"));
-        w->txtFields[frmEmpaque2024::kPiezas]->setText(QStringLiteral("1"));
-        w->ChkImprimir->setChecked(false);
-        w->chkPantalla->setChecked(false);
+        w = banco::estacionEnPedido(kPedido);
         // The layouts as the installation leaves them; labels printed to PDF files.
         const QDir fuente(banco::fuente(QStringLiteral("reports")));
         const QString destino = dir.filePath(QStringLiteral("reports"));
