@@ -166,6 +166,7 @@ QString tablaCodigos(const QString& tabla, const QString& columna, QString& desc
 // The next family code at width `w` under `padre` ("" at level 1); "" when the level is full.
 QString nuevoCodigoFamilia(const QString& tabla, const QString& padre, int w)
 {
+    Q_ASSERT(padre.length() == w - 2); // the parent is the family one level up
     const QString largo = QStringLiteral("LEN(LTRIM(RTRIM(IdFamilia))) = ") + QString::number(w);
     QString sentencia = QStringLiteral("SELECT MAX(IdFamilia) AS Maximo FROM ") + tabla +
                         bloqueo() + QStringLiteral("WHERE ");
@@ -181,47 +182,80 @@ QString nuevoCodigoFamilia(const QString& tabla, const QString& padre, int w)
         siguiente = padre.isEmpty() ? comoNumero(mayor) + 1
                                     : qint64(lang::Val(mayor.mid(padre.length()))) + 1;
     }
-    // Under a parent each level adds the suffixes 01 to 99; without one (the levels above were
-    // empty) the number takes the level's whole width. A number past that has no code.
-    const int ancho = padre.isEmpty() ? w : 2;
-    qint64 tope = 1;
-    for (int i = 0; i < ancho; ++i)
-        tope *= 10;
-    if (siguiente >= tope)
+    // Each level adds the suffixes 01 to 99 (level 1: the codes 01 to 99); a hundredth family
+    // has no code.
+    if (siguiente > 99)
         return QString();
-    return padre + QStringLiteral("%1").arg(siguiente, ancho, 10, QLatin1Char('0'));
+    return padre + QStringLiteral("%1").arg(siguiente, 2, 10, QLatin1Char('0'));
+}
+
+// A family of the path at its level: the part's description and the code stored for it, empty
+// when no family of that level has the description yet.
+struct NivelFamilia {
+    QString descripcion;
+    QString codigo;
+};
+
+// The family at level `w` (code width) with the description, under any parent; "" when none.
+QString familiaDelNivel(const QString& tabla, const QString& descripcion, int w)
+{
+    core::DB_Dll& db = core::gDB();
+    ado::Recordset rs;
+    const QString condicion = QStringLiteral("Descripcion = ") + lit(descripcion) +
+                              QStringLiteral(" AND LEN(LTRIM(RTRIM(IdFamilia))) = ") +
+                              QString::number(w);
+    QString codigo;
+    if (db.ExisteEnTablaST(tabla, descripcion, QStringLiteral("Descripcion"), &rs, 8, condicion))
+        // A char column pads the code: the blanks are not part of it.
+        codigo = lang::Trim(lang::textOf(rs.Fields(QStringLiteral("IdFamilia")).Value()));
+    db.CierraRecordset(rs);
+    return codigo;
 }
 
 QString familias(const QString& tabla, QString& descripcion)
 {
-    core::DB_Dll& db = core::gDB();
     const QStringList partes =
         descripcion.split(QChar(0xFF), Qt::KeepEmptyParts, Qt::CaseInsensitive);
-    QString padre, resultado;
+    descripcion = partes.isEmpty() ? QString() : lang::Trim(partes.last());
+
+    // Every level is looked up first (a look-up does not depend on the parent), so that a path
+    // whose new family would have no parent is refused before anything is written.
+    QList<NivelFamilia> niveles;
     for (int i = 0; i < partes.size(); ++i) {
-        const int w = 2 * (i + 1);
-        descripcion = lang::Trim(partes[i]);
-        if (descripcion.isEmpty())
+        const QString parte = lang::Trim(partes[i]);
+        niveles.append(
+            {parte, parte.isEmpty() ? QString() : familiaDelNivel(tabla, parte, 2 * (i + 1))});
+    }
+    // A family's code begins with its parent's, one level up: a new family below an empty level
+    // would get a code whose parent does not exist ("0001" without "00").
+    for (int i = 1; i < niveles.size(); ++i) {
+        const NivelFamilia& n = niveles[i];
+        if (!n.descripcion.isEmpty() && n.codigo.isEmpty() &&
+            niveles[i - 1].descripcion.isEmpty()) {
+            ui::MsgBox(QStringLiteral("No se creó la familia \"") + n.descripcion +
+                           QStringLiteral("\": el nivel ") + QString::number(i) +
+                           QStringLiteral(", sobre ella, está vacío."),
+                       ui::vbExclamation);
+            return QString();
+        }
+    }
+
+    QString padre, resultado;
+    for (int i = 0; i < niveles.size(); ++i) {
+        const NivelFamilia& n = niveles[i];
+        if (n.descripcion.isEmpty())
             continue;
-        ado::Recordset rs;
-        const QString condicion = QStringLiteral("Descripcion = ") + lit(descripcion) +
-                                  QStringLiteral(" AND LEN(LTRIM(RTRIM(IdFamilia))) = ") +
-                                  QString::number(w);
-        if (db.ExisteEnTablaST(tabla, descripcion, QStringLiteral("Descripcion"), &rs, 8,
-                               condicion)) {
-            // A char column pads the code: the blanks are not part of it.
-            resultado = padre =
-                lang::Trim(lang::textOf(rs.Fields(QStringLiteral("IdFamilia")).Value()));
-            db.CierraRecordset(rs);
+        if (!n.codigo.isEmpty()) {
+            resultado = padre = n.codigo;
             continue;
         }
-        db.CierraRecordset(rs);
+        const int w = 2 * (i + 1);
         const QString codigo = crearEnTransaccion([&] {
             const QString nuevo = nuevoCodigoFamilia(tabla, padre, w);
             if (nuevo.isEmpty() ||
                 !insertar(QStringLiteral("INSERT INTO ") + tabla +
                           QStringLiteral(" (IdFamilia, descripcion) VALUES (") + lit(nuevo) +
-                          QStringLiteral(", ") + lit(descripcion) + QLatin1Char(')')))
+                          QStringLiteral(", ") + lit(n.descripcion) + QLatin1Char(')')))
                 return QString();
             return nuevo;
         });

@@ -20,12 +20,17 @@ QString parametroAbreviado(const QString& parametro)
     return blanco < 0 ? parametro : parametro.mid(blanco + 1);
 }
 
+QString passwordTraspaso(const QString& passwordSesion)
+{
+    return passwordSesion.isEmpty() ? QString() : kMarcaSesionIniciada;
+}
+
 QString colaComando(const QString& servidor, const QString& baseDatos, const QString& usuario,
-                    const QString& parametro, const QString& caja)
+                    const QString& password, const QString& parametro, const QString& caja)
 {
     return QStringLiteral(" ; @server=") + servidor + QStringLiteral("; @dbname=") + baseDatos +
-           QStringLiteral("; @usuario=") + usuario + QStringLiteral("; @Password=") +
-           kMarcaSesionIniciada + QStringLiteral("; @ParametroAdicional=") + parametro +
+           QStringLiteral("; @usuario=") + usuario + QStringLiteral("; @Password=") + password +
+           QStringLiteral("; @ParametroAdicional=") + parametro +
            QStringLiteral("; torv@ ; @UsuarioLogeado = ") + usuario + QStringLiteral("; @Caja=") +
            caja + QStringLiteral(";");
 }
@@ -66,8 +71,9 @@ void MenuExes(const QString& opcion, QString& parametroAdicional, qint64& idTare
             return;
         }
     }
-    const QString cola = colaComando(valores[0].second, valores[1].second, valores[2].second,
-                                     valores[3].second, valores[4].second);
+    const QString cola =
+        colaComando(valores[0].second, valores[1].second, valores[2].second,
+                    passwordTraspaso(sesion.gPasswordSesion), valores[3].second, valores[4].second);
     const QString programa = rutaPrograma(opcion);
     // Program and arguments apart: the tail's words as the started program's arguments, which
     // joined with blanks give the tail back (without its first blank).

@@ -93,22 +93,41 @@ TEST_F(ElCodigoTest, FamiliesAreCreatedLevelByLevel)
     EXPECT_EQ(ElCodigo(QStringLiteral("v_ta_familias"), vacia), QString());
 }
 
-// An empty first level: the second level's code takes its whole width, and the next call finds
-// the row it wrote instead of writing it again.
-TEST_F(ElCodigoTest, AnEmptyFirstLevelGivesTheLevelsFullWidth)
+// A family's code begins with its parent's: a new family below an empty level has no parent to
+// begin with, so the path is refused before anything is written. Families that exist are still
+// found at their level, and empty levels below the last family are only skipped.
+TEST_F(ElCodigoTest, ANewFamilyBelowAnEmptyLevelIsRefused)
 {
-    const QString ruta = QChar(0xFF) + QStringLiteral("CERDO");
-    QString d = ruta;
-    EXPECT_EQ(ElCodigo(QStringLiteral("v_ta_familias"), d), QStringLiteral("0001"));
-    d = ruta;
-    EXPECT_EQ(ElCodigo(QStringLiteral("v_ta_familias"), d), QStringLiteral("0001"));
-    EXPECT_EQ(cuenta(QStringLiteral("V_TA_FAMILIAS")), 1);
-    d = QChar(0xFF) + QStringLiteral("POLLO");
-    EXPECT_EQ(ElCodigo(QStringLiteral("v_ta_familias"), d), QStringLiteral("0002"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Descripcion FROM V_TA_FAMILIAS WHERE IdFamilia = "
-                                   "'0002'"))
-                  .toString(),
-              QStringLiteral("POLLO"));
+    const QChar y(0xFF);
+    ejecutar(QStringLiteral("INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES ('01', "
+                            "'CARNES')"));
+    ejecutar(QStringLiteral("INSERT INTO V_TA_FAMILIAS (IdFamilia, Descripcion) VALUES ('0101', "
+                            "'VACUNO')"));
+    struct Caso {
+        QString ruta;
+        const char* codigo;
+        const char* aviso; // part of the message shown, or nullptr
+        int filas;         // families afterwards
+    };
+    const Caso casos[] = {
+        {y + QStringLiteral("CERDO"), "", "No se creó la familia \"CERDO\": el nivel 1", 2},
+        {QStringLiteral("  ") + y + QStringLiteral(" CERDO "), "", "el nivel 1, sobre ella", 2},
+        {QStringLiteral("AVES") + y + y + QStringLiteral("POLLO"), "",
+         "No se creó la familia \"POLLO\": el nivel 2", 2},
+        {y + QStringLiteral("VACUNO"), "0101", nullptr, 2},
+        {QStringLiteral("CARNES") + y + y + QStringLiteral("VACUNO"), "", "el nivel 2", 2},
+        {QStringLiteral("AVES") + y + QStringLiteral(" "), "02", nullptr, 3},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ruta.toStdString());
+        if (c.aviso)
+            testsupport::dialogs().answer(ui::vbOK, QString::fromUtf8(c.aviso));
+        QString d = c.ruta;
+        EXPECT_EQ(ElCodigo(QStringLiteral("v_ta_familias"), d), QLatin1String(c.codigo));
+        EXPECT_EQ(d, lang::Trim(c.ruta.split(y).last()));
+        EXPECT_EQ(cuenta(QStringLiteral("V_TA_FAMILIAS")), c.filas);
+    }
+    EXPECT_EQ(cuenta(QStringLiteral("V_TA_FAMILIAS WHERE IdFamilia LIKE '00%'")), 0);
 }
 
 TEST_F(ElCodigoTest, AHundredthFamilyIsRefused)

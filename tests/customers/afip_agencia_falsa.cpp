@@ -218,18 +218,35 @@ void AgenciaFalsa::atender(QSslSocket* s)
             return;
         }
         int estado = 200;
-        const QByteArray respuesta = responder(ruta, buffer->mid(fin + 4, largo), estado);
+        QByteArray tipo = "text/xml; charset=utf-8", razon;
+        QByteArray respuesta;
+        if (caerProxy_ > 0) {
+            --caerProxy_;
+            ++respuestasProxy_;
+            estado = 502;
+            razon = "Bad Gateway";
+            tipo = "text/html";
+            respuesta = "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n"
+                        "<center><h1>502 Bad Gateway</h1></center>\r\n</body>\r\n</html>\r\n";
+        } else {
+            respuesta = responder(ruta, buffer->mid(fin + 4, largo), estado);
+            razon = estado == 200 ? "OK" : "Error";
+        }
         buffer->clear();
-        s->write("HTTP/1.1 " + QByteArray::number(estado) + (estado == 200 ? " OK" : " Error") +
-                 "\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
-                 QByteArray::number(respuesta.size()) + "\r\nConnection: close\r\n\r\n" +
-                 respuesta);
+        s->write("HTTP/1.1 " + QByteArray::number(estado) + ' ' + razon + "\r\nContent-Type: " +
+                 tipo + "\r\nContent-Length: " + QByteArray::number(respuesta.size()) +
+                 "\r\nConnection: close\r\n\r\n" + respuesta);
         s->disconnectFromHost();
     };
     connect(s, &QIODevice::readyRead, this, leer);
     connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
     if (s->bytesAvailable() > 0)
         leer();
+}
+
+QDateTime AgenciaFalsa::ahora() const
+{
+    return QDateTime::currentDateTimeUtc().addSecs(desfase_);
 }
 
 QByteArray AgenciaFalsa::responder(const QByteArray& ruta, const QByteArray& cuerpo, int& estado)
@@ -259,7 +276,7 @@ QByteArray AgenciaFalsa::loginCms(const QByteArray& cuerpo, int& estado)
     const QDateTime vence = QDateTime::fromString(
         textoElemento(*contenido, QStringLiteral("expirationTime")).value_or(QString()),
         Qt::ISODate);
-    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+    const QDateTime ahora = this->ahora();
     if (servicio_ != u"ws_sr_padron_a5" || !generado.isValid() || !vence.isValid() ||
         generado > ahora || vence < ahora) {
         ++rechazados_;
@@ -274,14 +291,16 @@ QByteArray AgenciaFalsa::loginCms(const QByteArray& cuerpo, int& estado)
     ++logins_;
     token_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     sign_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QDateTime expira = ahora.addSecs(12 * 3600);
+    const QDateTime expira = ahora.addSecs(duracion_);
     vence_ = expira.toMSecsSinceEpoch();
     const QString ticket =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><loginTicketResponse "
-                       "version=\"1.0\"><header><expirationTime>%1</expirationTime></header>"
-                       "<credentials><token>%2</token><sign>%3</sign></credentials>"
+                       "version=\"1.0\"><header><generationTime>%1</generationTime>"
+                       "<expirationTime>%2</expirationTime></header>"
+                       "<credentials><token>%3</token><sign>%4</sign></credentials>"
                        "</loginTicketResponse>")
-            .arg(expira.toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate), token_, sign_);
+            .arg(ahora.toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate),
+                 expira.toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate), token_, sign_);
     estado = 200;
     return sobre("<loginCmsResponse><loginCmsReturn>" + ticket.toHtmlEscaped().toUtf8() +
                  "</loginCmsReturn></loginCmsResponse>");
@@ -298,13 +317,19 @@ QByteArray AgenciaFalsa::getPersona(const QByteArray& cuerpo, int& estado)
     const QString token = textoElemento(cuerpo, QStringLiteral("token")).value_or(QString());
     const QString sign = textoElemento(cuerpo, QStringLiteral("sign")).value_or(QString());
     if (token_.isEmpty() || token != token_ || sign != sign_ ||
-        vence_ <= QDateTime::currentMSecsSinceEpoch())
+        vence_ <= ahora().toMSecsSinceEpoch())
         return falta(QStringLiteral("soap:Server"), QStringLiteral("token o sign invalidos"));
     representada_ = textoElemento(cuerpo, QStringLiteral("cuitRepresentada")).value_or(QString());
     const QString id = textoElemento(cuerpo, QStringLiteral("idPersona")).value_or(QString());
     if (!personas_.contains(id))
         return falta(QStringLiteral("soap:Server"), QStringLiteral("No existe persona con ese Id"));
     estado = 200;
+    if (malformarConsultas_ > 0) {
+        --malformarConsultas_;
+        return "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+               "<ns2:getPersonaResponse xmlns:ns2=\"http://a5.soap.ws.server.puc.sr/\">"
+               "<personaReturn><datosGenerales><razonSo";
+    }
     return sobre("<ns2:getPersonaResponse xmlns:ns2=\"http://a5.soap.ws.server.puc.sr/\">"
                  "<personaReturn>" +
                  personas_.value(id) + "</personaReturn></ns2:getPersonaResponse>");

@@ -2,10 +2,12 @@
 // the tests start (a test certification authority, the server's certificate, a taxpayer's
 // certificate and key, and a stranger's pair signed by another authority), the authentication
 // service (it verifies the CMS signature against the test authority and refuses a second ticket
-// while one is valid) and the registry's getPersona for a few known people.
+// while one is valid) and the registry's getPersona for a few known people; a proxy's error page,
+// a cut answer and a clock set apart from the computer's on request.
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -59,10 +61,21 @@ class AgenciaFalsa : public QObject
     }
     // getPersona requests are accepted and never answered (the client's time-out ends them).
     void callar(bool si) { callar_ = si; }
+    // The next `n` getPersona requests get HTTP 200 with a cut answer.
+    void malformarConsultas(int n) { malformarConsultas_ = n; }
+    // The next `n` requests, to either service, get a proxy's HTTP 502 page (HTML): the agency
+    // never sees them.
+    void caerProxy(int n) { caerProxy_ = n; }
+    int respuestasProxy() const { return respuestasProxy_; }
+    // The agency's clock runs this far from the computer's (seconds, + ahead).
+    void desfasarReloj(qint64 segundos) { desfase_ = segundos; }
+    // How long a ticket lives (12 hours unless told).
+    void duracionTicket(qint64 segundos) { duracion_ = segundos; }
 
   private:
     void atender(QSslSocket* s);
     QByteArray responder(const QByteArray& ruta, const QByteArray& cuerpo, int& estado);
+    QDateTime ahora() const; // the agency's clock
     QByteArray loginCms(const QByteArray& cuerpo, int& estado);
     QByteArray getPersona(const QByteArray& cuerpo, int& estado);
 
@@ -71,6 +84,8 @@ class AgenciaFalsa : public QObject
     QString token_, sign_;
     qint64 vence_ = 0; // ms since epoch
     int logins_ = 0, rechazados_ = 0, consultas_ = 0, fallarConsultas_ = 0;
+    int malformarConsultas_ = 0, caerProxy_ = 0, respuestasProxy_ = 0;
+    qint64 desfase_ = 0, duracion_ = 12 * 3600;
     bool callar_ = false;
     QString representada_, servicio_;
 };

@@ -169,6 +169,15 @@ class PadronAfip : public clientestest::ClientesTest
         return w;
     }
 
+    // A window whose registry query for `numero` has run.
+    std::unique_ptr<FrmCliEventual> consultada(const QString& numero)
+    {
+        auto w = ventana(true);
+        w->campo("NUMERO_DOCUMENTO")->setText(numero);
+        w->CmdValidaCuit_Click();
+        return w;
+    }
+
     static QStringList tipeados(FrmCliEventual& w)
     {
         QStringList t;
@@ -349,6 +358,94 @@ TEST_F(PadronAfip, ATicketTheRegistryRefusesIsDroppedAndOneNewLoginTried)
     EXPECT_EQ(tercera->campo("CONTACTO")->text(), "FRIGORIFICO DEL SUR SA");
     EXPECT_EQ(agencia.logins(), 2);
     EXPECT_EQ(agencia.loginsRechazados(), 0);
+}
+
+// Failures of a query under a valid ticket: each has its own error number and text, and none
+// of them drops the ticket, so the next query (also after a restart) needs no new login, which
+// the agency would refuse while its ticket lives.
+TEST_F(PadronAfip, FailuresOtherThanARefusedTicketKeepTheTicket)
+{
+    consultada("30712345671");
+    ASSERT_EQ(agencia.logins(), 1);
+
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        qint32 numero;
+        const char* mensaje; // the box's description and then the status line
+    };
+    const Caso casos[] = {
+        {"a cut answer", [this] { agencia.malformarConsultas(1); }, afip::kErrorRespuestaPadron,
+         "El padrón dio una respuesta no válida"},
+        {"a proxy's 502 page", [this] { agencia.caerProxy(1); }, afip::kErrorHttpPadron,
+         "El padrón respondió con el error HTTP 502 (Bad Gateway)"},
+        {"the agency's refusal", [this] { agencia.fallarConsultas(1); }, afip::kErrorRechazoPadron,
+         "El padrón rechazó la consulta: soap:Server: Servicio no disponible"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.preparar();
+        testsupport::dialogs().answer(ui::vbAbort, QString::fromUtf8(c.mensaje));
+        auto w = ventanaTipeada("20-33333333-4");
+        const QStringList antes = tipeados(*w);
+        w->CmdValidaCuit_Click();
+        EXPECT_EQ(tipeados(*w), antes);
+        EXPECT_EQ(w->LblProceso->text(), QString::fromUtf8(c.mensaje));
+        EXPECT_TRUE(testsupport::dialogs().shown().last().prompt.contains(
+            QStringLiteral("(%1)").arg(c.numero)))
+            << testsupport::dialogs().shown().last().prompt.toStdString();
+
+        afip::olvidarTicketsEnMemoria(); // as after a restart
+        EXPECT_EQ(consultada("30712345671")->campo("CONTACTO")->text(), "FRIGORIFICO DEL SUR SA");
+    }
+    EXPECT_EQ(agencia.logins(), 1);
+    EXPECT_EQ(agencia.loginsRechazados(), 0);
+    EXPECT_EQ(agencia.respuestasProxy(), 1);
+}
+
+// A proxy's error page in place of the login's answer: an HTTP error naming its status, no
+// ticket kept; the next query logs in.
+TEST_F(PadronAfip, AProxysErrorPageAtLoginNamesItsStatus)
+{
+    agencia.caerProxy(1);
+    const QString mensaje = QStringLiteral(
+        "El servicio de autenticación respondió con el error HTTP 502 (Bad Gateway)");
+    testsupport::dialogs().answer(ui::vbAbort, mensaje);
+    auto w = ventanaTipeada("30-71234567-1");
+    const QStringList antes = tipeados(*w);
+    w->CmdValidaCuit_Click();
+    EXPECT_EQ(tipeados(*w), antes);
+    EXPECT_EQ(w->LblProceso->text(), mensaje);
+    EXPECT_TRUE(testsupport::dialogs().shown().last().prompt.contains(
+        QStringLiteral("(%1)").arg(afip::kErrorHttpAutenticacion)));
+    EXPECT_EQ(agencia.logins() + agencia.loginsRechazados(), 0);
+
+    EXPECT_EQ(consultada("30712345671")->campo("CONTACTO")->text(), "FRIGORIFICO DEL SUR SA");
+    EXPECT_EQ(agencia.logins(), 1);
+}
+
+// The agency's clock set apart from the computer's, ahead or behind: a ticket is kept for as
+// long as the agency gave it, counted from when it came, so the next queries (the second after
+// a restart) need no login. With the clock behind, the ticket's own expiration has already
+// passed on the computer's clock when it comes.
+TEST_F(PadronAfip, ATicketLivesItsLengthWhateverTheAgencysClock)
+{
+    agencia.duracionTicket(5 * 60);
+    for (const qint64 desfase : {-8 * 60, 8 * 60}) {
+        SCOPED_TRACE(desfase);
+        reiniciarModCuitAFIP();
+        QFile::remove(afip::rutaCacheTickets());
+        agencia.olvidarTicket();
+        agencia.desfasarReloj(desfase);
+        const int logins = agencia.logins();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(consultada("20-33333333-4")->campo("CONTACTO")->text(), "LOPEZ JUAN") << i;
+            if (i == 1)
+                afip::olvidarTicketsEnMemoria();
+        }
+        EXPECT_EQ(agencia.logins(), logins + 1);
+        EXPECT_EQ(agencia.loginsRechazados(), 0);
+    }
 }
 
 TEST_F(PadronAfip, ATimeOutFailsTheQuery)

@@ -28,6 +28,7 @@ class Lanzador : public lookuptest::PlantaDb
     {
         PlantaDb::SetUp();
         core::sesion().gUsuarioSesion = QStringLiteral("ANA");
+        core::sesion().gPasswordSesion = QStringLiteral("clave de ana");
         core::sesion().gCaja = QStringLiteral("3");
     }
     void TearDown() override
@@ -58,11 +59,11 @@ class Lanzador : public lookuptest::PlantaDb
         return lineas.join(u' ');
     }
 
-    QString cola(const QString& parametro)
+    QString cola(const QString& parametro, const QString& password = QStringLiteral("~ ~"))
     {
-        return QStringLiteral("; @server=sqlite:%1; @dbname=planta; @usuario=ANA; @Password=~ ~; "
+        return QStringLiteral("; @server=sqlite:%1; @dbname=planta; @usuario=ANA; @Password=%3; "
                               "@ParametroAdicional=%2; torv@ ; @UsuarioLogeado = ANA; @Caja=3;")
-            .arg(testsupport::programFolder(), parametro);
+            .arg(testsupport::programFolder(), parametro, password);
     }
 };
 
@@ -85,6 +86,30 @@ TEST_F(Lanzador, StartsTheProgramWithTheConnectionAndSignInPairs)
     QFile::remove(testsupport::inProgramFolder("tablas.txt"));
     MenuExes("SHELL:" + testsupport::inProgramFolder("ABMTablas"), parametro, tarea);
     EXPECT_EQ(recibido("tablas.txt"), cola(""));
+}
+
+// The sign-in goes over as the marker, and only for a session that holds a password (or the
+// marker): a session without one hands over nothing, so the started program asks for the
+// sign-in. The password itself never reaches the command line.
+TEST_F(Lanzador, TheSignInGoesOverAsTheMarkerOnlyWhenTheSessionHasOne)
+{
+    programa("ABMTablas", "tablas.txt");
+    const std::pair<const char*, const char*> casos[] = {
+        {"clave de ana", "~ ~"},
+        {"~ ~", "~ ~"},
+        {"", ""},
+    };
+    for (const auto& [sesion, pasado] : casos) {
+        SCOPED_TRACE(sesion);
+        QFile::remove(testsupport::inProgramFolder("tablas.txt"));
+        core::sesion().gPasswordSesion = QString::fromUtf8(sesion);
+        QString parametro = "x";
+        qint64 tarea = 0;
+        MenuExes("ABMTablas", parametro, tarea);
+        const QString recibida = recibido("tablas.txt");
+        EXPECT_EQ(recibida, cola("x", QString::fromUtf8(pasado)));
+        EXPECT_FALSE(recibida.contains("clave"));
+    }
 }
 
 TEST_F(Lanzador, TheListWindowsButtonsStartTheTablesPrograms)

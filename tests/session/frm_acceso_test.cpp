@@ -6,17 +6,21 @@
 #include "platform/lang/textfile.h"
 #include "sesion_db_fixture.h"
 #include "session/acceso/frm_acceso.h"
+#include "session/inicio/linea_comandos.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -278,12 +282,41 @@ TEST_F(FrmAccesoTest, RegistrarStartsOdbcWithTheTypedDatabase)
     EXPECT_EQ(testsupport::readBytes(salida), ("Server=" + servidor() + ";DB=planta;|1").toUtf8());
 }
 
+// Environment variables set for one test and put back as they were when it ends.
+class Variables
+{
+  public:
+    ~Variables()
+    {
+        for (const auto& [nombre, valor] : guardadas_) {
+            if (valor)
+                qputenv(nombre, *valor);
+            else
+                qunsetenv(nombre);
+        }
+    }
+    void poner(const char* nombre, const QString& valor)
+    {
+        guardadas_.append({nombre, qEnvironmentVariableIsSet(nombre)
+                                       ? std::optional<QByteArray>(qgetenv(nombre))
+                                       : std::nullopt});
+        qputenv(nombre, valor.toUtf8());
+    }
+    // A desktop of the test's own, in its folder.
+    void escritorioPropio()
+    {
+        poner("HOME", testsupport::programFolder());
+        poner("XDG_CONFIG_HOME", testsupport::inProgramFolder(QStringLiteral("config")));
+    }
+
+  private:
+    QList<std::pair<const char*, std::optional<QByteArray>>> guardadas_;
+};
+
 TEST_F(FrmAccesoTest, DesktopLauncherCarriesTheCommandLine)
 {
-    const QByteArray home = qgetenv("HOME");
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", testsupport::programFolder().toUtf8());
-    qputenv("XDG_CONFIG_HOME", testsupport::inProgramFolder(QStringLiteral("config")).toUtf8());
+    std::optional<Variables> variables(std::in_place);
+    variables->escritorioPropio();
     frmAcceso w;
     escribir(w, QStringLiteral("VENTAS"), QStringLiteral("SRV01"), QStringLiteral("OPE\"RA$DOR"),
              QStringLiteral("nunca"));
@@ -293,11 +326,7 @@ TEST_F(FrmAccesoTest, DesktopLauncherCarriesTheCommandLine)
     const QByteArray antes = testsupport::readBytes(ruta);
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("El acceso directo ya existe."));
     w.CmdLineaComando->click();
-    qputenv("HOME", home);
-    if (config.isEmpty())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", config);
+    variables.reset();
 
     EXPECT_TRUE(ruta.startsWith(testsupport::programFolder()));
     EXPECT_EQ(testsupport::readBytes(ruta), antes);
@@ -306,6 +335,70 @@ TEST_F(FrmAccesoTest, DesktopLauncherCarriesTheCommandLine)
         "@ParametroAdicional=; torv@ ; @UsuarioLogeado = ; @Caja=;\"\n"))
         << antes.toStdString();
     EXPECT_FALSE(antes.contains("nunca"));
+}
+
+// The variable that tells the program started by the launcher test to report what it got.
+constexpr char kInformeLanzador[] = "ESTACION_PRUEBA_INFORME_LANZADOR";
+
+// Run through the desktop's own launching (gio launch), the launcher starts this program as it
+// runs now: its executable, with the program folder and the settings file it uses now (no longer
+// in the environment it is launched from), and the command line the start-up reads. The program
+// it starts is this test program, which, told so by a variable, only writes what it got.
+TEST_F(FrmAccesoTest, DesktopLauncherStartsTheProgramAsItRunsNow)
+{
+    if (const QString informe = qEnvironmentVariable(kInformeLanzador); !informe.isEmpty()) {
+        const QStringList recibido = {QCoreApplication::applicationFilePath(),
+                                      qEnvironmentVariable("STATION_HOME"),
+                                      qEnvironmentVariable("STATION_SETTINGS"),
+                                      QCoreApplication::arguments().mid(1).join(u' ')};
+        testsupport::writeBytes(informe + QStringLiteral(".tmp"), recibido.join(u'\n').toUtf8());
+        QFile::rename(informe + QStringLiteral(".tmp"), informe);
+        return;
+    }
+
+    Variables variables;
+    variables.escritorioPropio();
+    QDir(testsupport::programFolder()).mkpath(QStringLiteral("ajustes"));
+    const QString ajustes = testsupport::inProgramFolder(QStringLiteral("ajustes/estacion.conf"));
+    variables.poner("STATION_SETTINGS", ajustes);
+    frmAcceso w;
+    escribir(w, QStringLiteral("VENTAS"), QStringLiteral("SRV01"), QStringLiteral("OPERADOR"),
+             QStringLiteral("nunca"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("creado correctamente"));
+    w.CmdLineaComando->click();
+
+    const QString salida = testsupport::inProgramFolder(QStringLiteral("informe.txt"));
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    for (const QString& clave : entorno.keys())
+        if (clave.startsWith(QStringLiteral("GTEST_")) ||
+            clave.startsWith(QStringLiteral("STATION_")))
+            entorno.remove(clave);
+    entorno.insert(QStringLiteral("GTEST_FILTER"),
+                   QStringLiteral("FrmAccesoTest.DesktopLauncherStartsTheProgramAsItRunsNow"));
+    entorno.insert(QString::fromLatin1(kInformeLanzador), salida);
+    // The started program outlives gio and writes on what gio leaves it: a file, not a pipe that
+    // closes when gio ends.
+    const QString bitacora = testsupport::inProgramFolder(QStringLiteral("lanzado.log"));
+    QProcess gio;
+    gio.setProcessEnvironment(entorno);
+    gio.setStandardOutputFile(bitacora);
+    gio.setStandardErrorFile(bitacora, QIODevice::Append);
+    gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), frmAcceso::rutaAccesoDirecto()});
+    ASSERT_TRUE(gio.waitForFinished(120000));
+    EXPECT_EQ(gio.exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(salida); }, 120000))
+        << testsupport::readBytes(bitacora).toStdString();
+
+    const QStringList recibido = QString::fromUtf8(testsupport::readBytes(salida)).split(u'\n');
+    ASSERT_EQ(recibido.size(), 4);
+    EXPECT_EQ(recibido[0], QCoreApplication::applicationFilePath());
+    EXPECT_EQ(recibido[1], QFileInfo(testsupport::programFolder()).absoluteFilePath());
+    EXPECT_EQ(recibido[2], ajustes);
+    const session::ParametrosInicio p = session::leerParametrosInicio(recibido[3]);
+    EXPECT_EQ(p.servidor, "SRV01");
+    EXPECT_EQ(p.dbName, "VENTAS");
+    EXPECT_EQ(p.usuario, "OPERADOR");
+    EXPECT_EQ(p.passwordSesion, std::optional<QString>(QString()));
 }
 
 TEST_F(FrmAccesoTest, HintsArePlaceholdersAndEnterWalksTheBoxes)

@@ -28,15 +28,20 @@ bool digitoCuitValido(const QString& cuit)
         QStringLiteral(" "));
     int suma = 0;
     int digitos = 0;
+    bool soloCeros = true;
     for (const QChar c : limpio) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             continue;
         const int peso = digitos < kPesosCuit.size() ? kPesosCuit.at(digitos).digitValue() : 0;
         suma += c.digitValue() * peso;
+        soloCeros = soloCeros && c == QLatin1Char('0');
         ++digitos;
     }
+    // Eleven digits, not all of them zero: a text of letters or of zeros also sums to a multiple
+    // of 11, and no tax ID is either.
     const qsizetype largo = limpio.size();
-    return largo >= 11 && largo <= 13 && suma % 11 == 0;
+    return digitos == kPesosCuit.size() && !soloCeros && largo >= 11 && largo <= 13 &&
+           suma % 11 == 0;
 }
 
 bool ValidaCuit(const QString& Cuit, const QString& TipoDoc)

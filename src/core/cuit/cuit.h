@@ -17,8 +17,8 @@ inline const QString kPesosCuit = QStringLiteral("54327654321");
 bool esDescripcionCuit(const QString& descripcion, bool contarCuil);
 
 // The check-digit test of the tax ID alone: "-", "/", "." and blanks removed, the text must hold
-// 11, 12 or 13 characters and the weighted sum of its digits (other characters take no weight,
-// a twelfth or later digit weighs 0) must be a multiple of 11.
+// 11, 12 or 13 characters among which exactly eleven digits, not all zero, whose weighted sum
+// (other characters take no weight) is a multiple of 11.
 bool digitoCuitValido(const QString& cuit);
 
 // True when the document type is no CUIT type (a type that does not exist included); otherwise

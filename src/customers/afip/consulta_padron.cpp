@@ -269,7 +269,7 @@ void consultaPadronContribuyentesAFIP(const QString& Cuit, QString& Nombre, QStr
                 padron = ObtenerPadronA5();
                 wsaa = ObtenerWSAA();
                 if (!padron || !wsaa)
-                    throw core::ErrorInfo{afip::kErrorAfipBase + 30,
+                    throw core::ErrorInfo{afip::kErrorCliente,
                                           QStringLiteral("No se pudo crear el cliente del "
                                                          "servicio"),
                                           QStringLiteral("ModCuitAFIP"), std::nullopt};

@@ -1,6 +1,7 @@
 // The agency clients' SOAP POST over verified TLS, and the few XML helpers they share.
 #include "customers/afip/soap_https.h"
 
+#include "core/errores.h"
 #include "platform/install_settings.h"
 
 #include <QEventLoop>
@@ -89,6 +90,7 @@ RespuestaSoap postSoap(const QUrl& direccion, const QByteArray& accionSoap,
     if (estado.isValid()) {
         r.respondio = true;
         r.estado = estado.toInt();
+        r.razon = respuesta->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         r.cuerpo = respuesta->readAll();
     } else {
         switch (respuesta->error()) {
@@ -106,6 +108,26 @@ RespuestaSoap postSoap(const QUrl& direccion, const QByteArray& accionSoap,
     }
     respuesta->deleteLater();
     return r;
+}
+
+void exigirRespuesta(const RespuestaSoap& r, const FallasServicio& fallas)
+{
+    const auto fallar = [&](qint32 numero, const QString& texto) {
+        throw core::ErrorInfo{numero, texto, fallas.origen, std::nullopt};
+    };
+    if (!r.respondio)
+        fallar(fallas.sinRespuesta, r.falla);
+    if (r.estado == 200 || r.estado == 500) {
+        if (const auto falta = faltaSoap(r.cuerpo))
+            fallar(fallas.rechazo(*falta), fallas.textoRechazo + *falta);
+    }
+    if (r.estado != 200) {
+        QString texto = fallas.servicio + QStringLiteral(" respondió con el error HTTP ") +
+                        QString::number(r.estado);
+        if (!r.razon.trimmed().isEmpty())
+            texto += QStringLiteral(" (") + r.razon.trimmed() + u')';
+        fallar(fallas.http, texto);
+    }
 }
 
 std::optional<QString> textoElemento(const QByteArray& xml, const QString& nombre)

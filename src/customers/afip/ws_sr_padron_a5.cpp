@@ -23,26 +23,33 @@ const QString kImpuestoIva = QStringLiteral("30");
 const QString kImpuestoIvaExento = QStringLiteral("32");
 const QString kImpuestoMonotributo = QStringLiteral("20");
 
-[[noreturn]] void fallar(int n, const QString& texto)
+[[noreturn]] void fallar(qint32 numero, const QString& texto)
 {
-    throw core::ErrorInfo{kErrorAfipBase + n, texto, kOrigen, std::nullopt};
+    throw core::ErrorInfo{numero, texto, kOrigen, std::nullopt};
 }
+
+const FallasServicio kFallas{kOrigen,
+                             QStringLiteral("El padrón"),
+                             QStringLiteral("El padrón rechazó la consulta: "),
+                             kErrorSinRespuestaPadron,
+                             kErrorHttpPadron,
+                             [](const QString& falta) {
+                                 // The agency no longer takes the access ticket: a new login may
+                                 // mend it.
+                                 return falta.contains(QStringLiteral("token o sign inv"),
+                                                       Qt::CaseInsensitive)
+                                            ? kErrorTicketRechazado
+                                            : kErrorRechazoPadron;
+                             }};
 
 } // namespace
 
 PersonaPadron leerPersona(const QByteArray& respuesta)
 {
-    if (const auto falta = faltaSoap(respuesta)) {
-        // The agency no longer takes the access ticket: a new login may mend it.
-        const bool ticket = falta->contains(QStringLiteral("token o sign inv"), Qt::CaseInsensitive);
-        fallar(ticket ? kErrorTicketRechazado - kErrorAfipBase : 20,
-               QStringLiteral("El padrón rechazó la consulta: ") + *falta);
-    }
-
     QStringList pila;
     QString razonSocial, apellido, nombre, idProvincia, nombreProvincia;
     QStringList impuestosGenerales, impuestosMonotributo;
-    bool hayDatosGenerales = false, hayCategoriaMonotributo = false;
+    bool hayPersona = false, hayDatosGenerales = false, hayCategoriaMonotributo = false;
     PersonaPadron p;
 
     QXmlStreamReader lector(respuesta);
@@ -50,6 +57,8 @@ PersonaPadron leerPersona(const QByteArray& respuesta)
         lector.readNext();
         if (lector.isStartElement()) {
             pila.append(lector.name().toString());
+            if (pila.last() == u"personaReturn")
+                hayPersona = true;
             if (pila.last() == u"datosGenerales")
                 hayDatosGenerales = true;
             if (pila.last() == u"categoriaMonotributo" && pila.contains(u"datosMonotributo"))
@@ -87,10 +96,12 @@ PersonaPadron leerPersona(const QByteArray& respuesta)
             }
         }
     }
-    if (lector.hasError())
-        fallar(21, QStringLiteral("El padrón dio una respuesta no válida"));
+    // Only a well-formed getPersona answer can say that the registry holds nothing of the person.
+    if (lector.hasError() || !hayPersona)
+        fallar(kErrorRespuestaPadron, QStringLiteral("El padrón dio una respuesta no válida"));
     if (!hayDatosGenerales)
-        fallar(22, QStringLiteral("El padrón no informa datos de la persona consultada"));
+        fallar(kErrorSinDatos,
+               QStringLiteral("El padrón no informa datos de la persona consultada"));
 
     p.Denominacion = !razonSocial.isEmpty() ? razonSocial : (apellido + u' ' + nombre).trimmed();
     p.Provincia = !idProvincia.isEmpty() ? idProvincia : nombreProvincia;
@@ -118,7 +129,7 @@ void WSSrPadronA5::SetTicketAcceso(const QString& ticket)
     token_ = textoElemento(xml, QStringLiteral("token")).value_or(QString()).trimmed();
     sign_ = textoElemento(xml, QStringLiteral("sign")).value_or(QString()).trimmed();
     if (token_.isEmpty() || sign_.isEmpty())
-        fallar(10, QStringLiteral("El ticket de acceso no es válido"));
+        fallar(kErrorTicketNoValido, QStringLiteral("El ticket de acceso no es válido"));
 }
 
 bool WSSrPadronA5::Conectar(const QString&, const QString& urlWsdl)
@@ -133,9 +144,9 @@ bool WSSrPadronA5::Consultar(const QString& idPersona)
 {
     persona_ = PersonaPadron();
     if (!servicio_.isValid() || servicio_.isEmpty())
-        fallar(11, QStringLiteral("No se conectó con el servicio del padrón"));
+        fallar(kErrorSinConectar, QStringLiteral("No se conectó con el servicio del padrón"));
     if (token_.isEmpty())
-        fallar(10, QStringLiteral("El ticket de acceso no es válido"));
+        fallar(kErrorTicketNoValido, QStringLiteral("El ticket de acceso no es válido"));
     const QByteArray sobre =
         QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/"
                        "envelope/\" xmlns:a5=\"http://a5.soap.ws.server.puc.sr/\">"
@@ -146,8 +157,7 @@ bool WSSrPadronA5::Consultar(const QString& idPersona)
             .arg(escaparXml(token_), escaparXml(sign_), escaparXml(cuit_), escaparXml(idPersona))
             .toUtf8();
     const RespuestaSoap r = postSoap(servicio_, QByteArray(), sobre);
-    if (!r.respondio)
-        fallar(12, r.falla);
+    exigirRespuesta(r, kFallas);
     persona_ = leerPersona(r.cuerpo);
     return true;
 }

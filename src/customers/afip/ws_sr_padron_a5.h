@@ -1,7 +1,8 @@
 // `WSSrPadronA5`: our client of the tax agency's taxpayer registry. Under an access ticket and on
 // behalf of a represented taxpayer it asks `getPersona` for a tax ID and exposes the answer as
-// read-only text properties. Failures (SOAP faults, time-outs, an unknown person) are raised as
-// core::ErrorInfo.
+// read-only text properties. Failures (no answer, an HTTP status other than 200, a refusal, a
+// refused ticket, a malformed answer, an unknown person) are raised as core::ErrorInfo, each with
+// its own number (errores_afip.h).
 #pragma once
 
 #include "customers/afip/wsaa.h"
@@ -24,11 +25,9 @@ struct PersonaPadron {
     QString Monotributo;
 };
 
-// The error of a query the agency refused for its access ticket ("token o sign invalidos").
-constexpr qint32 kErrorTicketRechazado = kErrorAfipBase + 21;
-
-// Reads a getPersona answer into the properties. Throws core::ErrorInfo for a SOAP fault and for
-// an answer holding no person.
+// Reads a getPersona answer (the body of an HTTP 200 without a SOAP fault) into the properties.
+// Throws core::ErrorInfo for an answer that is not one (kErrorRespuestaPadron) and for an answer
+// holding no data of the person (kErrorSinDatos).
 PersonaPadron leerPersona(const QByteArray& respuesta);
 
 class WSSrPadronA5

@@ -39,12 +39,12 @@ struct Ticket {
     QString xml;
     QString token;
     QString sign;
-    QDateTime expiracion;
+    QDateTime expiracion; // as the agency wrote it, on its clock
+    QDateTime vence;      // on this computer's clock
 
     bool vigente() const
     {
-        return expiracion.isValid() &&
-               QDateTime::currentDateTimeUtc().addSecs(kMargenSegundos) < expiracion;
+        return vence.isValid() && QDateTime::currentDateTimeUtc().addSecs(kMargenSegundos) < vence;
     }
 };
 
@@ -54,9 +54,9 @@ QHash<QString, Ticket>& enMemoria()
     return tickets;
 }
 
-[[noreturn]] void fallar(int n, const QString& texto)
+[[noreturn]] void fallar(qint32 numero, const QString& texto)
 {
-    throw core::ErrorInfo{kErrorAfipBase + n, texto, kOrigen, std::nullopt};
+    throw core::ErrorInfo{numero, texto, kOrigen, std::nullopt};
 }
 
 // "yyyy-MM-ddTHH:mm:ss+hh:mm", the offset always written.
@@ -70,22 +70,43 @@ QString isoConDesfase(const QDateTime& momento)
                .arg(minutos % 60, 2, 10, QChar(u'0'));
 }
 
-std::optional<Ticket> ticketDe(const QString& xml)
+QDateTime momento(const QByteArray& xml, const QString& elemento)
+{
+    return QDateTime::fromString(textoElemento(xml, elemento).value_or(QString()).trimmed(),
+                                 Qt::ISODateWithMs);
+}
+
+// The ticket in `xml`, taken as expiring at `vence` on this computer's clock, or at its own
+// expiration when no time is given.
+std::optional<Ticket> ticketDe(const QString& xml, const QDateTime& vence = QDateTime())
 {
     Ticket t;
     t.xml = xml;
     const QByteArray bytes = xml.toUtf8();
     t.token = textoElemento(bytes, QStringLiteral("token")).value_or(QString()).trimmed();
     t.sign = textoElemento(bytes, QStringLiteral("sign")).value_or(QString()).trimmed();
-    t.expiracion = QDateTime::fromString(
-        textoElemento(bytes, QStringLiteral("expirationTime")).value_or(QString()).trimmed(),
-        Qt::ISODateWithMs);
+    t.expiracion = momento(bytes, QStringLiteral("expirationTime"));
     if (t.token.isEmpty() || t.sign.isEmpty() || !t.expiracion.isValid())
         return std::nullopt;
+    t.vence = vence.isValid() ? vence : t.expiracion;
     return t;
 }
 
-// The cache file: one encoded line per ticket, each a small JSON object {clave, ticket}.
+// A ticket that has just come: it lives, on this computer's clock, from now for as long as the
+// agency gave it (from its generation to its expiration, both on the agency's clock).
+std::optional<Ticket> ticketRecibido(const QString& xml)
+{
+    std::optional<Ticket> t = ticketDe(xml);
+    if (!t)
+        return t;
+    const QDateTime generado = momento(xml.toUtf8(), QStringLiteral("generationTime"));
+    if (generado.isValid() && generado < t->expiracion)
+        t->vence = QDateTime::currentDateTimeUtc().addSecs(generado.secsTo(t->expiracion));
+    return t;
+}
+
+// The cache file: one encoded line per ticket, each a small JSON object {clave, ticket, vence}
+// (a line without "vence" expires with the ticket's own expiration).
 QList<QPair<QString, Ticket>> leerCache()
 {
     QList<QPair<QString, Ticket>> lista;
@@ -100,7 +121,10 @@ QList<QPair<QString, Ticket>> leerCache()
                 QJsonDocument::fromJson(
                     core::decodificar(QString::fromUtf8(linea.trimmed())).toUtf8())
                     .object();
-            if (auto t = ticketDe(o.value(QStringLiteral("ticket")).toString()); t && t->vigente())
+            const QDateTime vence = QDateTime::fromString(
+                o.value(QStringLiteral("vence")).toString(), Qt::ISODateWithMs);
+            if (auto t = ticketDe(o.value(QStringLiteral("ticket")).toString(), vence);
+                t && t->vigente())
                 lista.append({o.value(QStringLiteral("clave")).toString(), *t});
         } catch (const core::ErrorCodificacion&) {
             // A line this installation cannot read is dropped.
@@ -119,7 +143,9 @@ void guardarEnCache(const QString& clave, const std::optional<Ticket>& ticket)
             lista.append({clave, *ticket});
         QByteArray contenido;
         for (const auto& [c, t] : lista) {
-            QJsonObject o{{QStringLiteral("clave"), c}, {QStringLiteral("ticket"), t.xml}};
+            QJsonObject o{{QStringLiteral("clave"), c},
+                          {QStringLiteral("ticket"), t.xml},
+                          {QStringLiteral("vence"), t.vence.toUTC().toString(Qt::ISODateWithMs)}};
             contenido +=
                 core::codificar(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)))
                     .toUtf8() +
@@ -215,24 +241,24 @@ QByteArray firmarCms(const QByteArray& contenido, const QString& rutaCertificado
     std::unique_ptr<X509, LiberarX509> cert(
         bioCert ? PEM_read_bio_X509(bioCert.get(), nullptr, sinFrase, nullptr) : nullptr);
     if (!cert)
-        fallar(1, QStringLiteral("No se pudo leer el certificado"));
+        fallar(kErrorCertificado, QStringLiteral("No se pudo leer el certificado"));
     auto bioClave = abrirArchivo(rutaClave);
     std::unique_ptr<EVP_PKEY, LiberarClave> clave(
         bioClave ? PEM_read_bio_PrivateKey(bioClave.get(), nullptr, sinFrase, nullptr) : nullptr);
     if (!clave)
-        fallar(2, QStringLiteral("No se pudo leer la clave privada"));
+        fallar(kErrorClavePrivada, QStringLiteral("No se pudo leer la clave privada"));
     if (X509_check_private_key(cert.get(), clave.get()) != 1)
-        fallar(3, QStringLiteral("La clave privada no corresponde al certificado"));
+        fallar(kErrorClaveAjena, QStringLiteral("La clave privada no corresponde al certificado"));
 
     std::unique_ptr<BIO, LiberarBio> datos(
         BIO_new_mem_buf(contenido.constData(), int(contenido.size())));
     std::unique_ptr<CMS_ContentInfo, LiberarCms> cms(
         CMS_sign(cert.get(), clave.get(), nullptr, datos.get(), CMS_BINARY));
     if (!cms)
-        fallar(4, QStringLiteral("No se pudo firmar la solicitud de acceso"));
+        fallar(kErrorFirma, QStringLiteral("No se pudo firmar la solicitud de acceso"));
     std::unique_ptr<BIO, LiberarBio> salida(BIO_new(BIO_s_mem()));
     if (i2d_CMS_bio(salida.get(), cms.get()) != 1)
-        fallar(4, QStringLiteral("No se pudo firmar la solicitud de acceso"));
+        fallar(kErrorFirma, QStringLiteral("No se pudo firmar la solicitud de acceso"));
     char* p = nullptr;
     const long n = BIO_get_mem_data(salida.get(), &p);
     return QByteArray(p, int(n));
@@ -245,7 +271,7 @@ QString WSAA::Autenticar(const QString& servicio, const QString& rutaCertificado
     // The ticket belongs to the certificate (the taxpayer), the service and the agency's host.
     QFile archivoCert(rutaCertificado);
     if (!archivoCert.open(QIODevice::ReadOnly))
-        fallar(1, QStringLiteral("No se pudo leer el certificado"));
+        fallar(kErrorCertificado, QStringLiteral("No se pudo leer el certificado"));
     const QString clave =
         servicio + u'|' + urlWsaa + u'|' +
         QString::fromLatin1(
@@ -261,14 +287,15 @@ QString WSAA::Autenticar(const QString& servicio, const QString& rutaCertificado
             "<soapenv:Body><wsaa:loginCms><wsaa:in0>" +
             firmado.toBase64() + "</wsaa:in0></wsaa:loginCms></soapenv:Body></soapenv:Envelope>";
         const RespuestaSoap r = postSoap(QUrl(urlWsaa), QByteArray(), sobre);
-        if (!r.respondio)
-            fallar(5, r.falla);
-        if (const auto falta = faltaSoap(r.cuerpo))
-            fallar(6, QStringLiteral("El servicio de autenticación rechazó el pedido: ") + *falta);
+        exigirRespuesta(r, {kOrigen, QStringLiteral("El servicio de autenticación"),
+                            QStringLiteral("El servicio de autenticación rechazó el pedido: "),
+                            kErrorSinRespuestaAutenticacion, kErrorHttpAutenticacion,
+                            [](const QString&) { return kErrorRechazoAutenticacion; }});
         const auto retorno = textoElemento(r.cuerpo, QStringLiteral("loginCmsReturn"));
-        ticket = retorno ? ticketDe(*retorno) : std::nullopt;
-        if (r.estado != 200 || !ticket)
-            fallar(7, QStringLiteral("El servicio de autenticación dio una respuesta no válida"));
+        ticket = retorno ? ticketRecibido(*retorno) : std::nullopt;
+        if (!ticket)
+            fallar(kErrorRespuestaAutenticacion,
+                   QStringLiteral("El servicio de autenticación dio una respuesta no válida"));
         enMemoria().insert(clave, *ticket);
         guardarEnCache(clave, *ticket);
     }

@@ -2,10 +2,14 @@
 // for a service with the taxpayer's certificate and key (CMS through OpenSSL), sends it as SOAP
 // `loginCms` and hands back the access ticket. A ticket is reused until it expires, in memory
 // and in an owner-only cache file written encoded, because the agency refuses a new ticket while
-// one is valid (also after a restart). Failures are raised as core::ErrorInfo.
+// one is valid (also after a restart). Its expiry is counted on this computer's clock from when
+// it came, for as long as the agency gave it, so that a clock set apart from the agency's
+// neither drops a valid ticket nor keeps a dead one longer. Failures are raised as
+// core::ErrorInfo.
 #pragma once
 
 #include "core/errores.h"
+#include "customers/afip/errores_afip.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,9 +20,6 @@ namespace customers::afip
 // The installation setting of the cache file's path (default "ticket_afip.dat" beside the
 // settings file).
 inline const QString kSettingCacheTickets = QStringLiteral("AFIP_CACHE_TICKETS");
-
-// The error numbers of the agency clients (the object errors' base plus ours).
-constexpr qint32 kErrorAfipBase = -2147221504 + 0x2000;
 
 class WSAA
 {

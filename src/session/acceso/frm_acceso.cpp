@@ -100,10 +100,20 @@ QString nombrePrograma()
                             : titulo;
 }
 
-QString ejecutable()
+// The start of a launcher's Exec= line that starts this program as it runs now: its own
+// executable, whatever the program folder, under `env` with the variables that place the
+// program's files (the program folder always; the installation settings file when a variable
+// names it), each as an absolute path.
+QString inicioExec()
 {
-    return QDir(platform::programFolder())
-        .filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    QString exec = QStringLiteral("env ") +
+                   argumentoExec(QStringLiteral("STATION_HOME=") +
+                                 QFileInfo(platform::programFolder()).absoluteFilePath());
+    const QString ajustes = qEnvironmentVariable("STATION_SETTINGS").trimmed();
+    if (!ajustes.isEmpty())
+        exec += u' ' + argumentoExec(QStringLiteral("STATION_SETTINGS=") +
+                                     QFileInfo(ajustes).absoluteFilePath());
+    return exec + u' ' + argumentoExec(QCoreApplication::applicationFilePath());
 }
 } // namespace
 
@@ -449,15 +459,14 @@ void frmAcceso::crearAccesoDirecto()
                    kTituloAccesoDirecto);
         return;
     }
-    const QString destino = ejecutable();
     const QString argumentos =
         QStringLiteral(" ; @server=") + TxtServidor->text() + QStringLiteral("; @dbname=") +
         TxtDbName->text() + QStringLiteral("; @usuario=") + TxtUserId->text() +
         QStringLiteral("; @Password=; @ParametroAdicional=; torv@ ; @UsuarioLogeado = ; @Caja=;");
     const QString entrada = QStringLiteral("[Desktop Entry]\nType=Application\nName=") +
-                            nombrePrograma() + QStringLiteral("\nExec=") + argumentoExec(destino) +
-                            u' ' + argumentoExec(argumentos) + QStringLiteral("\nIcon=") + destino +
-                            QStringLiteral("\n");
+                            nombrePrograma() + QStringLiteral("\nExec=") + inicioExec() + u' ' +
+                            argumentoExec(argumentos) + QStringLiteral("\nIcon=") +
+                            QCoreApplication::applicationFilePath() + QStringLiteral("\n");
     QDir().mkpath(QFileInfo(ruta).absolutePath());
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly) || archivo.write(entrada.toUtf8()) < 0 ||

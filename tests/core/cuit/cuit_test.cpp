@@ -41,8 +41,14 @@ TEST_F(Cuit, CheckDigitOfCuitTypes)
         {"0000000000", "80", false},     // ten digits whose sum is 0
         {"", "80", false},               // nothing
         {"20123456786X", "80", true},    // a trailing letter takes no weight, length 12
-        {"2012345678600", "80", true},   // a twelfth and thirteenth digit weigh 0
+        {"201234567860", "80", false},   // twelve digits: a CUIT has eleven
+        {"2012345678600", "80", false},  // thirteen digits
         {"20123456786000", "80", false}, // fourteen characters
+        {"ABCDEFGHIJK", "80", false},    // eleven characters, no digit: the sum is 0
+        {"2012345670X", "80", false},    // ten digits and a letter, though they sum to 132
+        {"00000000000", "80", false},    // eleven zeros sum to 0
+        {"00-00000000-0", "80", false},  //
+        {"00000000000", "96", true},     // not a CUIT type: not checked
         {"20123456787", "96", true},     // not a CUIT type: anything goes
         {"abc", "96", true},             //
         {"20123456787", "77", true},     // a type that does not exist
