@@ -1,5 +1,5 @@
 // What the benchmarks of the box confirmation share: the station window on an order, with the
-// piece, the product and the pieces of a box already given, label printing off.
+// piece, the product and the pieces of a box already given.
 #pragma once
 
 #include "packing/station/frm_empaque2024.h"
@@ -13,8 +13,8 @@ namespace banco
 {
 
 // The station on order `pedido` (its boxes in the grid), a piece of lot 321 and sheet 7 shown,
-// product 1001 and one piece chosen, weight limits 5 to 600 kg.
-inline std::unique_ptr<frmEmpaque2024> estacionEnPedido(int pedido)
+// the product and one piece chosen, weight limits 5 to 600 kg, the label not shown on screen.
+inline std::unique_ptr<frmEmpaque2024> estacionEnPedido(int pedido, const char* producto)
 {
     auto w = std::make_unique<frmEmpaque2024>();
     w->txtFields[frmEmpaque2024::kIdPreparacion]->setText(QString::number(pedido));
@@ -24,9 +24,8 @@ inline std::unique_ptr<frmEmpaque2024> estacionEnPedido(int pedido)
     w->PesoMaximo = 600;
     w->lbltropa->setText(QStringLiteral("321"));
     w->lblplanilla->setText(QStringLiteral("7"));
-    w->txtFields[frmEmpaque2024::kCategoria]->setText(QStringLiteral("1001"));
+    w->txtFields[frmEmpaque2024::kCategoria]->setText(QLatin1String(producto));
     w->txtFields[frmEmpaque2024::kPiezas]->setText(QStringLiteral("1"));
-    w->ChkImprimir->setChecked(false);
     w->chkPantalla->setChecked(false);
     return w;
 }

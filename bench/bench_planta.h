@@ -6,36 +6,23 @@
 #include "core/sesion.h"
 #include "platform/ado/connection.h"
 #include "platform/folders.h"
-#include "platform/sqlite/translator_schema.h"
 #include "platform/ui/dialogs.h"
+#include "platform/sqlite/tsql_functions.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <sqlite3.h>
 #include <vector>
 
 namespace banco
 {
-
-// Any dialog means the run went wrong: say so and stop.
-class SinDialogos : public ui::DialogService
-{
-    [[noreturn]] static void detener(const QString& texto)
-    {
-        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(texto));
-        std::exit(1);
-    }
-    int msgBox(const QString& prompt, int, const QString&) override { detener(prompt); }
-    std::optional<QString> inputBox(const QString& p, const QString&, const QString&) override
-    {
-        detener(p);
-    }
-    std::optional<QString> chooseFile(const ui::FileRequest& r) override { detener(r.title); }
-    std::optional<QDate> chooseDate(const QString& t, const QDate&) override { detener(t); }
-};
 
 inline QString servidor(const QTemporaryDir& dir)
 {
@@ -57,21 +44,6 @@ inline void abrirNuevaConUsuario(ado::Connection& cn, const QTemporaryDir& dir)
     cn.Execute("CREATE TABLE TA_USUARIOS (NOMBRE varchar(50) NOT NULL PRIMARY KEY, "
                "Administrador varchar(5) NULL)");
     cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, Administrador) VALUES ('ana', '1')");
-}
-
-// The plant's schema on `cn`, one user ("ana", an administrator) and the article the station
-// packs ("1001").
-inline void esquemaDeEstacion(ado::Connection& cn)
-{
-    QString error;
-    if (!sqlite::createSchemaIfEmpty(cn, &error)) {
-        std::fprintf(stderr, "schema: %s\n", qPrintable(error));
-        std::exit(1);
-    }
-    cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
-               "'EMPAQUE', 1)");
-    cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES "
-               "('1001', 'Bife angosto sin hueso', '1', '1')");
 }
 
 // gDB on the folder's "planta", signed in as "ana" (the database must list that user).
@@ -116,5 +88,182 @@ inline double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+// Wall and processor milliseconds of a piece of work.
+struct Tiempo {
+    double ms = 0, cpuMs = 0;
+};
+
+template <typename F> Tiempo medir(F&& trabajo)
+{
+    QElapsedTimer t;
+    t.start();
+    const std::clock_t c = std::clock();
+    trabajo();
+    return {double(t.nsecsElapsed()) / 1e6, double(std::clock() - c) * 1000.0 / CLOCKS_PER_SEC};
+}
+
+// The median of the sample-by-sample ratios a / b, in wall or processor time.
+inline double medianRatio(const std::vector<Tiempo>& a, const std::vector<Tiempo>& b, bool cpu)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        r.push_back(cpu ? a[i].cpuMs / b[i].cpuMs : a[i].ms / b[i].ms);
+    return median(r);
+}
+
+inline double medianOf(const std::vector<Tiempo>& t, bool cpu)
+{
+    std::vector<double> v;
+    for (const Tiempo& x : t)
+        v.push_back(cpu ? x.cpuMs : x.ms);
+    return median(v);
+}
+
+// The machine's load averages over 1, 5 and 15 minutes.
+inline QString machineLoad()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2)
+                                       : QStringLiteral("?");
+}
+
+[[noreturn]] inline void stop(const char* what, const QString& detail)
+{
+    std::fprintf(stderr, "%s: %s\n", what, qPrintable(detail));
+    std::exit(1);
+}
+
+// Any dialog means the run went wrong: say so and stop.
+class SinDialogos : public ui::DialogService
+{
+    [[noreturn]] static void detener(const QString& texto) { stop("unexpected dialog", texto); }
+    int msgBox(const QString& prompt, int, const QString&) override { detener(prompt); }
+    std::optional<QString> inputBox(const QString& p, const QString&, const QString&) override
+    {
+        detener(p);
+    }
+    std::optional<QString> chooseFile(const ui::FileRequest& r) override { detener(r.title); }
+    std::optional<QDate> chooseDate(const QString& t, const QDate&) override { detener(t); }
+};
+
+// The floor of a box confirmation: plain SQLite on the plant's own file (our collations
+// registered, full sync), each statement prepared once, in one transaction taken with the write
+// lock: the box row into the box table (its index kept) and the row read back by its identity;
+// before them, as the work measured does, the order's highest box number read with the time,
+// and the product found by its key with the order's finishing date.
+class FloorBox
+{
+  public:
+    enum Work {
+        Insert,   // the row and its read-back (the box number counted here)
+        Numbered, // the order's max() first
+        Checked,  // the product and the order's finishing date too
+    };
+
+    FloorBox(const QString& file, int order, const char* product, Work work)
+        : order_(order), product_(product), work_(work)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+                SQLITE_OK ||
+            tsql::registerFunctions(db_) != SQLITE_OK)
+            stop("floor", file);
+        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_exec(db_, "PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON", nullptr, nullptr,
+                     nullptr);
+        begin_ = prepare("BEGIN IMMEDIATE");
+        commit_ = prepare("COMMIT");
+        article_ = prepare("SELECT Descripcion FROM V_MA_ARTICULOS WHERE IdArticulo = ?");
+        finished_ = prepare(
+            "SELECT FECHA_FINALIZACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE IDPREPARACION = ?");
+        number_ = prepare("SELECT max(SECUENCIA), datetime('now', 'localtime') FROM "
+                          "V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ?");
+        insert_ = prepare("INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, ORDEN, KG, "
+                          "IDARTICULO, SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, "
+                          "IDPREPARACION, Bultos, congelado, alvacio) VALUES (7, 321, 0, ?, ?, ?, "
+                          "?, ?, 0, ?, 1, 0, 0)");
+        row_ = prepare("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = ?");
+    }
+    ~FloorBox()
+    {
+        for (sqlite3_stmt* s : {begin_, commit_, article_, finished_, number_, insert_, row_})
+            sqlite3_finalize(s);
+        sqlite3_close(db_);
+    }
+    FloorBox(const FloorBox&) = delete;
+    FloorBox& operator=(const FloorBox&) = delete;
+
+    // One box of the order; stops the run when something goes wrong.
+    void box()
+    {
+        step(begin_);
+        qint64 read = 0;
+        if (work_ == Checked) {
+            sqlite3_bind_text(article_, 1, product_, -1, SQLITE_STATIC);
+            if (!step(article_, false))
+                stop("floor", QStringLiteral("no article"));
+            read += sqlite3_column_bytes(article_, 0); // the description, for the grid
+            sqlite3_reset(article_);
+            sqlite3_bind_int(finished_, 1, order_);
+            if (step(finished_, false) && sqlite3_column_type(finished_, 0) != SQLITE_NULL)
+                stop("floor", QStringLiteral("order finished"));
+            sqlite3_reset(finished_);
+        }
+        int sequence = ++counted_;
+        QByteArray now = QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1();
+        if (work_ != Insert) {
+            sqlite3_bind_int(number_, 1, order_);
+            step(number_, false);
+            sequence = sqlite3_column_int(number_, 0) + 1;
+            now = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(number_, 1)));
+            sqlite3_reset(number_);
+        }
+        const QByteArray day = now.left(10) + " 00:00:00";
+        const QByteArray code = QByteArray(product_).rightJustified(25, ' ');
+        sqlite3_bind_double(insert_, 1, 25.4);
+        sqlite3_bind_text(insert_, 2, code.constData(), int(code.size()), SQLITE_STATIC);
+        sqlite3_bind_int(insert_, 3, sequence);
+        sqlite3_bind_text(insert_, 4, day.constData(), int(day.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert_, 5, now.constData(), int(now.size()), SQLITE_STATIC);
+        sqlite3_bind_int(insert_, 6, order_);
+        step(insert_);
+        sqlite3_bind_int64(row_, 1, sqlite3_last_insert_rowid(db_));
+        if (!step(row_, false))
+            stop("floor", QStringLiteral("box not read back"));
+        for (int c = 0; c < sqlite3_column_count(row_); ++c)
+            read += sqlite3_column_bytes(row_, c);
+        sqlite3_reset(row_);
+        step(commit_);
+        read_ += read;
+    }
+
+  private:
+    sqlite3_stmt* prepare(const char* sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK)
+            stop("floor", QString::fromUtf8(sqlite3_errmsg(db_)));
+        return s;
+    }
+    // Runs a statement to its first row; reset at once unless the caller reads that row.
+    bool step(sqlite3_stmt* s, bool reset = true)
+    {
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            stop("floor", QString::fromUtf8(sqlite3_errmsg(db_)));
+        if (reset)
+            sqlite3_reset(s);
+        return rc == SQLITE_ROW;
+    }
+
+    sqlite3* db_ = nullptr;
+    int order_;
+    const char* product_;
+    Work work_;
+    int counted_ = 0;
+    sqlite3_stmt *begin_ = nullptr, *commit_ = nullptr, *article_ = nullptr, *finished_ = nullptr,
+                 *number_ = nullptr, *insert_ = nullptr, *row_ = nullptr;
+    qint64 read_ = 0; // bytes read, so that no read is left out
+};
 
 } // namespace banco

@@ -1,58 +1,99 @@
-// Speed of "Confirma Pesada" into an order that already holds 5,000 boxes (checks, the box
-// number under its lock, the box row in its transaction, the grid row), against the floor in the
+// Speed of "Confirma Pesada" as a plant sees it: into an order that already holds 5,000 boxes,
+// with a catalogue of 1, 5,000 or 50,000 articles (the product stored first or after the
+// others, where a reading of the catalogue would find it last), each against its floor in the
 // same run:
-// - without the label, against plain SQLite on the same file: the same work with each statement
-//   prepared once, in one transaction (the product and order checks, the box number under the
-//   write lock with the time, the row and its identity, the row read back for the grid). One
-//   floor box follows each confirmation, so that the disk and the processor the machine's other
-//   work leaves weigh on both alike;
-// - with the box label printed to a PDF file, against the time the scale's 9-character frame
-//   takes on the wire at 9600 baud (8 data bits, no parity, 1 stop bit: 10 bits a character).
-// Prints each time and its ratio, in wall time and in processor time.
-// Run by hand: build/bench/box_confirmation_bench (a few seconds).
+// - the box without its label, against plain SQLite on the same file: the same work with each
+//   statement prepared once, in one transaction (the product found by its key, the order's
+//   finishing date, the box number under the write lock with the time, the row, its identity,
+//   the row read back for the grid). One floor box follows each confirmation, so that what the
+//   machine's other work leaves weighs on both alike;
+// - the box with its label printed to a PDF file, against the time the scale's 9-character frame
+//   takes on the wire at 9600 baud (8 data bits, no parity, 1 stop bit: 10 bits a character),
+//   and against the same box with one article;
+// - the label alone, and its PDF written by the engine's writer and by Qt's.
+// The catalogues take turns sample by sample (the order rotated each round), each sample the
+// mean of a run of boxes; medians of the rounds are printed, in wall and in processor time, with
+// the machine's load before and after.
+// Run by hand: build/bench/box_confirmation_bench [rounds, 7 unless given] (half a minute).
 #include "bench_estacion.h"
 #include "bench_planta.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
-#include "packing/station/box_confirmation.h"
 #include "packing/station/frm_empaque2024.h"
 #include "platform/folders.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/report/engine.h"
+#include "platform/report/render.h"
 #include "platform/sqlite/translator_schema.h"
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
-#include <sqlite3.h>
+#include <vector>
 
 namespace
 {
 
 constexpr int kCajasPrevias = 5000;
 constexpr int kPedido = 1;
-constexpr int kMedidas = 400;
-constexpr int kMedidasEtiqueta = 100;
+constexpr int kCajasSinEtiqueta = 40; // boxes of one sample
+constexpr int kCajasConEtiqueta = 20;
+constexpr int kEtiquetas = 20;
 constexpr double kTramaMs = 9 * 10 * 1000.0 / 9600; // the scale's frame on the wire
+const char* const kProducto = "1001";
 
-// The plant's schema, one user, one article and the order's 5,000 boxes.
-void crearBase(const QTemporaryDir& dir)
+using banco::SinDialogos;
+using banco::FloorBox;
+using banco::medir;
+using banco::Tiempo;
+
+struct Catalogo {
+    const char* nombre;
+    int articulos;        // the product among them
+    bool productoAlFinal; // stored after the others
+};
+
+// The plant's schema, one user, the catalogue and the order's 5,000 boxes.
+void crearBase(const QString& carpeta, const Catalogo& c)
 {
     ado::Connection cn;
-    banco::abrirNueva(cn, dir);
-    banco::esquemaDeEstacion(cn);
+    cn.setCreateDatabase(true);
+    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;UId=sa;Pwd=x;")
+                .arg(carpeta));
+    QString error;
+    if (!sqlite::createSchemaIfEmpty(cn, &error))
+        banco::stop("schema", error);
+    cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
+               "'EMPAQUE', 1)");
+    const auto producto = [&] {
+        cn.Execute(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, "
+                                  "IDRUBRO, CODIGOBARRADUN) VALUES ('%1', 'Bife angosto sin "
+                                  "hueso', '1', '1', '7791234000012')")
+                       .arg(QLatin1String(kProducto)));
+    };
     cn.Execute("BEGIN TRANSACTION");
+    if (!c.productoAlFinal)
+        producto();
+    // The other articles, right-aligned codes as the suite stores them.
+    for (int desde = 0; desde < c.articulos - 1; desde += 500) {
+        QStringList filas;
+        for (int i = desde; i < std::min(desde + 500, c.articulos - 1); ++i)
+            filas << QStringLiteral("('%1', 'Articulo %2', '1', '1')")
+                         .arg(QString::number(100000 + i).rightJustified(25, u' '))
+                         .arg(i);
+        cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES " +
+                   filas.join(u','));
+    }
+    if (c.productoAlFinal)
+        producto();
     for (int desde = 1; desde <= kCajasPrevias; desde += 500) {
         QStringList filas;
         for (int s = desde; s < desde + 500; ++s)
@@ -68,216 +109,128 @@ void crearBase(const QTemporaryDir& dir)
     cn.Execute("COMMIT TRANSACTION");
 }
 
+// gDB on the catalogue's database.
+void abrirGDB(const QString& carpeta)
+{
+    core::DB_Dll& db = core::gDB();
+    db.gServidor = QStringLiteral("sqlite:") + carpeta;
+    db.gDBName = QStringLiteral("planta");
+    db.gUsuario = QStringLiteral("sa");
+    db.gUserPassWord = QStringLiteral("clave");
+    db.OpenServerADODB();
+    if (!db.gOpenFlag)
+        banco::stop("gDB", carpeta);
+}
+
+// One catalogue: its database, the station on the order, its floor, its samples.
 struct Escenario {
-    QTemporaryDir dir;
+    Catalogo catalogo;
+    QString carpeta;
     std::unique_ptr<frmEmpaque2024> w;
-    double confirmacionMs = 0; // wall time per box
-    double altaMs = 0;
-    double etiquetaMs = 0;
-    double confirmacionCpuMs = 0; // the process's processor time per box
-    double altaCpuMs = 0;
-    double etiquetaCpuMs = 0;
+    std::unique_ptr<FloorBox> piso;
+    std::vector<Tiempo> sinEtiqueta, pisoCaja, conEtiqueta, etiqueta, pdfPropio, pdfQt;
 
-    Escenario()
+    Escenario(const Catalogo& c, const QString& base, const QString& informes)
+        : catalogo(c), carpeta(QDir(base).filePath(QString::fromLatin1(c.nombre)))
     {
-        ui::setDialogService(std::make_unique<banco::SinDialogos>());
-        banco::prepararPlanta(dir, crearBase);
-
+        QDir().mkpath(carpeta);
+        crearBase(carpeta, c);
+        abrirGDB(carpeta);
         // The station on the order, its 5,000 boxes in the grid, a piece of lot 321 shown.
-        w = banco::estacionEnPedido(kPedido);
-        // The layouts as the installation leaves them; labels printed to PDF files.
-        const QDir fuente(banco::fuente(QStringLiteral("reports")));
-        const QString destino = dir.filePath(QStringLiteral("reports"));
-        QDir().mkpath(destino);
-        for (const QString& f : fuente.entryList(QDir::Files))
-            QFile::copy(fuente.filePath(f), QDir(destino).filePath(f));
-        w->motorInforme().setPdfFolder(dir.filePath(QStringLiteral("etiquetas")));
-        std::printf("order %d: %d boxes in the grid\n", kPedido, w->MSFlexGrid5->Rows() - 2);
-    }
-};
-
-// The floor: what one confirmation must do, on plain SQLite with each statement prepared once,
-// in one transaction: the product's check (its description kept for the grid row), the order's
-// finishing date, the order's highest box number under the write lock with the time, the box
-// row, its identity, and the box row read back for the grid.
-class Piso
-{
-  public:
-    explicit Piso(const QString& archivo)
-    {
-        sqlite3_open_v2(archivo.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(db_, 5000);
-        begin_ = preparar("BEGIN IMMEDIATE");
-        commit_ = preparar("COMMIT");
-        articulo_ =
-            preparar("SELECT Descripcion FROM V_MA_ARTICULOS WHERE trim(IdArticulo) = ? LIMIT 1");
-        finalizacion_ = preparar(
-            "SELECT FECHA_FINALIZACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE IDPREPARACION = ?");
-        numero_ = preparar("SELECT max(SECUENCIA), datetime('now', 'localtime') FROM "
-                           "V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ?");
-        alta_ = preparar("INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, ORDEN, KG, "
-                         "IDARTICULO, SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, "
-                         "IDPREPARACION, Bultos, congelado, alvacio) VALUES (7, 321, 0, ?, "
-                         "'                     1001', ?, ?, ?, 0, ?, 1, 0, 0)");
-        fila_ = preparar("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = ?");
-    }
-    ~Piso()
-    {
-        for (sqlite3_stmt* s : {begin_, commit_, articulo_, finalizacion_, numero_, alta_, fila_})
-            sqlite3_finalize(s);
-        sqlite3_close(db_);
-    }
-    Piso(const Piso&) = delete;
-    Piso& operator=(const Piso&) = delete;
-
-    // One box of the order; what went wrong, or nothing.
-    const char* caja()
-    {
-        const char* error = nullptr;
-        const auto paso = [&](sqlite3_stmt* s) {
-            const int rc = sqlite3_step(s);
-            if (rc != SQLITE_DONE && rc != SQLITE_ROW && !error)
-                error = sqlite3_errmsg(db_);
-            return rc == SQLITE_ROW;
-        };
-        paso(begin_);
-        sqlite3_reset(begin_);
-        sqlite3_bind_text(articulo_, 1, "1001", 4, SQLITE_STATIC);
-        if (!paso(articulo_) && !error)
-            error = "no article";
-        const QByteArray descripcion(
-            reinterpret_cast<const char*>(sqlite3_column_text(articulo_, 0)));
-        sqlite3_reset(articulo_);
-        sqlite3_bind_int(finalizacion_, 1, kPedido);
-        if (paso(finalizacion_) && sqlite3_column_type(finalizacion_, 0) != SQLITE_NULL)
-            error = "order finished";
-        sqlite3_reset(finalizacion_);
-        sqlite3_bind_int(numero_, 1, kPedido);
-        paso(numero_);
-        const int secuencia = sqlite3_column_int(numero_, 0) + 1;
-        const QByteArray ahora(reinterpret_cast<const char*>(sqlite3_column_text(numero_, 1)));
-        const QByteArray dia = ahora.left(10) + " 00:00:00";
-        sqlite3_reset(numero_);
-        sqlite3_bind_double(alta_, 1, 25.4);
-        sqlite3_bind_int(alta_, 2, secuencia);
-        sqlite3_bind_text(alta_, 3, dia.constData(), int(dia.size()), SQLITE_STATIC);
-        sqlite3_bind_text(alta_, 4, ahora.constData(), int(ahora.size()), SQLITE_STATIC);
-        sqlite3_bind_int(alta_, 5, kPedido);
-        paso(alta_);
-        sqlite3_reset(alta_);
-        sqlite3_bind_int64(fila_, 1, sqlite3_last_insert_rowid(db_));
-        if (!paso(fila_) && !error)
-            error = "box not read back";
-        for (int c = 0; c < sqlite3_column_count(fila_); ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(fila_, c));
-        benchmark::DoNotOptimize(descripcion.size());
-        sqlite3_reset(fila_);
-        paso(commit_);
-        sqlite3_reset(commit_);
-        return error;
+        w = banco::estacionEnPedido(kPedido, kProducto);
+        w->motorInforme().setPdfFolder(QDir(informes).filePath(QString::fromLatin1(c.nombre)));
+        piso = std::make_unique<FloorBox>(QDir(carpeta).filePath(QStringLiteral("planta.db")),
+                                          kPedido, kProducto, FloorBox::Checked);
+        if (w->MSFlexGrid5->Rows() - 2 != kCajasPrevias)
+            banco::stop("order",
+                        QStringLiteral("%1 boxes in the grid").arg(w->MSFlexGrid5->Rows()));
     }
 
-  private:
-    sqlite3_stmt* preparar(const char* sql)
+    void confirmar(bool conEtiqueta)
     {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db_));
-            std::exit(1);
+        w->ChkImprimir->setChecked(conEtiqueta);
+        w->txtFields[frmEmpaque2024::kKilos]->setText(QStringLiteral("25,4"));
+        w->CmdAgregar_Click();
+    }
+
+    void borrarEtiquetas()
+    {
+        QDir pdfs(w->motorInforme().pdfFolder());
+        for (const QString& f : pdfs.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            pdfs.remove(f);
+    }
+
+    // One sample of each measure, with gDB on this catalogue.
+    void muestra()
+    {
+        abrirGDB(carpeta);
+        confirmar(true); // the reopened connection's statements prepared again, untimed
+        confirmar(false);
+        const int antes = w->MSFlexGrid5->Rows();
+        Tiempo caja, suelo;
+        for (int i = 0; i < kCajasSinEtiqueta; ++i) {
+            const Tiempo t = medir([&] { confirmar(false); });
+            const Tiempo p = medir([&] { piso->box(); });
+            caja.ms += t.ms, caja.cpuMs += t.cpuMs, suelo.ms += p.ms, suelo.cpuMs += p.cpuMs;
         }
-        return s;
+        sinEtiqueta.push_back({caja.ms / kCajasSinEtiqueta, caja.cpuMs / kCajasSinEtiqueta});
+        pisoCaja.push_back({suelo.ms / kCajasSinEtiqueta, suelo.cpuMs / kCajasSinEtiqueta});
+
+        const int pdfsAntes = int(archivos());
+        const Tiempo con = medir([&] {
+            for (int i = 0; i < kCajasConEtiqueta; ++i)
+                confirmar(true);
+        });
+        conEtiqueta.push_back({con.ms / kCajasConEtiqueta, con.cpuMs / kCajasConEtiqueta});
+        if (w->MSFlexGrid5->Rows() - antes != kCajasSinEtiqueta + kCajasConEtiqueta ||
+            int(archivos()) - pdfsAntes != kCajasConEtiqueta)
+            banco::stop("confirmation", QStringLiteral("a box or its label is missing"));
+
+        // The label of the last box alone, and its pages written by each writer.
+        const int id = core::gDB()
+                           .gCnn.Execute("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE")
+                           .rows.value(0)
+                           .value(0)
+                           .toInt();
+        const Tiempo sola = medir([&] {
+            for (int i = 0; i < kEtiquetas; ++i)
+                w->Imprimir(id);
+        });
+        etiqueta.push_back({sola.ms / kEtiquetas, sola.cpuMs / kEtiquetas});
+        // Each to a file of its own, as labels are printed.
+        const report::RenderedReport* doc = w->motorInforme().ultimoInforme();
+        const QDir pdfs(w->motorInforme().pdfFolder());
+        QString error;
+        const Tiempo propio = medir([&] {
+            for (int i = 0; i < kEtiquetas; ++i)
+                doc->writePdf(pdfs.filePath(QStringLiteral("propio%1.pdf").arg(i)), 1, &error);
+        });
+        const Tiempo qt = medir([&] {
+            for (int i = 0; i < kEtiquetas; ++i)
+                doc->writeQtPdf(pdfs.filePath(QStringLiteral("qt%1.pdf").arg(i)), 1, &error);
+        });
+        if (!error.isEmpty())
+            banco::stop("label", error);
+        pdfPropio.push_back({propio.ms / kEtiquetas, propio.cpuMs / kEtiquetas});
+        pdfQt.push_back({qt.ms / kEtiquetas, qt.cpuMs / kEtiquetas});
+        borrarEtiquetas();
     }
 
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt *begin_ = nullptr, *commit_ = nullptr, *articulo_ = nullptr,
-                 *finalizacion_ = nullptr, *numero_ = nullptr, *alta_ = nullptr, *fila_ = nullptr;
+    qsizetype archivos() const
+    {
+        return QDir(w->motorInforme().pdfFolder())
+            .entryList({QStringLiteral("*.pdf")}, QDir::Files)
+            .size();
+    }
 };
 
-std::unique_ptr<Escenario> gEscenario;
-
-// Processor milliseconds the process has used since `desde`.
-double cpuMs(std::clock_t desde)
+double razonFija(const std::vector<Tiempo>& a, double b, bool cpu)
 {
-    return double(std::clock() - desde) * 1000.0 / CLOCKS_PER_SEC;
+    std::vector<double> r;
+    for (const Tiempo& x : a)
+        r.push_back((cpu ? x.cpuMs : x.ms) / b);
+    return banco::median(r);
 }
-
-Escenario& escenario()
-{
-    if (!gEscenario)
-        gEscenario = std::make_unique<Escenario>();
-    return *gEscenario;
-}
-
-// Confirms one box of 25.4 kg per iteration; wall and processor milliseconds per box.
-void confirmar(benchmark::State& state, Escenario& e, double& ms, double& cpuPorCaja)
-{
-    QElapsedTimer t;
-    t.start();
-    const std::clock_t cpu = std::clock();
-    for (auto _ : state) {
-        e.w->txtFields[frmEmpaque2024::kKilos]->setText(QStringLiteral("25,4"));
-        e.w->CmdAgregar_Click();
-    }
-    ms = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
-    cpuPorCaja = cpuMs(cpu) / double(state.iterations());
-}
-
-// Each confirmation is followed by one floor box, timed apart (the framework's clock stopped).
-void BM_ConfirmaPesada(benchmark::State& state)
-{
-    Escenario& e = escenario();
-    Piso piso(e.dir.filePath(QStringLiteral("planta.db")));
-    const int antes = e.w->MSFlexGrid5->Rows();
-    QElapsedTimer t;
-    t.start();
-    qint64 confirmacionNs = 0, pisoNs = 0;
-    std::clock_t confirmacionCpu = 0, pisoCpu = 0;
-    for (auto _ : state) {
-        const qint64 t0 = t.nsecsElapsed();
-        const std::clock_t c0 = std::clock();
-        e.w->txtFields[frmEmpaque2024::kKilos]->setText(QStringLiteral("25,4"));
-        e.w->CmdAgregar_Click();
-        const qint64 t1 = t.nsecsElapsed();
-        const std::clock_t c1 = std::clock();
-        state.PauseTiming();
-        const std::clock_t c2 = std::clock();
-        const qint64 t2 = t.nsecsElapsed();
-        if (const char* error = piso.caja())
-            state.SkipWithError(error);
-        pisoNs += t.nsecsElapsed() - t2;
-        pisoCpu += std::clock() - c2;
-        confirmacionNs += t1 - t0;
-        confirmacionCpu += c1 - c0;
-        state.ResumeTiming();
-    }
-    const double n = double(state.iterations());
-    e.confirmacionMs = double(confirmacionNs) / 1e6 / n;
-    e.confirmacionCpuMs = double(confirmacionCpu) * 1000.0 / CLOCKS_PER_SEC / n;
-    e.altaMs = double(pisoNs) / 1e6 / n;
-    e.altaCpuMs = double(pisoCpu) * 1000.0 / CLOCKS_PER_SEC / n;
-    if (e.w->MSFlexGrid5->Rows() - antes != state.iterations())
-        state.SkipWithError("a confirmation did not add its box");
-    state.counters["cajas/s"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["piso_ms"] = e.altaMs;
-}
-BENCHMARK(BM_ConfirmaPesada)->Iterations(kMedidas)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-void BM_ConfirmaPesadaConEtiqueta(benchmark::State& state)
-{
-    Escenario& e = escenario();
-    e.w->ChkImprimir->setChecked(true);
-    const QDir pdfs(e.dir.filePath(QStringLiteral("etiquetas")));
-    const auto antes = pdfs.entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
-    confirmar(state, e, e.etiquetaMs, e.etiquetaCpuMs);
-    e.w->ChkImprimir->setChecked(false);
-    if (pdfs.entryList({QStringLiteral("*.pdf")}, QDir::Files).size() - antes != state.iterations())
-        state.SkipWithError("a confirmation did not print its label");
-}
-BENCHMARK(BM_ConfirmaPesadaConEtiqueta)
-    ->Iterations(kMedidasEtiqueta)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -285,24 +238,76 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (gEscenario && gEscenario->confirmacionMs > 0 && gEscenario->altaMs > 0) {
-        const Escenario& e = *gEscenario;
-        std::printf("confirmation without label %.3f ms (%.0f boxes/s), plain SQLite %.3f ms "
-                    "(%.0f boxes/s): ratio %.2f; processor time %.3f ms against %.3f ms: ratio "
-                    "%.2f\n",
-                    e.confirmacionMs, 1000.0 / e.confirmacionMs, e.altaMs, 1000.0 / e.altaMs,
-                    e.confirmacionMs / e.altaMs, e.confirmacionCpuMs, e.altaCpuMs,
-                    e.confirmacionCpuMs / e.altaCpuMs);
+    const int rondas = argc > 1 ? std::max(5, QByteArray(argv[1]).toInt()) : 7;
+    ui::setDialogService(std::make_unique<SinDialogos>());
+    if (qEnvironmentVariableIsEmpty("STATION_DB_DIR"))
+        qputenv("STATION_DB_DIR", banco::fuente(QStringLiteral("db")).toLocal8Bit());
+    core::sesion().gUsuarioSesion = QStringLiteral("ana");
+
+    // The program folder holds the layouts as the installation leaves them.
+    QTemporaryDir dir;
+    platform::setProgramFolder(dir.path());
+    const QDir fuente(banco::fuente(QStringLiteral("reports")));
+    const QString informes = dir.filePath(QStringLiteral("reports"));
+    QDir().mkpath(informes);
+    for (const QString& f : fuente.entryList(QDir::Files))
+        QFile::copy(fuente.filePath(f), QDir(informes).filePath(f));
+
+    const QString cargaAntes = banco::machineLoad();
+    const Catalogo catalogos[] = {{"1 article", 1, false},
+                                  {"5,000 articles, product after them", 5000, true},
+                                  {"50,000 articles, product first", 50000, false},
+                                  {"50,000 articles, product after them", 50000, true}};
+    std::vector<std::unique_ptr<Escenario>> escenarios;
+    for (const Catalogo& c : catalogos)
+        escenarios.push_back(
+            std::make_unique<Escenario>(c, dir.path(), dir.filePath(QStringLiteral("etiquetas"))));
+    const size_t n = escenarios.size();
+    for (int r = 0; r < rondas; ++r)
+        for (size_t k = 0; k < n; ++k)
+            escenarios[(k + size_t(r)) % n]->muestra();
+
+    std::printf("order %d with %d boxes before; %d rounds, each sample the mean of %d boxes "
+                "without label, %d with it, %d labels alone; machine load (1, 5, 15 min) %s "
+                "before, %s after\n",
+                kPedido, kCajasPrevias, rondas, kCajasSinEtiqueta, kCajasConEtiqueta, kEtiquetas,
+                qPrintable(cargaAntes), qPrintable(banco::machineLoad()));
+    const Escenario& uno = *escenarios.front();
+    for (const auto& e : escenarios) {
+        std::printf("\n%s:\n", e->catalogo.nombre);
+        std::printf("  box without label %.3f ms (processor %.3f), plain SQLite %.3f ms "
+                    "(processor %.3f): ratio %.2f (processor %.2f)\n",
+                    banco::medianOf(e->sinEtiqueta, false), banco::medianOf(e->sinEtiqueta, true),
+                    banco::medianOf(e->pisoCaja, false), banco::medianOf(e->pisoCaja, true),
+                    banco::medianRatio(e->sinEtiqueta, e->pisoCaja, false),
+                    banco::medianRatio(e->sinEtiqueta, e->pisoCaja, true));
+        std::printf("  box with its label %.3f ms (processor %.3f), the frame on the wire %.3f "
+                    "ms: ratio %.2f (processor %.2f)\n",
+                    banco::medianOf(e->conEtiqueta, false), banco::medianOf(e->conEtiqueta, true),
+                    kTramaMs, razonFija(e->conEtiqueta, kTramaMs, false),
+                    razonFija(e->conEtiqueta, kTramaMs, true));
+        std::printf("  box with its label against the same with 1 article: ratio %.2f "
+                    "(processor %.2f)\n",
+                    banco::medianRatio(e->conEtiqueta, uno.conEtiqueta, false),
+                    banco::medianRatio(e->conEtiqueta, uno.conEtiqueta, true));
+        std::printf("  label alone %.3f ms (processor %.3f); its PDF written %.3f ms (processor "
+                    "%.3f), by Qt's writer %.3f ms (processor %.3f): ratio %.2f (processor %.2f)\n",
+                    banco::medianOf(e->etiqueta, false), banco::medianOf(e->etiqueta, true),
+                    banco::medianOf(e->pdfPropio, false), banco::medianOf(e->pdfPropio, true),
+                    banco::medianOf(e->pdfQt, false), banco::medianOf(e->pdfQt, true),
+                    banco::medianRatio(e->pdfPropio, e->pdfQt, false),
+                    banco::medianRatio(e->pdfPropio, e->pdfQt, true));
     }
-    if (gEscenario && gEscenario->etiquetaMs > 0) {
-        const Escenario& e = *gEscenario;
-        std::printf("confirmation with its label to PDF %.3f ms (processor %.3f ms), the frame "
-                    "on the wire %.3f ms: ratio %.2f\n",
-                    e.etiquetaMs, e.etiquetaCpuMs, kTramaMs, e.etiquetaMs / kTramaMs);
+    // The label as it was with Qt's writer: the same label, its PDF written the other way.
+    std::vector<double> antes, ahora;
+    for (size_t i = 0; i < uno.etiqueta.size(); ++i) {
+        ahora.push_back(uno.etiqueta[i].cpuMs);
+        antes.push_back(uno.etiqueta[i].cpuMs - uno.pdfPropio[i].cpuMs + uno.pdfQt[i].cpuMs);
     }
-    gEscenario.reset(); // the window goes before the application
-    benchmark::Shutdown();
+    std::printf("\nlabel's processor time %.3f ms; with Qt's PDF writer it would be %.3f ms: "
+                "ratio %.2f\n",
+                banco::median(ahora), banco::median(antes),
+                banco::median(ahora) / banco::median(antes));
+    escenarios.clear(); // the windows go before the application
     return 0;
 }

@@ -1,13 +1,16 @@
 // Box confirmations on an embedded database file, as the station's data work does them: the
 // order's next box number read under its lock, the box row and its identity, in one transaction.
 // First one station alone, with the file in rollback-journal mode and in WAL mode (both synced
-// FULL), against SQLite's own prepared insert-and-commit on the same file as the floor. Then two
-// processes confirming into the same order: the 99th-percentile wait of a confirmation, and how
-// many waits went past the short wait without the operator being asked.
+// FULL), each against its floor on the same file: SQLite's own prepared statements doing the
+// same work on the same table and its index (the order's max() read under the write lock, the
+// row, the row read back by its identity, the commit), one floor box after each confirmation and
+// the two modes taking turns sample by sample; medians of the samples. Then two processes
+// confirming into the same order: the 99th-percentile wait of a confirmation, and how many
+// waits went past the short wait without the operator being asked.
+// Run by hand: build/bench/busy_wal_bench [rounds, 7 unless given].
 #include "bench_planta.h"
 #include "packing/station/box_confirmation.h"
 #include "platform/ado/connection.h"
-#include "platform/sqlite/sqlite_api.h"
 #include "platform/sqlite/translator_schema.h"
 
 #include <QCoreApplication>
@@ -16,10 +19,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -35,8 +38,7 @@ QString textoConexion(const QString& carpeta)
 
 void detener(const char* que, const QString& detalle)
 {
-    std::fprintf(stderr, "%s: %s\n", que, qPrintable(detalle));
-    std::exit(1);
+    banco::stop(que, detalle);
 }
 
 void crearBase(const QString& carpeta)
@@ -89,80 +91,40 @@ void modoDiario(ado::Connection& cn, const char* modo)
         detener("journal mode", obtenido);
 }
 
-struct Resultados {
-    double diario = 0; // confirmations per second, rollback journal
-    double wal = 0;
-    double piso = 0; // SQLite's prepared insert-and-commit per second
-};
-Resultados gResultados;
+constexpr int kMuestra = 40; // confirmations of one sample
 
-std::unique_ptr<QTemporaryDir> gCarpeta;
-const QString& carpeta()
-{
-    static QString ruta;
-    if (!gCarpeta) {
-        gCarpeta = std::make_unique<QTemporaryDir>();
-        ruta = gCarpeta->path();
-        crearBase(ruta);
-    }
-    return ruta;
-}
-
-void confirmaciones(benchmark::State& state, const char* modo, double& resultado)
-{
+// One journal mode: its file, the station's connection and its floor, and the samples.
+struct Modo {
+    const char* nombre;
+    QTemporaryDir carpeta;
     ado::Connection cn;
-    cn.Open(textoConexion(carpeta()));
-    modoDiario(cn, modo);
+    std::unique_ptr<banco::FloorBox> piso;
     int secuencia = 0;
-    QElapsedTimer t;
-    t.start();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(confirmar(cn, secuencia));
-    resultado = double(state.iterations()) * 1e9 / double(t.nsecsElapsed());
-    state.counters["cajas/s"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
+    std::vector<banco::Tiempo> confirmaciones, pisos;
 
-void BM_ConfirmacionDiario(benchmark::State& state)
-{
-    confirmaciones(state, "DELETE", gResultados.diario);
-}
-BENCHMARK(BM_ConfirmacionDiario)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-void BM_ConfirmacionWal(benchmark::State& state)
-{
-    confirmaciones(state, "WAL", gResultados.wal);
-}
-BENCHMARK(BM_ConfirmacionWal)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// The floor: SQLite itself, one prepared insert committed at a time, WAL and FULL sync.
-void BM_PisoSqlite(benchmark::State& state)
-{
-    sqlite3* db = nullptr;
-    const QByteArray archivo = QDir(carpeta()).filePath("piso.db").toUtf8();
-    sqlite3_open(archivo.constData(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE IF NOT EXISTS "
-                 "cajas (id INTEGER PRIMARY KEY, pedido int, secuencia int, kg real)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* alta = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO cajas (pedido, secuencia, kg) VALUES (1, ?, 25.4)", -1,
-                       &alta, nullptr);
-    int secuencia = 0;
-    QElapsedTimer t;
-    t.start();
-    for (auto _ : state) {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_int(alta, 1, ++secuencia);
-        sqlite3_step(alta);
-        sqlite3_reset(alta);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    explicit Modo(const char* modo) : nombre(modo)
+    {
+        crearBase(carpeta.path());
+        cn.Open(textoConexion(carpeta.path()));
+        modoDiario(cn, modo);
+        // Opened after the mode is set: a change of mode wants the file to itself.
+        piso = std::make_unique<banco::FloorBox>(
+            QDir(carpeta.path()).filePath(QStringLiteral("planta.db")), kPedido, "1001",
+            banco::FloorBox::Numbered);
     }
-    gResultados.piso = double(state.iterations()) * 1e9 / double(t.nsecsElapsed());
-    sqlite3_finalize(alta);
-    sqlite3_close(db);
-}
-BENCHMARK(BM_PisoSqlite)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+    void muestra()
+    {
+        banco::Tiempo caja, suelo;
+        for (int i = 0; i < kMuestra; ++i) {
+            const banco::Tiempo c = banco::medir([&] { confirmar(cn, secuencia); });
+            const banco::Tiempo p = banco::medir([&] { piso->box(); });
+            caja.ms += c.ms, caja.cpuMs += c.cpuMs, suelo.ms += p.ms, suelo.cpuMs += p.cpuMs;
+        }
+        confirmaciones.push_back({caja.ms / kMuestra, caja.cpuMs / kMuestra});
+        pisos.push_back({suelo.ms / kMuestra, suelo.cpuMs / kMuestra});
+    }
+};
 
 // One process's share of the two-process run: its waits in milliseconds, one a line, then the
 // number of times the operator was asked.
@@ -199,9 +161,9 @@ Esperas leerEsperas(QProcess& p)
     return e;
 }
 
-void dosPuestos()
+// `unaEstacionMs`: one station's mean confirmation in WAL mode, alone.
+void dosPuestos(const QString& base, double unaEstacionMs)
 {
-    const QString base = carpeta();
     const QStringList args = {QStringLiteral("--otro-puesto"), base,
                               QString::number(kConfirmaciones)};
     QProcess a;
@@ -226,7 +188,7 @@ void dosPuestos()
     std::printf("two processes, %d confirmations each into order %d: wait p50 %.2f ms, p99 %.2f "
                 "ms (%.2f times one station's mean), max %.2f ms; waits past the short wait of "
                 "%.0f s: %lld, operator asked %d times; waits past it without asking: %lld\n",
-                kConfirmaciones, kPedido, p50, p99, p99 * gResultados.wal / 1000.0, todas.last(),
+                kConfirmaciones, kPedido, p50, p99, p99 / unaEstacionMs, todas.last(),
                 corta / 1000.0, static_cast<long long>(pasadas), preguntas,
                 static_cast<long long>(std::max<qsizetype>(0, pasadas - preguntas)));
 }
@@ -239,17 +201,29 @@ int main(int argc, char** argv)
     if (argc == 4 && QByteArray(argv[1]) == "--otro-puesto")
         return confirmarComoOtroPuesto(QString::fromLocal8Bit(argv[2]),
                                        QByteArray(argv[3]).toInt());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    const Resultados& r = gResultados;
-    if (r.diario > 0 && r.wal > 0 && r.piso > 0) {
-        std::printf("one station: rollback journal %.0f confirmations/s, WAL %.0f/s (WAL/journal "
-                    "%.2f); floor, SQLite's prepared insert-and-commit: %.0f/s (WAL confirmation "
-                    "at %.2f of the floor)\n",
-                    r.diario, r.wal, r.wal / r.diario, r.piso, r.wal / r.piso);
-        dosPuestos();
-    }
-    gCarpeta.reset();
-    benchmark::Shutdown();
+    if (qEnvironmentVariableIsEmpty("STATION_DB_DIR"))
+        qputenv("STATION_DB_DIR", banco::fuente(QStringLiteral("db")).toLocal8Bit());
+    const int rondas = argc > 1 ? std::max(5, QByteArray(argv[1]).toInt()) : 7;
+    const QString cargaAntes = banco::machineLoad();
+    Modo diario("DELETE"), wal("WAL");
+    Modo* modos[] = {&diario, &wal};
+    for (int r = 0; r < rondas; ++r)
+        for (int k = 0; k < 2; ++k)
+            modos[(k + r) % 2]->muestra();
+    std::printf("one station, %d rounds, each sample the mean of %d confirmations, each followed "
+                "by one floor box; machine load (1, 5, 15 min) %s before, %s after\n",
+                rondas, kMuestra, qPrintable(cargaAntes), qPrintable(banco::machineLoad()));
+    for (const Modo* m : modos)
+        std::printf("  %s: confirmation %.3f ms (processor %.3f), floor on the same table %.3f ms "
+                    "(processor %.3f): ratio %.2f (processor %.2f)\n",
+                    m->nombre, banco::medianOf(m->confirmaciones, false),
+                    banco::medianOf(m->confirmaciones, true), banco::medianOf(m->pisos, false),
+                    banco::medianOf(m->pisos, true),
+                    banco::medianRatio(m->confirmaciones, m->pisos, false),
+                    banco::medianRatio(m->confirmaciones, m->pisos, true));
+    std::printf("  WAL against rollback journal: ratio %.2f (processor %.2f)\n",
+                banco::medianRatio(wal.confirmaciones, diario.confirmaciones, false),
+                banco::medianRatio(wal.confirmaciones, diario.confirmaciones, true));
+    dosPuestos(wal.carpeta.path(), banco::medianOf(wal.confirmaciones, false));
     return 0;
 }

@@ -1,7 +1,8 @@
 // Speed of the look-up list window over 100,000 articles: the load of the statement into the
-// window, and one keystroke's search among the loaded rows, compared with the floor: the same
-// prefix looked up through an index on plain SQLite, the statement prepared once. Prints the
-// times and the ratio of the keystroke to the indexed look-up.
+// window, the first keystroke (which indexes the column's loaded values) and one keystroke's
+// search among the loaded rows, compared with the floor: the same prefix looked up through an
+// index on plain SQLite, the statement prepared once. Prints the times and the ratio of the
+// keystroke to the indexed look-up.
 #include "lookup/fuente_datos.h"
 #include "lookup/lib_frm_cons3.h"
 #include "lookup/lista_consulta.h"
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -161,15 +163,20 @@ void BM_ConsultaIndexadaSqlite(benchmark::State& state)
 }
 BENCHMARK(BM_ConsultaIndexadaSqlite)->Unit(benchmark::kMillisecond);
 
-// Median of a few timed runs, in milliseconds.
-template <typename F> double mediana(F&& f, int veces = 15)
+// Median of a few timed runs, in milliseconds; `propio`: each run gives its own time.
+template <typename F> double mediana(F&& f, int veces = 15, bool propio = false)
 {
     std::vector<double> tiempos;
     for (int i = 0; i < veces; ++i) {
         QElapsedTimer reloj;
         reloj.start();
-        f(i);
-        tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
+        if constexpr (std::is_same_v<decltype(f(i)), double>) {
+            const double ms = f(i);
+            tiempos.push_back(propio ? ms : double(reloj.nsecsElapsed()) / 1e6);
+        } else {
+            f(i);
+            tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
+        }
     }
     std::sort(tiempos.begin(), tiempos.end());
     return tiempos[tiempos.size() / 2];
@@ -190,12 +197,24 @@ int main(int argc, char** argv)
     const double carga = mediana([](int) { benchmark::DoNotOptimize(ventanaCargada()); }, 3);
     const double lectura =
         mediana([](int) { benchmark::DoNotOptimize(lookup::fuenteDatos().abrir(kSql)); }, 3);
+    // The first keystroke after a load indexes the column; the next ones use the index.
+    const double primeraMs = mediana(
+        [](int) {
+            auto nueva = ventanaCargada();
+            QElapsedTimer reloj;
+            reloj.start();
+            tecla(*nueva, true);
+            return double(reloj.nsecsElapsed()) / 1e6;
+        },
+        3, true);
     auto w = ventanaCargada();
     const double teclaMs = mediana([&](int i) { tecla(*w, i % 2 == 0); });
     ConsultaIndexada consulta;
     const double indiceMs = mediana([&](int) { benchmark::DoNotOptimize(consulta.correr()); });
     std::printf("load of %d articles into the window: %.1f ms\n", kFilas, carga);
     std::printf("  of which reading the statement's rows from the database: %.1f ms\n", lectura);
+    std::printf("the first keystroke after the load, which indexes the column: %.3f ms\n",
+                primeraMs);
     std::printf("one keystroke's search over them: %.3f ms\n", teclaMs);
     std::printf("indexed look-up of the same text on plain SQLite: %.3f ms\n", indiceMs);
     std::printf("keystroke search / indexed look-up: %.2f\n", teclaMs / indiceMs);

@@ -40,7 +40,21 @@ void crearBase(const QTemporaryDir& dir)
 {
     ado::Connection cn;
     banco::abrirNueva(cn, dir);
-    banco::esquemaDeEstacion(cn);
+    QString error;
+    if (!sqlite::createSchemaIfEmpty(cn, &error))
+        banco::stop("schema", error);
+    cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
+               "'EMPAQUE', 1)");
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES "
+               "('1001', 'Bife angosto sin hueso', '1', '1')");
+}
+
+// The station on the order, label printing off.
+std::unique_ptr<frmEmpaque2024> estacion()
+{
+    auto w = banco::estacionEnPedido(kPedido, "1001");
+    w->ChkImprimir->setChecked(false);
+    return w;
 }
 
 struct Medida {
@@ -69,7 +83,7 @@ void BM_IdasYVueltasPorCaja(benchmark::State& state)
     };
     for (auto _ : state) {
         // The embedded engine: the same station, the same boxes.
-        gMedida.msEmbebido = confirmar(*banco::estacionEnPedido(kPedido));
+        gMedida.msEmbebido = confirmar(*estacion());
         core::gDB().gCnn.Close();
         testsupport::TdsStandIn standin(dir.path(), QStringLiteral("planta"));
         if (!standin.start()) {
@@ -83,7 +97,7 @@ void BM_IdasYVueltasPorCaja(benchmark::State& state)
             state.SkipWithError("gDB did not open on the stand-in");
             return;
         }
-        auto w = banco::estacionEnPedido(kPedido);
+        auto w = estacion();
         const int filas = w->MSFlexGrid5->Rows();
         standin.clear();
         gMedida.msServidor = confirmar(*w);

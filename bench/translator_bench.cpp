@@ -1,210 +1,147 @@
-// The translator's cost beside the engine's: a box-insert batch and an order read, each
-// translated and run on an embedded database, against the same statements already written for
-// SQLite. Prints translate-only statements per second (cold, and with the translation cache the
-// connection keeps) and the translator's share of translate + execute (it should stay under
-// 10%).
+// The translator's cost as the station meets it: every box sends the box insert with its own
+// values (weight, number, time), so its batch is never a text seen before and takes the
+// bound-values path (the translation kept by the batch's shape, the values taken out and bound).
+// On the plant's schema, each against its floor in the same run:
+// - the translation alone of a new box's batch, against the look-up of a text kept as written
+//   (what the bound-values path costs beyond a cache hit);
+// - the whole batch through the connection (translated, run, the row read back, committed),
+//   against SQLite's own statements prepared once with the same values bound, on the same file,
+//   one floor box after each; and the translation's share of the whole.
+// The measures take turns sample by sample; medians of the samples, wall and processor time.
+// Run by hand: build/bench/translator_bench [rounds, 7 unless given].
+#include "bench_planta.h"
+#include "packing/station/box_confirmation.h"
 #include "platform/ado/connection.h"
-#include "platform/sqlite/batch.h"
 #include "platform/sqlite/translator_columns.h"
+#include "platform/sqlite/translator_schema.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
-#include <map>
+#include <vector>
 
 namespace
 {
 
-const char* const kSchema = R"sql(
-CREATE TABLE dbo.V_MA_ARTICULOS (
-    IdArticulo varchar(15) NOT NULL, Descripcion varchar(100) NULL, Kilos decimal(18, 3) NULL,
-    CONSTRAINT PK_V_MA_ARTICULOS PRIMARY KEY CLUSTERED (IdArticulo))
-CREATE TABLE dbo.V_MV_TROPA_EMPAQUE (
-    IdCaja int IDENTITY(1,1) NOT NULL, IDPREPARACION int NOT NULL, IdArticulo varchar(15) NOT NULL,
-    Tropa varchar(10) NULL, Kilos decimal(18, 2) NULL, Piezas int NULL, Fecha datetime NULL,
-    Usuario varchar(50) NULL, CONSTRAINT PK_V_MV_TROPA_EMPAQUE PRIMARY KEY CLUSTERED (IdCaja))
-CREATE INDEX IX_EMPAQUE_PREPARACION ON dbo.V_MV_TROPA_EMPAQUE (IDPREPARACION)
-)sql";
+constexpr int kPedido = 12;
+constexpr int kMuestra = 100; // batches of one sample
 
-const char* const kBoxInsert = R"sql(EXEC sp_set_session_context 'usuario_logueado', 'ANA'
-BEGIN TRANSACTION
-INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, IdArticulo, Tropa, Kilos, Piezas, Fecha, Usuario)
-VALUES (12, '1001', '345', 18.5, 2, '16/12/2026 10:11:12', 'ANA')
-SELECT SCOPE_IDENTITY()
-COMMIT TRANSACTION)sql";
+// The batch the station sends for a new box, with values of its own.
+QString lote(int n)
+{
+    confirmacion::CajaNueva caja;
+    caja.planilla = 7;
+    caja.lote = QStringLiteral("345");
+    caja.peso = lang::Currency::fromDouble(18.0 + (n % 997) / 100.0);
+    caja.producto = QStringLiteral("1001");
+    caja.secuencia = 1 + n % 30000;
+    caja.fecha = QDateTime(QDate(2026, 12, 16), QTime(6, 0)).addSecs(n);
+    caja.pedido = QString::number(kPedido);
+    caja.piezas = 1 + n % 3;
+    return QStringLiteral("BEGIN TRANSACTION\n") + confirmacion::sentenciaAlta(caja) +
+           QStringLiteral("\nCOMMIT TRANSACTION");
+}
 
-const char* const kOrderRead =
-    "SELECT TOP 200 e.IdCaja, e.IdArticulo, a.Descripcion, e.Kilos, e.Piezas, "
-    "CONVERT(varchar(10), e.Fecha, 103) AS Fecha, ISNULL(e.Tropa, '') + '-' + e.Usuario AS "
-    "Quien FROM V_MV_TROPA_EMPAQUE e with(nolock) INNER JOIN V_MA_ARTICULOS a with(nolock) ON "
-    "a.IdArticulo = e.IdArticulo WHERE e.IDPREPARACION = 12 AND e.Fecha >= '01/12/2026' ORDER BY "
-    "e.IdCaja DESC";
-
-struct Fixture {
-    QTemporaryDir dir;
+struct Banco {
+    QTemporaryDir carpeta;
     ado::Connection cn;
-    sqlite::ColumnCache cache{[this](const QString& table) { return connectionColumns(table); }};
-    sqlite::TranslationCache translations{
-        [this](const QString& table) { return connectionColumns(table); }};
+    sqlite::TranslationCache traducciones{[this](const QString& table) { return columnas(table); }};
+    std::unique_ptr<banco::FloorBox> piso;
+    int siguiente = 0; // values of the next box
 
-    Fixture()
+    Banco()
     {
         cn.setCreateDatabase(true);
-        cn.Open(
-            QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database=bench;").arg(dir.path()));
-        cn.Execute(kSchema);
-        cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, Kilos) VALUES ('1001', "
-                   "'Bife ancho', 18)");
-        for (int i = 0; i < 300; ++i)
-            cn.Execute(kBoxInsert);
+        cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;UId=sa;Pwd=x;")
+                    .arg(carpeta.path()));
+        QString error;
+        if (!sqlite::createSchemaIfEmpty(cn, &error))
+            banco::stop("schema", error);
+        cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion) VALUES ('1001', 'Bife')");
+        piso = std::make_unique<banco::FloorBox>(
+            QDir(carpeta.path()).filePath(QStringLiteral("planta.db")), kPedido, "1001",
+            banco::FloorBox::Insert);
     }
 
-    // What the connection hands the translator today: a PRAGMA per table and batch.
-    QList<QPair<QString, QString>> connectionColumns(const QString& table)
+    QList<QPair<QString, QString>> columnas(const QString& table)
     {
-        QList<QPair<QString, QString>> columns;
+        QList<QPair<QString, QString>> out;
         for (const ado::Column& c : cn.columnsOf(table))
-            columns.append({c.name, c.declaredType});
-        return columns;
+            out.append({c.name, c.declaredType});
+        return out;
     }
 
-    sqlite::ColumnLookup lookup(bool cached)
+    // The next sample's batches, each with values of its own.
+    QStringList lotes()
     {
-        if (cached)
-            return cache.lookup();
-        return [this](const QString& table) { return connectionColumns(table); };
+        QStringList out;
+        for (int i = 0; i < kMuestra; ++i)
+            out << lote(siguiente++);
+        return out;
     }
 };
-
-Fixture& fixture()
-{
-    static Fixture f;
-    return f;
-}
-
-std::map<std::string, double>& shares()
-{
-    static std::map<std::string, double> s;
-    return s;
-}
-
-// How a batch is translated: columns asked of the database per batch, columns kept between
-// batches, or the whole translation kept by its text (what the connection does).
-enum class Mode { Cold, ColumnsCached, TranslationCached };
-
-const char* modeName(Mode m)
-{
-    switch (m) {
-    case Mode::Cold:
-        return "cold, columns asked per batch";
-    case Mode::ColumnsCached:
-        return "cold, columns cached between batches";
-    case Mode::TranslationCached:
-        return "translation cached by its text";
-    }
-    return "";
-}
-
-sqlite::Translation translateBy(Fixture& f, const char* tsql, Mode mode)
-{
-    const QString text = QString::fromUtf8(tsql);
-    if (mode == Mode::TranslationCached)
-        return f.translations.translate(text);
-    return sqlite::translate(text, f.lookup(mode == Mode::ColumnsCached));
-}
-
-// Each iteration translates the batch and runs the steps; the two parts are timed apart.
-void translateAndRun(benchmark::State& state, const std::string& name, const char* tsql,
-                     Mode mode)
-{
-    Fixture& f = fixture();
-    using Clock = std::chrono::steady_clock;
-    Clock::duration translating{}, running{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        sqlite::Translation t = translateBy(f, tsql, mode);
-        auto t1 = Clock::now();
-        ado::QueryResult r = f.cn.executeSteps(t.steps);
-        auto t2 = Clock::now();
-        benchmark::DoNotOptimize(r);
-        translating += t1 - t0;
-        running += t2 - t1;
-    }
-    const double share = double(translating.count()) / double((translating + running).count() + 1);
-    state.counters["translator_share"] = share;
-    shares()[name + " (" + modeName(mode) + ")"] = share;
-}
-
-// The same statements already written for SQLite: the engine's part alone.
-void runOnly(benchmark::State& state, const char* tsql)
-{
-    Fixture& f = fixture();
-    sqlite::Translation t = sqlite::translate(QString::fromUtf8(tsql), f.lookup(false));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(f.cn.executeSteps(t.steps));
-}
-
-std::map<std::string, double>& rates()
-{
-    static std::map<std::string, double> r;
-    return r;
-}
-
-// Translation alone, `statements` SQL Server statements a batch.
-void translateOnly(benchmark::State& state, const std::string& name, const char* tsql,
-                   int statements, Mode mode)
-{
-    Fixture& f = fixture();
-    using Clock = std::chrono::steady_clock;
-    const auto t0 = Clock::now();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(translateBy(f, tsql, mode));
-    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    state.SetItemsProcessed(state.iterations() * statements);
-    rates()[name + " (" + modeName(mode) + ")"] =
-        seconds > 0 ? double(state.iterations()) * statements / seconds : 0;
-}
-
-BENCHMARK_CAPTURE(translateAndRun, box_insert, "box insert", kBoxInsert, Mode::Cold);
-BENCHMARK_CAPTURE(translateAndRun, box_insert_columns_cached, "box insert", kBoxInsert,
-                  Mode::ColumnsCached);
-BENCHMARK_CAPTURE(translateAndRun, box_insert_translation_cached, "box insert", kBoxInsert,
-                  Mode::TranslationCached);
-BENCHMARK_CAPTURE(runOnly, box_insert_sqlite_only, kBoxInsert);
-BENCHMARK_CAPTURE(translateOnly, box_insert, "box insert", kBoxInsert, 5, Mode::Cold);
-BENCHMARK_CAPTURE(translateOnly, box_insert_columns_cached, "box insert", kBoxInsert, 5,
-                  Mode::ColumnsCached);
-BENCHMARK_CAPTURE(translateOnly, box_insert_translation_cached, "box insert", kBoxInsert, 5,
-                  Mode::TranslationCached);
-BENCHMARK_CAPTURE(translateAndRun, order_read, "order read", kOrderRead, Mode::Cold);
-BENCHMARK_CAPTURE(translateAndRun, order_read_columns_cached, "order read", kOrderRead,
-                  Mode::ColumnsCached);
-BENCHMARK_CAPTURE(translateAndRun, order_read_translation_cached, "order read", kOrderRead,
-                  Mode::TranslationCached);
-BENCHMARK_CAPTURE(runOnly, order_read_sqlite_only, kOrderRead);
-BENCHMARK_CAPTURE(translateOnly, order_read, "order read", kOrderRead, 1, Mode::Cold);
-BENCHMARK_CAPTURE(translateOnly, order_read_columns_cached, "order read", kOrderRead, 1,
-                  Mode::ColumnsCached);
-BENCHMARK_CAPTURE(translateOnly, order_read_translation_cached, "order read", kOrderRead, 1,
-                  Mode::TranslationCached);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto& [name, rate] : rates())
-        std::printf("translate only, %s: %.0f statements/s (%.2f us a statement)\n", name.c_str(),
-                    rate, rate > 0 ? 1e6 / rate : 0.0);
-    for (const auto& [name, share] : shares())
-        std::printf("translator share of %s: %.1f%% (%s)\n", name.c_str(), share * 100.0,
-                    share < 0.10 ? "under 10%" : "OVER 10%");
+    if (qEnvironmentVariableIsEmpty("STATION_DB_DIR"))
+        qputenv("STATION_DB_DIR", banco::fuente(QStringLiteral("db")).toLocal8Bit());
+    const int rondas = argc > 1 ? std::max(5, QByteArray(argv[1]).toInt()) : 7;
+    const QString cargaAntes = banco::machineLoad();
+    Banco b;
+    // The shape as the station's first box leaves it; a text kept as written.
+    b.traducciones.translate(lote(-1), true);
+    std::vector<banco::Tiempo> nuevo, repetido, completo, piso;
+    for (int r = 0; r < rondas; ++r) {
+        // The translation alone: new values each time; and a text kept as written, found again.
+        const QStringList textos = b.lotes();
+        const banco::Tiempo t = banco::medir([&] {
+            for (const QString& s : textos)
+                if (!b.traducciones.translate(s, true).error.isEmpty())
+                    banco::stop("translation", s);
+        });
+        b.traducciones.translate(textos.first(), false);
+        const banco::Tiempo u = banco::medir([&] {
+            for (int i = 0; i < kMuestra; ++i)
+                b.traducciones.translate(textos.first(), false);
+        });
+        nuevo.push_back({t.ms / kMuestra, t.cpuMs / kMuestra});
+        repetido.push_back({u.ms / kMuestra, u.cpuMs / kMuestra});
+        // The whole batch through the connection, each followed by one floor box.
+        banco::Tiempo todo, suelo;
+        for (const QString& s : b.lotes()) {
+            const banco::Tiempo c = banco::medir([&] {
+                if (b.cn.Execute(s).rows.isEmpty())
+                    banco::stop("box", QStringLiteral("not read back"));
+            });
+            const banco::Tiempo p = banco::medir([&] { b.piso->box(); });
+            todo.ms += c.ms, todo.cpuMs += c.cpuMs, suelo.ms += p.ms, suelo.cpuMs += p.cpuMs;
+        }
+        completo.push_back({todo.ms / kMuestra, todo.cpuMs / kMuestra});
+        piso.push_back({suelo.ms / kMuestra, suelo.cpuMs / kMuestra});
+    }
+    std::printf("box insert batches, each with values of its own; %d rounds, each sample the mean "
+                "of %d batches; machine load (1, 5, 15 min) %s before, %s after\n",
+                rondas, kMuestra, qPrintable(cargaAntes), qPrintable(banco::machineLoad()));
+    std::printf("translation alone, bound-values path: %.2f us a batch (processor %.2f); a text "
+                "kept as written, found again: %.2f us (processor %.2f): ratio %.1f (processor "
+                "%.1f)\n",
+                1000 * banco::medianOf(nuevo, false), 1000 * banco::medianOf(nuevo, true),
+                1000 * banco::medianOf(repetido, false), 1000 * banco::medianOf(repetido, true),
+                banco::medianRatio(nuevo, repetido, false),
+                banco::medianRatio(nuevo, repetido, true));
+    std::printf("whole batch through the connection %.3f ms (processor %.3f), SQLite's prepared "
+                "statements with the values bound %.3f ms (processor %.3f): ratio %.2f "
+                "(processor %.2f)\n",
+                banco::medianOf(completo, false), banco::medianOf(completo, true),
+                banco::medianOf(piso, false), banco::medianOf(piso, true),
+                banco::medianRatio(completo, piso, false),
+                banco::medianRatio(completo, piso, true));
+    std::printf("translation's share of the whole batch: %.1f%% (processor %.1f%%)\n",
+                100 * banco::medianRatio(nuevo, completo, false),
+                100 * banco::medianRatio(nuevo, completo, true));
     return 0;
 }

@@ -90,6 +90,7 @@ void ModeloConsulta::reiniciar(const QStringList& nuevasCabeceras,
     beginResetModel();
     cabeceras = nuevasCabeceras;
     filas = std::move(nuevasFilas);
+    indices_.clear();
     endResetModel();
 }
 
@@ -98,6 +99,7 @@ void ModeloConsulta::agregar(FilaConsulta fila)
     const int n = int(filas.size());
     beginInsertRows({}, n, n);
     filas.push_back(std::move(fila));
+    indices_.clear();
     endInsertRows();
 }
 
@@ -105,6 +107,25 @@ void ModeloConsulta::celdaCambiada(int fila, int columna)
 {
     const QModelIndex i = index(fila, columna);
     emit dataChanged(i, i);
+}
+
+void ModeloConsulta::textoCambiado(int fila, int columna)
+{
+    indices_.remove(columna);
+    celdaCambiada(fila, columna);
+}
+
+int ModeloConsulta::primeraQueEmpieza(int columna, const QString& texto) const
+{
+    auto it = indices_.constFind(columna);
+    if (it == indices_.cend()) {
+        std::vector<QString> valores;
+        valores.reserve(filas.size());
+        for (const FilaConsulta& f : filas)
+            valores.push_back(columna < f.celdas.size() ? f.celdas.at(columna) : QString());
+        it = indices_.insert(columna, IndicePrefijos(valores));
+    }
+    return it->primera(texto);
 }
 
 void ModeloConsulta::filaCambiada(int fila)
@@ -135,6 +156,7 @@ void ModeloConsulta::ordenar(int columna, Qt::SortOrder orden)
         ordenadas.push_back(std::move(filas[size_t(posicion[i])]));
     }
     filas = std::move(ordenadas);
+    indices_.clear();
     QModelIndexList despues;
     for (const QModelIndex& i : antes)
         despues.append(index(nuevaDe[size_t(i.row())], i.column()));
@@ -217,7 +239,7 @@ void ListaConsulta::setTexto(int fila, int columna, const QString& texto)
     while (c.size() <= columna)
         c.append(QString(""));
     c[columna] = texto;
-    modelo_.celdaCambiada(fila, columna);
+    modelo_.textoCambiado(fila, columna);
 }
 
 bool ListaConsulta::marcada(int fila) const
@@ -321,15 +343,7 @@ void ListaConsulta::aplicarOrden()
 
 int ListaConsulta::buscar(int columna, const QString& texto) const
 {
-    const QString buscado = texto.trimmed();
-    const int c = qMax(0, columna);
-    for (size_t f = 0; f < modelo_.filas.size(); ++f) {
-        const QStringList& celdas = modelo_.filas[f].celdas;
-        const QStringView valor = c < celdas.size() ? QStringView(celdas.at(c)) : QStringView();
-        if (valor.trimmed().startsWith(buscado, Qt::CaseInsensitive))
-            return int(f);
-    }
-    return -1;
+    return modelo_.primeraQueEmpieza(qMax(0, columna), texto);
 }
 
 } // namespace lookup

@@ -3,6 +3,8 @@
 // list of a hundred thousand rows loads and searches quickly.
 #pragma once
 
+#include "lookup/indice_prefijos.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPixmap>
@@ -48,6 +50,16 @@ class ModeloConsulta : public QAbstractTableModel
     void celdaCambiada(int fila, int columna);
     void filaCambiada(int fila);
     void ordenar(int columna, Qt::SortOrder orden);
+    // A cell's text was changed in `filas`: the searches index the rows again.
+    void textoCambiado(int fila, int columna);
+
+    // The first row (list order) whose value in the column, trimmed, starts with the text
+    // (trimmed, any case); -1 when none. The column's values are indexed at the first search
+    // after the rows or their order change.
+    int primeraQueEmpieza(int columna, const QString& texto) const;
+
+  private:
+    mutable QHash<int, IndicePrefijos> indices_; // by column
 };
 
 class ListaConsulta : public QTreeView

@@ -4,6 +4,7 @@
 
 #include "packing/frm_props.h"
 #include "packing/serial_settings_store.h"
+#include "platform/serial/scale_reader.h"
 #include "platform/ui/dialogs.h"
 
 #include <cmath>
@@ -40,7 +41,7 @@ int storedInt16(const QString& text)
 
 } // namespace
 
-bool abrirComm(MSComm& port, QWidget* window, const platform::serial::ScaleReader* reader)
+bool abrirComm(MSComm& port, QWidget* window, ScaleReader* reader)
 {
     PendingError pending;
     pending.attempt([&] { port.setPortOpen(false); });
@@ -73,6 +74,8 @@ bool abrirComm(MSComm& port, QWidget* window, const platform::serial::ScaleReade
     pending.attempt([&] { port.setBreak(false); });
     if (reported(pending))
         frmProps::mostrarModal(port, window, reader);
+    if (reader)
+        reader->keepPortOpen();
     return true;
 }
 

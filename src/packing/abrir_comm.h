@@ -18,9 +18,10 @@ namespace packing
 
 // The station's AbrirComm without its window steps (form preparation before, the port
 // indicator after). Returns false when a refused stored setting ended it early, with the port
-// closed; true when it went through, whether or not the port opened. The dialog offered shows
-// the dropped frames of `reader` when given.
+// closed; true when it went through, whether or not the port opened. With the port's `reader`,
+// the dialog offered shows its dropped frames, and a port that went through is kept open by
+// it: one that could not be opened is tried again until its device is there.
 bool abrirComm(platform::serial::MSComm& port, QWidget* window = nullptr,
-               const platform::serial::ScaleReader* reader = nullptr);
+               platform::serial::ScaleReader* reader = nullptr);
 
 } // namespace packing

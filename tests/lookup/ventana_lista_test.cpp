@@ -193,6 +193,25 @@ TEST_F(VentanaArticulos, TypingSearchesTheLoadedRowsAndTheListTypesIntoTheSearch
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->ListView1->hasFocus(); }, 2000));
 }
 
+// The search follows the list as it is now: sorted the other way by a column click, a cell
+// written, a row added.
+TEST_F(VentanaArticulos, TypingSearchesTheListInItsOrderOfTheMoment)
+{
+    auto w = ventana("SELECT IDARTICULO, FECHAALTA FROM V_MA_ARTICULOS WHERE IDARTICULO < 'A004'");
+    EXPECT_EQ(w->Busqueda(0, "a001"), 1);
+    w->ListView1_ColumnClick(1); // descending: A003 first
+    EXPECT_EQ(w->ListView1->texto(0, 0), "A003");
+    EXPECT_EQ(w->Busqueda(0, "a001"), 3);
+    w->ListView1->setTexto(2, 0, QStringLiteral("B001"));
+    EXPECT_EQ(w->Busqueda(0, "a001"), 0);
+    EXPECT_EQ(w->Busqueda(0, "b"), 3);
+    FilaConsulta nueva;
+    nueva.celdas = QStringList{QStringLiteral("B000"), QString()};
+    w->ListView1->agregarFila(nueva);
+    EXPECT_EQ(w->Busqueda(0, "b000"), 4);
+    EXPECT_EQ(w->Busqueda(0, "b"), 3);
+}
+
 TEST_F(VentanaArticulos, EnterAcceptsAndEscapeCancelsThroughTheLookUpObject)
 {
     Lib_ClsCons3& consultas = gConsultas();

@@ -236,19 +236,12 @@ TEST_F(StationScale, TimerReadsRepeatedlyAndStopsAtZero)
     w().Chkautomatica->setChecked(true);
     EXPECT_TRUE(w().Timer1->isActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return escritos.count() >= 3; }, waitMs));
-    // Each tick reads again: the scale's weight grows by half a kilo a reading ("10,0", "10,5",
-    // "11,0" …). On a loaded machine a frame may be dropped as garbled, so a step may be missing.
-    int antes = 95;
-    for (qsizetype i = 0; i < 3; ++i) {
-        const QString texto = escritos.at(i).at(0).toString();
-        const QStringList partes = texto.split(u',');
-        ASSERT_EQ(partes.size(), 2) << texto.toStdString();
-        EXPECT_EQ(partes[1].size(), 1) << texto.toStdString();
-        const int decimas = partes[0].toInt() * 10 + partes[1].toInt();
-        EXPECT_GT(decimas, antes) << texto.toStdString();
-        EXPECT_EQ(decimas % 5, 0) << texto.toStdString();
-        antes = decimas;
-    }
+    // Each tick reads again, and every reply is read whatever the machine's load: the scale's
+    // weight grows by half a kilo a reply.
+    QStringList leidos;
+    for (qsizetype i = 0; i < 3; ++i)
+        leidos << escritos.at(i).at(0).toString();
+    EXPECT_EQ(leidos, (QStringList{"10,0", "10,5", "11,0"}));
 
     // Above 10 or below 0 is refused: the box shows "3" and the interval stays.
     for (const char* rechazado : {"11", "-2"}) {
@@ -335,6 +328,26 @@ TEST_F(StationScale, ScaleUnpluggedIsLostAndItsLastWeightGoes)
     EXPECT_TRUE(kilos()->text().isEmpty());
     EXPECT_EQ(testsupport::dialogs().pending(), 0);
     w().CMdPesar_Click(); // nothing to send to, and nothing said
+}
+
+// Unplugged and plugged back: the station reopens the port by itself, the indicator goes ON
+// again and "&PESAR" weighs, with no settings dialog and no "Conf. Balanza".
+TEST_F(StationScale, UnpluggedScaleComesBackWithoutTheDialog)
+{
+    packing::frmProps::setModalHook([](packing::frmProps&) { ADD_FAILURE() << "dialog shown"; });
+    usarBalanza();
+    EXPECT_EQ(pesar(), QStringLiteral("123,4"));
+    testsupport::dialogs().answer(ui::vbOK, frmEmpaque2024::kBalanzaPerdida);
+    ASSERT_TRUE(scale.unplug());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indicaCerrado(); }, waitMs));
+    EXPECT_TRUE(kilos()->text().isEmpty());
+
+    ASSERT_TRUE(scale.command(QStringLiteral("weight 256")));
+    ASSERT_TRUE(scale.plugIn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indicaAbierto(); }, waitMs));
+    EXPECT_EQ(packing::frmProps::instance(), nullptr);
+    EXPECT_EQ(pesar(), QStringLiteral("25,6"));
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
 }
 
 TEST_F(StationScale, ScaleThatStopsAnsweringIsLostUntilItAnswersAgain)

@@ -157,6 +157,35 @@ TEST(ReportLayout, ExtendedLayoutMergesFieldsAndFormulas)
     EXPECT_EQ(l->formulas, (QMap<QString, QString>{{"X", "1"}, {"Y", "3"}}));
 }
 
+// Labels one after another read their layout once; a change of the file, or of the one it
+// extends, is read at the next run, and a file made wrong is an error then.
+TEST(ReportLayout, LayoutIsReadAgainOnlyWhenItsFileOrItsBaseChanges)
+{
+    const QString base = testsupport::inProgramFolder("BASE2.RPT");
+    const QString own = testsupport::inProgramFolder("ETIQ2.RPT");
+    testsupport::writeBytes(base, R"({"query": "SELECT 1 AS A", "title": "Uno"})");
+    testsupport::writeBytes(own, R"({"extends": "BASE2.RPT"})");
+    QString error;
+    const auto first = layoutOf(own, &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    EXPECT_EQ(first->title, "Uno");
+    EXPECT_EQ(layoutOf(own, &error), first) << "not read again";
+
+    testsupport::writeBytes(base, R"({"query": "SELECT 1 AS A", "title": "Dos, la base"})");
+    const auto second = layoutOf(own, &error);
+    ASSERT_TRUE(second) << error.toStdString();
+    EXPECT_EQ(second->title, "Dos, la base");
+
+    testsupport::writeBytes(own, R"({"extends": "BASE2.RPT", "title": "Tres, la propia"})");
+    const auto third = layoutOf(own, &error);
+    ASSERT_TRUE(third) << error.toStdString();
+    EXPECT_EQ(third->title, "Tres, la propia");
+
+    testsupport::writeBytes(own, R"({"extends": )");
+    EXPECT_EQ(layoutOf(own, &error), nullptr);
+    EXPECT_TRUE(error.contains("ETIQ2.RPT")) << error.toStdString();
+}
+
 TEST(ReportLayout, EveryStationLayoutReads)
 {
     for (const char* name : {"V_MV_ETIQUETA_EMPAQUESEC.RPT", "V_MV_ETIQUETA_EMPAQUESEC_6C.RPT",

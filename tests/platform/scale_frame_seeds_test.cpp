@@ -1,7 +1,7 @@
 // The frame assembler's fuzz seeds replayed through the same checks the fuzzer runs, so the
-// normal build keeps them: no weight from anything but a whole frame, and the weights the
-// known seeds must give.
-#include "media/fuzz/scale_frame_check.h"
+// normal build keeps them: no weight from anything but a whole frame, no whole frame lost to
+// what came before it, and the weights the known seeds must give.
+#include "platform/serial/fuzz/scale_frame_check.h"
 
 #include "support/support.h"
 
@@ -16,21 +16,23 @@ TEST(ScaleFrameFuzzSeeds, EverySeedHoldsAndTheKnownOnesGiveTheirWeights)
         std::size_t weights;
         std::size_t errors;
     };
+    // The whole frame that follows every input counts among its weights.
     const std::map<QString, Expected> known = {
-        {QStringLiteral("stable"), {1, 0}},
-        {QStringLiteral("split"), {1, 0}},
-        {QStringLiteral("short-then-whole"), {0, 0}},
-        {QStringLiteral("stale-then-whole"), {1, 0}},
-        {QStringLiteral("decimal-point"), {1, 0}},
-        {QStringLiteral("negative"), {1, 0}},
-        {QStringLiteral("error"), {0, 1}},
-        {QStringLiteral("nul-and-high"), {0, 0}},
-        {QStringLiteral("flood"), {6, 0}},
-        {QStringLiteral("paced"), {1, 0}},
-        {QStringLiteral("noise-flood"), {0, 0}},
-        {QStringLiteral("ten-length"), {1, 0}},
+        {QStringLiteral("stable"), {2, 0}},
+        {QStringLiteral("split"), {2, 0}},
+        {QStringLiteral("short-then-whole"), {2, 0}},
+        {QStringLiteral("stale-then-whole"), {2, 0}},
+        {QStringLiteral("decimal-point"), {2, 0}},
+        {QStringLiteral("negative"), {2, 0}},
+        {QStringLiteral("error"), {1, 1}},
+        {QStringLiteral("nul-and-high"), {1, 0}},
+        {QStringLiteral("flood"), {7, 0}},
+        {QStringLiteral("paced"), {2, 0}},
+        {QStringLiteral("noise-flood"), {1, 0}},
+        {QStringLiteral("ten-length"), {2, 0}},
     };
-    const QDir seeds(testsupport::sourcePath(QStringLiteral("src/media/fuzz/scale_frame_seeds")));
+    const QDir seeds(
+        testsupport::sourcePath(QStringLiteral("src/platform/serial/fuzz/scale_frame_seeds")));
     const QStringList names = seeds.entryList(QDir::Files);
     ASSERT_GE(names.size(), qsizetype(known.size()));
     for (const QString& name : names) {

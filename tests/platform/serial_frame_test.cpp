@@ -54,10 +54,19 @@ TEST(ScaleFrameAssembly, OnlyWholeFramesGiveAWeight)
     const std::vector<AssemblyCase> cases = {
         {"whole frame", {{"   1234\r\n", 0}}, {1234}, 0},
         {"reply split in 5 and 4", {{"   12", 0}, {"34\r\n", 20}}, {1234}, 0},
-        {"short reply joined by the next within the gap",
+        {"short reply before a whole one within the gap: the whole one is read",
          {{"   12", 0}, {"   1234\r\n", 300}},
-         {},
+         {1234},
          1},
+        {"noise without a line end before a whole frame",
+         {{"\x01\x7f\xff#!?abcxyz", 0}, {"   1234\r\n", 50}},
+         {1234},
+         1},
+        {"noise and a lone line feed in the same piece as the frame",
+         {{"~~\n\r   1234\r\n", 0}},
+         {1234},
+         1},
+        {"a blank before a frame is noise", {{"    1234\r\n", 0}}, {1234}, 1},
         {"stale half dropped after silence, the next taken",
          {{"   12", 0}, {"   5678\r\n", 1500}},
          {5678},
@@ -76,7 +85,17 @@ TEST(ScaleFrameAssembly, OnlyWholeFramesGiveAWeight)
         {"sign first is nine", {{"-  1234\r\n", 0}}, {-1234}, 0},
         {"plus sign", {{"+  1234\r\n", 0}}, {1234}, 0},
         {"sign after the first place in nine", {{"  -1234\r\n", 0}}, {}, 1},
-        {"ten without a sign", {{"    1234\r\n", 0}}, {}, 1},
+        {"digit touching the frame: a longer number's tail",
+         {{"  1", 0}, {"2345678\r\n", 5}},
+         {},
+         1},
+        {"sign before the frame's blanks", {{"-   1234\r\n", 0}}, {}, 1},
+        {"sign pushed out of reach before many blanks",
+         {{"-", 0}, {"              1234\r\n", 5}},
+         {},
+         1},
+        {"decimal mark touching the frame", {{"5.", 0}, {"   1234\r\n", 5}}, {1234}, 1},
+        {"decimal mark touching its digits", {{"   5.", 0}, {"1234567\r\n", 5}}, {}, 1},
         {"negative zero", {{"   -0000\r\n", 0}}, {0}, 0},
         {"NUL among the digits", {{"  12\0" "34\r\n", 0, 9}}, {}, 1},
         {"byte above 127 among the digits", {{"  12\xb3" "4\r\n", 0}}, {}, 1},
@@ -94,11 +113,11 @@ TEST(ScaleFrameAssembly, OnlyWholeFramesGiveAWeight)
          {{"   1234\r\n   1235\r\n   1236\r\n   -001\r\n   1237\r\n", 0}},
          {1234, 1235, 1236, 1237},
          1},
-        {"twelve together: the rest joins nothing",
+        {"twelve together: the rest is noise before the next frame",
          {{"   1234\r\nABC", 0}, {"   5678\r\n", 30}},
-         {1234},
+         {1234, 5678},
          1},
-        {"noise flood then a frame: the run is one drop, the next frame counts",
+        {"noise flood ending in a sign joins the frame after it: one drop, the next counts",
          {{"\x01\x7f\xff#!?abcdefghijklmnopqrstuvwxyz0123456789 .-+", 0},
           {"   1234\r\n", 10},
           {"   4321\r\n", 20}},
@@ -116,7 +135,7 @@ TEST(ScaleFrameAssembly, OnlyWholeFramesGiveAWeight)
                 weights.push_back(r.kind == ScaleReading::ScaleError ? kError : r.units);
                 EXPECT_EQ(r.decimals, c.format.decimals);
             }
-            EXPECT_LE(assembler.Texto().size(), c.format.maxLength());
+            EXPECT_LE(assembler.Texto().size(), c.format.maxLength() + 1);
         }
         EXPECT_EQ(weights, c.weights);
         EXPECT_EQ(assembler.dropped(), c.dropped);

@@ -2,6 +2,7 @@
 // on a real SQLite file created from db/schema.sql, checking the rows they give or leave.
 #include "translator_engine.h"
 
+#include "platform/sqlite/batch.h"
 #include "platform/sqlite/translator_columns.h"
 #include "platform/sqlite/translator_schema.h"
 #include "support/support.h"
@@ -501,6 +502,59 @@ TEST_F(TranslatorCorpus, WritesJoinsAndSchemaChanges)
     EXPECT_EQ(rows("INSERT INTO Tropas (Tropa) VALUES ('12345678901')"),
               "ERROR: 8152: String or binary data would be truncated.");
     EXPECT_EQ(rows("SELECT Codigo FROM Piezas"), "A1    ");
+}
+
+// Article codes compared trimmed, as the station's product check and the box label's join
+// compare them: the same rows as the server gives (leading and trailing blanks left out, any
+// case), found through the index on the trimmed code instead of a reading of every article.
+TEST_F(TranslatorCorpus, TrimmedArticleCodesAreFoundThroughTheirIndex)
+{
+    ASSERT_EQ(rows("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES "
+                   "('                     1001', 'Bife'), ('2002  ', 'Nalga'), "
+                   "('ab3', 'Cuadril'), (' 1001', 'Bife de otra carga')\n"
+                   "INSERT INTO V_MV_TROPA_EMPAQUE (IDARTICULO, KG, IDPREPARACION, SECUENCIA) "
+                   "VALUES ('                     1001', 25.4, 7, 1), ('                      "
+                   "AB3', 9.5, 7, 2), ('                     9999', 1, 7, 3)"),
+              "");
+    const char* const check = "SELECT TOP 1 Descripcion FROM V_MA_ARTICULOS with(nolock) WHERE "
+                              "LTRIM(RTRIM(idArticulo)) = '%1'";
+    const char* const label =
+        "SELECT * FROM (SELECT e.ID, e.SECUENCIA, a.Descripcion FROM V_MV_TROPA_EMPAQUE e LEFT "
+        "JOIN V_MA_ARTICULOS a ON LTRIM(RTRIM(a.IdArticulo)) = LTRIM(RTRIM(e.IDARTICULO))) "
+        "report_data WHERE SECUENCIA = %1 ORDER BY SECUENCIA";
+    const auto run = [&](const char* tsql, const QString& value) {
+        return rowsText(engine->run(QString::fromUtf8(tsql).arg(value)));
+    };
+    EXPECT_EQ(run(check, "2002"), "Nalga");
+    EXPECT_EQ(run(check, "AB3"), "Cuadril");
+    EXPECT_EQ(run(check, "1002"), "");
+    EXPECT_EQ(rowsText(engine->run("SELECT Descripcion FROM V_MA_ARTICULOS WHERE "
+                                   "LTRIM(RTRIM(idArticulo)) = '1001' ORDER BY Descripcion")),
+              "Bife;Bife de otra carga");
+    EXPECT_EQ(run(label, "2"), "2|2|Cuadril");
+    EXPECT_EQ(run(label, "3"), "3|3|NULL");
+
+    // The plans: a search of the trimmed code's index, not a scan of the articles.
+    const auto plan = [&](const QString& tsql) {
+        const sqlite::Translation t =
+            sqlite::translate(tsql, [&](const QString& table) { return engine->columns(table); });
+        EXPECT_EQ(t.error, "");
+        sqlite::Step explain = t.steps.value(0);
+        explain.sql.prepend(QStringLiteral("EXPLAIN QUERY PLAN "));
+        QStringList details;
+        for (const QList<QVariant>& row : engine->connection().executeSteps({explain}).rows)
+            details << row.last().toString();
+        return details.join(QStringLiteral("; "));
+    };
+    const QString byId = QString::fromUtf8(label).arg(2).replace("SECUENCIA = 2", "ID = 2");
+    for (const QString& tsql : {QString::fromUtf8(check).arg("2002"), byId}) {
+        const QString p = plan(tsql);
+        EXPECT_TRUE(p.contains("SEARCH a USING INDEX IX_V_MA_ARTICULOS_IDARTICULO_SIN_BLANCOS") ||
+                    p.contains("SEARCH V_MA_ARTICULOS USING INDEX "
+                               "IX_V_MA_ARTICULOS_IDARTICULO_SIN_BLANCOS"))
+            << p.toStdString();
+        EXPECT_FALSE(p.contains("SCAN a") || p.contains("SCAN V_MA_ARTICULOS")) << p.toStdString();
+    }
 }
 
 TEST_F(TranslatorCorpus, BadInputIsAnErrorNamingTheProblem)

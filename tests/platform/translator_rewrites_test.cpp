@@ -232,6 +232,16 @@ TEST(TranslatorRewrites, LiteralsMeetingColumns)
         {"SELECT * FROM t WHERE LTRIM(a) = 'x' AND 'y' = RTRIM(b) AND c = 'z' AND 'w' = t.d",
          "SELECT * FROM t WHERE ltrim(a) = 'x' COLLATE TSQL AND 'y' COLLATE TSQL = rtrim(b) AND "
          "c = 'z' AND 'w' = t.d"},
+        // Two computed texts compare as the server's collation does (and so an index on the
+        // trimmed key serves a join on it); a keyword before a bracket is no call.
+        {"SELECT * FROM e LEFT JOIN a ON LTRIM(RTRIM(a.k)) = LTRIM(RTRIM(e.k)) WHERE e.id = 1",
+         "SELECT * FROM e LEFT JOIN a ON ltrim(rtrim(a.k)) = ltrim(rtrim(e.k)) COLLATE TSQL "
+         "WHERE e.id = 1"},
+        {"SELECT * FROM t WHERE UPPER(a) <> LOWER(b) AND LEN(a) = LEN(b) OR (a) = (b)",
+         "SELECT * FROM t WHERE upper(a) <> lower(b) COLLATE TSQL AND len(a) = len(b) COLLATE "
+         "TSQL OR (a) = (b)"},
+        {"SELECT * FROM t WHERE CONVERT(datetime, a) = DATEADD(day, 1, b)",
+         "SELECT * FROM t WHERE tsql_convert('datetime', a) = dateadd('day', 1, b)"},
         {"SELECT * FROM t WHERE RTRIM(LTRIM(a)) = 2024 AND LTRIM(b) = 1.5",
          "SELECT * FROM t WHERE tsql_convert('int', rtrim(ltrim(a))) = 2024 AND "
          "tsql_convert('float', ltrim(b)) = 1.5"},
@@ -340,6 +350,11 @@ TEST(TranslatorRewrites, SchemaStatements)
         {"DROP VIEW dbo.SS_T", "DROP VIEW \"SS_T\""},
         {"CREATE NONCLUSTERED INDEX IX_T ON dbo.T (Cod ASC)",
          "CREATE INDEX \"IX_T\" ON \"T\"(Cod ASC)"},
+        // An index on an expression (the embedded engine's own schema) orders as texts compare.
+        {"CREATE INDEX IX_T ON [dbo].[T] (LTRIM(RTRIM([Cod])), Alta DESC, UPPER(b) COLLATE "
+         "Latin1_General_CS_AS)",
+         "CREATE INDEX \"IX_T\" ON \"T\"(ltrim(rtrim(\"Cod\")) COLLATE TSQL, Alta DESC, upper(b) "
+         "COLLATE BINARY)"},
         {"CREATE PROCEDURE p AS SELECT 1", "ERROR: unsupported statement CREATE PROCEDURE"},
         {"CREATE TABLE T (a int ROWGUIDCOL)", "ERROR: column a: unsupported \"ROWGUIDCOL\""},
     };

@@ -48,11 +48,11 @@ ScaleReader& frmEmpaque2024::lectorBalanza()
         packing::tratarEventoPuerto(*MSComm1, codigo,
                                     [this](const QString& linea) { lblDesc->setText(linea); });
     });
-    // However the port closes (an error box's Cancel, the device gone), the indicator says so.
-    connect(MSComm1, &MSComm::portOpenChanged, this, [this](bool abierto) {
-        if (!abierto)
-            EstadoBalanza();
-    });
+    // However the port closes (an error box's Cancel, the device gone) or opens again (the
+    // reader reopening a lost scale), and whenever the scale is lost or heard again, the
+    // indicator says so.
+    connect(MSComm1, &MSComm::portOpenChanged, this, &frmEmpaque2024::EstadoBalanza);
+    connect(lectorBalanza_, &ScaleReader::answeringChanged, this, &frmEmpaque2024::EstadoBalanza);
     return *lectorBalanza_;
 }
 

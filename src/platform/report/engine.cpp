@@ -191,7 +191,7 @@ ReportError ReportEngine::render(std::unique_ptr<RenderedReport>* out)
         return {ReportError::SinInforme,
                 QStringLiteral("No se encuentra el informe %1").arg(reportName())};
     QString problem;
-    const auto layout = loadLayout(path, &problem);
+    const auto layout = layoutOf(path, &problem);
     if (!layout)
         return {ReportError::InformeInvalido, problem};
     QMap<QString, QString> formulas;

@@ -3,12 +3,14 @@
 
 #include "platform/folders.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace report
 {
@@ -24,6 +26,7 @@ QString& folderOverride()
 struct Reader {
     QString file;
     QString error;
+    QStringList read; // the files read: the layout and those it extends
 
     bool fail(const QString& what)
     {
@@ -155,6 +158,7 @@ struct Reader {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("no se puede leer el archivo"));
+        read.append(path);
         QJsonParseError pe;
         const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
         if (pe.error != QJsonParseError::NoError || !doc.isObject())
@@ -203,9 +207,12 @@ std::optional<QString> Layout::column(const QString& formulaField) const
     return std::nullopt;
 }
 
-std::optional<Layout> loadLayout(const QString& path, QString* error)
+namespace
 {
-    Reader r{path, {}};
+
+std::optional<Layout> readLayout(const QString& path, QString* error, QStringList* files)
+{
+    Reader r{path, {}, {}};
     QJsonObject o;
     Layout l;
     bool ok = r.document(path, 0, &o);
@@ -237,12 +244,53 @@ std::optional<Layout> loadLayout(const QString& path, QString* error)
          r.band(bands, "groupFooter", &l.groupFooter) &&
          r.band(bands, "reportFooter", &l.reportFooter) &&
          r.band(bands, "pageFooter", &l.pageFooter);
+    if (files)
+        *files = r.read;
     if (!ok) {
         if (error)
             *error = r.error;
         return std::nullopt;
     }
     return l;
+}
+
+// What tells a file changed: its time of change and its size.
+QPair<QDateTime, qint64> stamp(const QString& file)
+{
+    const QFileInfo info(file);
+    return {info.lastModified(), info.exists() ? info.size() : -1};
+}
+
+} // namespace
+
+std::optional<Layout> loadLayout(const QString& path, QString* error)
+{
+    return readLayout(path, error, nullptr);
+}
+
+std::shared_ptr<const Layout> layoutOf(const QString& path, QString* error)
+{
+    struct Read {
+        QList<QPair<QString, QPair<QDateTime, qint64>>> files;
+        std::shared_ptr<const Layout> layout;
+    };
+    // The report engine runs on the program's one thread; each thread keeps its own.
+    thread_local QHash<QString, Read> read;
+    const auto it = read.constFind(path);
+    if (it != read.cend() && std::all_of(it->files.cbegin(), it->files.cend(),
+                                         [](const auto& f) { return stamp(f.first) == f.second; }))
+        return it->layout;
+    QStringList files;
+    auto layout = readLayout(path, error, &files);
+    if (!layout) {
+        read.remove(path);
+        return nullptr;
+    }
+    Read r;
+    for (const QString& f : files)
+        r.files.append({f, stamp(f)});
+    r.layout = std::make_shared<const Layout>(std::move(*layout));
+    return read.insert(path, r)->layout;
 }
 
 QString layoutFolder()

@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace report
@@ -85,6 +86,9 @@ struct Layout {
 // name another in "extends": it starts from that one and replaces its top-level entries,
 // merging "fields" and "formulas" name by name.
 std::optional<Layout> loadLayout(const QString& path, QString* error);
+// The same, read again only when the file, or one it extends, changed (its time of change or
+// its size) since the last reading: a label after another does not read its layout again.
+std::shared_ptr<const Layout> layoutOf(const QString& path, QString* error);
 
 // Finds the layout of a report file: the file itself, matched without regard to case in its
 // own folder, else a file of that name in the layout folder. Empty when there is none.

@@ -2,6 +2,7 @@
 #include "platform/report/render.h"
 
 #include "platform/report/barcode.h"
+#include "platform/report/pdf_writer.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -15,6 +16,10 @@ namespace report
 {
 namespace
 {
+
+// PDF pages are painted at this resolution; the files carry the program as their creator.
+constexpr int kPdfDpi = 600;
+const QString kPdfCreator = QStringLiteral("Estación de empaque");
 
 std::optional<QDateTime> asDateTime(const QVariant& v)
 {
@@ -336,8 +341,8 @@ bool resolveElement(const Element& e, Expander& x, const QPointF& o, QList<PageI
             }
         for (qsizetype i = 0; i < symbols.size(); ++i) {
             const BarcodeSymbol& symbol = symbols[i];
-            const QRectF slot(item.rect.left(), item.rect.top() + i * slotHeight,
-                              item.rect.width(), slotHeight);
+            const QRectF slot(item.rect.left(), item.rect.top() + i * slotHeight, item.rect.width(),
+                              slotHeight);
             // Bars centred in the slot's width; the text line, when shown, under them.
             const double barWidth = barWidthOf(symbol);
             const QRectF barArea(slot.center().x() - barWidth / 2, slot.top(), barWidth,
@@ -572,15 +577,34 @@ void RenderedReport::paintPage(QPainter& painter, int page, double dotsPerMm) co
 
 bool RenderedReport::writePdf(const QString& path, int copies, QString* error) const
 {
+    // Without pages the file still holds one, blank, as a printed job would.
+    const int pagesWritten = std::max(std::max(copies, 1) * pageCount(), 1);
+    const auto paint = [&](QPainter& painter, int p) {
+        if (pageCount() > 0)
+            paintPage(painter, p % pageCount(), kPdfDpi / 25.4);
+    };
+    switch (pdf::writeFile(path, title, kPdfCreator, pageSize, kPdfDpi, pagesWritten, paint)) {
+    case pdf::Result::Written:
+        return true;
+    case pdf::Result::NotWritable:
+        *error = QStringLiteral("No se puede escribir el archivo %1").arg(path);
+        return false;
+    case pdf::Result::Unsupported:
+        break;
+    }
+    return writeQtPdf(path, copies, error);
+}
+
+bool RenderedReport::writeQtPdf(const QString& path, int copies, QString* error) const
+{
     QPdfWriter pdf(path);
     if (!QFile(path).open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("No se puede escribir el archivo %1").arg(path);
         return false;
     }
-    constexpr int dpi = 600;
-    pdf.setResolution(dpi);
+    pdf.setResolution(kPdfDpi);
     pdf.setTitle(title);
-    pdf.setCreator(QStringLiteral("Estación de empaque"));
+    pdf.setCreator(kPdfCreator);
     pdf.setPageSize(QPageSize(pageSize, QPageSize::Millimeter));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
@@ -594,7 +618,7 @@ bool RenderedReport::writePdf(const QString& path, int copies, QString* error) c
             if (!first)
                 pdf.newPage();
             first = false;
-            paintPage(painter, p, dpi / 25.4);
+            paintPage(painter, p, kPdfDpi / 25.4);
         }
     painter.end();
     return true;

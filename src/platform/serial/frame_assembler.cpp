@@ -135,27 +135,67 @@ std::vector<ScaleReading> FrameAssembler::add(const QString& received, qint64 no
         dropPartial();
     lastMs_ = nowMs;
     const QString& terminator = format_.terminator;
+    const qsizetype kept = format_.maxLength() + 1;
     for (const QChar c : received) {
         texto_ += c;
+        if (texto_.size() > kept) {
+            if (texto_[0] != u' ')
+                pushedOut_ = texto_[0];
+            texto_.remove(0, 1);
+            overrun_ = true;
+        }
         if (!terminator.isEmpty() && texto_.endsWith(terminator)) {
             ++completed_;
-            if (overrun_) {
-                ++dropped_;
-                overrun_ = false;
-            } else if (auto reading = readFrame(texto_, format_)) {
-                ++taken_;
-                readings.push_back(std::move(*reading));
-            } else {
-                ++dropped_;
-            }
-            texto_.clear();
-        } else if (texto_.size() > format_.maxLength()) {
-            // No frame is this long: keep only what may begin a terminator.
-            overrun_ = true;
-            texto_ = texto_.right(qMax<qsizetype>(0, terminator.size() - 1));
+            endLine(readings);
         }
     }
     return readings;
+}
+
+// The line just ended: its whole frame is its last characters, the longer form first (a sign
+// after the first place makes the frame one longer, and where both forms are whole frames they
+// spell the same weight). A line holding more than that frame drops the rest as one run.
+void FrameAssembler::endLine(std::vector<ScaleReading>& readings)
+{
+    const auto numeric = [this](QChar c) {
+        return isDigit(c) || c == u'.' || c == u',' ||
+               (!format_.decimalMark.isNull() && c == format_.decimalMark);
+    };
+    // Whether the frame starting at `first` may continue a number begun before it on the line:
+    // a sign carries over blanks ("-  1234"), a digit or a mark only to what touches it.
+    const auto continues = [&](qsizetype first) {
+        if (first == 0 && !overrun_)
+            return false;
+        if (first > 0 && numeric(texto_[first - 1]) &&
+            (numeric(texto_[first]) || isSign(texto_[first])))
+            return true;
+        qsizetype i = first - 1;
+        while (i >= 0 && texto_[i] == u' ')
+            --i;
+        const QChar before = i >= 0 ? texto_[i] : pushedOut_;
+        return isSign(before);
+    };
+    std::optional<ScaleReading> reading;
+    qsizetype length = 0;
+    for (const qsizetype candidate : {qsizetype(format_.maxLength()), qsizetype(format_.length)}) {
+        if (texto_.size() < candidate)
+            continue;
+        if (continues(texto_.size() - candidate))
+            continue;
+        if ((reading = readFrame(texto_.right(candidate), format_))) {
+            length = candidate;
+            break;
+        }
+    }
+    if (reading) {
+        ++taken_;
+        readings.push_back(std::move(*reading));
+    }
+    if (!reading || overrun_ || texto_.size() > length)
+        ++dropped_;
+    texto_.clear();
+    overrun_ = false;
+    pushedOut_ = QChar();
 }
 
 void FrameAssembler::clear()
@@ -169,6 +209,7 @@ void FrameAssembler::dropPartial()
         ++dropped_;
     texto_.clear();
     overrun_ = false;
+    pushedOut_ = QChar();
 }
 
 } // namespace platform::serial

@@ -4,6 +4,12 @@
 // mark (where the scale sends one), then the terminator. A word of capital letters in place of
 // the number is the scale's error frame. Everything else is dropped and counted, so a short,
 // joined, corrupted or foreign reply never turns into a weight.
+//
+// Every terminator ends a line, and the frame is sought at the end of that line: whatever came
+// before it on the line (noise, a half reply) is dropped on its own, so it never costs the whole
+// frame that follows it. The one exception keeps a weight from being misread: a frame that may
+// be the tail of a longer number (a sign before it, blanks between or not; a digit or a decimal
+// mark touching its own) is dropped with its line.
 #pragma once
 
 #include <QMetaType>
@@ -63,10 +69,12 @@ class FrameAssembler
     // Adds characters received at `nowMs` (any monotonic clock in milliseconds). Characters
     // left from a reply that stayed incomplete are dropped first once the line has been silent
     // for more than the gap. Returns the readings of the frames these characters complete, in
-    // order of arrival; whatever complete frame is not a whole one is dropped and counted.
+    // order of arrival; a line whose end is no whole frame is dropped and counted, and so are
+    // the characters before a whole frame on its line.
     std::vector<ScaleReading> add(const QString& received, qint64 nowMs);
 
-    // The characters gathered since the last terminator.
+    // The characters gathered since the last terminator (the last ones only, when more came
+    // than a frame can hold).
     const QString& Texto() const { return texto_; }
     // Frames, and runs of characters that could be none, dropped so far.
     quint64 dropped() const { return dropped_; }
@@ -84,13 +92,16 @@ class FrameAssembler
 
   private:
     void dropPartial();
+    void endLine(std::vector<ScaleReading>& readings);
 
     FrameFormat format_;
     qint64 gapMs_;
+    // The line so far, kept to the longest frame and the character before it.
     QString texto_;
-    // The characters gathered since the last terminator ran past any frame's length: they are
-    // thrown away as they come, and the next terminator ends them as one dropped frame.
+    // Characters of this line were pushed out of texto_ (they can only be dropped), the last
+    // of them other than a blank in pushedOut_.
     bool overrun_ = false;
+    QChar pushedOut_;
     qint64 lastMs_ = 0;
     quint64 dropped_ = 0;
     quint64 taken_ = 0;

@@ -70,26 +70,82 @@ void ScaleReader::wire()
     setClock({});
     replyTimer_.setSingleShot(true);
     replyTimer_.setInterval(defaultReplyTimeoutMs);
-    connect(&replyTimer_, &QTimer::timeout, this, [this] {
-        if (port_->PortOpen())
-            lose();
+    connect(&replyTimer_, &QTimer::timeout, this, &ScaleReader::replyTimedOut);
+    reopenTimer_.setInterval(reopenIntervalMs);
+    connect(&reopenTimer_, &QTimer::timeout, this, &ScaleReader::reopen);
+    // A device that went away is wanted back (the port closed just before, not on purpose).
+    connect(port_, &MSComm::deviceLost, this, [this] {
+        keepOpen_ = true;
+        updateReopening();
+        lose();
     });
-    connect(port_, &MSComm::deviceLost, this, &ScaleReader::lose);
-    // A port opened afresh starts with a scale presumed there; one closed on purpose is no
-    // loss, and nothing is awaited from it.
+    // A port opened afresh starts with a scale presumed there and is wanted open from then on;
+    // one closed on purpose is no longer wanted. Either way the answer awaited goes with it.
     connect(port_, &MSComm::portOpenChanged, this, [this](bool open) {
-        replyTimer_.stop();
+        if (reopening_)
+            return;
+        keepOpen_ = open;
+        updateReopening();
         if (open)
-            answering_ = true;
+            setAnswering(true);
+        else if (replyTimer_.isActive())
+            fail(WeighingFailure::ScaleLost);
     });
 }
 
+void ScaleReader::setAnswering(bool answering)
+{
+    if (answering_ == answering)
+        return;
+    answering_ = answering;
+    updateReopening();
+    emit answeringChanged(answering);
+}
+
+void ScaleReader::keepPortOpen()
+{
+    keepOpen_ = true;
+    updateReopening();
+}
+
+void ScaleReader::updateReopening()
+{
+    const bool wanted = keepOpen_ && (!port_->PortOpen() || !answering_);
+    if (wanted && !reopenTimer_.isActive())
+        reopenTimer_.start();
+    else if (!wanted)
+        reopenTimer_.stop();
+}
+
+// A closed port is opened with its settings; a port whose scale is silent is closed and opened
+// again, as a device replaced behind an open port is only reached that way.
+void ScaleReader::reopen()
+{
+    if (!port_->PortOpen()) {
+        try {
+            port_->setPortOpen(true);
+        } catch (const CommError&) {
+            // Not back yet: tried again at the next tick.
+        }
+        return;
+    }
+    if (answering_ || replyTimer_.isActive())
+        return;
+    reopening_ = true;
+    try {
+        port_->setPortOpen(false);
+        port_->setPortOpen(true);
+    } catch (const CommError&) {
+    }
+    reopening_ = false;
+}
+
+// Told once: further losses while lost say nothing new.
 void ScaleReader::lose()
 {
-    replyTimer_.stop();
     if (!answering_)
         return;
-    answering_ = false;
+    setAnswering(false);
     emit scaleLost();
 }
 
@@ -105,15 +161,34 @@ void ScaleReader::setClock(std::function<qint64()> clock)
 
 void ScaleReader::request()
 {
+    ++requests_;
+    currentWeight_.reset();
+    if (!port_->PortOpen()) {
+        fail(WeighingFailure::ScaleLost);
+        return;
+    }
+    dropGathered();
     try {
         port_->OutputBytes(QByteArray(1, ENQ));
     } catch (const CommError&) {
-        // A request on a closed port, or a failing send, goes unnoticed by design.
+        fail(WeighingFailure::ScaleLost);
         return;
     }
     // The wait runs from the first request still unanswered.
-    if (!replyTimer_.isActive())
+    if (!replyTimer_.isActive()) {
+        heard_ = false;
+        lineEnded_ = false;
         replyTimer_.start();
+    }
+}
+
+// The characters of a reply that began before the request answer an earlier one.
+void ScaleReader::dropGathered()
+{
+    const quint64 droppedBefore = assembler_.dropped();
+    assembler_.clear();
+    if (assembler_.dropped() != droppedBefore)
+        emit framesDropped(assembler_.dropped());
 }
 
 void ScaleReader::handleComm()
@@ -124,26 +199,66 @@ void ScaleReader::handleComm()
         emit commEvent(port_->CommEvent());
 }
 
-// Whatever follows a frame stays for the next one: with whole frames only, nothing has to be
-// thrown away to keep a reply from joining the next.
+// Whatever follows a frame stays for the next one: the assembler finds a whole frame at the end
+// of each line, so nothing has to be thrown away to keep a reply from joining the next.
 void ScaleReader::receive()
 {
-    std::vector<ScaleReading> readings;
-    const quint64 droppedBefore = assembler_.dropped();
-    const quint64 completedBefore = assembler_.completed();
+    QString input;
     try {
-        readings = assembler_.add(port_->Input(), clock_());
+        input = port_->Input();
     } catch (const CommError&) {
         return;
     }
-    if (assembler_.completed() != completedBefore) {
-        replyTimer_.stop();
-        answering_ = true;
+    if (input.isEmpty())
+        return;
+    heard_ = true;
+    const quint64 droppedBefore = assembler_.dropped();
+    const quint64 linesBefore = assembler_.completed();
+    const std::vector<ScaleReading> readings = assembler_.add(input, clock_());
+    if (assembler_.completed() != linesBefore) {
+        lineEnded_ = true;
+        setAnswering(true);
     }
     if (assembler_.dropped() != droppedBefore)
         emit framesDropped(assembler_.dropped());
-    for (const ScaleReading& reading : readings)
+    for (const ScaleReading& reading : readings) {
         emit frameReceived(reading);
+        answer(reading);
+    }
+}
+
+// A whole frame after a request answers it; before the first request it answers nothing.
+void ScaleReader::answer(const ScaleReading& reading)
+{
+    if (requests_ == 0)
+        return;
+    if (reading.kind == ScaleReading::ScaleError) {
+        fail(WeighingFailure::ScaleError);
+        return;
+    }
+    replyTimer_.stop();
+    currentWeight_ = reading;
+    emit weighed(reading);
+}
+
+void ScaleReader::fail(WeighingFailure reason)
+{
+    replyTimer_.stop();
+    currentWeight_.reset();
+    emit weighingFailed(reason);
+}
+
+// No whole frame came back in time: no answer when nothing came, no weight when something did.
+// A scale that ended no line at all (silent, or a reply cut short, as a wrong line speed also
+// gives) is lost; one that ended lines is there, but what it sent is no weight.
+void ScaleReader::replyTimedOut()
+{
+    if (!port_->PortOpen())
+        return;
+    fail(heard_ ? WeighingFailure::NotAWeight : WeighingFailure::NoAnswer);
+    // Unless the scale was heard or asked again while the failure was being shown.
+    if (!lineEnded_ && !replyTimer_.isActive())
+        lose();
 }
 
 void ScaleReader::setAutomatic(bool on)

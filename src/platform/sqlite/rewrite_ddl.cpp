@@ -4,6 +4,7 @@
 #include "platform/sqlite/rewrite.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace sqlite
 {
@@ -323,6 +324,30 @@ QStringList alterTable(Nodes nodes, Context& cx)
         QStringLiteral("unsupported ALTER TABLE %1 %2").arg(table, render(nodes.mid(i, 2))));
 }
 
+// The key list of an index. Columns stay as they are (their own collation orders them); an
+// expression (the embedded engine's own schema indexes LTRIM(RTRIM(IDARTICULO))) is written as
+// SQLite says it and ordered by the TSQL collation, so that the comparisons the translator gives
+// that collation (LTRIM(RTRIM(x)) = 'y' COLLATE TSQL) can use the index.
+Node indexKeys(const Node& group, Context& cx)
+{
+    QList<Nodes> keys = splitCommas(group.kids);
+    for (Nodes& key : keys) {
+        Nodes order;
+        while (!key.isEmpty() && (key.last().is("ASC") || key.last().is("DESC")))
+            order.prepend(key.takeLast());
+        const bool column = key.size() == 1 && key[0].isName();
+        const bool collated =
+            std::any_of(key.cbegin(), key.cend(), [](const Node& n) { return n.is("COLLATE"); });
+        if (!column) {
+            rewriteExpressions(key, cx, nullptr);
+            if (!collated)
+                key += {Node::word(QStringLiteral("COLLATE")), Node::word(QStringLiteral("TSQL"))};
+        }
+        key += order;
+    }
+    return Node::group(joinCommas(keys));
+}
+
 QStringList createOther(Nodes nodes, Context& cx)
 {
     int i = 1;
@@ -361,7 +386,7 @@ QStringList createOther(Nodes nodes, Context& cx)
         if (unique)
             out.append(Node::word(QStringLiteral("UNIQUE")));
         out += {Node::word(QStringLiteral("INDEX")), quoted(index),
-                Node::word(QStringLiteral("ON")), quoted(table), nodes[i]};
+                Node::word(QStringLiteral("ON")), quoted(table), indexKeys(nodes[i], cx)};
         return {render(out)};
     }
     throw TranslateError(

@@ -589,6 +589,12 @@ void rewriteComparisons(Nodes& level, Context& cx, const Scope& scope)
                (last >= 0 && last < level.size() && level[last].isName() &&
                 !(last + 1 < level.size() && level[last + 1].kind == Node::Group));
     };
+    // A call whose arguments are the group at `args` and that is no date.
+    auto textCall = [&](int args) {
+        return args >= 1 && args < level.size() && level[args].kind == Node::Group &&
+               level[args - 1].isName() && !level[args - 1].tok.keyword &&
+               !isDateCall(level, args);
+    };
     for (int k = 0; k < level.size(); ++k) {
         // The inserts below move the list's storage: keep what the node is, not a reference.
         const bool comparison = isComparison(level[k]);
@@ -611,6 +617,12 @@ void rewriteComparisons(Nodes& level, Context& cx, const Scope& scope)
                 level.insert(k + 1, Node::word(QStringLiteral("TSQL")));
                 k += 2;
             }
+        } else if (comparison && textCall(k - 1) && textCall(k + 2) &&
+                   (k + 3 >= level.size() || isBoundary(level[k + 3]) || level[k + 3].is("AND"))) {
+            // Two computed values (LTRIM(RTRIM(a.IdArticulo)) = LTRIM(RTRIM(e.IDARTICULO))):
+            // the same, and an index on the left one's expression can serve the comparison.
+            level.insert(k + 3, Node::word(QStringLiteral("COLLATE")));
+            level.insert(k + 4, Node::word(QStringLiteral("TSQL")));
         }
         // Only a literal on the other side can need a change: skip column = column at once.
         auto literalAt = [&](int j) {

@@ -14,10 +14,11 @@ namespace sqlite
 
 QString schemaScript(const QString& database, QString* error)
 {
-    const QString file =
+    const QString base =
         database.compare(QLatin1String("DM_ESTADISTICAS"), Qt::CaseInsensitive) == 0
-            ? QStringLiteral("schema_estadisticas.sql")
-            : QStringLiteral("schema.sql");
+            ? QStringLiteral("schema_estadisticas")
+            : QStringLiteral("schema");
+    const QString file = base + QStringLiteral(".sql");
     QStringList folders;
     if (QString env = qEnvironmentVariable("STATION_DB_DIR"); !env.isEmpty())
         folders << env;
@@ -30,8 +31,14 @@ QString schemaScript(const QString& database, QString* error)
     folders << QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../db");
     for (const QString& folder : folders) {
         QFile f(QDir(folder).filePath(file));
-        if (f.open(QIODevice::ReadOnly))
-            return QString::fromUtf8(f.readAll());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QString script = QString::fromUtf8(f.readAll());
+        // What only the embedded engine can hold, from the same folder, after the tables.
+        QFile embedded(QDir(folder).filePath(base + QStringLiteral("_embebido.sql")));
+        if (embedded.open(QIODevice::ReadOnly))
+            script += QStringLiteral("\nGO\n") + QString::fromUtf8(embedded.readAll());
+        return script;
     }
     if (error)
         *error = QStringLiteral("schema script %1 not found").arg(file);

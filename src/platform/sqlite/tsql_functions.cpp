@@ -934,7 +934,10 @@ int registerFunctions(sqlite3* db)
     if (dqs != SQLITE_OK)
         return dqs;
     for (const Registration& r : kFunctions) {
-        const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
+        // Deterministic functions have no side effects either: an index expression of the
+        // schema (ltrim(rtrim(IDARTICULO))) may use them whatever the trust in the schema.
+        const int flags =
+            SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS : 0);
         int rc = sqlite3_create_function_v2(db, r.name, r.arguments, flags, nullptr, r.function,
                                             nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
