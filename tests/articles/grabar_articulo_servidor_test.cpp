@@ -17,15 +17,8 @@ class GrabarServidor : public BaseGrabacion
     {
         BaseGrabacion::SetUp();
         // gDB reopened on the stand-in serving the test's database.
-        core::DB_Dll& db = core::gDB();
-        db.gCnn.Close();
-        standin = std::make_unique<testsupport::TdsStandIn>(testsupport::programFolder(),
-                                                            QStringLiteral("suite"));
-        ASSERT_TRUE(standin->start());
-        db.gServidor = standin->server();
-        db.OpenServerADODB();
-        ASSERT_TRUE(db.gOpenFlag);
-        ASSERT_EQ(db.gCnn.engine(), ado::Engine::SqlServer);
+        standin = testsupport::reabrirEnStandIn(QStringLiteral("suite"));
+        ASSERT_TRUE(standin);
         abrir();
         standin->clear();
     }

@@ -48,6 +48,27 @@ inline bool abrirPlanta(const QString& servidor)
     return db.gOpenFlag;
 }
 
+// gDB, open on the embedded database NAME.db of the program folder, reopened through the
+// stand-in started on that database; the stand-in, or none (a test failure) when it did not
+// start or gDB did not open on it.
+inline std::unique_ptr<TdsStandIn> reabrirEnStandIn(const QString& nombre)
+{
+    core::DB_Dll& db = core::gDB();
+    db.gCnn.Close();
+    auto standin = std::make_unique<TdsStandIn>(programFolder(), nombre);
+    if (!standin->start()) {
+        ADD_FAILURE() << "the stand-in cannot listen";
+        return nullptr;
+    }
+    db.gServidor = standin->server();
+    db.OpenServerADODB();
+    if (!db.gOpenFlag || db.gCnn.engine() != ado::Engine::SqlServer) {
+        ADD_FAILURE() << "gDB did not open on the stand-in";
+        return nullptr;
+    }
+    return standin;
+}
+
 // Where the first batch that begins with `comienzo` stands among those sent; -1 when none does.
 inline qsizetype posicionDe(const QStringList& enviados, const QString& comienzo)
 {

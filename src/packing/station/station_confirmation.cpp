@@ -61,7 +61,10 @@ void frmEmpaque2024::CmdAgregar_Click()
         return;
     ui::BusyGuard ocupado(confirmacionEnCurso_);
     Pesada p;
-    if (!leerPesada(p) || !grabarPesada(p))
+    // The box is written as one transaction: when a busy database ends it (a deadlock victim),
+    // Reintentar writes it again from its BEGIN, its number read again; never half a box.
+    if (!leerPesada(p) ||
+        !core::EscribirEnTransaccion(core::gDB(), [&] { return grabarPesada(p); }))
         return;
     mostrarPesada(p);
 }
