@@ -132,3 +132,41 @@ TEST_F(CodigosCuentas, TwoProcessesCreatingCustomersNeverFailNorCollide)
               600);
     EXPECT_EQ(cuenta("SELECT MAX(CODIGO) FROM MA_CUENTAS WHERE TIPOVISTA = 'CL'"), 112010645);
 }
+
+// A deadlock victim between the account's two rows: the server rolled the creation back. The
+// operator waits: the creation runs again from its BEGIN, its code read again, and the account is
+// there once with its extra data. He does not: nothing of it is written and the result says so.
+TEST_F(CodigosCuentas, ADeadlockVictimCreatesTheAccountAgainWholeOrNotAtAll)
+{
+    testsupport::crearPlanta(testsupport::programFolder(), QString::fromUtf8(kPlanta));
+    testsupport::PlantaServidor planta;
+    planta.standin().failNextBatch(QStringLiteral("INSERT INTO MA_CUENTASADIC"));
+    testsupport::dialogs().answer(ui::vbRetry, core::textoBaseOcupada());
+    customers::ResultadoCuenta r = customers::agregarCuenta(
+        customers::TipoCuenta::Cliente, false, cliente("Carnes del Sur", "20-22333444-5"));
+    EXPECT_TRUE(r.creada);
+    EXPECT_EQ(r.codigo, "112010046");
+    const QStringList enviados = planta.standin().batches();
+    EXPECT_EQ(enviados.count("BEGIN TRANSACTION"), 2);
+    EXPECT_EQ(enviados.count("COMMIT TRANSACTION"), 1);
+    EXPECT_EQ(planta.filas("SELECT c.CODIGO, a.NUMERO_DOCUMENTO FROM MA_CUENTAS c JOIN "
+                           "MA_CUENTASADIC a ON a.CODIGO = c.CODIGO WHERE c.DESCRIPCION = "
+                           "'Carnes del Sur'"),
+              "112010046|20-22333444-5");
+
+    planta.standin().clear();
+    planta.standin().failNextBatch(QStringLiteral("INSERT INTO MA_CUENTASADIC"));
+    testsupport::dialogs().answer(ui::vbCancel, core::textoBaseOcupada());
+    r = customers::agregarCuenta(customers::TipoCuenta::Cliente, false,
+                                 cliente("Frigorífico Oeste", "30-70111222-3"));
+    EXPECT_FALSE(r.creada);
+    EXPECT_TRUE(r.codigo.isEmpty());
+    EXPECT_TRUE(r.motivo.contains(QStringLiteral("no se creó la cuenta")))
+        << r.motivo.toStdString();
+    EXPECT_EQ(planta.standin().batches().count("COMMIT TRANSACTION"), 0);
+    EXPECT_EQ(planta.filas("SELECT COUNT(*) FROM MA_CUENTAS WHERE DESCRIPCION = "
+                           "'Frigorífico Oeste'"),
+              "0");
+    EXPECT_EQ(planta.filas("SELECT COUNT(*) FROM MA_CUENTASADIC"), "2");
+    EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
+}
