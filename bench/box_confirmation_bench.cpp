@@ -50,9 +50,9 @@ constexpr int kEtiquetas = 20;
 constexpr double kTramaMs = 9 * 10 * 1000.0 / 9600; // the scale's frame on the wire
 const char* const kProducto = "1001";
 
-using banco::SinDialogos;
 using banco::FloorBox;
 using banco::medir;
+using banco::SinDialogos;
 using banco::Tiempo;
 
 struct Catalogo {
@@ -73,10 +73,11 @@ void crearBase(const QString& carpeta, const Catalogo& c)
         banco::stop("schema", error);
     cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
                "'EMPAQUE', 1)");
+    banco::piezaYPedido(cn, kPedido);
     const auto producto = [&] {
         cn.Execute(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, "
                                   "IDRUBRO, CODIGOBARRADUN) VALUES ('%1', 'Bife angosto sin "
-                                  "hueso', '1', '1', '7791234000012')")
+                                  "hueso', '   1', '   B', '7791234000012')")
                        .arg(QLatin1String(kProducto)));
     };
     cn.Execute("BEGIN TRANSACTION");
@@ -136,7 +137,7 @@ struct Escenario {
         QDir().mkpath(carpeta);
         crearBase(carpeta, c);
         abrirGDB(carpeta);
-        // The station on the order, its 5,000 boxes in the grid, a piece of lot 321 shown.
+        // The station on the order, its 5,000 boxes in the grid, the piece of lot 321 accepted.
         w = banco::estacionEnPedido(kPedido, kProducto);
         w->motorInforme().setPdfFolder(QDir(informes).filePath(QString::fromLatin1(c.nombre)));
         piso = std::make_unique<FloorBox>(QDir(carpeta).filePath(QStringLiteral("planta.db")),

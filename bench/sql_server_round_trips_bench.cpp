@@ -45,8 +45,9 @@ void crearBase(const QTemporaryDir& dir)
         banco::stop("schema", error);
     cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
                "'EMPAQUE', 1)");
+    banco::piezaYPedido(cn, kPedido);
     cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES "
-               "('1001', 'Bife angosto sin hueso', '1', '1')");
+               "('1001', 'Bife angosto sin hueso', '   1', '   B')");
 }
 
 // The station on the order, label printing off.

@@ -862,6 +862,12 @@ void Lib_FrmCons3::cmdTodos_Click()
 
 void Lib_FrmCons3::lanzar(const QString& opcion, const QString& parametro)
 {
+    // A maintenance program that is not installed is an option not implemented here, said as
+    // such rather than as the platform's missing file.
+    if (!QFileInfo(rutaPrograma(opcion)).isFile()) {
+        avisoOpcionNoImplementada();
+        return;
+    }
     QString adicional = parametro;
     qint64 tarea = 0;
     MenuExes(opcion, adicional, tarea);

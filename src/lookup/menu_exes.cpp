@@ -49,6 +49,13 @@ QString rutaPrograma(const QString& opcion)
     return ruta;
 }
 
+void avisoOpcionNoImplementada()
+{
+    ui::MsgBox(QStringLiteral("Opcion no Implementada!\r"
+                              "Comuniquese con su proveedor de sistemas"),
+               ui::vbCritical | ui::vbOKOnly, QStringLiteral("Atención"));
+}
+
 void MenuExes(const QString& opcion, QString& parametroAdicional, qint64& idTarea)
 {
     parametroAdicional = parametroAbreviado(parametroAdicional);
@@ -93,9 +100,7 @@ void MenuExes(const QString& opcion, QString& parametroAdicional, qint64& idTare
          },
          [&]() -> std::optional<core::ErrorInfo> {
              if (idTarea == 0)
-                 ui::MsgBox(QStringLiteral("Opcion no Implementada!\r"
-                                           "Comuniquese con su proveedor de sistemas"),
-                            ui::vbCritical | ui::vbOKOnly, QStringLiteral("Atención"));
+                 avisoOpcionNoImplementada();
              return std::nullopt;
          }},
         core::reporterFor(QStringLiteral("MenuExes")));

@@ -26,6 +26,9 @@ QString colaComando(const QString& servidor, const QString& baseDatos, const QSt
 // program folder, or a bare file name of the program folder.
 QString rutaPrograma(const QString& opcion);
 
+// Tells the operator the option has no program: "Opcion no Implementada!".
+void avisoOpcionNoImplementada();
+
 // Starts the program the option names with the command line's pairs (the main database's server
 // and name, the session's user, sign-in and cash desk); `parametroAdicional`
 // comes back shortened and `idTarea` gets the new process's identifier (0 when nothing

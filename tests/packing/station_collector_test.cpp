@@ -33,8 +33,9 @@ class Colector : public Planta
                     .constData());
         w->InicializaListV();
         campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("55"));
-        w->PesoMinimo = 5;
-        w->PesoMaximo = 600;
+        w->modelo().elegirEspecie(estacion::Especie::Ovina);
+        w->modelo().cargar(QStringLiteral("55"));
+        w->modelo().fijarLimites(5, 600);
     }
     static void codigo(const char* codigo, const char* zona, int procesado)
     {

@@ -70,8 +70,10 @@ class Confirmacion : public estaciontest::Empaque
         if (HasFatalFailure())
             return;
         w->inicializaGrid();
-        // The weighing frame as a piece accepted before leaves it.
-        w->FrmBalanza->setEnabled(true);
+        // The piece being packed, accepted: the weighing frame is ready.
+        identificar(QStringLiteral("D1"));
+        ASSERT_TRUE(w->modelo().pieza().has_value());
+        ASSERT_TRUE(w->FrmBalanza->isEnabled());
     }
     void TearDown() override
     {
@@ -178,8 +180,10 @@ TEST_F(Confirmacion, WeighedPieceBecomesTheBoxRowTheGridRowAndTheLabel)
               QStringLiteral("ana"));
     EXPECT_FALSE(enTransaccion());
 
-    // The next box, typed and confirmed with Enter in the kilos field, takes number 2.
+    // The next box, with "Usa Balanza" off typed and confirmed with Enter in the kilos field,
+    // takes number 2.
     w->ChkImprimir->setChecked(false);
+    w->ChkBalanza->setChecked(false);
     campo(frmEmpaque2024::kKilos)->setText(QStringLiteral("31,75"));
     QTest::keyClick(campo(frmEmpaque2024::kKilos), Qt::Key_Return);
     ASSERT_EQ(cajas(), 2);
@@ -244,8 +248,10 @@ TEST_F(Confirmacion, ChecksRefuseWithTheirMessagesAndLimitsAreInclusive)
     }
 }
 
-TEST_F(Confirmacion, LotAndSheetEnterAsNumbersAndBlankOnesAsZero)
+TEST_F(Confirmacion, LotAndSheetAreThoseOfTheAcceptedPieceWhateverTheLabelsHold)
 {
+    // Labels emptied, or holding text that would be SQL: the box takes the piece's lot, sheet
+    // and key, as numbers.
     preparar(QStringLiteral("1001"), QStringLiteral("1"), QStringLiteral("10"));
     w->lbltropa->clear();
     w->lblplanilla->clear();
@@ -254,14 +260,15 @@ TEST_F(Confirmacion, LotAndSheetEnterAsNumbersAndBlankOnesAsZero)
     w->lblplanilla->setText(QStringLiteral("8'"));
     confirmar(QStringLiteral("11"));
 
-    const ado::QueryResult r = core::gDB().gCnn.Execute(
-        QStringLiteral("SELECT IDTROPA, IDPLANILLA FROM V_MV_TROPA_EMPAQUE ORDER BY ID"));
+    const ado::QueryResult r = core::gDB().gCnn.Execute(QStringLiteral(
+        "SELECT IDTROPA, IDPLANILLA, ClaveRomaneo FROM V_MV_TROPA_EMPAQUE ORDER BY ID"));
     ASSERT_EQ(r.rows.size(), 2);
-    EXPECT_EQ(r.rows[0][0].toInt(), 0);
-    EXPECT_EQ(r.rows[0][1].toInt(), 0);
-    EXPECT_EQ(r.rows[1][0].toInt(), 1);
-    EXPECT_EQ(r.rows[1][1].toInt(), 8);
-    EXPECT_DOUBLE_EQ(w->PlanillaActual, 8);
+    for (const QVariantList& fila : r.rows) {
+        EXPECT_EQ(fila[0].toInt(), 321);
+        EXPECT_EQ(fila[1].toInt(), 7);
+        EXPECT_EQ(fila[2].toInt(), 1);
+    }
+    EXPECT_DOUBLE_EQ(w->PlanillaActual(), 7);
 }
 
 TEST_F(Confirmacion, SelectedBoxIsRewrittenAndTheGridShowsWhatWasWritten)
@@ -275,8 +282,8 @@ TEST_F(Confirmacion, SelectedBoxIsRewrittenAndTheGridShowsWhatWasWritten)
 
     // The operator chose the first box in the grid.
     w->ChkImprimir->setChecked(true);
-    w->ModoModificacion = true;
     w->MSFlexGrid5->setRow(1);
+    w->MSFlexGrid5_Click();
     campo(frmEmpaque2024::kPiezas)->setText(QStringLiteral("3"));
     confirmar(QStringLiteral("26,5"));
     EXPECT_EQ(cajas(), 2);
@@ -287,7 +294,7 @@ TEST_F(Confirmacion, SelectedBoxIsRewrittenAndTheGridShowsWhatWasWritten)
     EXPECT_EQ(w->MSFlexGrid5->Rows(), 4);
     EXPECT_EQ(impresos().size(), 1) << "the rewritten box's label is printed again";
     // The rewrite ends with it: the kilos wait for the next box.
-    EXPECT_FALSE(w->ModoModificacion);
+    EXPECT_FALSE(w->ModoModificacion());
     EXPECT_TRUE(campo(frmEmpaque2024::kKilos)->text().isEmpty());
 
     // The next confirmation is a new box; the rewritten one keeps its weight.
@@ -306,8 +313,8 @@ TEST_F(Confirmacion, RewriteOfABoxThatIsNotThereIsRolledBackAndTold)
     preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
     w->CmdAgregar->click();
     const int id = celda(1, gc::kId).toInt();
-    w->ModoModificacion = true;
     w->MSFlexGrid5->setRow(1);
+    w->MSFlexGrid5_Click();
 
     // Another station deleted the box; then a row with no real identity.
     sql(QStringLiteral("DELETE FROM V_MV_TROPA_EMPAQUE WHERE ID = %1")
@@ -320,8 +327,11 @@ TEST_F(Confirmacion, RewriteOfABoxThatIsNotThereIsRolledBackAndTold)
     EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("25"));
     EXPECT_FALSE(enTransaccion());
 
+    // What a cell of the grid says never names the box: the chosen one is rewritten, or
+    // nothing.
     w->MSFlexGrid5->setTextMatrix(1, gc::kId, QStringLiteral("0"));
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("No se pudo modificar la caja 0"));
+    testsupport::dialogs().answer(ui::vbOK,
+                                  QStringLiteral("No se pudo modificar la caja %1").arg(id));
     confirmar(QStringLiteral("26"));
     EXPECT_EQ(cajas(), 0);
     EXPECT_FALSE(enTransaccion());
@@ -347,7 +357,7 @@ TEST_F(Confirmacion, RefusedInsertIsRolledBackAndNothingRunsWhileItsMessageShows
     ui::setDialogService(std::move(previo));
 
     EXPECT_EQ(testsupport::dialogs().shown().size(), 1);
-    EXPECT_FALSE(w->ModoModificacion);
+    EXPECT_FALSE(w->ModoModificacion());
     EXPECT_EQ(cajas(), 1);
     EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
     EXPECT_TRUE(impresos().isEmpty());
@@ -460,8 +470,8 @@ TEST_F(Confirmacion, ALinkLostAnywhereRewritesTheBoxOrLeavesIt)
         core::gDB().gCnn, {[&] {
                                previos = int(caja(id)["KG"].toDouble());
                                ++kilos;
-                               w->ModoModificacion = true;
                                w->MSFlexGrid5->setRow(1);
+                               w->MSFlexGrid5_Click();
                                preparar(QStringLiteral("1001"), QStringLiteral("2"),
                                         QString::number(kilos));
                            },
@@ -497,7 +507,8 @@ TEST_F(Confirmacion, WeightOfALostScaleOrItsErrorIsNeverConfirmed)
     w->CMdPesar->click();
     ASSERT_TRUE(tramas.wait(FakeScale::waitMs));
     ASSERT_EQ(campo(frmEmpaque2024::kKilos)->text(), QStringLiteral("ERROR BALANZA"));
-    testsupport::dialogs().answer(ui::vbOK, kMenor);
+    // The scale's error frame is no weighing: the box waits for one.
+    testsupport::dialogs().answer(ui::vbOK, estacion::kSinPesada);
     w->CmdAgregar->click();
     EXPECT_EQ(cajas(), 0);
 
@@ -510,7 +521,7 @@ TEST_F(Confirmacion, WeightOfALostScaleOrItsErrorIsNeverConfirmed)
     balanza.quit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->MSComm1->PortOpen(); }, FakeScale::waitMs));
     EXPECT_TRUE(campo(frmEmpaque2024::kKilos)->text().isEmpty());
-    testsupport::dialogs().answer(ui::vbOK, kMenor);
+    testsupport::dialogs().answer(ui::vbOK, estacion::kSinPesada);
     w->CmdAgregar->click();
     EXPECT_EQ(cajas(), 0);
     EXPECT_EQ(testsupport::dialogs().pending(), 0);

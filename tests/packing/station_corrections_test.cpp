@@ -86,7 +86,7 @@ class Correcciones : public estaciontest::Empaque
     // Edit mode on order 15, reached as the operator does: a piece through "Cargar  >".
     void modoEdicion()
     {
-        w->Edita = true;
+        w->modelo().fijarModo(estacion::Modo::Edicion);
         campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
         w->CmdCargar_Click();
         ASSERT_TRUE(w->cmdConfirmar->isEnabled());
@@ -168,7 +168,7 @@ TEST_F(Correcciones, EditorOpensOnlyOnEditableCellsAndItsKeysGiveBackOrDrop)
     w->MSFlexGrid5_DblClick();
     EXPECT_FALSE(!w->txtEdit->isHidden());
 
-    w->Edita = true;
+    w->modelo().fijarModo(estacion::Modo::Edicion);
     struct Caso {
         int fila;
         int columna;
@@ -235,7 +235,7 @@ TEST_F(Correcciones, ReweighAndDeleteFromTheGridKeepGridAndTableInStep)
     w->cargaTropa();
     ir(1, gc::kKg);
     w->MSFlexGrid5_Click();
-    EXPECT_TRUE(w->ModoModificacion);
+    EXPECT_TRUE(w->ModoModificacion());
     EXPECT_EQ(campo(frmEmpaque2024::kCategoria)->text(), QStringLiteral("1001 "));
     EXPECT_EQ(campo(frmEmpaque2024::kKilos)->text(), QStringLiteral("20"));
     EXPECT_EQ(campo(frmEmpaque2024::kPiezas)->text(), QStringLiteral("2"));
@@ -252,13 +252,21 @@ TEST_F(Correcciones, ReweighAndDeleteFromTheGridKeepGridAndTableInStep)
     EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("26"));
     EXPECT_EQ(impresos().size(), 1);
 
+    // The correction is done: the box is no longer chosen.
+    EXPECT_FALSE(w->ModoModificacion());
+
     // Weight 0 asks first; No keeps the box, Yes deletes it and no label is asked for it.
+    ir(1, gc::kKg);
+    w->MSFlexGrid5_Click();
     campo(frmEmpaque2024::kKilos)->setText(QStringLiteral("0"));
     testsupport::dialogs().answer(ui::vbNo, QStringLiteral("Esta seguro de borrar"));
     w->cmdReimprimirUno->click();
     EXPECT_FALSE(caja(a).isEmpty());
     EXPECT_EQ(celda(1, gc::kId), QString::number(a));
     EXPECT_EQ(impresos().size(), 2);
+    ir(1, gc::kKg);
+    w->MSFlexGrid5_Click();
+    campo(frmEmpaque2024::kKilos)->setText(QStringLiteral("0"));
     testsupport::dialogs().answer(ui::vbYes, QStringLiteral("Esta seguro de borrar"));
     w->cmdReimprimirUno->click();
     EXPECT_TRUE(caja(a).isEmpty());
@@ -272,6 +280,7 @@ TEST_F(Correcciones, ReweighAndDeleteFromTheGridKeepGridAndTableInStep)
     // "Borrar": No changes nothing; Yes empties the row and the box is gone.
     w->CmdBorrarCuarteo->setEnabled(true);
     ir(2, gc::kKg);
+    w->MSFlexGrid5_Click();
     testsupport::dialogs().answer(ui::vbNo, QStringLiteral("Esta seguro de borrar"));
     w->CmdBorrarCuarteo->click();
     EXPECT_FALSE(caja(b).isEmpty());
@@ -326,6 +335,7 @@ TEST_F(Correcciones, ALinkLostAnywhereDeletesTheBoxAndItsRowOrNeither)
                  if (celda(r, gc::kId) == QString::number(b))
                      fila = r;
              ir(fila, gc::kKg);
+             w->MSFlexGrid5_Click();
              w->CmdBorrarCuarteo->setEnabled(true);
          },
          [&] { w->CmdBorrarCuarteo->click(); },
@@ -354,7 +364,7 @@ TEST_F(Correcciones, ALinkLostAnywhereRewritesEveryEditOrNone)
                                w.reset();
                                w = std::make_unique<frmEmpaque2024>();
                                prepararVentana();
-                               w->Edita = true;
+                               w->modelo().fijarModo(estacion::Modo::Edicion);
                                campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
                                w->CmdCargar_Click();
                                w->cargaTropa();

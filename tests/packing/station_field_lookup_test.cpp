@@ -59,8 +59,19 @@ class Consulta : public Planta
             "'77', 'EMP')");
         w->InicializaListV();
         campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("55"));
-        w->PesoMinimo = 0.5;
-        w->PesoMaximo = 600;
+        w->modelo().cargar(QStringLiteral("55"));
+        w->modelo().fijarLimites(0.5, 600);
+    }
+    // A box of the order chosen in the grid: the next weighing would rewrite it.
+    void armarReescritura()
+    {
+        sql("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG, IDARTICULO) VALUES "
+            "(55, 1, 20, '1010')");
+        w->modelo().leerCajas();
+        ASSERT_TRUE(w->modelo()
+                        .elegirCaja(valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt())
+                        .acepto());
+        ASSERT_TRUE(w->ModoModificacion());
     }
     static void stock(int secuencia, const char* lado, const char* fecha, double kg,
                       const char* categoria, const char* remito)
@@ -81,7 +92,7 @@ class Consulta : public Planta
 
 TEST_F(Consulta, OvinePieceListOffersFreeHalvesNewestFirstAndLoadsTheChosenHalf)
 {
-    w->EsOvino = true;
+    w->modelo().elegirEspecie(estacion::Especie::Ovina);
     enfocar(frmEmpaque2024::kPieza);
     QStringList vistas;
     alMostrarse([&](Lib_FrmCons3& v) {
@@ -100,7 +111,7 @@ TEST_F(Consulta, OvinePieceListOffersFreeHalvesNewestFirstAndLoadsTheChosenHalf)
 
 TEST_F(Consulta, HalfWithoutItsWeightListRowLeavesThePieceFieldUnchanged)
 {
-    w->EsOvino = true;
+    w->modelo().elegirEspecie(estacion::Especie::Ovina);
     enfocar(frmEmpaque2024::kPieza);
     campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D77"));
     alMostrarse([](Lib_FrmCons3& v) { elegir(v, 0, QStringLiteral("BR")); });
@@ -114,7 +125,7 @@ TEST_F(Consulta, CancelledLookUpsChangeNothingOnEitherSpecies)
 {
     for (bool ovino : {true, false}) {
         SCOPED_TRACE(ovino);
-        w->EsOvino = ovino;
+        w->modelo().elegirEspecie(ovino ? estacion::Especie::Ovina : estacion::Especie::Bovina);
         enfocar(frmEmpaque2024::kPieza);
         campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("abc"));
         alMostrarse([](Lib_FrmCons3& v) { v.CmdCancelar_Click(); });
@@ -142,8 +153,8 @@ TEST_F(Consulta, BovinePieceListOffersFreeCutsAndLoadsTheChosenCut)
 TEST_F(Consulta, ProductLookUpsWriteAndValidateTheProductField)
 {
     // Ovine: the option menu; its code goes into the field and is validated.
-    w->EsOvino = true;
-    w->ModoModificacion = true;
+    w->modelo().elegirEspecie(estacion::Especie::Ovina);
+    armarReescritura();
     enfocar(frmEmpaque2024::kCategoria);
     alMostrarse([](Lib_FrmCons3& v) {
         for (int r = 0; r < v.ListView1->filas(); ++r)
@@ -155,13 +166,14 @@ TEST_F(Consulta, ProductLookUpsWriteAndValidateTheProductField)
         v.CmdCancelar_Click();
     });
     w->Consultar();
-    EXPECT_FALSE(w->ModoModificacion);
+    EXPECT_FALSE(w->ModoModificacion());
     EXPECT_EQ(campo(frmEmpaque2024::kCategoria)->text(), QStringLiteral("COC"));
     EXPECT_EQ(w->lblCategoria->text(), QStringLiteral("CUARTO CENTRAL"));
 
     // Bovine: the articles of the boning type and item "B".
-    w->EsOvino = false;
-    w->ModoModificacion = true;
+    w->modelo().elegirEspecie(estacion::Especie::Bovina);
+    w->modelo().elegirCaja(valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt());
+    ASSERT_TRUE(w->ModoModificacion());
     enfocar(frmEmpaque2024::kCategoria);
     QStringList vistas;
     alMostrarse([&](Lib_FrmCons3& v) {
@@ -169,7 +181,7 @@ TEST_F(Consulta, ProductLookUpsWriteAndValidateTheProductField)
         v.CmdCancelar_Click();
     });
     w->Consultar();
-    EXPECT_FALSE(w->ModoModificacion);
+    EXPECT_FALSE(w->ModoModificacion());
     EXPECT_EQ(vistas,
               (QStringList{QStringLiteral("1010|BIFE ANGOSTO"), QStringLiteral("1020|LOMO")}));
     EXPECT_EQ(campo(frmEmpaque2024::kCategoria)->text(), QStringLiteral("COC"));

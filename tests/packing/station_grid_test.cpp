@@ -142,8 +142,7 @@ TEST_F(GrillaCajas, ReloadReadiesTheWeighingByMode)
          {Caso{false, true, true, false, "5"}, Caso{true, false, false, false, ""}}) {
         SCOPED_TRACE(c.edita ? "edit mode" : "secondary packing");
         frmEmpaque2024 v;
-        v.Edita = c.edita;
-        v.EmpaqueSecundario = c.secundario;
+        v.modelo().fijarModo(c.edita ? estacion::Modo::Edicion : estacion::Modo::Secundario);
         v.FrmFaena->setEnabled(false);
         v.txtFields[frmEmpaque2024::kIdPreparacion]->setText(QStringLiteral("7"));
         v.cargaTropa();
@@ -186,7 +185,6 @@ TEST_F(GrillaCajas, ConfirmedBoxIsAppendedAndHighlightedOnlyWhileTheWeightIsVali
     EXPECT_EQ(g().TextMatrix(4, gc::kSec), "5");
     EXPECT_EQ(g().TextMatrix(4, gc::kArticulo), "2020 - LOMO");
     EXPECT_EQ(g().TextMatrix(4, gc::kId), QString::number(id5));
-    EXPECT_EQ(w->PlanillaActual, 87);
     EXPECT_EQ(w->prevRow, 4);
     EXPECT_EQ(w->lblCategoria->text(), "LOMO");
     // Appended boxes are never red, even with a voucher: yellow as the highlighted row.

@@ -52,10 +52,11 @@ class CorridaEtiquetas : public PlantaEtiquetas
                          "3C"));
         w->cmbCortes->setCurrentIndex(0);
         campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("15"));
+        w->modelo().cargar(QStringLiteral("15"));
         campo(frmEmpaque2024::kIdTropa)->setText(QStringLiteral("321"));
         campo(frmEmpaque2024::kFecha)->setText(QStringLiteral("16/12/2026"));
         w->TxtTotal->setText(QStringLiteral("3"));
-        w->EsOvino = false;
+        w->modelo().elegirEspecie(estacion::Especie::Bovina);
         w->chkPantalla->setChecked(false);
         w->CHKCONGELADO->setChecked(false);
         w->CHKALVACIO->setChecked(false);
@@ -181,7 +182,7 @@ TEST_F(CorridaEtiquetas, SheepThreeCutsPrintsThreeFilesAndCreatesTheMissingHeade
         "LADO, NROREMITO, TC) VALUES (7, 500, 'COR', 1, 9.5, '2026-12-10', 'D', '15', 'EMP')");
     sql("INSERT INTO V_MV_TROPA_STOCK (IDPLANILLA, IDTROPA, CATEGORIA, SECUENCIA, KG, FECHA, "
         "LADO, NROREMITO, TC) VALUES (7, 500, 'COR', 1, 9.7, '2026-12-10', 'I', '15', 'EMP')");
-    w->EsOvino = true;
+    w->modelo().elegirEspecie(estacion::Especie::Ovina);
     w->cmbCortes->setCurrentIndex(1);
     w->TxtTotal->setText(QStringLiteral("2"));
     testsupport::dialogs().answer(ui::vbYes, "Recuerde que al imprimir");
@@ -301,7 +302,7 @@ TEST_F(CorridaEtiquetas, SixCutsByScreenOpensTheReportInTheWindow)
     sql("DELETE FROM V_MV_TROPA_EMPAQUE_CAB");
     sql("INSERT INTO V_MV_TROPA_STOCK (IDTROPA, KG, NROREMITO, TC) VALUES (500, 9.5, '15', "
         "'EMP')");
-    w->EsOvino = true;
+    w->modelo().elegirEspecie(estacion::Especie::Ovina);
     w->cmbCortes->addItem(
         entradaOvina(QStringLiteral("CARCASA OVINA CONGELADA EN 6 CORTES"), QStringLiteral("6C")));
     w->cmbCortes->setCurrentIndex(2);

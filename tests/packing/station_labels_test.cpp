@@ -68,19 +68,19 @@ TEST_F(EtiquetaCaja, BoxLabelFromTheSchemaShowsItsDataAndGs1Line)
 TEST_F(EtiquetaCaja, SheepBoxUsesTheProductFileAndUncheckedPrintsNothing)
 {
     const int id = caja("6C", 18.75);
-    w->EsOvino = true;
+    w->modelo().elegirEspecie(estacion::Especie::Ovina);
     campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral(" 6C "));
     w->chkPantalla->setChecked(false);
 
     w->ChkImprimir->setChecked(false);
-    w->UltimoCodigoEtiqueta = QStringLiteral("COT");
+    w->modelo().fijarUltimoCodigoEtiqueta(QStringLiteral("COT"));
     w->Imprimir(id);
     EXPECT_TRUE(impresos().isEmpty());
-    EXPECT_EQ(w->UltimoCodigoEtiqueta, "COT");
+    EXPECT_EQ(w->UltimoCodigoEtiqueta(), "COT");
 
     w->ChkImprimir->setChecked(true);
     w->Imprimir(id);
-    EXPECT_EQ(w->UltimoCodigoEtiqueta, "6C");
+    EXPECT_EQ(w->UltimoCodigoEtiqueta(), "6C");
     EXPECT_EQ(w->motorInforme().ajustes().archivo,
               testsupport::programFolder() + "/V_MV_ETIQUETA_EMPAQUESEC_6C.RPT");
     ASSERT_EQ(impresos().size(), 1);

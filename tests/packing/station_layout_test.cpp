@@ -229,7 +229,7 @@ TEST(StationLayout, DesignStateOfTheWindow)
 
     // Shared state as the window opens.
     EXPECT_EQ(w.prevRow, -1);
-    EXPECT_FALSE(w.ModoModificacion);
+    EXPECT_FALSE(w.ModoModificacion());
     EXPECT_FALSE(w.PesoValido);
     EXPECT_EQ(w.ControlActual, nullptr);
 
@@ -528,7 +528,7 @@ TEST(StationLayout, OrderButtonsFollowTheOrderStateAndTheMode)
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 
     // Secondary packing takes the piece work away and leaves the product field open.
-    w.EmpaqueSecundario = true;
+    w.modelo().fijarModo(estacion::Modo::Secundario);
     w.txtFields[frmEmpaque2024::kCategoria]->setEnabled(false);
     w.DetalleOnOff(true);
     for (QWidget* b : {static_cast<QWidget*>(w.cmbCortes), static_cast<QWidget*>(w.CmdPrimario),

@@ -64,7 +64,7 @@ class Listas : public Planta
 
 TEST_F(Listas, OvineCutListHoldsTheTwoFixedEntriesAndTheProductListACopy)
 {
-    w->EsOvino = true;
+    w->modelo().elegirEspecie(estacion::Especie::Ovina);
     w->CargarProductos();
     EXPECT_EQ(entradas(w->cmbCortes), (QStringList{kSeisCortes, kTresCortes}));
     EXPECT_EQ(kSeisCortes.length(), 110);
@@ -122,7 +122,7 @@ TEST_F(Listas, BoningTypeEntersTheStatementAsALiteral)
 
 TEST_F(Listas, ChoosingAnotherCutSendsTheFocusToThePiecesField)
 {
-    w->EsOvino = true;
+    w->modelo().elegirEspecie(estacion::Especie::Ovina);
     w->CargarProductos();
     w->FrmBalanza->setEnabled(true); // as after an accepted piece
     w->show();
@@ -140,7 +140,7 @@ TEST_F(Listas, ChoosingAnotherCutSendsTheFocusToThePiecesField)
 
 TEST_F(Listas, TypedShortTextChangesNothing)
 {
-    w->EsOvino = true;
+    w->modelo().elegirEspecie(estacion::Especie::Ovina);
     w->CargarProductos();
     w->lblCategoria->setText(QStringLiteral("antes"));
     w->cmbCortes->lineEdit()->setText(QStringLiteral("1234567890"));
@@ -219,30 +219,37 @@ TEST_F(Listas, StoredCutCodeSelectsTheEntryAndSetsTheSpecies)
         bool antes;
         bool ovino;
     };
-    // A cut code tells the species; "EMPAQUE" (an open order) and "*" tell none, so the
-    // species chosen holds.
+    // The order loaded with its stored cut code: a cut code tells the species; "EMPAQUE" (an
+    // open order) and "*" tell none, so the species chosen holds.
+    sql("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, CONTROLADOPOR) VALUES (30, '')");
     for (const Caso& c :
          {Caso{"6C", 0, "6C", false, true}, Caso{" 3c ", 1, "", false, true},
           Caso{"EMPAQUE", -1, "", true, true}, Caso{"empaque", -1, "", false, false},
           Caso{"*", -1, "", true, true}, Caso{"9Z", -1, "", true, false}}) {
         SCOPED_TRACE(c.guardado);
-        w->EsOvino = true;
+        sql(QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE_CAB SET CONTROLADOPOR = '%1'")
+                .arg(QString::fromLatin1(c.guardado))
+                .toUtf8()
+                .constData());
+        w->modelo().elegirEspecie(c.antes ? estacion::Especie::Ovina : estacion::Especie::Bovina);
+        w->modelo().cargar(QStringLiteral("30"));
         w->CargarProductos();
-        w->EsOvino = c.antes;
         campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("previo"));
-        w->AplicarCorteGuardado(QString::fromLatin1(c.guardado));
+        w->AplicarCorteGuardado();
         EXPECT_EQ(w->cmbCortes->currentIndex(), c.indice);
         EXPECT_EQ(producto(), c.productoEsperado);
-        EXPECT_EQ(w->UltimoCodigoEtiqueta, c.productoEsperado);
-        EXPECT_EQ(w->EsOvino, c.ovino);
+        EXPECT_EQ(w->UltimoCodigoEtiqueta(), c.productoEsperado);
+        EXPECT_EQ(w->EsOvino(), c.ovino);
     }
 
     // A blank stored code changes nothing.
-    w->EsOvino = true;
+    sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET CONTROLADOPOR = '  '");
+    w->modelo().elegirEspecie(estacion::Especie::Ovina);
+    w->modelo().cargar(QStringLiteral("30"));
     campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("previo"));
-    w->AplicarCorteGuardado(QStringLiteral("  "));
+    w->AplicarCorteGuardado();
     EXPECT_EQ(producto(), "previo");
-    EXPECT_TRUE(w->EsOvino);
+    EXPECT_TRUE(w->EsOvino());
 }
 
 TEST_F(Listas, CodeIsFoundByTheLastTenCharactersOfLongEntriesOnly)

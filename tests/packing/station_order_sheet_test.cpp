@@ -121,7 +121,7 @@ TEST_F(PlanillaOrden, PrimarySheetListsTheOrdersCutsTenToALine)
 
 TEST_F(PlanillaOrden, SecondarySheetListsBoxesByArticleLotAndSheet)
 {
-    w->EmpaqueSecundario = true;
+    w->modelo().fijarModo(estacion::Modo::Secundario);
     campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("20"));
     caja("   101", 10.5, 321, 7, 20);
     caja("   101", 11, 321, 7, 20);

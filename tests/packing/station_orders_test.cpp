@@ -143,8 +143,8 @@ TEST_F(Pedidos, ModeWordChoosesTheModeWholeAndWithoutRegardToCase)
         const int menus = cargar(c.palabra);
         SCOPED_TRACE(c.palabra);
         EXPECT_EQ(menus, c.menus);
-        EXPECT_EQ(w->Edita, c.edita);
-        EXPECT_EQ(w->EmpaqueSecundario, c.secundario);
+        EXPECT_EQ(w->Edita(), c.edita);
+        EXPECT_EQ(w->EmpaqueSecundario(), c.secundario);
         EXPECT_EQ(w->windowTitle(), c.caption);
         EXPECT_EQ(w->lblTitulo->text(), c.titulo);
         EXPECT_EQ(w->CmdPrimario->text(), c.etiqueta);
@@ -170,15 +170,15 @@ TEST_F(Pedidos, SpeciesMenuSetsTheSpeciesAndAbandonedLeavesBovine)
     menu.fila = kOvino;
     w->SeleccionaEspecie();
     EXPECT_EQ(menu.titulo, "SELECCIONE LA ESPECIE ");
-    EXPECT_TRUE(w->EsOvino);
+    EXPECT_TRUE(w->EsOvino());
     menu.fila = kBovino;
     w->SeleccionaEspecie();
-    EXPECT_FALSE(w->EsOvino);
-    w->EsOvino = true;
+    EXPECT_FALSE(w->EsOvino());
+    w->modelo().elegirEspecie(estacion::Especie::Ovina);
     menu.fila = 0;
     w->SeleccionaEspecie();
     EXPECT_EQ(menu.veces, 3);
-    EXPECT_FALSE(w->EsOvino);
+    EXPECT_FALSE(w->EsOvino());
 }
 
 TEST_F(Pedidos, WeightLimitsFromTheConfiguration)
@@ -203,8 +203,8 @@ TEST_F(Pedidos, WeightLimitsFromTheConfiguration)
         }
         w->Inicializa();
         SCOPED_TRACE(c.rotuloMinimo);
-        EXPECT_EQ(w->PesoMinimo, c.pesoMinimo);
-        EXPECT_EQ(w->PesoMaximo, c.pesoMaximo);
+        EXPECT_EQ(w->PesoMinimo(), c.pesoMinimo);
+        EXPECT_EQ(w->PesoMaximo(), c.pesoMaximo);
         EXPECT_EQ(w->lblMinimo->text(), c.rotuloMinimo);
         EXPECT_EQ(w->lblMaximo->text(),
                   QStringLiteral("Maximo Permitido : %1 kg").arg(c.pesoMaximo));
@@ -308,9 +308,9 @@ TEST_F(Pedidos, OrderOpenedAtStartByMode)
     cabecera(11, "20261204 10:00:00");
     cabecera(12, "20261203 10:00:00");
     EXPECT_EQ(w->UltimoIngresoAbierto(), 11);
-    w->EmpaqueSecundario = false;
+    w->modelo().fijarModo(estacion::Modo::Primario);
     EXPECT_EQ(w->UltimoIngresoAbierto(), 9);
-    w->Edita = true;
+    w->modelo().fijarModo(estacion::Modo::Edicion);
     EXPECT_EQ(w->UltimoIngresoAbierto(), 9);
 
     // Only finished orders: primary packing takes the next free number.
@@ -322,10 +322,10 @@ TEST_F(Pedidos, OrderOpenedAtStartByMode)
 TEST_F(Pedidos, NewOrderOnAnEmptyTableProposesOneWithoutHeader)
 {
     cargar("", kOvino);
-    w->EsOvino = false;
+    w->modelo().elegirEspecie(estacion::Especie::Bovina);
     w->CmdNueva_Click();
     EXPECT_EQ(menu.veces, 2);
-    EXPECT_TRUE(w->EsOvino);
+    EXPECT_TRUE(w->EsOvino());
     EXPECT_EQ(pedido(), "1");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE_CAB").toInt(), 0);
     EXPECT_TRUE(testsupport::dialogs().shown().isEmpty());
@@ -391,7 +391,7 @@ TEST_F(Pedidos, NewOrderConfirmedCreatesTheNextHeader)
     EXPECT_EQ(menu.veces, 2);
     // The new order opens with its header's "EMPAQUE", which tells no species: the one chosen
     // for it holds.
-    EXPECT_TRUE(w->EsOvino);
+    EXPECT_TRUE(w->EsOvino());
     EXPECT_EQ(pedido(), "13");
     EXPECT_EQ(texto("SELECT USUARIO + '|' + CONTROLADOPOR + '|' + DEPOSITO + '|' + "
                     "ISNULL(CONVERT(varchar(30), FECHA_FINALIZACION), 'abierta') FROM "
@@ -574,12 +574,13 @@ TEST_F(Pedidos, StoredCutCodeSetsTheProductAndTheSpecies)
     cargar("", kOvino);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.controladoPor);
-        w->EsOvino = true; // the ovine cut list is loaded with the order
+        w->modelo().elegirEspecie(
+            estacion::Especie::Ovina); // the ovine cut list is loaded with the order
         abrir(QString::number(c.pedido));
         EXPECT_EQ(w->cmbCortes->currentIndex(), c.entrada);
         EXPECT_EQ(campo(frmEmpaque2024::kCategoria)->text(), c.producto);
-        EXPECT_EQ(w->EsOvino, c.ovino);
-        EXPECT_EQ(w->UltimoCodigoEtiqueta, c.producto);
+        EXPECT_EQ(w->EsOvino(), c.ovino);
+        EXPECT_EQ(w->UltimoCodigoEtiqueta(), c.producto);
         EXPECT_EQ(w->lblCategoria->text(), c.rotulo);
     }
 }
@@ -587,6 +588,7 @@ TEST_F(Pedidos, StoredCutCodeSetsTheProductAndTheSpecies)
 TEST_F(Pedidos, OrderFieldIsReadAsItsNumber)
 {
     cabecera(12, "20261201 12:00:00");
+    articulo("NOV", "NOVILLO", "", "   B");
     sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, CATEGORIA) "
         "VALUES (101, 1, 1, 120, 118, 'NOV')");
     sql("INSERT INTO V_MV_TROPA_STOCK (IDPLANILLA, IDTROPA, CATEGORIA, SECUENCIA, KG, LADO) "
@@ -596,16 +598,19 @@ TEST_F(Pedidos, OrderFieldIsReadAsItsNumber)
     EXPECT_EQ(pedido(), "12");
     EXPECT_TRUE(w->LblFinalizada->isVisibleTo(w.get()));
 
-    // A text that is no number opens no order and marks no piece.
+    // A text that is no number opens no order and marks no piece: there is none to mark into.
     abrir(QStringLiteral("12a"));
     EXPECT_EQ(pedido(), "12a");
     EXPECT_EQ(w->ListVTropas->topLevelItemCount(), 0);
+    testsupport::dialogs().answer(ui::vbOK,
+                                  QStringLiteral("No hay una orden de produccion cargada"));
     campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
     w->CmdCargar_Click();
     EXPECT_TRUE(valor("SELECT NROREMITO FROM V_MV_TROPA_STOCK").isNull());
 
-    // Written as "012", the mark is the order's number.
-    campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("012"));
+    // Opened as "012" (and open again), the mark is the order's number.
+    sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = NULL WHERE IDPREPARACION = 12");
+    abrir(QStringLiteral("012"));
     campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
     w->CmdCargar_Click();
     EXPECT_EQ(texto("SELECT NROREMITO FROM V_MV_TROPA_STOCK"), "12");
@@ -710,7 +715,7 @@ TEST_F(InicioEstacion, TheLaunchersLineSignsInAndChoosesTheMode)
                                      QStringLiteral("s")));
     ASSERT_FALSE(ui::programEnding());
     EXPECT_EQ(core::sesion().gUsuarioSesion.toUpper(), iniciotest::kUsuario.toUpper());
-    EXPECT_TRUE(w->EmpaqueSecundario);
+    EXPECT_TRUE(w->EmpaqueSecundario());
     EXPECT_EQ(w->lblTitulo->text(), "EMPAQUE SECUNDARIO");
     EXPECT_EQ(w->txtFields[frmEmpaque2024::kIdPreparacion]->text(), "1");
     const auto* usuario = w->sbStatusBar->findChild<QLabel*>(QStringLiteral("USUARIO"));

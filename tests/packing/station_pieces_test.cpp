@@ -26,15 +26,19 @@ class Piezas : public Planta
     void SetUp() override
     {
         Planta::SetUp();
+        articulo("NOV", "NOVILLO", "  DV", "   B");
         articulo("COR", "CORDERO", "  OV", "   O");
         articulo("1010", "BIFE ANGOSTO", "  DV", "   B");
-        // Weight list: animals 1, 2, 3 of lot 100, sheet 7.
+        // Weight list: cattle animals 3, 4, 5 of lot 100, sheet 7 (rows 1 to 3), and a sheep of
+        // lot 300 (row 4) on a cattle station.
         sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, CATEGORIA) "
-            "VALUES (100, 7, 3, 20.5, 19.75, 'COR')");
+            "VALUES (100, 7, 3, 20.5, 19.75, 'NOV')");
         sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, CATEGORIA) "
-            "VALUES (100, 7, 4, 21, 22, 'COR')");
+            "VALUES (100, 7, 4, 21, 22, 'NOV')");
         sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, CATEGORIA) "
-            "VALUES (100, 7, 5, 23, 24, 'COR')");
+            "VALUES (100, 7, 5, 23, 24, 'NOV')");
+        sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, CATEGORIA) "
+            "VALUES (300, 8, 1, 15, 14, 'COR')");
         // Stock halves: 1 free (D of animal 1), 2 another order's, 3 this order's with its
         // quartering kilos, 4 free with kilos 0. Animal 3 has no stock.
         stock(3, "D", "NULL", "NULL", "NULL", 40);
@@ -45,17 +49,19 @@ class Piezas : public Planta
         cuarteo("NULL", "NULL");
         cuarteo("'77'", "'EMP'");
         cuarteo("'55'", "'EMP'");
+        sql("INSERT INTO V_MV_TROPA_STOCK (IDTROPA, IDPLANILLA, SECUENCIA, CATEGORIA, LADO, KG, "
+            "FECHA) VALUES (300, 8, 1, 'COR', 'D', 15, '2024-05-10')");
         w->InicializaListV();
         campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("55"));
-        w->PesoMinimo = 5;
-        w->PesoMaximo = 600;
+        w->modelo().cargar(QStringLiteral("55"));
+        w->modelo().fijarLimites(5, 600);
     }
     static void stock(int secuencia, const char* lado, const char* remito, const char* tc,
                       const char* cuarteo, int kg)
     {
         sql(QStringLiteral("INSERT INTO V_MV_TROPA_STOCK (IDTROPA, IDPLANILLA, SECUENCIA, "
                            "CATEGORIA, LADO, NROREMITO, TC, KgCuarteoIngreso, KG, FECHA) VALUES "
-                           "(100, 7, %1, 'COR', '%2', %3, %4, %5, %6, '2024-05-10')")
+                           "(100, 7, %1, 'NOV', '%2', %3, %4, %5, %6, '2024-05-10')")
                 .arg(secuencia)
                 .arg(QString::fromLatin1(lado), QString::fromLatin1(remito),
                      QString::fromLatin1(tc), QString::fromLatin1(cuarteo))
@@ -103,6 +109,26 @@ class Piezas : public Planta
     }
     int entradas() const { return w->ListVTropas->topLevelItemCount(); }
     QString codigoEntrada(int i) const { return w->ListVTropas->topLevelItem(i)->text(6); }
+    // The pieces that carry order 55's mark, halves and cuts.
+    // The list entry of a code; -1 when it is not listed.
+    int indiceDe(const QString& codigo) const
+    {
+        for (int i = 0; i < entradas(); ++i)
+            if (codigoEntrada(i).compare(codigo, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    void seleccionar(const QString& codigo)
+    {
+        w->ListVTropas->setCurrentItem(w->ListVTropas->topLevelItem(indiceDe(codigo)));
+    }
+    static int piezasDelPedido()
+    {
+        return valor("SELECT (SELECT COUNT(*) FROM V_MV_TROPA_STOCK WHERE NROREMITO = '55' AND "
+                     "TC = 'EMP') + (SELECT COUNT(*) FROM V_MV_TROPA_CUARTEODESP WHERE "
+                     "IDCOMPROBANTE = '55' AND TC = 'EMP')")
+            .toInt();
+    }
 };
 
 struct Caso {
@@ -127,15 +153,16 @@ TEST_F(Piezas, CodesAreIdentifiedMarkedAndListedOrRefused)
         {"D9", "Pieza inexistente!", "0", "", "-", "V_MV_TROPA_STOCK", 1, "null||null"},
         {"D3", "LA FAENA AUN NO ESTA FINALIZADA", "0", "", "-", "V_MV_TROPA_STOCK", 1,
          "null||null"},
-        {"X1", "Pieza inexistente!", "0", "", "-", "V_MV_TROPA_STOCK", 1,
-         "null||null"},
-        {"12", "Pieza inexistente!", "0", "", "-", "V_MV_TROPA_STOCK", 1,
-         "null||null"},
+        {"X1", "Pieza inexistente!", "0", "", "-", "V_MV_TROPA_STOCK", 1, "null||null"},
+        {"12", "Pieza inexistente!", "0", "", "-", "V_MV_TROPA_STOCK", 1, "null||null"},
         {"C1", "", "1", "30,5", "30,5", "V_MV_TROPA_CUARTEODESP", 1, "55|EMP|30,5"},
         {"c2", "ESTA PIEZA FUE PROCESADA 77", "0", "", "-", "V_MV_TROPA_CUARTEODESP", 2,
          "77|EMP|30,5"},
         {"C3", "", "3", "30,5", "30,5", "V_MV_TROPA_CUARTEODESP", 3, "55|EMP|30,5"},
         {"C9", "LA FAENA AUN NO ESTA FINALIZADA", "0", "", "-", "V_MV_TROPA_CUARTEODESP", 9, ""},
+        // A sheep half on a cattle station: refused naming both species, left free.
+        {"D4", "La pieza D4 es de especie OVINA: esta estacion empaca especie BOVINA", "0", "", "-",
+         "V_MV_TROPA_STOCK", 5, "null||null"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.codigo);
@@ -144,10 +171,9 @@ TEST_F(Piezas, CodesAreIdentifiedMarkedAndListedOrRefused)
             "WHERE ID = 1");
         sql("UPDATE V_MV_TROPA_STOCK SET NROREMITO = '', TC = NULL, KgCuarteoIngreso = 0 "
             "WHERE ID = 4");
-        w->InicializaListV();
+        w->CargarTropasPreparadas();
         w->lblKg->clear();
         w->lblIdSTock->setText(QStringLiteral("4"));
-        w->ClasePiezaActual = frmEmpaque2024::kPiezaMedia;
         const QString antes4 = marca("V_MV_TROPA_STOCK", 4);
 
         const bool acepta = QByteArray(c.mensaje).isEmpty();
@@ -167,15 +193,21 @@ TEST_F(Piezas, CodesAreIdentifiedMarkedAndListedOrRefused)
             EXPECT_EQ(campo(frmEmpaque2024::kKilosAnimal)->text(), c.actual);
         }
         EXPECT_EQ(marca(c.tabla, c.id), c.marcaDespues);
-        EXPECT_EQ(entradas(), acepta ? 1 : 0);
-        EXPECT_EQ(w->TxtTotal->text(), acepta ? "1" : "0");
+        // The list is the order's pieces: the accepted one among them, once.
+        EXPECT_EQ(entradas(), piezasDelPedido());
+        EXPECT_EQ(w->TxtTotal->text(), QString::number(entradas()));
+        int listada = 0;
+        for (int i = 0; i < entradas(); ++i)
+            listada +=
+                codigoEntrada(i).compare(QString::fromLatin1(c.codigo), Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(listada, acepta ? 1 : 0);
         if (acepta) {
-            EXPECT_EQ(codigoEntrada(0), c.codigo);
             EXPECT_EQ(campo(frmEmpaque2024::kPieza)->text(), "");
         } else {
             // A failed identification leaves nothing to mark: the earlier piece stays free.
+            const int antes = entradas();
             w->CmdOtro_Click();
-            EXPECT_EQ(entradas(), 0);
+            EXPECT_EQ(entradas(), antes);
             EXPECT_EQ(marca("V_MV_TROPA_STOCK", 4), antes4);
         }
     }
@@ -192,9 +224,9 @@ TEST_F(Piezas, AcceptedPieceFillsTheDetailLabels)
     EXPECT_EQ(w->lblSecuencia->text(), "4");
     EXPECT_EQ(w->lblKGTot[0]->text(), "21");
     EXPECT_EQ(w->lblKGTot[1]->text(), "2,6");
-    EXPECT_EQ(w->lblCategoriaTropa->text(), "COR");
-    EXPECT_EQ(w->LblEspecie->text(), "   O");
-    EXPECT_EQ(w->lblDetalle->text(), "CORDERO");
+    EXPECT_EQ(w->lblCategoriaTropa->text(), "NOV");
+    EXPECT_EQ(w->LblEspecie->text(), "   B");
+    EXPECT_EQ(w->lblDetalle->text(), "NOVILLO");
     EXPECT_EQ(campo(frmEmpaque2024::kIdTropa)->text(), "100");
     EXPECT_FALSE(w->LblFhFaena->text().isEmpty());
     // The list entry carries the labels and the code.
@@ -203,17 +235,17 @@ TEST_F(Piezas, AcceptedPieceFillsTheDetailLabels)
     EXPECT_EQ(e->text(3), "D");
     EXPECT_EQ(e->text(6), "D2");
     EXPECT_EQ(e->text(7), "3");
-    EXPECT_EQ(e->text(8), "CORDERO");
+    EXPECT_EQ(e->text(8), "NOVILLO");
 
     // Identifying it again renews the mark and keeps one entry.
     identificar(QStringLiteral("D2"));
-    EXPECT_EQ(entradas(), 1);
+    EXPECT_EQ(entradas(), piezasDelPedido());
+    EXPECT_EQ(indiceDe(QStringLiteral("D2")), 0);
 }
 
 TEST_F(Piezas, LetterAloneIsAnUnknownPieceToldByTheValidation)
 {
     w->lblIdSTock->setText(QStringLiteral("1"));
-    w->ClasePiezaActual = frmEmpaque2024::kPiezaMedia;
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Pieza inexistente!"));
     identificar(QStringLiteral("D"));
     ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
@@ -221,7 +253,8 @@ TEST_F(Piezas, LetterAloneIsAnUnknownPieceToldByTheValidation)
     EXPECT_TRUE(w->ErrorValidacion);
     EXPECT_EQ(w->lblIdSTock->text(), "0");
     w->CmdOtro_Click();
-    EXPECT_EQ(entradas(), 0);
+    EXPECT_EQ(entradas(), piezasDelPedido());
+    EXPECT_EQ(indiceDe(QStringLiteral("D1")), -1);
     EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), "null||null");
 }
 
@@ -235,12 +268,8 @@ TEST_F(Piezas, EmptyPieceFieldAsksForThePiece)
 TEST_F(Piezas, PieceTakenByAnotherStationBeforeAgregarIsRefused)
 {
     identificar(QStringLiteral("C1"));
-    ASSERT_EQ(entradas(), 1);
-    // Freed from the list, the piece stays shown; a second station then takes it.
-    w->ListVTropas->setCurrentItem(w->ListVTropas->topLevelItem(0));
-    w->CmdBorrar_Click();
-    ASSERT_EQ(entradas(), 0);
-    ASSERT_EQ(marca("V_MV_TROPA_CUARTEODESP", 1), "|EMP|30,5");
+    ASSERT_NE(indiceDe(QStringLiteral("C1")), -1);
+    // A second station takes the accepted piece over.
     {
         ado::Connection otra;
         otra.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;UId=sa;"
@@ -252,8 +281,9 @@ TEST_F(Piezas, PieceTakenByAnotherStationBeforeAgregarIsRefused)
     ASSERT_EQ(w->lblIdSTock->text(), "1");
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("ESTA PIEZA FUE PROCESADA 88"));
     w->CmdOtro_Click();
-    EXPECT_EQ(entradas(), 0);
-    EXPECT_EQ(w->TxtTotal->text(), "0");
+    EXPECT_EQ(indiceDe(QStringLiteral("C1")), -1);
+    EXPECT_EQ(entradas(), piezasDelPedido());
+    EXPECT_EQ(w->TxtTotal->text(), QString::number(entradas()));
     EXPECT_EQ(marca("V_MV_TROPA_CUARTEODESP", 1), "88|EMP|29");
     EXPECT_EQ(w->lblIdSTock->text(), "0");
 }
@@ -262,9 +292,8 @@ TEST_F(Piezas, AgregarWithoutIdentifiedPieceWritesNothing)
 {
     for (const char* id : {"", "0", "-3", "abc"}) {
         w->lblIdSTock->setText(QString::fromLatin1(id));
-        w->ClasePiezaActual = frmEmpaque2024::kPiezaMedia;
         w->CmdOtro_Click();
-        EXPECT_EQ(entradas(), 0) << id;
+        EXPECT_EQ(entradas(), piezasDelPedido()) << id;
     }
     EXPECT_EQ(texto(QStringLiteral("SELECT COUNT(*) FROM V_MV_TROPA_STOCK WHERE TC = 'EMP'")), "2");
 }
@@ -277,7 +306,7 @@ TEST_F(Piezas, ActualWeightConfirmationRemarksWithTheNewWeight)
     EXPECT_FALSE(w->ErrorValidacion);
     EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), "55|EMP|19,25");
     EXPECT_EQ(w->lblKGTot[1]->text(), "1,25");
-    EXPECT_EQ(entradas(), 1);
+    EXPECT_EQ(entradas(), piezasDelPedido());
 
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("menor al minimo"));
     campo(frmEmpaque2024::kKilosAnimal)->setText(QStringLiteral("4.99"));
@@ -301,7 +330,7 @@ TEST_F(Piezas, BorrarFreesTheSelectedPieceInItsOwnTableOnlyWhereThisOrderHoldsIt
     EXPECT_EQ(marca("V_MV_TROPA_CUARTEODESP", 3), "55|EMP|30,5");
 
     // The cut entry, while the half is the piece shown: the cut row is freed.
-    w->ListVTropas->setCurrentItem(w->ListVTropas->topLevelItem(0));
+    seleccionar(QStringLiteral("C3"));
     w->CmdBorrar_Click();
     EXPECT_EQ(entradas(), 1);
     EXPECT_EQ(w->TxtTotal->text(), "1");
@@ -319,9 +348,9 @@ TEST_F(Piezas, BorrarFreesTheSelectedPieceInItsOwnTableOnlyWhereThisOrderHoldsIt
 
 TEST_F(Piezas, OpeningAnOrderReplaysItsMarkedPieces)
 {
-    // A listed piece from an order loaded before.
+    // A listed piece whose mark is then taken off behind the station's back.
     identificar(QStringLiteral("D1"));
-    ASSERT_EQ(entradas(), 1);
+    ASSERT_EQ(entradas(), 3);
     sql("UPDATE V_MV_TROPA_STOCK SET NROREMITO = '' WHERE ID = 1");
 
     w->CargarTropasPreparadas();
@@ -343,7 +372,7 @@ TEST_F(Piezas, OpeningAnOrderReplaysItsMarkedPieces)
     EXPECT_EQ(entradas(), 0);
     EXPECT_EQ(w->TxtTotal->text(), "0");
     campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("55"));
-    w->Edita = true;
+    w->modelo().fijarModo(estacion::Modo::Edicion);
     w->CargarTropasPreparadas();
     EXPECT_EQ(entradas(), 0);
 }
@@ -375,9 +404,12 @@ TEST_F(Piezas, EnterOnThePieceFieldIdentifiesThroughTheKeyPreview)
     QTest::keyClicks(pieza, QStringLiteral("c1"));
     ASSERT_EQ(pieza->text(), "c1");
     QTest::keyClick(pieza, Qt::Key_Return);
-    EXPECT_EQ(entradas(), 1);
+    EXPECT_NE(indiceDe(QStringLiteral("c1")), -1);
     EXPECT_EQ(marca("V_MV_TROPA_CUARTEODESP", 1), "55|EMP|30,5");
     EXPECT_EQ(pieza->text(), "");
+    // The road went on to the product; back on the piece field, F5 looks pieces up.
+    pieza->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pieza->hasFocus(); }, 2000));
     // F5 in the window reaches the look-up with the piece field as its control.
     bool consultada = false;
     estaciontest::alMostrarse([&](lookup::Lib_FrmCons3& v) {
@@ -410,7 +442,7 @@ TEST_F(Piezas, ProductAndWeightChecks)
     QLineEdit* producto = campo(frmEmpaque2024::kCategoria);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.codigo);
-        w->EsOvino = c.ovino;
+        w->modelo().elegirEspecie(c.ovino ? estacion::Especie::Ovina : estacion::Especie::Bovina);
         producto->setText(QString::fromLatin1(c.codigo));
         const bool acepta = QByteArray(c.mensaje).isEmpty();
         if (!acepta)
@@ -430,7 +462,7 @@ TEST_F(Piezas, ProductAndWeightChecks)
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("mayor al maximo"));
     w->CampoValida(actual);
     EXPECT_TRUE(w->ErrorValidacion);
-    w->PesoMinimo = 700;
+    w->modelo().fijarLimites(700, w->PesoMaximo());
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("menor al minimo"));
     w->CampoValida(actual);
     EXPECT_TRUE(w->ErrorValidacion);
@@ -460,12 +492,12 @@ TEST_F(Piezas, ALinkLostAnywhereMarksAndFreesThePieceAndItsListEntryTogether)
     const int marcado = testsupport::barrerEnlacePerdido(
         core::gDB().gCnn, {[&] {
                                libre();
-                               w->InicializaListV();
+                               w->CargarTropasPreparadas();
                            },
                            [&] { identificar(QStringLiteral("C1")); },
                            [&](const testsupport::Corte& corte) {
-                               EXPECT_EQ(entradas() == 1, tomada());
-                               EXPECT_LE(entradas(), 1);
+                               EXPECT_EQ(indiceDe(QStringLiteral("C1")) >= 0, tomada());
+                               EXPECT_LE(entradas(), 3);
                                if (!tomada()) {
                                    EXPECT_GT(corte.cajas, 0);
                                }
@@ -475,15 +507,15 @@ TEST_F(Piezas, ALinkLostAnywhereMarksAndFreesThePieceAndItsListEntryTogether)
     const int liberado = testsupport::barrerEnlacePerdido(
         core::gDB().gCnn, {[&] {
                                libre();
-                               w->InicializaListV();
+                               w->CargarTropasPreparadas();
                                testsupport::dialogs().clear();
                                identificar(QStringLiteral("C1"));
-                               ASSERT_EQ(entradas(), 1);
-                               w->ListVTropas->setCurrentItem(w->ListVTropas->topLevelItem(0));
+                               ASSERT_NE(indiceDe(QStringLiteral("C1")), -1);
+                               seleccionar(QStringLiteral("C1"));
                            },
                            [&] { w->CmdBorrar_Click(); },
                            [&](const testsupport::Corte& corte) {
-                               EXPECT_EQ(entradas() == 1, tomada());
+                               EXPECT_EQ(indiceDe(QStringLiteral("C1")) >= 0, tomada());
                                if (tomada()) {
                                    EXPECT_GT(corte.cajas, 0);
                                }

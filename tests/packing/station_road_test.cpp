@@ -2,8 +2,7 @@
 // the species chosen at start, a piece typed and confirmed with Enter, the pieces, the simulated
 // scale's weight, the box with its label PDF, and the label run that closes the order; and the
 // roads that once put a wrong lot, weight or species on a box.
-#include "station_grid_fixture.h"
-#include "station_species_menu.h"
+#include "station_road_fixture.h"
 
 #include "packing/station/box_grid_columns.h"
 #include "packing/station/station_inicio.h"
@@ -25,161 +24,10 @@ namespace
 {
 
 namespace gc = grilla_cajas;
+using estaciontest::Camino;
 using estaciontest::kBovino;
 using estaciontest::kOvino;
-using testsupport::FakeScale;
-
-// The sheep cut-list entry of the carcass in six cuts.
-const QString kSeisCortes = QStringLiteral("CARCASA OVINA CONGELADA EN 6 CORTES");
-
-// A plant with cattle and sheep: lot 101 (sheet 1) has a free half "D1"; lot 102 (sheet 2) a half
-// "D2" taken by order 1; lot 201 (sheet 2) a free sheep half "D3". Order 5 is open; the scale is
-// in use and simulated; labels print to PDF.
-class Camino : public estaciontest::Planta
-{
-  protected:
-    void SetUp() override
-    {
-        Planta::SetUp();
-        if (HasFatalFailure())
-            return;
-        estacion::setInicioAplicacion(nullptr);
-        lang::Regional::setForTests(lang::Regional::esAR());
-        ASSERT_TRUE(balanza.ready());
-        qputenv("STATION_COM1", balanza.device().toLocal8Bit());
-        for (const char* fila :
-             {"INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', "
-              "'TipoDesposte', 'DES')",
-              "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', "
-              "'UsaBalanzaMenudencias', 'SI')",
-              "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES "
-              "('LOMO', 'LOMO VACUNO', ' DES', '   B')",
-              "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES "
-              "('BIFE', 'BIFE ANGOSTO', ' DES', '   B')",
-              "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES "
-              "('6C', 'CARCASA OVINA CONGELADA EN 6 CORTES', ' DES', '   O')",
-              "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES "
-              "('COC', 'CUARTO CENTRAL OVINO', ' DES', '   O')",
-              "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDRUBRO) VALUES ('NOV', "
-              "'NOVILLO', '   B')",
-              "INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDRUBRO) VALUES ('COR', "
-              "'CORDERO', '   O')",
-              "INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, "
-              "CATEGORIA) VALUES (101, 1, 1, 128.5, 126, 'NOV')",
-              "INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, "
-              "CATEGORIA) VALUES (102, 2, 1, 112, 111.5, 'NOV')",
-              "INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, "
-              "CATEGORIA) VALUES (201, 2, 1, 9.5, 9.4, 'COR')",
-              "INSERT INTO V_MV_TROPA_STOCK (IDTROPA, IDPLANILLA, SECUENCIA, CATEGORIA, LADO, KG, "
-              "FECHA) VALUES (101, 1, 1, 'NOV', 'D', 128.5, '2026-12-14')",
-              "INSERT INTO V_MV_TROPA_STOCK (IDTROPA, IDPLANILLA, SECUENCIA, CATEGORIA, LADO, KG, "
-              "FECHA, NROREMITO, TC) VALUES (102, 2, 1, 'NOV', 'D', 112, '2026-12-15', '1', 'EMP')",
-              "INSERT INTO V_MV_TROPA_STOCK (IDTROPA, IDPLANILLA, SECUENCIA, CATEGORIA, LADO, KG, "
-              "FECHA) VALUES (201, 2, 1, 'COR', 'D', 9.5, '2026-12-15')",
-              "INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, FECHA_INICIO, USUARIO, "
-              "CONTROLADOPOR) VALUES (5, '2026-12-16', 'ana', 'EMPAQUE')"})
-            sql(fila);
-        instalarEtiquetas();
-        core::sesion().gDsnReportes = QStringLiteral("DSN=planta");
-    }
-    void TearDown() override
-    {
-        w.reset(); // the port closes before the scale goes
-        lang::Regional::setForTests(std::nullopt);
-        Planta::TearDown();
-        qunsetenv("STATION_COM1");
-    }
-
-    // The station started in primary packing with the species answered, shown and active.
-    void arrancar(int especie, const char* modo = "")
-    {
-        core::sesion().gParametroAdicional = QString::fromUtf8(modo);
-        menu.fila = especie;
-        w->Form_Load();
-        menu.fila = -1;
-        w->ChkImprimir->setChecked(true);
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    }
-
-    QLineEdit* foco() const { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
-    bool enfocado(int indice) const
-    {
-        return QTest::qWaitFor([&] { return QApplication::focusWidget() == campo(indice); }, 2000);
-    }
-    // Types into the field and presses Enter, as the operator does.
-    void teclear(int indice, const QString& texto)
-    {
-        QLineEdit* c = campo(indice);
-        c->setFocus();
-        c->selectAll();
-        QTest::keyClicks(c, texto);
-        QTest::keyClick(c, Qt::Key_Return);
-    }
-    // "&PESAR" on the simulated scale with this weight in tenths of a kilo.
-    void pesar(int decimas)
-    {
-        ASSERT_TRUE(balanza.command(QStringLiteral("weight %1").arg(decimas)));
-        auto* lector = w->findChild<platform::serial::ScaleReader*>();
-        ASSERT_NE(lector, nullptr);
-        QSignalSpy tramas(lector, &platform::serial::ScaleReader::frameReceived);
-        w->CMdPesar->click();
-        ASSERT_TRUE(tramas.wait(FakeScale::waitMs));
-    }
-    // The text of the label PDFs printed since the last call.
-    QStringList etiquetasNuevas()
-    {
-        QStringList textos;
-        for (const QString& pdf : impresos()) {
-            if (vistos_.contains(pdf))
-                continue;
-            vistos_ << pdf;
-            textos << testsupport::runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        }
-        return textos;
-    }
-    static int cajas() { return valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(); }
-    static QVariantMap ultimaCaja()
-    {
-        const ado::QueryResult r = core::gDB().gCnn.Execute(
-            QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE ORDER BY ID DESC"));
-        QVariantMap fila;
-        for (int i = 0; i < r.columns.size() && !r.rows.isEmpty(); ++i)
-            fila.insert(r.columns[i].name.toUpper(), r.rows[0][i]);
-        return fila;
-    }
-    QString celda(int fila, int columna) const { return w->MSFlexGrid5->TextMatrix(fila, columna); }
-    // Clicks a cell of the box grid.
-    void clicEnCelda(int fila, int columna, bool doble = false)
-    {
-        platform::FlexGrid* g = w->MSFlexGrid5;
-        int x = 4;
-        for (int c = 0; c < columna; ++c)
-            x += g->ColWidth(c) / platform::kTwipsPerPixel;
-        int y = 4;
-        for (int r = 0; r < fila; ++r)
-            y += g->RowHeight(r) / platform::kTwipsPerPixel;
-        const QPoint p(x, y);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
-        if (doble)
-            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
-    }
-    // One box of the piece: product, one piece, the scale's weight and "Confirma Pesada".
-    void empacar(const QString& producto, int decimas)
-    {
-        teclear(frmEmpaque2024::kCategoria, producto);
-        teclear(frmEmpaque2024::kPiezas, QStringLiteral("1"));
-        pesar(decimas);
-        w->CmdAgregar->click();
-    }
-
-    FakeScale balanza;
-    estaciontest::MenuEspecie menu;
-
-  private:
-    QStringList vistos_;
-};
+using estaciontest::kSeisCortes;
 
 // ---- One road per species, start to closed order ----------------------------------------
 
@@ -187,7 +35,7 @@ TEST_F(Camino, CattleRoadFromStartToClosedOrder)
 {
     arrancar(kBovino);
     ASSERT_EQ(campo(frmEmpaque2024::kIdPreparacion)->text(), "5");
-    EXPECT_FALSE(w->EsOvino);
+    EXPECT_FALSE(w->EsOvino());
     EXPECT_EQ(w->cmbCortes->count(), 2); // LOMO and BIFE
     ASSERT_TRUE(enfocado(frmEmpaque2024::kPieza));
 
@@ -235,13 +83,13 @@ TEST_F(Camino, SheepRoadFromStartToClosedOrder)
     arrancar(kOvino);
     ASSERT_EQ(campo(frmEmpaque2024::kIdPreparacion)->text(), "5");
     // The open order ("EMPAQUE") leaves the species chosen: the sheep cut list.
-    EXPECT_TRUE(w->EsOvino);
+    EXPECT_TRUE(w->EsOvino());
     ASSERT_EQ(w->cmbCortes->count(), 2);
     EXPECT_TRUE(w->cmbCortes->itemText(0).startsWith(kSeisCortes));
 
     teclear(frmEmpaque2024::kPieza, QStringLiteral("d3"));
     EXPECT_EQ(w->lbltropa->text(), "201");
-    EXPECT_TRUE(w->EsOvino); // "Cargar  >" shows the order's state again
+    EXPECT_TRUE(w->EsOvino()); // "Cargar  >" shows the order's state again
     // The sheep product passes the sheep check.
     empacar(QStringLiteral("6C"), 191);
     ASSERT_EQ(cajas(), 1);
@@ -257,7 +105,7 @@ TEST_F(Camino, SheepRoadFromStartToClosedOrder)
 
     // Reloading the order keeps the species too.
     w->CmdIniciar->click();
-    EXPECT_TRUE(w->EsOvino);
+    EXPECT_TRUE(w->EsOvino());
     EXPECT_TRUE(w->cmbCortes->itemText(0).startsWith(kSeisCortes));
 
     w->cmbCortes->setCurrentIndex(0);
@@ -279,9 +127,9 @@ TEST_F(Camino, SpeciesChosenHoldsOverOpenOrdersAndCutCodesStillTellIt)
     arrancar(kOvino);
     // "Cargar" on the open order, a piece, and F5 on the product: all stay ovine.
     w->CmdIniciar->click();
-    EXPECT_TRUE(w->EsOvino);
+    EXPECT_TRUE(w->EsOvino());
     teclear(frmEmpaque2024::kPieza, QStringLiteral("D3"));
-    EXPECT_TRUE(w->EsOvino);
+    EXPECT_TRUE(w->EsOvino());
     EXPECT_TRUE(w->cmbCortes->itemText(0).startsWith(kSeisCortes));
     // A cattle product is refused with the sheep message.
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("VALORES PERMITIDO PARA OVINOS"));
@@ -293,10 +141,10 @@ TEST_F(Camino, SpeciesChosenHoldsOverOpenOrdersAndCutCodesStillTellIt)
         "FECHA_FINALIZACION) VALUES (3, '2026-12-10', 'ana', 'LOMO', '2026-12-11')");
     campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("3"));
     w->CmdIniciar->click();
-    EXPECT_FALSE(w->EsOvino);
+    EXPECT_FALSE(w->EsOvino());
     sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET CONTROLADOPOR = '3C' WHERE IDPREPARACION = 3");
     w->CmdIniciar->click();
-    EXPECT_TRUE(w->EsOvino);
+    EXPECT_TRUE(w->EsOvino());
 }
 
 // ---- A refused piece leaves nothing behind ------------------------------------------------
@@ -308,11 +156,9 @@ TEST_F(Camino, RefusedPieceLeavesNoLotSheetOrWeightAndNoBoxUntilAValidPiece)
         const char* codigo;
         const char* mensaje;
     } casos[] = {
-        {"D2", "ESTA PIEZA FUE PROCESADA 1"}, // taken by order 1
-        {"D99", "Pieza inexistente!"},
-        {"X1", "Pieza inexistente!"}, // no such kind of piece
-        {"DX", "Pieza inexistente!"},
-        {"12", "Pieza inexistente!"},
+        {"D2", "ESTA PIEZA FUE PROCESADA 1"},                               // taken by order 1
+        {"D99", "Pieza inexistente!"},        {"X1", "Pieza inexistente!"}, // no such kind of piece
+        {"DX", "Pieza inexistente!"},         {"12", "Pieza inexistente!"},
     };
     teclear(frmEmpaque2024::kCategoria, QStringLiteral("LOMO"));
     campo(frmEmpaque2024::kPiezas)->setText(QStringLiteral("1"));
@@ -388,11 +234,11 @@ TEST_F(Camino, GridClickRewritesOneBoxVisiblyReprintsItAndThenAddsBoxesAgain)
     EXPECT_NE(w->FrmBalanza->title(), "Balanza");
     clicEnCelda(w->MSFlexGrid5->Rows() - 1, gc::kKg);
     EXPECT_EQ(w->FrmBalanza->title(), "Balanza");
-    EXPECT_FALSE(w->ModoModificacion);
+    EXPECT_FALSE(w->ModoModificacion());
     clicEnCelda(2, gc::kKg);
     w->CmdInicializa->click();
     EXPECT_EQ(w->FrmBalanza->title(), "Balanza");
-    EXPECT_FALSE(w->ModoModificacion);
+    EXPECT_FALSE(w->ModoModificacion());
 }
 
 // ---- A finished order takes no box -------------------------------------------------------
@@ -461,7 +307,8 @@ TEST_F(Camino, KeysCarryTheRoadAndListsHandTheFocusOn)
 {
     arrancar(kOvino);
     teclear(frmEmpaque2024::kPieza, QStringLiteral("D3"));
-    ASSERT_TRUE(enfocado(frmEmpaque2024::kPieza));
+    // The accepted piece hands the road on to its product.
+    ASSERT_TRUE(enfocado(frmEmpaque2024::kCategoria));
     // A cut chosen with the keys hands the focus to the pieces: what is typed next is the
     // pieces, never the cut's code.
     w->cmbCortes->setFocus();
@@ -547,7 +394,10 @@ TEST_F(Camino, StoredReadingSecondsAreShownAsStoredWithThePartsInterval)
         const char* guardado;
         const char* mostrado;
         int intervalo;
-    } casos[] = {{"0", "3", 3000}, {"7", "7", 7000}, {"20", "20", 20000}, {"100", "100", 5000},
+    } casos[] = {{"0", "3", 3000},
+                 {"7", "7", 7000},
+                 {"20", "20", 20000},
+                 {"100", "100", 5000},
                  {"0.5", "0.5", 500}};
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.guardado);

@@ -9,7 +9,6 @@
 #include "support/servidor_sql.h"
 #include "support/tds_standin.h"
 
-#include <QGroupBox>
 #include <QPushButton>
 
 namespace
@@ -39,12 +38,12 @@ class EstacionServidor : public estaciontest::Empaque
         w = std::make_unique<frmEmpaque2024>();
         prepararVentana();
         w->inicializaGrid();
-        // The weighing frame as a piece accepted before leaves it.
-        w->FrmBalanza->setEnabled(true);
+        // The piece being packed, accepted.
+        campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
+        w->CmdCargar_Click();
+        ASSERT_TRUE(w->modelo().pieza().has_value());
         campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("1001"));
         campo(frmEmpaque2024::kPiezas)->setText(QStringLiteral("2"));
-        w->lbltropa->setText(QStringLiteral("321"));
-        w->lblplanilla->setText(QStringLiteral("7"));
         standin->clear();
     }
     void TearDown() override
@@ -92,7 +91,11 @@ TEST_F(EstacionServidor, ABoxIsOneTransactionWithItsNumberReadUnderALock)
     EXPECT_EQ(t[2], kContexto);
     EXPECT_EQ(comienzo(t[3], kAlta), kAlta) << t[3].toStdString();
     EXPECT_TRUE(t[3].contains(QStringLiteral("SCOPE_IDENTITY()")));
-    EXPECT_EQ(t[4], kCommit);
+    // Between the box and the commit, reads only (the article's description for the grid).
+    const qsizetype commit = t.indexOf(kCommit);
+    ASSERT_GT(commit, 3);
+    for (qsizetype i = 4; i < commit; ++i)
+        EXPECT_TRUE(t[i].startsWith(QStringLiteral("SELECT"))) << t[i].toStdString();
     EXPECT_EQ(filas("SELECT SECUENCIA, KG, BULTOS, IDTROPA, IDPLANILLA FROM V_MV_TROPA_EMPAQUE"),
               "1|25.4|2|321|7");
     EXPECT_EQ(w->MSFlexGrid5->TextMatrix(1, grilla_cajas::kSec), QStringLiteral("1"));
@@ -117,12 +120,14 @@ TEST_F(EstacionServidor, ADeadlockVictimWritesTheBoxAgainWholeOrNothing)
     testsupport::dialogs().answer(ui::vbRetry, core::textoBaseOcupada());
     confirmar(QStringLiteral("25,4"));
     QStringList t = transaccion();
-    ASSERT_EQ(t.size(), 9) << t.join(u'\n').toStdString();
+    t = t.mid(0, t.indexOf(kCommit) + 1);
+    ASSERT_GE(t.size(), 9) << t.join(u'\n').toStdString();
     for (int i : {0, 4})
         EXPECT_EQ(t.mid(i, 3).join(u'\n'), QStringList({kBegin, kNumero, kContexto}).join(u'\n'));
     EXPECT_EQ(comienzo(t[3], kAlta), kAlta);
     EXPECT_EQ(t[7], t[3]);
-    EXPECT_EQ(t[8], kCommit);
+    EXPECT_EQ(t.last(), kCommit);
+    EXPECT_EQ(t.filter(QStringLiteral("INSERT INTO")).size(), 2);
     EXPECT_EQ(filas("SELECT SECUENCIA, KG FROM V_MV_TROPA_EMPAQUE"), "1|25.4");
     EXPECT_EQ(w->MSFlexGrid5->Rows(), filasGrilla + 1);
     ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
@@ -133,8 +138,12 @@ TEST_F(EstacionServidor, ADeadlockVictimWritesTheBoxAgainWholeOrNothing)
     testsupport::dialogs().answer(ui::vbCancel, core::textoBaseOcupada());
     confirmar(QStringLiteral("30"));
     t = transaccion();
-    ASSERT_EQ(t.size(), 4) << t.join(u'\n').toStdString();
+    ASSERT_GE(t.size(), 4) << t.join(u'\n').toStdString();
     EXPECT_EQ(comienzo(t[3], kAlta), kAlta);
+    // Then reads only: the order's next number shown, as for any box not written.
+    EXPECT_EQ(t.filter(QStringLiteral("INSERT INTO")).size(), 1);
+    EXPECT_FALSE(t.contains(kCommit));
+    EXPECT_EQ(t.count(kBegin), 1);
     EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE"), "1");
     EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
     EXPECT_EQ(w->MSFlexGrid5->Rows(), filasGrilla + 1);

@@ -23,7 +23,9 @@ class MenuEspecie
     {
         QObject::connect(&reloj_, &QTimer::timeout, [this] {
             auto* menu = qobject_cast<lookup::Lib_FrmCons3*>(QApplication::activeModalWidget());
-            if (!menu || !menu->isVisible())
+            // Other look-ups are left to whoever opened them.
+            if (!menu || !menu->isVisible() ||
+                !menu->windowTitle().contains(QStringLiteral("ESPECIE")))
                 return;
             ++veces;
             titulo = menu->windowTitle();

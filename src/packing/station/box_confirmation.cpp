@@ -78,11 +78,12 @@ QString sentenciaAlta(const CajaNueva& caja)
            QStringLiteral(" SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = SCOPE_IDENTITY()");
 }
 
-QString sentenciaReescritura(lang::Currency peso, std::int32_t piezas, std::int32_t idCaja)
+QString sentenciaReescritura(lang::Currency peso, std::int32_t piezas, std::int32_t idCaja,
+                             std::int32_t pedido)
 {
     return QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE SET KG = ") + peso.toString() +
            QStringLiteral(",  BULTOS = ") + numero(piezas) + QStringLiteral(" WHERE ID = ") +
-           numero(idCaja);
+           numero(idCaja) + QStringLiteral(" AND IDPREPARACION = ") + numero(pedido);
 }
 
 QString sentenciaContextoSesion(const QString& usuario)

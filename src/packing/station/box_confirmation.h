@@ -55,8 +55,10 @@ struct CajaNueva {
 // identity first (the table's first column), then the rest as the box grid shows it.
 QString sentenciaAlta(const CajaNueva& caja);
 
-// The rewrite of the weight and pieces of the box with that identity.
-QString sentenciaReescritura(lang::Currency peso, std::int32_t piezas, std::int32_t idCaja);
+// The rewrite of the weight and pieces of the box with that identity, only while it is a box of
+// that order.
+QString sentenciaReescritura(lang::Currency peso, std::int32_t piezas, std::int32_t idCaja,
+                             std::int32_t pedido);
 
 // Tells the server the signed-in user (session context key "usuario_logueado").
 QString sentenciaContextoSesion(const QString& usuario);

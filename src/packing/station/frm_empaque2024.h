@@ -1,14 +1,16 @@
-// `frmEmpaque2024`: the packing station window, the program's start-up window. One class holds
-// every control of both halves (orders, lots and pieces; weighing, boxes and labels), the
-// shared state (`EstadoEmpaque`) and the handlers; its .cpp files split it by concern.
+// `frmEmpaque2024`: the packing station window, the program's start-up window. It holds every
+// control of both halves (orders, lots and pieces; weighing, boxes and labels) and their
+// handlers, and is the face of the station's model (`estacion::Modelo`): a handler forwards the
+// operator's step to the model and renders what came of it. What decides a write lives in the
+// model, never in a control. Its .cpp files split it by concern.
 #pragma once
 
-#include "packing/station/station_state.h"
+#include "packing/station/modelo/modelo.h"
 
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
-#include <QSet>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -29,11 +31,6 @@ class QStatusBar;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
-
-namespace ado
-{
-class Recordset;
-}
 
 namespace platform
 {
@@ -56,12 +53,39 @@ namespace session
 class SkinFramework;
 }
 
-class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
+class frmEmpaque2024 : public QMainWindow
 {
     Q_OBJECT
   public:
     explicit frmEmpaque2024(QWidget* parent = nullptr);
     ~frmEmpaque2024() override;
+
+    // The station's state and rules.
+    estacion::Modelo& modelo() { return modelo_; }
+    const estacion::Modelo& modelo() const { return modelo_; }
+
+    // ---- The shared state, as the model holds it ----
+    bool Edita() const { return modelo_.edita(); }
+    bool EmpaqueSecundario() const { return modelo_.secundario(); }
+    bool EsOvino() const { return modelo_.especie() == estacion::Especie::Ovina; }
+    // A box of the grid is chosen, so confirming a weighing rewrites it instead of adding one.
+    bool ModoModificacion() const { return modelo_.reescrituraArmada(); }
+    double PesoMinimo() const { return modelo_.pesoMinimo(); }
+    double PesoMaximo() const { return modelo_.pesoMaximo(); }
+    // The slaughter sheet of the accepted piece (0 without one).
+    double PlanillaActual() const;
+    QString UltimoCodigoEtiqueta() const { return modelo_.ultimoCodigoEtiqueta(); }
+
+    // ---- The window's own state ----
+    // The box-grid row highlighted last; -1 when none is, as after every set-up of the grid.
+    std::int16_t prevRow = -1;
+    // A weighing was just confirmed within the limits: gate of the box-grid fill.
+    bool PesoValido = false;
+    // The input field (or the grid's cell editor) that got the focus last; its tag tells the
+    // field look-up what to offer. Null until a field has had the focus.
+    QPointer<QWidget> ControlActual;
+    // The last field validation failed, so the focus stays.
+    bool ErrorValidacion = false;
 
     // Element numbers of `txtFields`, each with its data field.
     enum CampoIndice : int {
@@ -208,9 +232,9 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // The code of a product-list entry: the text before the first " - " within its first 50
     // characters; empty when there is none.
     static QString codigoEntradaProducto(const QString& entrada);
-    // The order's stored cut code (`CONTROLADOPOR`) applied to the screen: the cut list's
-    // entry, `UltimoCodigoEtiqueta`, the product field and the species. Nothing for a blank code.
-    void AplicarCorteGuardado(const QString& controladoPor);
+    // The loaded order's stored cut code (`CONTROLADOPOR`) shown: its entry of the cut list
+    // chosen and `UltimoCodigoEtiqueta` in the product field. Nothing for a blank code.
+    void AplicarCorteGuardado();
 
     // ---- The order's box grid ----
     void inicializaGrid();
@@ -224,9 +248,9 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     void CargarTropasPreparadas();
     QString obtieneClaveRomaneo(double idtropa, double idplanilla, double secuencia,
                                 const QString& lado);
-    // Marks the identified piece as taken by the order, in its own table, only when it is free
-    // or already this order's. False when no piece is identified, the statement fails or the
-    // piece is taken (then told to the operator and forgotten).
+    // Marks the accepted piece again for the order with the weight of "Kg Actual", in its own
+    // table, only when it is free or already this order's. False when there is no piece, the
+    // statement fails or the piece is taken (then told to the operator and forgotten).
     bool MarcaTropaStock();
     void FinalizaRomaneo();
     // Whether any piece carries the order's mark, a stock half or a quartering cut alike.
@@ -239,15 +263,10 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
                                  const QString& categoria);
 
     // ---- Field validation and look-up ----
-    // The kind of the identified piece, which names the table that holds its mark.
-    enum ClasePieza : int { kPiezaNinguna = 0, kPiezaMedia = 1, kPiezaCuarteo = 2 };
-    int ClasePiezaActual = kPiezaNinguna;
     // Background of the focused input field (0x00BBGGRR); 0 gives cyan. Set by the start-up
     // from the configuration key "CFondo".
     quint32 gCFondo = 0;
     void CampoValida(QWidget* campo);
-    // The products a sheep box may hold: "COC", "COT", "COD" and "6C".
-    static bool productoOvino(const QString& codigo);
     void Diferencia();
     void Consultar();
 
@@ -354,77 +373,71 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     bool despacharTecla(QWidget* control, QKeyEvent* evento);
     void despacharFoco(QWidget* control, bool entra);
 
+    // ---- The model rendered ----
+    // Shows a step's outcome through the dialog service: its texts, or its question, whose
+    // answer it returns (0 when nothing was asked).
+    int mostrar(const estacion::Resultado& r);
+    // The accepted piece in the detail labels (emptied without one) and the order's lot.
+    void mostrarPieza();
+    // The order's pieces in the piece list, and their count.
+    void mostrarPiezas();
+    // The loaded order's state: the finished marker, the order's buttons and the weighing.
+    void mostrarEstadoPedido();
+    // The rewrite's banner on the scale panel, only while a rewrite is armed.
+    void mostrarReescritura();
+    void mostrarCortes();
+    void mostrarProductos();
+    // The loaded order's boxes in the grid, set up anew.
+    void mostrarCajas();
+    // The loaded order on screen as the box grid's load leaves it: the cut and product lists,
+    // the boxes, and the weighing readied.
+    void mostrarPedidoCargado();
+    // After a piece is accepted the road goes on to the product, or to the pieces and the kilos
+    // when the product is already chosen.
+    void enfocarTrasPieza();
+    // The order in the order field loaded into the model, unless it is the loaded one; true
+    // when it was loaded now.
+    bool asegurarPedido();
+    // The kilos field given to the model: with the scale off its text is the weighing.
+    void entregarKilos();
+
     // The order field's text, found by its data field.
     QString textoPedido() const;
-    // The identification of the piece code in field 0; a refusal leaves its message.
-    void identificarPieza(QString& mensaje);
-    // The product check of the product field for the species; a refusal leaves its message.
-    void validarProducto(const QString& codigo, QString& mensaje);
-    // Reads the article's species and text into the detail labels.
-    void detalleArticulo();
-    // Marks and lists the identified piece; false when it was not listed.
-    bool agregarPieza();
-    // A piece refused or not identified leaves nothing of itself: its detail is emptied, the lot
-    // field gets back `lote`, and no new box is confirmed until a valid piece is loaded.
-    void olvidarPieza(const QString& lote);
-    // The code of the piece identified last ("D6", "C3"); empty when there is none.
-    QString piezaActual_;
-    bool piezaRechazada_ = false;
-    // The order whose pieces and boxes the screen shows; empty before the first load.
-    QString pedidoCargado_;
+    // The piece code through the model: accepted, the road goes on to the box; refused, why.
+    void identificarPieza(const QString& codigo, std::optional<estacion::Resultado>& rechazo);
+    // The product check of the product field; accepted, its description shown.
+    void validarProducto(const QString& codigo, std::optional<estacion::Resultado>& rechazo);
     // The field index found last for each data-field name asked of campoDe.
     mutable QHash<QString, int> indicesCampos_;
 
-    // The rewrite of one box chosen in the grid: what the click replaced in the weighing
-    // fields, given back when the rewrite ends (after one rewrite, "Cancelar", or a click on a
-    // row without a box).
+    // The rewrite of one box chosen in the grid: what the click replaced in the operator's
+    // entries (product, pieces, date), given back when the rewrite ends.
     struct CamposPesada {
-        QString producto, lote, fecha, piezas, planilla, rotuloProducto;
+        QString producto, fecha, piezas, rotuloProducto;
     };
     std::optional<CamposPesada> antesDeReescribir_;
     void empezarReescritura(int fila);
+    // The model's rewrite ended (or was never armed): the banner and the highlight go, and the
+    // entries come back when `devolverCampos`.
     void terminarReescritura(bool devolverCampos);
     // Weighing switched off for a finished order (outside edit mode), on for an open one.
     void habilitarPesada(bool pedidoAbierto);
-    // The order's header finishing date; Null while it is open or has no header.
-    QVariant finalizacionDelPedido() const;
-    // The boxes whose weight or pieces the edit-mode rewrite changed, with their product
-    // codes: their labels are printed again.
-    QList<QPair<std::int32_t, QString>> cajasReescritas_;
     // The label of one box of that product, of the species (the sheep label file is the
     // product's).
     void imprimirEtiqueta(std::int32_t idCaja, const QString& producto, bool ovino);
-    // Writes the twelve cells of grid row `fila` from the box row the recordset stands on.
-    // `descripciones`: the article descriptions already read, by trimmed code; one not there
-    // is read and kept in it.
-    void escribirFilaCaja(int fila, ado::Recordset& caja, QHash<QString, QString>& descripciones);
-    // AsignarDatos with what the caller already knows: `escrita`, the number of the box just
-    // written under the lock, whose successor is then shown without asking the server again,
-    // the descriptions of the articles read, and `leida`, the box's row already read (standing
-    // on it), which is then not read again.
-    void asignarDatos(std::int32_t identificacion, std::optional<std::int32_t> escrita,
-                      QHash<QString, QString>& descripciones, ado::Recordset* leida = nullptr);
-
-    // The confirmation of a weighing, by its stages: the checks (false: refused or left), the
-    // box row written in its transaction (false: nothing written), the grid row and the label.
-    struct Pesada;
-    bool leerPesada(Pesada& p);
-    bool grabarPesada(Pesada& p);
-    void mostrarPesada(Pesada& p);
+    // Writes the twelve cells of grid row `fila` from a box.
+    void escribirFilaCaja(int fila, const estacion::Caja& caja);
+    // Appends a box to the grid and highlights it (the box grid's AsignarDatos, with the box
+    // already read).
+    void agregarCaja(const estacion::Caja& caja);
+    // Readies the next weighing: the next box number, the kilos emptied and focused.
+    void prepararPesada(std::optional<std::int16_t> siguiente = std::nullopt);
     // Confirmations in progress (a busy guard's count): while one runs, the button, Enter in
     // the kilos field and the box grid's actions are ignored.
     int confirmacionEnCurso_ = 0;
 
-    // Corrections of boxes in the grid: the deletion of a box after the operator's Yes (false:
-    // not deleted, told when the server refused), the cell editor's text given back to the
-    // current cell, and the edit-mode rewrite of the loaded order in its transaction (false:
-    // nothing written, `error` says why).
-    bool borrarCaja(std::int32_t idCaja);
+    // The cell editor's text given back to the current cell.
     void devolverTextoEditor();
-    bool reescribirPedido(QString& error);
-    // The identities of the boxes put into the grid since it was last set up; each row keeps
-    // its box's identity as its RowData, out of the cell editor's reach.
-    QSet<std::int32_t> cajasCargadas_;
 
     // The scale on `MSComm1` and `Timer1`: request, frame assembly, the reading interval.
     platform::serial::ScaleReader& lectorBalanza();
@@ -437,7 +450,11 @@ class frmEmpaque2024 : public QMainWindow, public EstadoEmpaque
     // unaccepted key to the parents too, and the window must see each press once.
     const QEvent* ultimaTecla_ = nullptr;
     QPointer<QWidget> receptorTecla_;
+    // How the focus came to the control that got it last.
+    Qt::FocusReason razonFoco_ = Qt::OtherFocusReason;
     bool descargada_ = false;
     // A run over the data collector's codes is going on.
     bool colectorEnCurso_ = false;
+
+    estacion::Modelo modelo_;
 };

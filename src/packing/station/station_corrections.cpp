@@ -1,14 +1,10 @@
 // Corrections of boxes in the grid: selecting a box for the next confirmation, "Reimprimir/
 // Modificar", "Borrar" and the weight totals; and the grid's in-cell editor `txtEdit` with its
 // keys and the grid's row keys.
-#include "core/datos/db_dll.h"
-#include "core/sesion.h"
 #include "core/utilidades/globales.h"
-#include "packing/station/box_confirmation.h"
 #include "packing/station/box_grid_columns.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_keys.h"
-#include "packing/station/station_sql.h"
 #include "packing/station/station_steps.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/ole_color.h"
@@ -19,21 +15,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace
 {
 
 namespace gc = grilla_cajas;
-using estacion::ejecutar;
-using estacion::numeroSql;
 using estacion::pasoSilencioso;
-using estacion::primerError;
-using estacion::textoSql;
-
-const QString kAviso = QStringLiteral("Aviso");
 
 // The product code of an "Articulo" cell: the text before its first `separador`, or all of it.
 QString codigoDeArticulo(const QString& celda, const QString& separador)
@@ -71,9 +61,9 @@ void frmEmpaque2024::MSFlexGrid5_Click()
         r = g.Row();
         columna = g.Col();
     });
-    // A row without a box chooses nothing to rewrite: a rewrite under way ends and the
-    // weighing fields keep (or get back) what the operator was packing.
-    if (lang::Trim(g.TextMatrix(r, gc::kId)).isEmpty()) {
+    // A row without a box chooses nothing: a rewrite under way ends and the weighing entries
+    // keep (or get back) what the operator was packing.
+    if (!modelo_.elegirCaja(g.RowData(r)).acepto()) {
         terminarReescritura(true);
         return;
     }
@@ -103,24 +93,19 @@ void frmEmpaque2024::MSFlexGrid5_Click()
     pasoSilencioso([&] { g.setCol(columna); });
 }
 
-void frmEmpaque2024::empezarReescritura(int fila)
+void frmEmpaque2024::empezarReescritura(int)
 {
     if (!antesDeReescribir_)
         antesDeReescribir_ =
             CamposPesada{campoDe(QStringLiteral("categoria"), kCategoria)->text(),
-                         campoDe(QStringLiteral("idtropa"), kIdTropa)->text(),
                          campoDe(QStringLiteral("fecha"), kFecha)->text(),
-                         campoDe(QStringLiteral("PIEZAS"), kPiezas)->text(), lblplanilla->text(),
-                         lblCategoria->text()};
-    ModoModificacion = true;
-    FrmBalanza->setTitle(QStringLiteral("Balanza - LA PROXIMA PESADA REESCRIBE LA CAJA ") +
-                         lang::Trim(MSFlexGrid5->TextMatrix(fila, gc::kSec)));
+                         campoDe(QStringLiteral("PIEZAS"), kPiezas)->text(), lblCategoria->text()};
+    mostrarReescritura();
 }
 
 void frmEmpaque2024::terminarReescritura(bool devolverCampos)
 {
-    ModoModificacion = false;
-    FrmBalanza->setTitle(QStringLiteral("Balanza"));
+    mostrarReescritura();
     const std::optional<CamposPesada> antes = std::exchange(antesDeReescribir_, std::nullopt);
     if (!antes)
         return;
@@ -129,15 +114,14 @@ void frmEmpaque2024::terminarReescritura(bool devolverCampos)
             DesmarcarFilaGrilla(prevRow);
         prevRow = -1;
     });
+    // The piece's lot and sheet come back from the model; the product and pieces the operator
+    // had entered come back when asked.
+    mostrarPieza();
     if (!devolverCampos)
         return;
-    // The next box is the piece's again: its product, lot, sheet and pieces, not the
-    // rewritten box's.
     campoDe(QStringLiteral("categoria"), kCategoria)->setText(antes->producto);
-    campoDe(QStringLiteral("idtropa"), kIdTropa)->setText(antes->lote);
     campoDe(QStringLiteral("fecha"), kFecha)->setText(antes->fecha);
     campoDe(QStringLiteral("PIEZAS"), kPiezas)->setText(antes->piezas);
-    lblplanilla->setText(antes->planilla);
     lblCategoria->setText(antes->rotuloProducto);
     txtFields[kKilos]->clear();
 }
@@ -145,9 +129,9 @@ void frmEmpaque2024::terminarReescritura(bool devolverCampos)
 void frmEmpaque2024::habilitarPesada(bool pedidoAbierto)
 {
     // Secondary packing packs the outer boxes of finished orders.
-    if (EmpaqueSecundario)
+    if (EmpaqueSecundario())
         return;
-    const bool pesar = pedidoAbierto || Edita;
+    const bool pesar = pedidoAbierto || Edita();
     CmdAgregar->setEnabled(pesar);
     txtFields[kKilos]->setEnabled(pesar);
     CMdPesar->setEnabled(pesar && ChkBalanza->isChecked());
@@ -164,85 +148,85 @@ void frmEmpaque2024::cmdReimprimirUno_Click()
 {
     if (confirmacionEnCurso_ > 0)
         return;
-    std::int32_t id = 0;
-    pasoSilencioso(
-        [&] { id = lang::CLng(lang::Val(MSFlexGrid5->TextMatrix(MSFlexGrid5->Row(), gc::kId))); });
+    const std::optional<qint32> id = modelo_.cajaElegida();
     pasoSilencioso([&] { ModificarUno(); });
-    // A label is asked only for a box that is still there.
+    // A label is asked only for a box that is still there, with what it now holds.
     pasoSilencioso([&] {
-        ado::Recordset rs;
-        estacion::abrir(
-            QStringLiteral("SELECT ID FROM V_MV_TROPA_EMPAQUE WHERE ID = ") + numeroSql(id), rs);
-        const bool existe = id > 0 && !rs.EOF_();
-        core::gDB().CierraRecordset(rs);
-        if (existe)
-            Imprimir(id);
+        const estacion::Caja* caja = id ? modelo_.caja(*id) : nullptr;
+        if (caja)
+            imprimirEtiqueta(*id, caja->articulo, EsOvino());
     });
+    // Done, the box is chosen no more; refused, it stays chosen for another try.
+    if (modelo_.cajaElegida())
+        mostrarReescritura();
+    else
+        terminarReescritura(true);
 }
 
 void frmEmpaque2024::ModificarUno()
 {
-    platform::FlexGrid& g = *MSFlexGrid5;
-    const int r = g.Row();
-    const QString idTexto = lang::Trim(g.TextMatrix(r, gc::kId));
-    if (idTexto.isEmpty())
+    const std::optional<qint32> id = modelo_.cajaElegida();
+    if (!id)
         return;
-    const lang::Currency peso =
-        core::gFunciones().ValorMoneda(lang::Trim(txtFields[kKilos]->text()));
-    const std::int32_t id = lang::CLng(lang::Val(idTexto));
-    if (id <= 0)
-        return;
-    if (peso.isZero()) {
-        // A weight of 0 deletes the box, asked and told as "Borrar" does; the row shows it
-        // only once the box is gone.
-        if (!borrarCaja(id))
+    entregarKilos();
+    estacion::Resultado r = modelo_.modificarUno(lang::Trim(txtFields[kKilos]->text()), QString());
+    // No kilos deletes the box, asked and told as "Borrar" does; declined, the box is left
+    // as it is and no longer chosen.
+    if (r.tipo == estacion::Resultado::Pregunta) {
+        if (mostrar(r) != ui::vbYes) {
+            modelo_.soltarCaja();
             return;
-        g.setTextMatrix(r, gc::kId, QStringLiteral("0"));
-        g.setTextMatrix(r, gc::kArticulo, QString());
-        g.setTextMatrix(r, gc::kKg, lang::textOf(peso.toDouble()));
-        g.setRowData(r, 0);
+        }
+        r = modelo_.borrarCaja();
+    }
+    mostrarReescritura();
+    if (!r.acepto()) {
+        mostrarEstadoPedido();
+        mostrar(r);
         return;
     }
-    const QString codigo = codigoDeArticulo(g.TextMatrix(r, gc::kArticulo), QStringLiteral(" - "));
-    ejecutar(QStringLiteral("\r\n update   V_MV_TROPA_EMPAQUE set   KG = ") +
-             numeroSql(peso.toDouble()) + QStringLiteral(" , IDARTICULO = ") +
-             textoSql(core::gFunciones().FormatoCodigo(codigo, 25)) +
-             QStringLiteral("  where id = ") + numeroSql(id));
-    if (const auto error = primerError()) {
-        ui::MsgBox(*error, ui::vbCritical, kAviso);
-        return;
+    platform::FlexGrid& g = *MSFlexGrid5;
+    const estacion::Caja* caja = modelo_.caja(*id);
+    for (int fila = gc::kPrimeraFila; fila < g.Rows(); ++fila) {
+        if (g.RowData(fila) != *id)
+            continue;
+        if (caja) {
+            g.setTextMatrix(fila, gc::kKg, lang::textOf(caja->kg));
+        } else {
+            // The box is gone: the row says so.
+            g.setTextMatrix(fila, gc::kId, QStringLiteral("0"));
+            g.setTextMatrix(fila, gc::kArticulo, QString());
+            g.setTextMatrix(fila, gc::kKg, QStringLiteral("0"));
+            g.setRowData(fila, 0);
+        }
     }
-    g.setTextMatrix(r, gc::kKg, lang::textOf(peso.toDouble()));
-}
-
-bool frmEmpaque2024::borrarCaja(std::int32_t idCaja)
-{
-    if (ui::MsgBox(QStringLiteral("Esta seguro de borrar el registro seleccionado?"),
-                   ui::vbQuestion + ui::vbYesNo, QStringLiteral("Atencion")) != ui::vbYes)
-        return false;
-    ejecutar(confirmacion::sentenciaContextoSesion(core::sesion().gUsuarioSesion));
-    ejecutar(QStringLiteral("\r\n delete   V_MV_TROPA_EMPAQUE    where id = ") + numeroSql(idCaja));
-    if (const auto error = primerError()) {
-        ui::MsgBox(*error, ui::vbCritical, kAviso);
-        return false;
-    }
-    return true;
 }
 
 void frmEmpaque2024::CmdBorrarCuarteo_Click()
 {
     if (confirmacionEnCurso_ > 0)
         return;
+    const std::optional<qint32> id = modelo_.cajaElegida();
+    const estacion::Resultado pregunta = modelo_.preguntarBorrado();
+    if (pregunta.tipo != estacion::Resultado::Pregunta || mostrar(pregunta) != ui::vbYes)
+        return;
+    estacion::Resultado r = estacion::Resultado::rechazado(QString());
+    if (!estacion::paso([&] { r = modelo_.borrarCaja(); }))
+        return;
+    if (!r.acepto()) {
+        mostrarEstadoPedido();
+        mostrar(r);
+        return;
+    }
     platform::FlexGrid& g = *MSFlexGrid5;
-    const int r = g.Row();
-    const auto id = lang::Currency::parse(lang::Trim(g.TextMatrix(r, gc::kId)));
-    if (!id)
-        return;
-    if (!borrarCaja(lang::CLng(id->toDouble())))
-        return;
-    for (int c = 0; c < g.Cols(); ++c)
-        g.setTextMatrix(r, c, QString());
-    g.setRowData(r, 0);
+    for (int fila = gc::kPrimeraFila; fila < g.Rows(); ++fila) {
+        if (g.RowData(fila) != *id)
+            continue;
+        for (int c = 0; c < g.Cols(); ++c)
+            g.setTextMatrix(fila, c, QString());
+        g.setRowData(fila, 0);
+    }
+    terminarReescritura(true);
 }
 
 void frmEmpaque2024::Totalizar()
@@ -282,7 +266,7 @@ void frmEmpaque2024::MsflexGridEdt(platform::FlexGrid* grilla, QLineEdit* editor
                                    std::int16_t KeyAscii)
 {
     const QString rutina = QStringLiteral("MSFLEXGRIDEDT");
-    if (!Edita)
+    if (!Edita())
         return;
     bool abrir = false;
     if (!estacion::pasoDatos(rutina, [&] {

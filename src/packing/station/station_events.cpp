@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,6 +41,11 @@ void frmEmpaque2024::conectarEventos()
     };
     for (const auto& [b, manejador] : botones)
         connect(b, &QPushButton::clicked, this, manejador);
+
+    // The weighing follows the scale switch; a weight typed over the scale's is no weighing.
+    connect(ChkBalanza, &QCheckBox::toggled, this, [this](bool usa) { modelo_.usarBalanza(usa); });
+    connect(txtFields[kKilos], &QLineEdit::textEdited, this,
+            [this](const QString& texto) { modelo_.teclearKilos(texto); });
 
     // A check box's click also comes when code changes its value, as the timer switch expects.
     connect(Chkautomatica, &QCheckBox::toggled, this, &frmEmpaque2024::Chkautomatica_Click);
@@ -91,6 +97,7 @@ bool frmEmpaque2024::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         return despacharTecla(control, static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn:
+        razonFoco_ = static_cast<QFocusEvent*>(event)->reason();
         despacharFoco(control, true);
         break;
     case QEvent::FocusOut:

@@ -2,17 +2,9 @@
 // closed while its header is still open, a cattle order's quartering pieces marked with their
 // packing data and label list, the staging rows of the general label, and the primary label
 // files printed through the report driver.
-#include "core/comunes.h"
-#include "core/datos/db_dll.h"
-#include "core/sentencias/registros.h"
-#include "core/sesion.h"
-#include "core/utilidades/funciones.h"
-#include "core/utilidades/globales.h"
-#include "core/utilidades/sistema.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_pedido.h"
 #include "packing/station/station_print.h"
-#include "packing/station/station_sql.h"
 #include "packing/station/station_steps.h"
 #include "platform/lang/lang.h"
 #include "platform/report/driver.h"
@@ -20,17 +12,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace
 {
 
-using estacion::numeroSql;
-using estacion::textoSql;
-
-const QString kTipoPrimaria = QStringLiteral("EMPAQUE PRIMARIA");
 const QChar kSeparador = u'¦';
 
 // The pieces the run takes of the label text.
@@ -54,108 +41,6 @@ TextoEtiqueta partesEtiqueta(const QString& texto)
     return p;
 }
 
-// A label text the operator typed (shorter than a list entry) made into an entry of the list:
-// the text padded to 100 characters, the separator and the code right-aligned in the last 10.
-// A text that names no article gets the code "*".
-QString entradaTecleada(const QString& texto)
-{
-    ado::Recordset rs;
-    QString codigo = QStringLiteral("*");
-    estacion::pasoSilencioso([&] {
-        if (core::gDB().ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), texto,
-                                      QStringLiteral("Descripcion"), &rs, 8, QString(), true))
-            codigo = lang::textOf(rs.Fields(QStringLiteral("IdArticulo")).Value());
-    });
-    core::gDB().CierraRecordset(rs);
-    return lang::Trim(texto).leftJustified(100) + kSeparador +
-           lang::Trim(codigo).rightJustified(10);
-}
-
-// The finishing date of the order's header; Null while it is open or has no header.
-QVariant finalizacionPedido(qint32 pedido)
-{
-    QVariant fecha;
-    estacion::pasoSilencioso([&] {
-        ado::Recordset rs;
-        estacion::abrir(
-            QStringLiteral("SELECT FECHA_FINALIZACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE "
-                           "IDPREPARACION = ") +
-                numeroSql(pedido),
-            rs);
-        if (rs.State() == ado::adStateOpen && !rs.EOF_())
-            fecha = rs.Fields(0).Value();
-        core::gDB().CierraRecordset(rs);
-    });
-    return fecha;
-}
-
-// Shows the first error of gDB's connection, when the last statement left one; true then.
-bool mostrarErrorBase()
-{
-    const std::optional<QString> error = estacion::primerError();
-    if (error)
-        ui::MsgBox(*error, ui::vbOKOnly);
-    return error.has_value();
-}
-
-QString fechaIso(const QString& texto)
-{
-    if (const auto f = lang::parseDate(lang::Trim(texto)))
-        return f->toString(QStringLiteral("yyyy-MM-dd"));
-    return lang::Trim(texto);
-}
-
-QString marca(const QCheckBox* casilla)
-{
-    return casilla->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-// The staging rows of the general label, one per piece: those of an earlier run for the same
-// lot and order are replaced. False when those could not be removed: printing then would give
-// the earlier run's labels again.
-bool grabarEtiquetasOrden(const frmEmpaque2024& w, qint32 pedido, qint64 tropa,
-                          const QString& nombre)
-{
-    using estacion::pasoSilencioso;
-    const QString textoPed = QString::number(pedido);
-    bool borradas = false;
-    pasoSilencioso([&] {
-        estacion::ejecutar(QStringLiteral("DELETE FROM V_MV_TROPA_AUX WHERE idTropa = ") +
-                           numeroSql(tropa) + QStringLiteral(" AND clasif4 = ") +
-                           textoSql(textoPed) + QStringLiteral(" AND Tipo = ") +
-                           textoSql(kTipoPrimaria));
-        borradas = !mostrarErrorBase();
-    });
-    if (!borradas)
-        return false;
-    std::int16_t piezas = 0;
-    try {
-        piezas = lang::CInt(lang::Val(w.TxtTotal->text()));
-    } catch (const lang::OverflowError&) {
-        return true;
-    }
-    const QString fila =
-        QStringLiteral("INSERT INTO V_MV_TROPA_AUX (idTropa, usuario, clasif4, clasif, col2, "
-                       "col3, clasif2, Clasif3, Pagina, Tipo) VALUES (") +
-        numeroSql(tropa) + QStringLiteral(", ") +
-        textoSql(core::gSistema().NombreEquipo() + QStringLiteral("|") +
-                 core::sesion().gUsuarioSesion) +
-        QStringLiteral(", ") + textoSql(textoPed) + QStringLiteral(", ") +
-        textoSql(fechaIso(w.txtFields[frmEmpaque2024::kFecha]->text())) + QStringLiteral(", ") +
-        marca(w.CHKALVACIO) + QStringLiteral(", ") + marca(w.CHKCONGELADO) + QStringLiteral(", ") +
-        textoSql(nombre) + QStringLiteral(", ") +
-        textoSql(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))) +
-        QStringLiteral(", ") + numeroSql(piezas) + QStringLiteral(", ") + textoSql(kTipoPrimaria) +
-        QStringLiteral(")");
-    for (int i = 1; i <= piezas; ++i) {
-        estacion::ejecutar(fila);
-        // A row that cannot be written is told once; the run goes on to print.
-        if (mostrarErrorBase())
-            return true;
-    }
-    return true;
-}
-
 } // namespace
 
 void frmEmpaque2024::CmdPrimario_Click()
@@ -171,9 +56,9 @@ void frmEmpaque2024::CmdPrimario_Click()
     const std::optional<qint32> pedido = estacion::pedidoParaImprimir(textoPedido());
     if (!pedido)
         return;
-    // The database decides whether the order is still open, so a second run on the same
-    // screen never closes it again.
-    const bool finalizado = !lang::isNull(finalizacionPedido(*pedido));
+    // The database decides whether the order is still open.
+    bool finalizado = false;
+    pasoSilencioso([&] { finalizado = !lang::isNull(modelo_.finalizacionDe(*pedido)); });
     const double total = lang::Val(TxtTotal->text());
     QString pregunta = QStringLiteral(" Se imprimiran las etiquetas para ") +
                        QString::number(total) + QStringLiteral(" piezas/animales \n") +
@@ -185,59 +70,31 @@ void frmEmpaque2024::CmdPrimario_Click()
     if (ui::MsgBox(pregunta, ui::vbQuestion + ui::vbYesNo, QStringLiteral("ATENCION")) != ui::vbYes)
         return;
 
+    const estacion::Repositorio& repo = modelo_.repositorio();
     if (texto.length() < 100) {
-        texto = entradaTecleada(texto);
+        texto = repo.entradaTecleada(texto);
         cmbCortes->setEditText(texto);
         etiqueta = partesEtiqueta(texto);
     }
-    const QString textoPed = QString::number(*pedido);
 
-    if (!finalizado) {
-        pasoSilencioso([&] {
-            if (!core::gDB().ExisteEnTabla(QStringLiteral("V_MV_TROPA_EMPAQUE_CAB"), textoPed,
-                                           QStringLiteral("IDPREPARACION"), nullptr, 3))
-                Nuevo();
-        });
-        pasoSilencioso([&] {
-            qint32 cambiadas = 0;
-            estacion::ejecutar(
-                QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE_CAB SET CONTROLADOPOR = ") +
-                    textoSql(etiqueta.codigoCorte) + QStringLiteral(", FECHA_FINALIZACION = ") +
-                    core::literalFechaHora(core::FechaServidor()) +
-                    QStringLiteral(" WHERE IDPREPARACION = ") + numeroSql(*pedido),
-                &cambiadas);
-            if (mostrarErrorBase() || cambiadas < 1)
-                return;
-            LblFinalizada->setText(QStringLiteral("  FINALIZADA\n") +
-                                   lang::textOf(finalizacionPedido(*pedido)));
-            LblFinalizada->setVisible(true);
-            // The closed order takes no more boxes.
-            habilitarPesada(false);
-        });
-    }
-
-    if (!EsOvino) {
-        pasoSilencioso([&] {
-            const QString actual = lang::textOf(core::gDB().DatosTabla(
-                QStringLiteral("V_MV_TROPA_CUARTEODESP"), textoPed, QStringLiteral("Etiquetas"),
-                QStringLiteral("IDCOMPROBANTE"), 8, QStringLiteral("TC = 'EMP'")));
-            const QString lista = actual.isEmpty()
-                                      ? etiqueta.codigoEtiqueta
-                                      : actual + QStringLiteral(" , ") + etiqueta.codigoEtiqueta;
-            estacion::ejecutar(
-                QStringLiteral("UPDATE V_MV_TROPA_CUARTEODESP SET CONGELADO = ") +
-                marca(CHKCONGELADO) + QStringLiteral(", ALVACIO = ") + marca(CHKALVACIO) +
-                QStringLiteral(", FechaEmpaque = ") +
-                core::literalFechaHora(QDateTime(QDate::currentDate(), QTime(0, 0))) +
-                QStringLiteral(", Etiquetas = ") + textoSql(lista) +
-                QStringLiteral(" WHERE IDCOMPROBANTE = ") + textoSql(textoPed) +
-                QStringLiteral(" AND TC = 'EMP'"));
-            mostrarErrorBase();
-        });
-    }
+    // The model closes the order and marks a cattle order's pieces; the screen then shows the
+    // order closed.
+    estacion::CorridaEtiquetas corrida;
+    corrida.pedido = *pedido;
+    corrida.codigoCorte = etiqueta.codigoCorte;
+    corrida.codigoEtiqueta = etiqueta.codigoEtiqueta;
+    corrida.congelado = CHKCONGELADO->isChecked();
+    corrida.alvacio = CHKALVACIO->isChecked();
+    corrida.bovino = !EsOvino();
+    pasoSilencioso([&] { mostrar(modelo_.corridaEtiquetas(corrida)); });
+    pasoSilencioso([&] {
+        mostrarPieza();
+        terminarReescritura(true);
+        mostrarEstadoPedido();
+    });
 
     const qint64 tropa = qint64(lang::Val(txtFields[kIdTropa]->text()));
-    const QString seleccion = report::seleccionEtiquetasOrden(EsOvino, *pedido, tropa);
+    const QString seleccion = report::seleccionEtiquetasOrden(EsOvino(), *pedido, tropa);
 
     const QStringList archivos = report::archivosEtiquetaPrimaria(etiqueta.codigoCorte);
     QString formula0, formula1;
@@ -248,24 +105,21 @@ void frmEmpaque2024::CmdPrimario_Click()
         TxtCopias->setText(QStringLiteral("1"));
     } else {
         TxtCopias->setText(QString::number(total));
-        QString articulo;
-        pasoSilencioso([&] {
-            articulo = lang::textOf(core::gDB().DatosTabla(
-                QStringLiteral("V_MA_ARTICULOS"), etiqueta.codigoArticulo,
-                QStringLiteral("DescripAbrev"), QStringLiteral("IDARTICULO")));
-            if (CHKALVACIO->isChecked() && articulo.contains(u'/'))
-                articulo = articulo.mid(articulo.indexOf(u'/') + 1);
-            if (CHKCONGELADO->isChecked())
-                articulo = lang::textOf(core::gDB().DatosTabla(
-                    QStringLiteral("V_MA_ARTICULOS"), etiqueta.codigoArticulo,
-                    QStringLiteral("CodigoArtProveedor"), QStringLiteral("IDARTICULO")));
-        });
+        const QString articulo = repo.textoArticuloEtiqueta(
+            etiqueta.codigoArticulo, CHKALVACIO->isChecked(), CHKCONGELADO->isChecked());
         // Quotes inside the texts are doubled so that each formula stays one text.
         auto comillas = [](QString t) { return t.replace(u'\'', QStringLiteral("''")); };
         formula0 = QStringLiteral("NOMBREREP='") + comillas(etiqueta.nombre) + QStringLiteral("'");
         formula1 =
             QStringLiteral("TITULARCUIT='") + comillas(lang::Trim(articulo)) + QStringLiteral("'");
-        if (!grabarEtiquetasOrden(*this, *pedido, tropa, etiqueta.nombre))
+        // The staging rows of an earlier run must go, or its labels would print again.
+        bool borradas = false;
+        const std::optional<QString> error = repo.grabarEtiquetasOrden(
+            *pedido, tropa, etiqueta.nombre, txtFields[kFecha]->text(), CHKALVACIO->isChecked(),
+            CHKCONGELADO->isChecked(), TxtTotal->text(), borradas);
+        if (error)
+            ui::MsgBox(*error, ui::vbOKOnly);
+        if (!borradas)
             return;
     }
 

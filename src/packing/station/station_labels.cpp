@@ -1,8 +1,12 @@
-// Printing: the report driver and the label of one box (the label run and the order sheet
-// live in station_label_run.cpp and station_order_sheet.cpp).
+// Printing: the report driver, the label of one box and the order sheet ("Planilla"), whose
+// lines are staged for this workstation and shown in the engine's window (the label run lives
+// in station_label_run.cpp).
 #include "core/sesion.h"
 #include "packing/reportes/origen_conexion_principal.h"
 #include "packing/station/frm_empaque2024.h"
+#include "packing/station/mod_tropas.h"
+#include "packing/station/station_pedido.h"
+#include "packing/station/station_print.h"
 #include "platform/report/driver.h"
 #include "platform/report/engine.h"
 #include "platform/ui/dialogs.h"
@@ -49,7 +53,7 @@ void frmEmpaque2024::PrnOtrasFormulas(const QStringList& formulas, std::int16_t 
 
 void frmEmpaque2024::Imprimir(std::int32_t idCaja)
 {
-    imprimirEtiqueta(idCaja, txtFields[kCategoria]->text(), EsOvino);
+    imprimirEtiqueta(idCaja, txtFields[kCategoria]->text(), EsOvino());
 }
 
 void frmEmpaque2024::imprimirEtiqueta(std::int32_t idCaja, const QString& producto, bool ovino)
@@ -60,5 +64,26 @@ void frmEmpaque2024::imprimirEtiqueta(std::int32_t idCaja, const QString& produc
     caja.esOvino = ovino;
     caja.categoria = producto;
     caja.conexion = core::sesion().gDsnReportes;
-    report::Imprimir(motorInforme(), idCaja, caja, UltimoCodigoEtiqueta);
+    QString ultimo = modelo_.ultimoCodigoEtiqueta();
+    report::Imprimir(motorInforme(), idCaja, caja, ultimo);
+    modelo_.fijarUltimoCodigoEtiqueta(ultimo);
+}
+
+void frmEmpaque2024::cmdImprimirRomaneoInterno_Click()
+{
+    if (lang::Trim(txtFields[kFecha]->text()).isEmpty()) {
+        ui::MsgBox(QStringLiteral("debe seleccionar la FECHA"), ui::vbOKOnly);
+        return;
+    }
+    // A sheet needs an order number; any other text stages nothing.
+    const std::optional<qint32> pedido = estacion::pedidoParaImprimir(textoPedido());
+    if (!pedido)
+        return;
+    modTropas::GenerarTropaAux(*pedido, EmpaqueSecundario());
+
+    estacion::imprimirInforme(motorInforme(), report::archivoPlanilla(EmpaqueSecundario()),
+                              report::seleccionPlanilla(EmpaqueSecundario(),
+                                                        QString::number(*pedido),
+                                                        core::sesion().gPcUsuario),
+                              report::DestinoVentana, std::nullopt);
 }

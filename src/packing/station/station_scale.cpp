@@ -36,13 +36,16 @@ ScaleReader& frmEmpaque2024::lectorBalanza()
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
     lectorBalanza_ = new ScaleReader(*MSComm1, *Timer1, this);
     connect(MSComm1, &MSComm::OnComm, this, &frmEmpaque2024::MSComm1_OnComm);
-    connect(lectorBalanza_, &ScaleReader::frameReceived, this,
-            [this](const ScaleReading& lectura) {
-                // Written whatever else the window is doing; a scale that answers again after
-                // it was lost shows so.
-                txtFields[kKilos]->setText(packing::kilosDeLectura(lectura));
-                EstadoBalanza();
-            });
+    connect(lectorBalanza_, &ScaleReader::frameReceived, this, [this](const ScaleReading& lectura) {
+        // Written whatever else the window is doing; a scale that answers again after
+        // it was lost shows so. The model takes the frame as the weighing (none for the
+        // scale's error frame).
+        txtFields[kKilos]->setText(packing::kilosDeLectura(lectura));
+        modelo_.leerTrama(lectura.kind == ScaleReading::Weight
+                              ? std::optional(lang::Currency::fromDouble(lectura.kilos()))
+                              : std::nullopt);
+        EstadoBalanza();
+    });
     connect(lectorBalanza_, &ScaleReader::scaleLost, this, &frmEmpaque2024::BalanzaPerdida);
     connect(lectorBalanza_, &ScaleReader::commEvent, this, [this](int codigo) {
         packing::tratarEventoPuerto(*MSComm1, codigo,
@@ -77,6 +80,7 @@ void frmEmpaque2024::EstadoBalanza()
 // confirmed as the box's weight, and the operator is told.
 void frmEmpaque2024::BalanzaPerdida()
 {
+    modelo_.perderBalanza();
     EstadoBalanza();
     txtFields[kKilos]->clear();
     QApplication::beep();
@@ -87,6 +91,7 @@ void frmEmpaque2024::AplicarOpcionesBalanza(bool usaBalanza, bool automatica,
                                             const QString& segundos)
 {
     ChkBalanza->setChecked(usaBalanza);
+    modelo_.usarBalanza(usaBalanza);
     CMdPesar->setEnabled(usaBalanza);
     if (usaBalanza)
         AbrirComm();
@@ -111,6 +116,7 @@ void frmEmpaque2024::GrabaBalanza()
             GrabarOpcionBalanza(clave, valor);
     };
     const bool usa = ChkBalanza->isChecked();
+    modelo_.usarBalanza(usa);
     CMdPesar->setEnabled(usa);
     grabar(QStringLiteral("UsaBalanzaMenudencias"), siNo(usa));
     if (usa)
@@ -126,7 +132,12 @@ void frmEmpaque2024::GrabaBalanza()
 
 void frmEmpaque2024::CMdPesar_Click()
 {
+    // The weighing is what the scale answers to this request. The kilos keep the focus, so
+    // that Enter confirms the box once the weight is there.
+    modelo_.pedirPeso();
     lectorBalanza().request();
+    if (txtFields[kKilos]->isEnabled() && QApplication::focusWidget() == CMdPesar)
+        txtFields[kKilos]->setFocus();
 }
 
 void frmEmpaque2024::Timer1_Timer()

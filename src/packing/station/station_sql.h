@@ -29,6 +29,12 @@ inline std::optional<QString> primerError()
         return std::nullopt;
     return errores.Item(0).Description;
 }
+// The recordset stands on a row: it is open (a read that failed leaves it closed) and not at its
+// end.
+inline bool hayFila(ado::Recordset& rs)
+{
+    return rs.State() == ado::adStateOpen && !rs.EOF_();
+}
 // A field's value in its default text form; Null as the empty text.
 inline QString textoCampo(ado::Recordset& rs, const QString& campo)
 {

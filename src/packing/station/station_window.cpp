@@ -5,10 +5,8 @@
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
-#include "packing/station/box_confirmation.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_inicio.h"
-#include "packing/station/station_sql.h"
 #include "packing/station/station_steps.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/lang/lang.h"
@@ -53,12 +51,6 @@ void iniciarAplicacion()
 
 namespace
 {
-
-// A configuration value of group "DATOS" read as a number (a missing key reads as 0).
-double numeroConfigurado(const char* clave)
-{
-    return lang::Val(core::Cfg(QString::fromLatin1(clave)));
-}
 
 bool configuradoSi(const char* clave)
 {
@@ -127,24 +119,24 @@ void frmEmpaque2024::Form_Load()
     pasoSilencioso([&] { gCFondo = quint32(lang::Val(core::Cfg(QStringLiteral("CFondo")))); });
 
     const QString modo = core::sesion().gParametroAdicional;
-    Edita = esModo(modo, "Edita");
-    EmpaqueSecundario = false;
-    if (!esModo(modo, "S")) {
+    modelo_.fijarModo(esModo(modo, "Edita") ? estacion::Modo::Edicion
+                      : esModo(modo, "S")   ? estacion::Modo::Secundario
+                                            : estacion::Modo::Primario);
+    if (!EmpaqueSecundario()) {
         DisposicionPrimaria();
-        if (!Edita)
+        if (!Edita())
             pasoSilencioso([&] { SeleccionaEspecie(); });
         FrmFaena->setEnabled(true);
     } else {
-        EmpaqueSecundario = true;
         DisposicionSecundaria();
         FrmFaena->setEnabled(false);
     }
     pasoSilencioso([&] { Inicializa(); });
 
     MSFlexGrid5->setEnabled(true);
-    cmdConfirmar->setVisible(Edita);
-    LstProductos->setEnabled(!Edita);
-    if (Edita) {
+    cmdConfirmar->setVisible(Edita());
+    LstProductos->setEnabled(!Edita());
+    if (Edita()) {
         FrmBalanza->setEnabled(false);
         FrmFaena->setEnabled(false);
         ListVTropas->setEnabled(false);
@@ -169,17 +161,15 @@ void frmEmpaque2024::Form_Load()
     txtFields[kFecha]->setEnabled(false);
     pasoSilencioso([&] { CargarTropasPreparadas(); });
     pasoSilencioso([&] { cargaTropa(); });
+    pasoSilencioso([&] { MensajeFinalizado(); });
     pasoSilencioso([&] {
         const QString copias = core::Cfg(QStringLiteral("CopiasEmpaquePrimario"));
         TxtCopias->setText(lang::Val(copias) == 0 ? QStringLiteral("1") : lang::Trim(copias));
     });
     // In primary packing the piece field has the focus when the window first shows.
-    if (!EmpaqueSecundario)
+    if (!EmpaqueSecundario())
         txtFields[kPieza]->setFocus();
-    pasoSilencioso([&] {
-        core::gDB().EjecutaConsultaSQL(
-            confirmacion::sentenciaContextoSesion(core::sesion().gUsuarioSesion));
-    });
+    pasoSilencioso([&] { modelo_.repositorio().contextoSesion(); });
 }
 
 void frmEmpaque2024::Form_Unload()
@@ -196,21 +186,18 @@ void frmEmpaque2024::Form_Unload()
 
 void frmEmpaque2024::Inicializa()
 {
-    FrmFaena->setEnabled(!EmpaqueSecundario);
+    FrmFaena->setEnabled(!EmpaqueSecundario());
     ListVTropas->setEnabled(true);
     FrmBalanza->setEnabled(false);
     cmdConfirmar->setEnabled(false);
     pintarColor(QApplication::palette().color(QPalette::Button));
 
-    PesoMinimo = numeroConfigurado("Romaneo_PesoMinimoValido");
-    if (PesoMinimo == 0)
-        PesoMinimo = 5;
-    PesoMaximo = numeroConfigurado("Romaneo_PesoMaximoValido");
-    if (PesoMaximo == 0)
-        PesoMaximo = 600;
-    lblMinimo->setText(QStringLiteral("Minimo Permitido : ") + lang::textOf(PesoMinimo) +
+    // The reset ends the piece, the weighing and any rewrite.
+    modelo_.cancelar();
+    modelo_.leerLimites();
+    lblMinimo->setText(QStringLiteral("Minimo Permitido : ") + lang::textOf(PesoMinimo()) +
                        QStringLiteral(" kg"));
-    lblMaximo->setText(QStringLiteral("Maximo Permitido : ") + lang::textOf(PesoMaximo) +
+    lblMaximo->setText(QStringLiteral("Maximo Permitido : ") + lang::textOf(PesoMaximo()) +
                        QStringLiteral(" kg"));
 
     LstProductos->clear();
@@ -218,7 +205,7 @@ void frmEmpaque2024::Inicializa()
     lblCategoria->clear();
     txtFields[kCategoria]->clear();
     txtFields[kSecuencia]->clear();
-    if (Edita)
+    if (Edita())
         lblTitulo->setText(QStringLiteral("EDICION DE EMPAQUE"));
     terminarReescritura(false);
     lblTitulo->repaint();
@@ -246,14 +233,14 @@ void frmEmpaque2024::DetalleOnOff(bool activo)
 
 void frmEmpaque2024::DetalleOnOffEempaqueSec()
 {
-    if (EmpaqueSecundario) {
+    if (EmpaqueSecundario()) {
         for (QWidget* w : {static_cast<QWidget*>(cmbCortes), static_cast<QWidget*>(CmdPrimario),
                            static_cast<QWidget*>(CmdCargar), static_cast<QWidget*>(CmdOtro),
                            static_cast<QWidget*>(CmdBorrar), static_cast<QWidget*>(CmdNueva)})
             w->setEnabled(false);
         txtFields[kCategoria]->setEnabled(true);
     }
-    FrmFaena->setEnabled(!EmpaqueSecundario);
+    FrmFaena->setEnabled(!EmpaqueSecundario());
 }
 
 void frmEmpaque2024::pintarColor(const QColor& color)

@@ -1,19 +1,13 @@
-// The order sheet ("Planilla"): the order's lines staged for this workstation and the sheet's
-// report run on them, in the engine's window.
+// The staging of the order sheet ("Planilla"): the order's lines written as this workstation's
+// rows of V_MV_TROPA_AUX for the sheet's report.
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "core/utilidades/funciones.h"
 #include "core/utilidades/globales.h"
-#include "packing/station/frm_empaque2024.h"
 #include "packing/station/mod_tropas.h"
-#include "packing/station/station_pedido.h"
-#include "packing/station/station_print.h"
 #include "packing/station/station_sql.h"
 #include "platform/lang/lang.h"
-#include "platform/report/driver.h"
 #include "platform/ui/dialogs.h"
-
-#include <QLineEdit>
 
 namespace
 {
@@ -159,21 +153,3 @@ void GenerarTropaAux(std::int32_t pedido, bool empaqueSecundario)
 }
 
 } // namespace modTropas
-
-void frmEmpaque2024::cmdImprimirRomaneoInterno_Click()
-{
-    if (lang::Trim(txtFields[kFecha]->text()).isEmpty()) {
-        ui::MsgBox(QStringLiteral("debe seleccionar la FECHA"), ui::vbOKOnly);
-        return;
-    }
-    // A sheet needs an order number; any other text stages nothing.
-    const std::optional<qint32> pedido = estacion::pedidoParaImprimir(textoPedido());
-    if (!pedido)
-        return;
-    modTropas::GenerarTropaAux(*pedido, EmpaqueSecundario);
-
-    estacion::imprimirInforme(motorInforme(), report::archivoPlanilla(EmpaqueSecundario),
-                              report::seleccionPlanilla(EmpaqueSecundario, QString::number(*pedido),
-                                                        core::sesion().gPcUsuario),
-                              report::DestinoVentana, std::nullopt);
-}

@@ -1,0 +1,229 @@
+// The packing station's state and rules, without a widget: the mode and species, the loaded
+// order with its finishing date as the database gave it, the accepted piece, the weighing, the
+// box chosen for a rewrite, and the order's pieces and boxes. Its operations are the operator's
+// steps; each returns what came of it (accepted, refused with the Spanish text, a question to
+// ask) and the window shows that. A box is written in one place, after every rule is checked
+// there; deleting, rewriting and marking pass the same checks.
+#pragma once
+
+#include "packing/station/modelo/especie.h"
+#include "packing/station/modelo/pieza.h"
+#include "packing/station/modelo/repositorio.h"
+#include "packing/station/modelo/resultado.h"
+#include "platform/lang/lang.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace estacion
+{
+
+// The three ways the station works, fixed when it starts.
+enum class Modo { Primario, Secundario, Edicion };
+
+// The production order the station works on, as its header read.
+struct Pedido {
+    qint32 numero = 0;
+    bool conCabecera = false;
+    QVariant finalizacion; // Null while open (or without a header)
+    QString controladoPor;
+    QString lote; // the lot of its first piece accepted since it was loaded ("Tropa")
+    bool finalizado() const { return !lang::isNull(finalizacion); }
+};
+
+// The weight for the next box: a whole frame of the scale read after the last request, or the
+// kilos typed while the scale is not in use.
+struct Pesada {
+    enum Origen { Balanza, Tecleada };
+    lang::Currency kilos;
+    Origen origen = Balanza;
+};
+
+// What the operator gives for a box: the product, pieces and marks as typed, and the order number
+// the screen shows.
+struct DatosCaja {
+    QString producto;
+    QString piezas;
+    bool congelado = false;
+    bool alvacio = false;
+    QString pedido;
+};
+
+// Texts the model refuses with, for its callers and tests.
+inline const QString kSinPieza =
+    QStringLiteral("No hay pieza aceptada: cargue una pieza valida antes de confirmar la caja!");
+inline const QString kSinPesada =
+    QStringLiteral("No hay pesada de la balanza para esta caja: presione PESAR.");
+inline const QString kPiezaInexistente = QStringLiteral("Pieza inexistente!");
+
+class Modelo
+{
+  public:
+    explicit Modelo(Repositorio repositorio = {});
+
+    Repositorio& repositorio() { return repo_; }
+
+    // ---- Mode, species, limits, scale -------------------------------------------------------
+    void fijarModo(Modo modo) { modo_ = modo; }
+    Modo modo() const { return modo_; }
+    bool edita() const { return modo_ == Modo::Edicion; }
+    bool secundario() const { return modo_ == Modo::Secundario; }
+    // The species the operator chose (at start, with "Nueva "). An order's stored cut code says
+    // its own species over it.
+    void elegirEspecie(Especie especie);
+    Especie especieElegida() const { return especieElegida_; }
+    // The species the loaded order is packed as.
+    Especie especie() const { return especie_; }
+    // Reads the weight limits of the configuration.
+    void leerLimites();
+    void fijarLimites(double minimo, double maximo);
+    double pesoMinimo() const { return pesoMinimo_; }
+    double pesoMaximo() const { return pesoMaximo_; }
+    // Whether the scale is in use: its frames make the weighing, else the typed kilos.
+    void usarBalanza(bool usa);
+    bool usaBalanza() const { return usaBalanza_; }
+
+    // ---- The order ------------------------------------------------------------------------
+    qint32 pedidoAlIniciar() const;
+    // "Cargar": opens the order the text names (a whole number), its pieces listed and its boxes
+    // read; any piece, weighing and rewrite end. A text that is no order number opens none.
+    Resultado cargar(const QString& textoPedido);
+    const std::optional<Pedido>& pedido() const { return pedido_; }
+    // The order's state as the database gives it now (another station may have finished it).
+    bool pedidoFinalizado();
+    // "Nueva ": the question to ask when the last order is in use (Pregunta), or none.
+    Resultado preguntarNueva();
+    // "Nueva " after the question (or without one), of the species chosen: the piece, weighing
+    // and rewrite under way end, and `numero` is the order to load: the last one again, or a new
+    // one whose header is made (the order loaded before when that fails).
+    Resultado nueva(Especie especie, qint32& numero);
+    // The finishing date of an order's header as the database gives it now (Null: open or no
+    // header).
+    QVariant finalizacionDe(qint32 pedido) const;
+    // "Finalizar": its question, then the finishing itself.
+    Resultado preguntarFinalizar(const QString& textoPedido) const;
+    Resultado finalizar(const QString& textoPedido);
+    // "Cancelar", and the screen's reset: the piece, the weighing and any rewrite end.
+    void cancelar();
+    // The label run: closes the order while it is open (creating its header when it has none)
+    // and marks a cattle order's pieces; any rewrite ends.
+    Resultado corridaEtiquetas(CorridaEtiquetas corrida);
+    // The label code of the last sheep box label, or the order's stored cut code.
+    const QString& ultimoCodigoEtiqueta() const { return ultimoCodigoEtiqueta_; }
+    void fijarUltimoCodigoEtiqueta(const QString& codigo) { ultimoCodigoEtiqueta_ = codigo; }
+
+    // ---- Pieces ---------------------------------------------------------------------------
+    // A piece code typed, scanned, chosen or clicked: identified, checked and marked for the
+    // loaded order (the one the screen shows, `pedidoEnPantalla`, when given). Accepted, it is
+    // the piece of the next boxes and ends any rewrite; refused, no piece is left accepted.
+    Resultado identificarPieza(const QString& codigo, const QString& pedidoEnPantalla = {});
+    // The accepted piece marked again with the actual weight typed ("Kg Actual").
+    Resultado remarcarPieza(const QString& kilosActual);
+    // "Borrar" under the piece list: the piece freed where it holds the order's mark.
+    Resultado quitarPieza(ClasePieza clase, qint64 idStock);
+    const std::optional<Pieza>& pieza() const { return pieza_; }
+    // The last identification was refused: its detail is gone.
+    bool piezaRechazada() const { return piezaRechazada_; }
+    // The order's pieces, one per row, in the order they were listed.
+    const QList<Pieza>& piezas() const { return piezas_; }
+    // The order's pieces listed again from their marks; those that cannot be read are told.
+    Resultado releerPiezas();
+    // A piece found by the look-up of free halves: its code, "" when it cannot be built.
+    QString codigoDeStock(const QString& idStock) const { return repo_.codigoDeStock(idStock); }
+
+    // ---- Products and lists ---------------------------------------------------------------
+    // The product check that Enter and every box apply: the article exists and is of the
+    // order's species (and, for cattle, of the boning type and group "B"). Accepted, the
+    // description is the message and `leido` the article.
+    Resultado verificarProducto(const QString& codigo, Producto* leido = nullptr) const;
+    // A weight typed in a field checked against the limits (the minimum's message first).
+    Resultado verificarLimites(const QString& kilos) const;
+    // The cut list for the order's species, copied into the product list when it holds any.
+    void cargarCortes();
+    // The product list after a piece: the boning type's articles of group "O" (every article
+    // without a type, none for type "MND"); its title.
+    void cargarArticulos();
+    const QStringList& cortes() const { return cortes_; }
+    const QStringList& productos() const { return productos_; }
+    const QString& tituloProductos() const { return tituloProductos_; }
+    // The entry of the cut list whose code (its last ten characters) is `codigo`; -1 for none.
+    int indiceCorte(const QString& codigo) const;
+
+    // ---- The weighing ---------------------------------------------------------------------
+    void pedirPeso();
+    // A whole frame of the scale: its weight, or nothing for the scale's error frame.
+    void leerTrama(std::optional<lang::Currency> kilos);
+    void teclearKilos(const QString& texto);
+    void perderBalanza();
+    const std::optional<Pesada>& pesada() const { return pesada_; }
+
+    // ---- Boxes ----------------------------------------------------------------------------
+    const QList<Caja>& cajas() const { return cajas_; }
+    const Caja* caja(qint32 id) const;
+    // The loaded order's boxes read again; a box chosen before is chosen no more.
+    void leerCajas();
+    // A click on a box of the grid: the next confirmation rewrites it (outside edit mode), and
+    // "Reimprimir/Modificar" and "Borrar" act on it.
+    Resultado elegirCaja(qint32 id);
+    // A click on a row without a box: nothing is chosen; any rewrite ends.
+    void soltarCaja();
+    std::optional<qint32> cajaElegida() const { return cajaElegida_; }
+    // A confirmation would rewrite the chosen box instead of adding one.
+    bool reescrituraArmada() const { return cajaElegida_.has_value() && !edita(); }
+    // "Confirma Pesada": a new box of the accepted piece, or the rewrite of the chosen box.
+    Resultado confirmar(const DatosCaja& datos);
+    // "Borrar": its question, then the deletion of the chosen box.
+    Resultado preguntarBorrado() const;
+    Resultado borrarCaja();
+    // "Reimprimir/Modificar": the chosen box's weight and product written (0 kilos deletes it).
+    Resultado modificarUno(const QString& kilos, const QString& producto);
+    // Edit mode's "Confirmar Modificacion": the grid's rows written back onto the order's shown
+    // boxes (a shown box not among them is deleted); the boxes whose weight or pieces changed,
+    // with their product, in `reescritas`.
+    Resultado reescribirPedido(const QList<FilaEdicion>& filas,
+                               QList<std::pair<qint32, QString>>& reescritas);
+    // The next box number of the loaded order.
+    std::int16_t siguienteSecuencia() const;
+
+  private:
+    enum class Escritura { CajaNueva, Reescritura, Borrado, Marca };
+    // The rules every write passes before anything is written: the order loaded (and the one
+    // the screen shows) and, where the mode requires it, still open in the database.
+    std::optional<Resultado> verificarPedido(Escritura escritura, const QString& pedidoEnPantalla);
+    std::optional<Resultado> verificarPesada(lang::Currency& kilos) const;
+    std::optional<Resultado> verificarProductoDeCaja(const QString& producto);
+    void terminarPieza();
+    void terminarReescritura() { cajaElegida_.reset(); }
+    void aplicarCabecera(const std::optional<Cabecera>& cabecera);
+    // Lists the order's marked pieces, their marks renewed while the order is open; the texts of
+    // those that could not be read.
+    QStringList listarPiezas();
+    // Reads a piece by its code: its detail, or the refusal.
+    Resultado leerPieza(const CodigoPieza& codigo, Pieza& pieza);
+    void agregarALista(const Pieza& pieza);
+
+    Repositorio repo_;
+    Modo modo_ = Modo::Primario;
+    Especie especie_ = Especie::Bovina;        // the loaded order's
+    Especie especieElegida_ = Especie::Bovina; // the operator's choice
+    double pesoMinimo_ = 5;
+    double pesoMaximo_ = 600;
+    bool usaBalanza_ = false;
+    bool esperandoTrama_ = false;
+    std::optional<Pedido> pedido_;
+    std::optional<Pieza> pieza_;
+    bool piezaRechazada_ = false;
+    std::optional<Pesada> pesada_;
+    std::optional<qint32> cajaElegida_;
+    QList<Pieza> piezas_;
+    QList<Caja> cajas_;
+    QStringList cortes_;
+    QStringList productos_;
+    QString tituloProductos_;
+    QString ultimoCodigoEtiqueta_;
+    // "Nueva ": the number to work on, and whether its header must be made.
+    std::optional<std::pair<qint32, bool>> planNueva_;
+};
+
+} // namespace estacion

@@ -1,0 +1,285 @@
+// The station model's boxes: the rules every write of a box or a mark passes before anything is
+// written (the order loaded and still open where the mode asks it, the piece, the product, the
+// weighing and its limits, the chosen box), the one place a box is written, and the corrections
+// of a chosen box.
+#include "packing/station/modelo/modelo.h"
+
+#include "core/utilidades/globales.h"
+#include "packing/station/box_confirmation.h"
+#include "packing/station/station_pedido.h"
+
+namespace estacion
+{
+namespace
+{
+
+const QString kAviso = QStringLiteral("Aviso");
+
+lang::Currency kilosDe(const QVariant& kg)
+{
+    return lang::Currency::fromDouble(kg.toDouble());
+}
+
+} // namespace
+
+std::optional<Resultado> Modelo::verificarPedido(Escritura escritura,
+                                                 const QString& pedidoEnPantalla)
+{
+    if (!pedido_)
+        return Resultado::rechazado(
+            QStringLiteral("No hay una orden de produccion cargada: presione Cargar."), kAviso);
+    // The write goes to the order the screen shows, and that is the loaded one.
+    if (!pedidoEnPantalla.isNull() && numeroPedido(pedidoEnPantalla) != pedido_->numero)
+        return Resultado::rechazado(
+            QStringLiteral("La orden de produccion ") + lang::Trim(pedidoEnPantalla) +
+                QStringLiteral(" no esta cargada: presione Cargar para trabajar en ella."),
+            kAviso);
+    if (escritura == Escritura::CajaNueva && edita())
+        return Resultado::rechazado(QStringLiteral("En la edicion de empaque no se agregan cajas."),
+                                    kAviso);
+    // A finished order, here or at another station, takes no more pieces; in primary packing no
+    // box of it changes either. Secondary packing packs the outer boxes of finished orders, and
+    // edit mode corrects them.
+    const bool exigeAbierto = escritura == Escritura::Marca || modo_ == Modo::Primario;
+    if (!pedidoFinalizado() || !exigeAbierto)
+        return std::nullopt;
+    static const QString kQue[] = {
+        QStringLiteral("mas cajas"), QStringLiteral("cambios en sus cajas"),
+        QStringLiteral("cambios en sus cajas"), QStringLiteral("mas piezas")};
+    return Resultado::rechazado(QStringLiteral("La orden de produccion ") +
+                                    QString::number(pedido_->numero) +
+                                    QStringLiteral(" esta finalizada: no admite ") +
+                                    kQue[int(escritura)] + QStringLiteral("."),
+                                kAviso);
+}
+
+std::optional<Resultado> Modelo::verificarPesada(lang::Currency& kilos) const
+{
+    if (!pesada_)
+        return Resultado::rechazado(kSinPesada, kAviso, ui::vbExclamation);
+    kilos = pesada_->kilos;
+    const QStringList fuera = confirmacion::mensajesLimites(kilos, pesoMinimo_, pesoMaximo_);
+    if (fuera.isEmpty())
+        return std::nullopt;
+    Resultado r = Resultado::rechazado(fuera.first(), kAviso, ui::vbCritical);
+    r.siguientes = fuera.mid(1);
+    return r;
+}
+
+std::optional<Resultado> Modelo::verificarProductoDeCaja(const QString& producto)
+{
+    Resultado r = verificarProducto(producto);
+    if (r.acepto())
+        return std::nullopt;
+    r.titulo = kAviso;
+    return r;
+}
+
+const Caja* Modelo::caja(qint32 id) const
+{
+    for (const Caja& c : cajas_)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+void Modelo::leerCajas()
+{
+    terminarReescritura();
+    cajas_ = pedido_ ? repo_.cajas(pedido_->numero) : QList<Caja>();
+}
+
+Resultado Modelo::elegirCaja(qint32 id)
+{
+    if (!caja(id)) {
+        soltarCaja();
+        return Resultado::rechazado(QString());
+    }
+    cajaElegida_ = id;
+    return Resultado::aceptado();
+}
+
+void Modelo::soltarCaja()
+{
+    terminarReescritura();
+}
+
+std::int16_t Modelo::siguienteSecuencia() const
+{
+    return pedido_ ? repo_.siguienteSecuencia(pedido_->numero) : std::int16_t(1);
+}
+
+Resultado Modelo::confirmar(const DatosCaja& datos)
+{
+    const qint32 piezas = lang::CLng(lang::Val(datos.piezas));
+    if (lang::Trim(datos.producto).isEmpty())
+        return Resultado::rechazado(QStringLiteral("Debe informar el articulo!"), kAviso);
+    if (piezas == 0)
+        return Resultado::rechazado(
+            QStringLiteral("Debe informar la cantidad de piezas para la caja!"), kAviso);
+    const bool reescritura = reescrituraArmada();
+    // A rewrite keeps its box's product; a new box's product passes the check Enter applies.
+    if (!reescritura)
+        if (auto refusal = verificarProductoDeCaja(datos.producto))
+            return *refusal;
+    if (auto refusal = verificarPedido(reescritura ? Escritura::Reescritura : Escritura::CajaNueva,
+                                       datos.pedido))
+        return *refusal;
+    // In primary packing a new box is of the accepted piece of this order: its lot, sheet and
+    // key, never what a field was left holding.
+    const bool conPieza = modo_ == Modo::Primario && !reescritura;
+    if (conPieza && (!pieza_ || pieza_->pedido != pedido_->numero || pieza_->especie != especie_))
+        return Resultado::rechazado(kSinPieza, kAviso);
+    lang::Currency kilos;
+    if (auto refusal = verificarPesada(kilos))
+        return *refusal;
+
+    Escrito escrito;
+    if (reescritura) {
+        escrito = repo_.reescribirCaja(*cajaElegida_, pedido_->numero, kilos, piezas);
+    } else {
+        CajaNueva caja;
+        caja.pedido = pedido_->numero;
+        if (pieza_) {
+            caja.planilla = lang::Val(pieza_->planilla);
+            caja.lote = qint64(lang::Val(pieza_->lote));
+            caja.claveRomaneo = pieza_->claveRomaneo();
+        }
+        caja.peso = kilos;
+        caja.producto = datos.producto;
+        caja.piezas = piezas;
+        caja.congelado = datos.congelado;
+        caja.alvacio = datos.alvacio;
+        escrito = repo_.insertarCaja(caja);
+    }
+    if (escrito.abandonado)
+        return Resultado::rechazado(QString());
+    if (escrito.error)
+        return Resultado::rechazado(*escrito.error, kAviso, ui::vbOKOnly);
+
+    // The weighing went into this box: the next one needs its own.
+    pesada_.reset();
+    esperandoTrama_ = false;
+    if (reescritura) {
+        for (Caja& c : cajas_)
+            if (c.id == escrito.idCaja) {
+                c.kg = kilos.toDouble();
+                c.bultos = piezas;
+            }
+        terminarReescritura();
+    } else if (escrito.caja) {
+        cajas_.append(*escrito.caja);
+    } else if (const std::optional<Caja> leida = repo_.caja(escrito.idCaja)) {
+        cajas_.append(*leida);
+    }
+    Resultado r = Resultado::aceptado();
+    r.idCaja = escrito.idCaja;
+    return r;
+}
+
+Resultado Modelo::preguntarBorrado() const
+{
+    if (!cajaElegida_)
+        return Resultado::rechazado(QString());
+    return Resultado::pregunta(QStringLiteral("Esta seguro de borrar el registro seleccionado?"),
+                               QStringLiteral("Atencion"));
+}
+
+Resultado Modelo::borrarCaja()
+{
+    if (!cajaElegida_)
+        return Resultado::rechazado(QString());
+    if (auto refusal = verificarPedido(Escritura::Borrado, QString()))
+        return *refusal;
+    const qint32 id = *cajaElegida_;
+    const Escrito escrito = repo_.borrarCaja(id, pedido_->numero);
+    if (escrito.error)
+        return Resultado::rechazado(*escrito.error, kAviso, ui::vbCritical);
+    cajas_.removeIf([&](const Caja& c) { return c.id == id; });
+    terminarReescritura();
+    Resultado r = Resultado::aceptado();
+    r.idCaja = id;
+    return r;
+}
+
+Resultado Modelo::modificarUno(const QString& kilosTexto, const QString& producto)
+{
+    if (!cajaElegida_)
+        return Resultado::rechazado(QString());
+    const qint32 id = *cajaElegida_;
+    const Caja* c = caja(id);
+    const lang::Currency kilos = core::gFunciones().ValorMoneda(lang::Trim(kilosTexto));
+    // No kilos deletes the box, asked as "Borrar" asks.
+    if (kilos.isZero())
+        return preguntarBorrado();
+    if (auto refusal = verificarPedido(Escritura::Reescritura, QString()))
+        return *refusal;
+    Resultado hecho = Resultado::aceptado();
+    hecho.idCaja = id;
+    // The box's own weight is only printed again; another weight must be the weighing.
+    if (kilos == kilosDe(c->kg)) {
+        terminarReescritura();
+        return hecho;
+    }
+    lang::Currency pesados;
+    if (auto refusal = verificarPesada(pesados))
+        return *refusal;
+    if (pesados != kilos)
+        return Resultado::rechazado(kSinPesada, kAviso, ui::vbExclamation);
+    const QString articulo = producto.isEmpty() ? c->articulo : producto;
+    const Escrito escrito = repo_.modificarCaja(id, pedido_->numero, kilos, articulo);
+    if (escrito.error)
+        return Resultado::rechazado(*escrito.error, kAviso, ui::vbCritical);
+    for (Caja& caja : cajas_)
+        if (caja.id == id)
+            caja.kg = kilos.toDouble();
+    pesada_.reset();
+    terminarReescritura();
+    return hecho;
+}
+
+Resultado Modelo::reescribirPedido(const QList<FilaEdicion>& filas,
+                                   QList<std::pair<qint32, QString>>& reescritas)
+{
+    reescritas.clear();
+    if (auto refusal = verificarPedido(Escritura::Reescritura, QString()))
+        return *refusal;
+    // Only boxes shown in the grid are written back; a shown box not among the rows goes.
+    QList<FilaEdicion> escritas;
+    QList<qint32> borradas;
+    for (const FilaEdicion& f : filas) {
+        const Caja* c = caja(f.id);
+        if (!c)
+            continue;
+        escritas.append(f);
+        // A box that now weighs or holds something else needs its label again.
+        if (f.kg != kilosDe(c->kg) ||
+            f.bultos != lang::textOf(core::gFunciones().SinNulo(c->bultos)))
+            reescritas.append({f.id, c->articulo});
+    }
+    // A box without an article is never shown, so never edited: it stays as it is.
+    for (const Caja& c : cajas_) {
+        const bool escrita = std::any_of(escritas.cbegin(), escritas.cend(),
+                                         [&](const FilaEdicion& f) { return f.id == c.id; });
+        if (!escrita && !c.articulo.isEmpty())
+            borradas.append(c.id);
+    }
+    if (const auto error = repo_.reescribirPedido(pedido_->numero, escritas, borradas)) {
+        reescritas.clear();
+        return Resultado::rechazado(*error, kAviso, ui::vbCritical);
+    }
+    // The boxes as they were written: nothing is read again after the commit.
+    cajas_.removeIf([&](const Caja& c) { return borradas.contains(c.id); });
+    for (Caja& c : cajas_)
+        for (const FilaEdicion& f : std::as_const(escritas))
+            if (f.id == c.id) {
+                c.kg = f.kg.toDouble();
+                c.secuencia = f.secuencia;
+                c.bultos = f.bultos;
+                c.observaciones = f.observaciones;
+            }
+    terminarReescritura();
+    return Resultado::aceptado(QStringLiteral("Finalizado correctamente!"), kAviso);
+}
+
+} // namespace estacion

@@ -1,0 +1,228 @@
+// The station model's pieces: a code identified in the quartering table or in the weight list and
+// the carcass stock, refused when it is not found, not yet in stock, taken by another order or of
+// another species than the order's, and accepted by the mark that takes it for the order; the
+// order's piece list, the mark renewed with an actual weight, and a piece freed.
+#include "packing/station/modelo/modelo.h"
+
+#include "core/utilidades/globales.h"
+
+namespace estacion
+{
+namespace
+{
+
+const QString kFaenaNoFinalizada =
+    QStringLiteral("LA FAENA AUN NO ESTA FINALIZADA O NO EXISTE, DEBE FINALIZAR EL ROMANEO "
+                   "ANTES DE PROCESAR ESTA PIEZA");
+const QString kPiezaProcesada = QStringLiteral("ESTA PIEZA FUE PROCESADA ");
+
+bool igual(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Whether a mark column's text leaves the piece to this order: empty, or this order's.
+bool libreOPropia(const QString& marca, qint32 pedido)
+{
+    const QString m = lang::Trim(marca);
+    return m.isEmpty() || igual(m, QString::number(pedido));
+}
+
+} // namespace
+
+Resultado Modelo::leerPieza(const CodigoPieza& codigo, Pieza& p)
+{
+    const Repositorio& repo = repo_;
+    p.codigo = codigo;
+    p.pedido = pedido_->numero;
+    p.lado = codigo.letra;
+    if (codigo.clase == ClasePieza::Cuarteo) {
+        const std::optional<FilaCuarteo> fila = repo.cuarteo(codigo.numero);
+        if (!fila)
+            return Resultado::rechazado(kFaenaNoFinalizada);
+        p.lote = fila->lote;
+        p.planilla = fila->planilla;
+        p.secuencia = fila->secuencia;
+        p.kilos = fila->kilos;
+        p.kilosActual = fila->kilos;
+        p.articulo = fila->articulo;
+        p.fechaFaena = lang::Trim(fila->fechaElaboracion);
+        // A cut taken by another order is refused as a half is.
+        if (!libreOPropia(fila->marca, p.pedido))
+            return Resultado::rechazado(kPiezaProcesada + fila->marca);
+        p.idStock = qint64(lang::Val(fila->id));
+    } else {
+        const std::optional<FilaRomaneo> fila = repo.romaneo(codigo.numero);
+        if (!fila)
+            return Resultado::rechazado(kPiezaInexistente);
+        p.lote = lang::Trim(fila->lote);
+        p.planilla = lang::Trim(fila->planilla);
+        p.secuencia = fila->secuencia;
+        p.kilos = igual(codigo.letra, QStringLiteral("D")) ? fila->kgd : fila->kgi;
+        p.kilosActual = p.kilos;
+        p.articulo = fila->categoria;
+        // The carcass stock row of this half: without it the weight list is not closed yet.
+        const std::optional<FilaStock> stock =
+            repo.stockDeMedia(p.lote, p.planilla, p.secuencia, p.articulo, p.lado);
+        if (!stock)
+            return Resultado::rechazado(kFaenaNoFinalizada);
+        if (!libreOPropia(stock->marca, p.pedido))
+            return Resultado::rechazado(kPiezaProcesada + stock->marca);
+        p.fechaFaena = lang::Trim(stock->fecha);
+        p.idStock = qint64(lang::Val(stock->id));
+        if (core::gFunciones().ValorMoneda(stock->kgCuarteo) > lang::Currency())
+            p.kilosActual = stock->kgCuarteo;
+    }
+    const Articulo articulo = repo.articulo(p.articulo);
+    p.rubro = articulo.rubro;
+    p.descripcion = articulo.descripcion;
+    p.especie = especieDeRubro(p.rubro).value_or(especie_);
+    return Resultado::aceptado();
+}
+
+Resultado Modelo::identificarPieza(const QString& texto, const QString& pedidoEnPantalla)
+{
+    if (lang::Trim(texto).isEmpty())
+        return Resultado::rechazado(QStringLiteral("debe informar la pieza"), QString());
+    // Whatever the code, nothing of an earlier piece stays accepted while this one is read.
+    terminarPieza();
+    piezaRechazada_ = true;
+    if (auto refusal = verificarPedido(Escritura::Marca, pedidoEnPantalla))
+        return *refusal;
+    const std::optional<CodigoPieza> codigo = leerCodigoPieza(texto);
+    if (!codigo)
+        return Resultado::rechazado(kPiezaInexistente);
+    Pieza p;
+    p.tecleado = lang::Trim(texto);
+    if (Resultado r = leerPieza(*codigo, p); !r.acepto())
+        return r;
+    // Only a piece of the order's species is packed into it; a piece whose article tells no
+    // species cannot be told apart.
+    if (!especieDeRubro(p.rubro))
+        return Resultado::rechazado(QStringLiteral("No se conoce la especie de la pieza ") +
+                                    codigo->texto() + QStringLiteral(" (articulo ") +
+                                    lang::Trim(p.articulo) + QStringLiteral("): no se acepta."));
+    if (p.especie != especie_)
+        return Resultado::rechazado(QStringLiteral("La pieza ") + codigo->texto() +
+                                    QStringLiteral(" es de especie ") + nombreEspecie(p.especie) +
+                                    QStringLiteral(": esta estacion empaca especie ") +
+                                    nombreEspecie(especie_) + QStringLiteral(". No se acepta."));
+    const Marca marca = repo_.marcar(p.codigo.clase, p.idStock, p.pedido,
+                                     core::gFunciones().ValorMoneda(p.kilosActual));
+    if (marca.error)
+        return Resultado::rechazado(*marca.error, QString(), ui::vbOKOnly);
+    if (!marca.tomada)
+        return Resultado::rechazado(kPiezaProcesada + marca.duenio);
+
+    // The piece the next boxes take: any rewrite of an earlier box ends.
+    pieza_ = p;
+    piezaRechazada_ = false;
+    terminarReescritura();
+    agregarALista(p);
+    if (pedido_->lote.isEmpty())
+        pedido_->lote = lang::Trim(p.lote);
+    if (productos_.isEmpty())
+        cargarArticulos();
+    return Resultado::aceptado();
+}
+
+Resultado Modelo::remarcarPieza(const QString& kilosActual)
+{
+    if (!pieza_)
+        return Resultado::rechazado(QString());
+    if (auto refusal = verificarPedido(Escritura::Marca, QString()))
+        return *refusal;
+    const Marca marca = repo_.marcar(pieza_->codigo.clase, pieza_->idStock, pieza_->pedido,
+                                     core::gFunciones().ValorMoneda(kilosActual));
+    if (marca.error)
+        return Resultado::rechazado(*marca.error, QString(), ui::vbOKOnly);
+    if (!marca.tomada) {
+        // Another order holds it now: it is no piece of this one any more.
+        const Pieza perdida = *pieza_;
+        piezas_.removeIf([&](const Pieza& p) {
+            return p.codigo.clase == perdida.codigo.clase && p.idStock == perdida.idStock;
+        });
+        terminarPieza();
+        piezaRechazada_ = true;
+        return Resultado::rechazado(kPiezaProcesada + marca.duenio);
+    }
+    pieza_->kilosActual = kilosActual;
+    agregarALista(*pieza_);
+    return Resultado::aceptado();
+}
+
+Resultado Modelo::quitarPieza(ClasePieza clase, qint64 idStock)
+{
+    if (auto refusal = verificarPedido(Escritura::Marca, QString()))
+        return *refusal;
+    if (const auto error = repo_.liberar(clase, idStock, pedido_->numero))
+        return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
+    // A piece no longer of the order goes from the list and packs no more boxes; one whose mark
+    // was gone already goes too.
+    piezas_.removeIf(
+        [&](const Pieza& p) { return p.codigo.clase == clase && p.idStock == idStock; });
+    if (pieza_ && pieza_->codigo.clase == clase && pieza_->idStock == idStock)
+        terminarPieza();
+    return Resultado::aceptado();
+}
+
+Resultado Modelo::releerPiezas()
+{
+    piezas_.clear();
+    if (!pedido_)
+        return Resultado::rechazado(QString());
+    const QStringList avisos = listarPiezas();
+    Resultado r = Resultado::aceptado(avisos.value(0), kAvisoOperador);
+    r.siguientes = avisos.mid(1);
+    return r;
+}
+
+void Modelo::agregarALista(const Pieza& pieza)
+{
+    // One entry per piece: its identity within its own table. A listed piece keeps its entry
+    // as it was listed; only its actual weight follows the mark.
+    for (Pieza& p : piezas_)
+        if (p.codigo.clase == pieza.codigo.clase && p.idStock == pieza.idStock) {
+            p.kilosActual = pieza.kilosActual;
+            return;
+        }
+    piezas_.append(pieza);
+}
+
+QStringList Modelo::listarPiezas()
+{
+    QStringList avisos;
+    if (edita())
+        return avisos;
+    for (const QString& texto : repo_.codigosMarcados(pedido_->numero)) {
+        const std::optional<CodigoPieza> codigo = leerCodigoPieza(texto);
+        if (!codigo) {
+            avisos << (lang::Trim(texto).isEmpty() ? QStringLiteral("debe informar la pieza")
+                                                   : kPiezaInexistente);
+            continue;
+        }
+        Pieza p;
+        p.tecleado = texto;
+        if (Resultado r = leerPieza(*codigo, p); !r.acepto()) {
+            avisos << r.mensaje;
+            continue;
+        }
+        // The mark is renewed only where a piece may still be marked: an open order, a piece
+        // of its species.
+        if (!pedido_->finalizado() && especieDeRubro(p.rubro) == especie_)
+            repo_.marcar(p.codigo.clase, p.idStock, p.pedido,
+                         core::gFunciones().ValorMoneda(p.kilosActual));
+        agregarALista(p);
+        if (pedido_->lote.isEmpty())
+            pedido_->lote = lang::Trim(p.lote);
+    }
+    return avisos;
+}
+
+void Modelo::terminarPieza()
+{
+    pieza_.reset();
+    piezaRechazada_ = false;
+}
+
+} // namespace estacion

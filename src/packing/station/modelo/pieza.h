@@ -1,0 +1,51 @@
+// A piece of a slaughtered animal as the station knows it: the code printed on it ("C" and the
+// row of a quarter or cut from boning, "D" or "I" and the weight-list row of the animal whose
+// right or left half it is), and the piece once accepted into an order, as one value.
+#pragma once
+
+#include "packing/station/modelo/especie.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace estacion
+{
+
+// The table that holds a piece and its mark: a half's carcass stock row, or a quartering row.
+enum class ClasePieza { Media, Cuarteo };
+
+struct CodigoPieza {
+    ClasePieza clase = ClasePieza::Media;
+    QString letra; // "C", "D" or "I", as typed (either case)
+    qint64 numero = 0;
+    // The code written the one way: the capital letter and the number ("d6" gives "D6").
+    QString texto() const;
+};
+
+// The code read: a "C", "D" or "I" (any case) followed by a whole number above 0; nothing for any
+// other text (blanks around it aside).
+std::optional<CodigoPieza> leerCodigoPieza(const QString& texto);
+
+// A piece accepted into an order: what the detail shows of it and what its boxes carry.
+struct Pieza {
+    CodigoPieza codigo;
+    QString tecleado;    // the code as it was typed or read
+    qint32 pedido = 0;   // the order it was accepted into
+    QString lote;        // idtropa, as read
+    QString planilla;    // IdPLanilla, as read
+    QString lado;        // the code's letter as typed
+    QString secuencia;   // the animal's number in the lot (garron)
+    QString kilos;       // the piece's weight: a cut's kg, a right half's kgd, a left half's kgi
+    QString kilosActual; // the weight it is marked with ("Kg Actual")
+    QString articulo;    // the category or article code of the piece
+    QString rubro;       // that article's group
+    QString descripcion; // that article's description
+    QString fechaFaena;  // slaughter (half) or production (cut) date
+    Especie especie = Especie::Bovina; // its article's group's
+    qint64 idStock = 0; // the row that holds its mark: stock row (half) or quartering row (cut)
+    // The box's `ClaveRomaneo`: the weight-list row of a half, the quartering row of a cut.
+    qint64 claveRomaneo() const { return codigo.numero; }
+};
+
+} // namespace estacion

@@ -1,0 +1,454 @@
+// The station's statements on products and boxes: the one product check's read, the cut and
+// product lists, the order's boxes, and every write of a box (new, rewritten, modified, deleted,
+// and edit mode's rewrite of the loaded order), each judged by the connection's error list.
+#include "core/comunes.h"
+#include "core/datos/db_dll.h"
+#include "core/sentencias/guarda_transaccion.h"
+#include "core/sesion.h"
+#include "core/utilidades/globales.h"
+#include "packing/station/box_confirmation.h"
+#include "packing/station/modelo/repositorio.h"
+#include "packing/station/station_sql.h"
+#include "packing/station/station_steps.h"
+
+#include <QHash>
+#include <QScopeGuard>
+
+namespace estacion
+{
+namespace
+{
+
+// A type or group code as the article table holds it (right-aligned in four), as a literal.
+QString literalCodigo(const QString& codigo)
+{
+    return textoSql(core::gFunciones().FormatoCodigo(codigo, 4));
+}
+
+// The box row the recordset stands on; the article's description read once per code.
+Caja leerCaja(ado::Recordset& rs, QHash<QString, QString>& descripciones)
+{
+    Caja c;
+    const auto campo = [&](const char* nombre) {
+        return rs.Fields(QString::fromLatin1(nombre)).Value();
+    };
+    c.id = lang::CLng(lang::Val(textoCampo(rs, QStringLiteral("ID"))));
+    c.articulo = lang::Trim(textoCampo(rs, QStringLiteral("IdArticulo")));
+    if (const auto conocida = descripciones.constFind(c.articulo);
+        conocida != descripciones.cend()) {
+        c.descripcion = *conocida;
+    } else {
+        const QVariant leida =
+            core::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), c.articulo,
+                                   QStringLiteral("Descripcion"), QStringLiteral("idArticulo"));
+        c.descripcion = lang::textOf(leida);
+        // A closed connection gave no value at all: the next row asks again.
+        if (!lang::isNull(leida))
+            descripciones.insert(c.articulo, c.descripcion);
+    }
+    c.secuencia = campo("SECUENCIA");
+    c.kg = campo("KG");
+    c.idTropa = campo("IDTROPA");
+    c.idPlanilla = campo("IDPLANILLA");
+    c.tc = campo("TC");
+    c.idComprobante = campo("IDCOMPROBANTE");
+    c.fechaElaboracion = campo("FechaElaboracion");
+    c.fechaAlta = campo("FechaAlta");
+    c.observaciones = campo("OBSERVACIONES");
+    c.bultos = campo("Bultos");
+    return c;
+}
+
+// The rows changed by one statement judged: the server's error, or "no such box" when it did
+// not change exactly one.
+Escrito unaCaja(qint32 id, qint32 cambiadas)
+{
+    Escrito e;
+    e.idCaja = id;
+    e.cambiadas = cambiadas;
+    e.error = primerError();
+    if (!e.error && cambiadas != 1)
+        e.error = QStringLiteral("No se pudo modificar la caja ") + QString::number(id);
+    return e;
+}
+
+// One write of a box in its transaction, step by step: each step runs under the error box
+// (Retry runs it again, Ignore goes on, any other answer leaves), and each statement's outcome
+// is read before the next is sent: one sent after the transaction was lost would be written on
+// its own, outside it. Every way out but the commit rolls back, an answer of Abort included.
+class EnTransaccion
+{
+  public:
+    explicit EnTransaccion(Escrito& escrito) : escrito_(escrito), guarda_(core::gDB()) {}
+
+    // A step that sends nothing to the server; false when the operator left.
+    bool paso(const std::function<void()>& accion)
+    {
+        if (estacion::paso(accion))
+            return true;
+        escrito_.abandonado = true;
+        return false;
+    }
+    // A step that sends a statement; false when the operator left or the server refused it
+    // (then rolled back, its error kept).
+    bool enviar(const std::function<void()>& sentencia)
+    {
+        if (!paso(sentencia))
+            return false;
+        escrito_.error = primerError();
+        if (!escrito_.error)
+            return true;
+        guarda_.deshacer();
+        return false;
+    }
+    void deshacer(const QString& error)
+    {
+        escrito_.error = error;
+        guarda_.deshacer();
+    }
+    // A commit the server refused leaves nothing written: told, never taken for a box.
+    bool confirmar()
+    {
+        return enviar([&] { guarda_.confirmar(); });
+    }
+
+  private:
+    Escrito& escrito_;
+    core::GuardaTransaccion guarda_;
+};
+
+// A write of a box that is one whole transaction: when a busy database ends it (a deadlock
+// victim), the operator is asked: Reintentar runs it again from its BEGIN, whatever it read read
+// again; Cancelar leaves it unwritten, which the question has said, so the write counts as left
+// by the operator. Never is its failed statement sent again alone.
+Escrito entera(const std::function<Escrito()>& escribir)
+{
+    Escrito escrito;
+    bool terminada = false;
+    core::EscribirEnTransaccion(core::gDB(), [&] {
+        escrito = escribir();
+        terminada = true;
+        return escrito.cambiadas == 1;
+    });
+    if (!terminada)
+        escrito.abandonado = true;
+    return escrito;
+}
+
+} // namespace
+
+// ---- Products ------------------------------------------------------------------------------
+
+Producto Repositorio::producto(const QString& codigo, const QString& tipoDesposte) const
+{
+    // Every row of the code takes part: the article is of the boning type when one of them is.
+    Producto p;
+    ado::Recordset rs;
+    abrir(QStringLiteral("SELECT IdArticulo, Descripcion, CASE WHEN IDTIPO = ") +
+              literalCodigo(tipoDesposte) + QStringLiteral(" AND IDRUBRO = ") +
+              literalCodigo(QStringLiteral("B")) +
+              QStringLiteral(" THEN 1 ELSE 0 END AS DelTipo FROM V_MA_ARTICULOS WHERE "
+                             "LTRIM(RTRIM(IDARTICULO)) = ") +
+              textoSql(lang::Trim(codigo)),
+          rs);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const bool delTipo = rs.Fields(QStringLiteral("DelTipo")).Value().toInt() == 1;
+        if (!p.existe || (delTipo && !p.delTipoBovino)) {
+            p.idArticulo = lang::Trim(textoCampo(rs, QStringLiteral("IdArticulo")));
+            p.descripcion = lang::Trim(textoCampo(rs, QStringLiteral("Descripcion")));
+        }
+        p.existe = true;
+        p.delTipoBovino = p.delTipoBovino || delTipo;
+    }
+    core::gDB().CierraRecordset(rs);
+    return p;
+}
+
+QList<std::pair<QString, QString>> Repositorio::cortesBovinos(const QString& tipoDesposte) const
+{
+    QList<std::pair<QString, QString>> cortes;
+    ado::Recordset rs;
+    abrir(QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE IDTIPO=") +
+              literalCodigo(tipoDesposte) + QStringLiteral(" AND IDRUBRO=") +
+              literalCodigo(QStringLiteral("B")),
+          rs);
+    for (; hayFila(rs); rs.MoveNext())
+        cortes.append({lang::Trim(textoCampo(rs, QStringLiteral("Descripcion"))),
+                       lang::Trim(lang::textOf(rs.Fields(QStringLiteral("IdArticulo")).Value()))});
+    core::gDB().CierraRecordset(rs);
+    return cortes;
+}
+
+QList<std::pair<QString, QString>> Repositorio::articulosDelTipo(const QString& tipoDesposte) const
+{
+    // No boning type: every article, whatever its group.
+    const QString condicion = lang::Trim(tipoDesposte).isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(" WHERE IDTIPO=") + literalCodigo(tipoDesposte) +
+                                        QStringLiteral(" AND IDRUBRO=") +
+                                        literalCodigo(QStringLiteral("O"));
+    QList<std::pair<QString, QString>> articulos;
+    ado::Recordset rs;
+    abrir(QStringLiteral("SELECT * FROM V_MA_ARTICULOS") + condicion, rs);
+    for (; hayFila(rs); rs.MoveNext())
+        articulos.append({lang::Trim(lang::textOf(rs.Fields(QStringLiteral("IdArticulo")).Value())),
+                          lang::Trim(textoCampo(rs, QStringLiteral("Descripcion")))});
+    core::gDB().CierraRecordset(rs);
+    return articulos;
+}
+
+QString Repositorio::descripcionTipo(const QString& tipoDesposte) const
+{
+    return lang::Trim(lang::textOf(
+        core::gDB().DatosTabla(QStringLiteral("V_TA_TIPOARTICULO"), tipoDesposte,
+                               QStringLiteral("Descripcion"), QStringLiteral("idTIPO"))));
+}
+
+// ---- Boxes ---------------------------------------------------------------------------------
+
+QList<Caja> Repositorio::cajas(qint32 pedido) const
+{
+    QList<Caja> cajas;
+    QHash<QString, QString> descripciones;
+    ado::Recordset rs;
+    abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ") +
+              numeroSql(pedido) + QStringLiteral(" ORDER BY SECUENCIA"),
+          rs);
+    for (; !rs.EOF_(); rs.MoveNext())
+        cajas.append(leerCaja(rs, descripciones));
+    core::gDB().CierraRecordset(rs);
+    return cajas;
+}
+
+std::optional<Caja> Repositorio::caja(qint32 id) const
+{
+    QHash<QString, QString> descripciones;
+    ado::Recordset rs;
+    abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE id  = ") + QString::number(id),
+          rs);
+    std::optional<Caja> c;
+    if (!rs.EOF_())
+        c = leerCaja(rs, descripciones);
+    core::gDB().CierraRecordset(rs);
+    return c;
+}
+
+std::int16_t Repositorio::siguienteSecuencia(qint32 pedido) const
+{
+    ado::Recordset rs;
+    abrir(confirmacion::sentenciaSecuencia(QString::number(pedido)), rs);
+    const std::int16_t resultado =
+        rs.EOF_()
+            ? std::int16_t(1)
+            : confirmacion::siguienteSecuencia(rs.Fields(QStringLiteral("secuencia")).Value());
+    core::gDB().CierraRecordset(rs);
+    return resultado;
+}
+
+bool Repositorio::existeCaja(qint32 id) const
+{
+    ado::Recordset rs;
+    abrir(QStringLiteral("SELECT ID FROM V_MV_TROPA_EMPAQUE WHERE ID = ") + numeroSql(id), rs);
+    const bool existe = id > 0 && !rs.EOF_();
+    core::gDB().CierraRecordset(rs);
+    return existe;
+}
+
+Escrito Repositorio::insertarCaja(const CajaNueva& nueva) const
+{
+    return entera([&] { return insertarUnaVez(nueva); });
+}
+
+Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva) const
+{
+    Escrito escrito;
+    EnTransaccion t(escrito);
+    if (!t.enviar([&] { ejecutar(QStringLiteral("BEGIN TRANSACTION")); }))
+        return escrito;
+    // The box number is read under a lock held to the commit, so two stations never give the
+    // same one; the server's time comes in the same row.
+    const QString pedido = QString::number(nueva.pedido);
+    ado::Recordset maximo;
+    if (!t.enviar(
+            [&] { ejecutar(confirmacion::sentenciaSecuenciaBloqueada(pedido), nullptr, &maximo); }))
+        return escrito;
+    confirmacion::CajaNueva caja;
+    if (!t.paso([&] {
+            caja.secuencia = maximo.EOF_()
+                                 ? std::int16_t(1)
+                                 : confirmacion::siguienteSecuencia(
+                                       maximo.Fields(QStringLiteral("secuencia")).Value());
+            escrito.secuencia = std::int16_t(caja.secuencia);
+        }))
+        return escrito;
+    if (!t.paso([&] {
+            const std::optional<QDateTime> servidor =
+                maximo.EOF_()
+                    ? std::nullopt
+                    : core::FechaServidorLeida(maximo.Fields(QStringLiteral("fecha")).Value());
+            caja.fecha = servidor ? *servidor : core::FechaServidor();
+        }))
+        return escrito;
+    caja.planilla = nueva.planilla;
+    caja.lote = QString::number(nueva.lote);
+    caja.peso = nueva.peso;
+    caja.producto = nueva.producto;
+    caja.pieza = QString::number(nueva.claveRomaneo);
+    caja.pedido = pedido;
+    caja.piezas = nueva.piezas;
+    caja.congelado = nueva.congelado ? 1 : 0;
+    caja.alvacio = nueva.alvacio ? 1 : 0;
+
+    ado::Recordset identidad;
+    if (!t.enviar([&] { contextoSesion(); }) ||
+        !t.enviar([&] { ejecutar(confirmacion::sentenciaAlta(caja), nullptr, &identidad); }))
+        return escrito;
+    bool sinIdentidad = false;
+    if (!t.paso([&] {
+            const QVariant id = identidad.EOF_() ? QVariant() : identidad.Fields(0).Value();
+            sinIdentidad = lang::isNull(id);
+            if (!sinIdentidad) {
+                escrito.idCaja = lang::CLng(id.toDouble());
+                QHash<QString, QString> descripciones;
+                escrito.caja = leerCaja(identidad, descripciones);
+            }
+        }))
+        return escrito;
+    if (sinIdentidad) {
+        t.deshacer(QStringLiteral("No se pudo obtener el ID ") + QStringLiteral("\r\n") +
+                   primerError().value_or(QString()));
+        return escrito;
+    }
+    if (t.confirmar())
+        escrito.cambiadas = 1;
+    return escrito;
+}
+
+Escrito Repositorio::reescribirCaja(qint32 id, qint32 pedido, lang::Currency kg,
+                                    qint32 piezas) const
+{
+    return entera([&] { return reescribirUnaVez(id, pedido, kg, piezas); });
+}
+
+Escrito Repositorio::reescribirUnaVez(qint32 id, qint32 pedido, lang::Currency kg,
+                                      qint32 piezas) const
+{
+    Escrito escrito;
+    EnTransaccion t(escrito);
+    // Only that box of the order, and only that one row.
+    qint32 cambiadas = 0;
+    if (!t.enviar([&] { ejecutar(QStringLiteral("BEGIN TRANSACTION")); }) ||
+        !t.enviar([&] { contextoSesion(); }) || !t.enviar([&] {
+            ejecutar(confirmacion::sentenciaReescritura(kg, piezas, id, pedido), &cambiadas);
+        }))
+        return escrito;
+    if (cambiadas != 1) {
+        escrito = unaCaja(id, cambiadas);
+        t.deshacer(*escrito.error);
+        return escrito;
+    }
+    if (t.confirmar())
+        escrito.cambiadas = 1;
+    escrito.idCaja = id;
+    return escrito;
+}
+
+Escrito Repositorio::modificarCaja(qint32 id, qint32 pedido, lang::Currency kg,
+                                   const QString& producto) const
+{
+    qint32 cambiadas = 0;
+    ejecutar(QStringLiteral("\r\n update   V_MV_TROPA_EMPAQUE set   KG = ") +
+                 numeroSql(kg.toDouble()) + QStringLiteral(" , IDARTICULO = ") +
+                 textoSql(core::gFunciones().FormatoCodigo(producto, 25)) +
+                 QStringLiteral("  where id = ") + numeroSql(id) +
+                 QStringLiteral(" AND IDPREPARACION = ") + numeroSql(pedido),
+             &cambiadas);
+    return unaCaja(id, cambiadas);
+}
+
+Escrito Repositorio::borrarCaja(qint32 id, qint32 pedido) const
+{
+    contextoSesion();
+    qint32 cambiadas = 0;
+    ejecutar(QStringLiteral("\r\n delete   V_MV_TROPA_EMPAQUE    where id = ") + numeroSql(id) +
+                 QStringLiteral(" AND IDPREPARACION = ") + numeroSql(pedido),
+             &cambiadas);
+    return unaCaja(id, cambiadas);
+}
+
+std::optional<QString> Repositorio::reescribirPedido(qint32 pedido, const QList<FilaEdicion>& filas,
+                                                     const QList<qint32>& borradas) const
+{
+    try {
+        const QString delPedido = QStringLiteral(" AND IDPREPARACION = ") + numeroSql(pedido);
+        // What the boxes hold now: only the pieces and remarks the operator edited are written.
+        QHash<qint32, std::pair<QString, QString>> actuales;
+        ado::Recordset rs;
+        abrir(QStringLiteral("SELECT ID, Bultos, OBSERVACIONES FROM V_MV_TROPA_EMPAQUE WHERE "
+                             "IDPREPARACION = ") +
+                  numeroSql(pedido),
+              rs);
+        for (; !rs.EOF_(); rs.MoveNext())
+            actuales.insert(lang::CLng(lang::Val(textoCampo(rs, QStringLiteral("ID")))),
+                            {textoCampo(rs, QStringLiteral("Bultos")),
+                             textoCampo(rs, QStringLiteral("OBSERVACIONES"))});
+        core::gDB().CierraRecordset(rs);
+
+        // One statement per box, with the rows it may change.
+        struct Cambio {
+            QString sentencia;
+            qint32 id = 0;
+            bool borrado = false; // a deletion may find the box gone already
+        };
+        QList<Cambio> cambios;
+        for (const FilaEdicion& f : filas) {
+            QString sets = QStringLiteral("KG = ") + f.kg.toString() +
+                           QStringLiteral(", SECUENCIA = ") + QString::number(f.secuencia);
+            const auto antes = actuales.value(f.id);
+            if (f.bultos != antes.first)
+                sets += QStringLiteral(", Bultos = ") + numeroSql(f.bultos);
+            if (f.observaciones != antes.second)
+                sets += QStringLiteral(", OBSERVACIONES = ") + textoSql(f.observaciones);
+            cambios.append({QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE SET ") + sets +
+                                QStringLiteral(" WHERE ID = ") + numeroSql(f.id) + delPedido,
+                            f.id, false});
+        }
+        for (const qint32 id : borradas)
+            cambios.append({QStringLiteral("DELETE FROM V_MV_TROPA_EMPAQUE WHERE ID = ") +
+                                numeroSql(id) + delPedido,
+                            id, true});
+
+        core::GuardaTransaccion transaccion(core::gDB());
+        ejecutar(QStringLiteral("BEGIN TRANSACTION"));
+        if (const auto e = primerError())
+            return e;
+        for (const Cambio& c : cambios) {
+            qint32 cambiadas = 0;
+            ejecutar(c.sentencia, &cambiadas);
+            if (const auto e = primerError())
+                return e;
+            if (cambiadas > 1 || (cambiadas == 0 && !c.borrado))
+                return QStringLiteral("No se pudo modificar la caja ") + QString::number(c.id);
+        }
+        transaccion.confirmar();
+        return primerError();
+    } catch (const ado::ComError& e) {
+        return e.error().Description;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+std::optional<QString> Repositorio::finalizarLotesDelDia(const QDate& dia) const
+{
+    const QDateTime ahora = core::FechaServidor();
+    const QString fecha =
+        dia.isValid() ? lang::Format(dia, QStringLiteral("yyyy-mm-dd")) : QString();
+    ejecutar(QStringLiteral("UPDATE V_MV_TROPA SET FECHAHORAFINMENUDENCIA='") +
+             lang::Format(ahora, QStringLiteral("dd/mm/yyyy hh:nn:ss")) +
+             QStringLiteral("' WHERE CAST(fechahoraalta AS date) = '") + fecha +
+             QStringLiteral("'"));
+    return primerError();
+}
+
+} // namespace estacion

@@ -1,0 +1,429 @@
+// The station model's rules on the embedded database, without a window: which piece is accepted
+// and marked, which product a box may hold, what a box write checks before anything is written,
+// which box a rewrite touches, what the corrections may change, and which steps end the piece,
+// the weighing and the rewrite.
+#include "packing/modelo/planta_modelo.h"
+
+#include <functional>
+
+namespace
+{
+
+using estacion::Especie;
+using estacion::Modelo;
+using estacion::Resultado;
+using estaciontest::PlantaModelo;
+
+const Especie kBov = Especie::Bovina;
+const Especie kOvi = Especie::Ovina;
+
+class ReglasModelo : public PlantaModelo
+{
+  protected:
+    // The order a piece's row is marked for ("" free, "-" no such row).
+    static QString marcaDe(const char* tabla, int id)
+    {
+        const bool stock = QByteArray(tabla) == "V_MV_TROPA_STOCK";
+        const ado::QueryResult r = core::gDB().gCnn.Execute(
+            QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3")
+                .arg(stock ? "NROREMITO" : "IDCOMPROBANTE", QString::fromLatin1(tabla))
+                .arg(id));
+        return r.rows.isEmpty() ? QStringLiteral("-") : lang::textOf(r.rows[0][0]);
+    }
+    static void liberarTodo()
+    {
+        sql("UPDATE V_MV_TROPA_STOCK SET NROREMITO = NULL, TC = NULL WHERE NROREMITO = '5'");
+        sql("UPDATE V_MV_TROPA_CUARTEODESP SET IDCOMPROBANTE = NULL, TC = NULL");
+    }
+};
+
+TEST_F(ReglasModelo, APieceIsAcceptedOnlyWhenFoundInStockFreeAndOfTheOrdersSpecies)
+{
+    struct Caso {
+        Especie especie;
+        const char* codigo;
+        const char* mensaje; // "" accepted
+        const char* tabla;   // the row whose mark is checked
+        int id;
+    };
+    const Caso casos[] = {
+        {kBov, "D1", "", "V_MV_TROPA_STOCK", 1},
+        {kBov, "i1", "", "V_MV_TROPA_STOCK", 2},
+        {kBov, "C1", "", "V_MV_TROPA_CUARTEODESP", 1},
+        {kOvi, "D2", "", "V_MV_TROPA_STOCK", 3},
+        {kOvi, "C2", "", "V_MV_TROPA_CUARTEODESP", 2},
+        // Another species than the order's, named both ways.
+        {kBov, "D2", "La pieza D2 es de especie OVINA: esta estacion empaca especie BOVINA",
+         "V_MV_TROPA_STOCK", 3},
+        {kBov, "C2", "La pieza C2 es de especie OVINA", "V_MV_TROPA_CUARTEODESP", 2},
+        {kOvi, "D1", "La pieza D1 es de especie BOVINA: esta estacion empaca especie OVINA",
+         "V_MV_TROPA_STOCK", 1},
+        {kOvi, "C1", "es de especie BOVINA", "V_MV_TROPA_CUARTEODESP", 1},
+        {kBov, "D5", "No se conoce la especie de la pieza D5", "V_MV_TROPA_STOCK", 6},
+        // Not in stock, taken, unknown.
+        {kBov, "D3", "LA FAENA AUN NO ESTA FINALIZADA", "V_MV_TROPA_STOCK", 1},
+        {kBov, "D4", "ESTA PIEZA FUE PROCESADA 9", "V_MV_TROPA_STOCK", 5},
+        {kBov, "D99", "Pieza inexistente!", "V_MV_TROPA_STOCK", 1},
+        {kBov, "X1", "Pieza inexistente!", "V_MV_TROPA_STOCK", 1},
+        {kBov, "D", "Pieza inexistente!", "V_MV_TROPA_STOCK", 1},
+        {kBov, "C99", "LA FAENA AUN NO ESTA FINALIZADA", "V_MV_TROPA_CUARTEODESP", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        liberarTodo();
+        abrir(5, c.especie);
+        const QString antes = marcaDe(c.tabla, c.id);
+        const Resultado r = m.identificarPieza(QString::fromLatin1(c.codigo));
+        const bool acepta = QByteArray(c.mensaje).isEmpty();
+        EXPECT_EQ(r.acepto(), acepta) << r.mensaje.toStdString();
+        EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(c.mensaje))) << r.mensaje.toStdString();
+        EXPECT_EQ(m.pieza().has_value(), acepta);
+        EXPECT_EQ(marcaDe(c.tabla, c.id), acepta ? QStringLiteral("5") : antes);
+        EXPECT_EQ(m.piezas().size(), acepta ? 1 : 0);
+    }
+}
+
+TEST_F(ReglasModelo, NothingIsMarkedIntoAnOrderNotLoadedNotShownOrFinished)
+{
+    struct Caso {
+        const char* que;
+        std::function<void(ReglasModelo&)> preparar;
+        const char* pantalla;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"no order loaded", [](ReglasModelo&) {}, "5", "No hay una orden de produccion cargada"},
+        {"another order on screen", [](ReglasModelo& t) { t.abrir(5); }, "9",
+         "La orden de produccion 9 no esta cargada"},
+        {"finished at another station",
+         [](ReglasModelo& t) {
+             t.abrir(5);
+             finalizarEnOtraEstacion(5);
+         },
+         "5", "esta finalizada: no admite mas piezas"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        Modelo nuevo;
+        m = nuevo;
+        c.preparar(*this);
+        const Resultado r =
+            m.identificarPieza(QStringLiteral("D1"), QString::fromLatin1(c.pantalla));
+        EXPECT_FALSE(r.acepto());
+        EXPECT_TRUE(r.mensaje.contains(QString::fromLatin1(c.mensaje))) << r.mensaje.toStdString();
+        EXPECT_EQ(marcaDe("V_MV_TROPA_STOCK", 1), "");
+        EXPECT_FALSE(m.pieza().has_value());
+    }
+}
+
+TEST_F(ReglasModelo, TheProductCheckFollowsTheOrdersSpeciesAndBoningType)
+{
+    struct Caso {
+        Especie especie;
+        const char* codigo;
+        const char* mensaje; // "" accepted
+    };
+    const Caso casos[] = {
+        {kBov, "LOMO", ""},
+        {kBov, " bife ", ""},
+        {kBov, "", ""},
+        {kBov, "OTRO", "VALORES NO PERMITIDOS (VERIFIQUE LA CATEGORIA SEA DES Y RUBRO B"},
+        {kBov, "COC", "VALORES NO PERMITIDOS"},
+        {kBov, "6C", "VALORES NO PERMITIDOS"},
+        {kBov, "NADA", "El articulo ingresado no existe!"},
+        {kOvi, "COC", ""},
+        {kOvi, "6C", ""},
+        {kOvi, "3C", "VALORES PERMITIDO PARA OVINOS: COC   COT    COD   6C"},
+        {kOvi, "LOMO", "VALORES PERMITIDO PARA OVINOS"},
+        {kOvi, "COT", "El articulo ingresado no existe!"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        m.elegirEspecie(c.especie);
+        const Resultado r = m.verificarProducto(QString::fromLatin1(c.codigo));
+        EXPECT_EQ(r.acepto(), QByteArray(c.mensaje).isEmpty()) << r.mensaje.toStdString();
+        if (!r.acepto()) {
+            EXPECT_TRUE(r.mensaje.contains(QString::fromLatin1(c.mensaje)))
+                << r.mensaje.toStdString();
+        }
+    }
+}
+
+// Each case starts from order 5 loaded for cattle, the cattle half "D1" accepted and the scale
+// off; it changes one thing, and the box is then confirmed as LOMO of 25 kg.
+TEST_F(ReglasModelo, ABoxIsWrittenOnlyWhenEveryRuleHoldsBeforeAnythingIsWritten)
+{
+    struct Caso {
+        const char* que;
+        std::function<void(ReglasModelo&)> cambio;
+        const char* producto;
+        const char* mensaje; // "" written
+    };
+    const Caso casos[] = {
+        {"as given", [](ReglasModelo&) {}, "LOMO", ""},
+        {"no piece accepted", [](ReglasModelo& t) { t.m.cancelar(); }, "LOMO",
+         "No hay pieza aceptada"},
+        {"the piece refused after it", [](ReglasModelo& t) { t.m.identificarPieza("D99"); }, "LOMO",
+         "No hay pieza aceptada"},
+        {"a sheep product", [](ReglasModelo&) {}, "COC", "VALORES NO PERMITIDOS"},
+        {"a product of another boning type", [](ReglasModelo&) {}, "OTRO", "VALORES NO PERMITIDOS"},
+        {"no such product", [](ReglasModelo&) {}, "NADA", "El articulo ingresado no existe!"},
+        {"finished at another station", [](ReglasModelo&) { finalizarEnOtraEstacion(5); }, "LOMO",
+         "La orden de produccion 5 esta finalizada: no admite mas cajas."},
+        {"the scale in use and no frame since the request",
+         [](ReglasModelo& t) {
+             t.m.usarBalanza(true);
+             t.m.pedirPeso();
+         },
+         "LOMO", "No hay pesada de la balanza"},
+        {"the scale's error frame",
+         [](ReglasModelo& t) {
+             t.m.usarBalanza(true);
+             t.m.pedirPeso();
+             t.m.leerTrama(std::nullopt);
+         },
+         "LOMO", "No hay pesada de la balanza"},
+        {"the scale lost after its frame",
+         [](ReglasModelo& t) {
+             t.m.usarBalanza(true);
+             t.m.pedirPeso();
+             t.m.leerTrama(lang::Currency::fromDouble(25));
+             t.m.perderBalanza();
+         },
+         "LOMO", "No hay pesada de la balanza"},
+        {"a frame not asked for",
+         [](ReglasModelo& t) {
+             t.m.usarBalanza(true);
+             t.m.leerTrama(lang::Currency::fromDouble(25));
+         },
+         "LOMO", "No hay pesada de la balanza"},
+        {"\"Nueva \" after the piece",
+         [](ReglasModelo& t) {
+             t.m.preguntarNueva();
+             qint32 numero = 0;
+             t.m.nueva(kBov, numero);
+             t.m.cargar(QString::number(numero));
+         },
+         "LOMO", "No hay pieza aceptada"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        sql("DELETE FROM V_MV_TROPA_EMPAQUE");
+        sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = NULL");
+        liberarTodo();
+        Modelo nuevo;
+        m = nuevo;
+        m.fijarLimites(5, 600);
+        abrir(5);
+        ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+        c.cambio(*this);
+        const bool escribe = QByteArray(c.mensaje).isEmpty();
+        // A scale in use takes the frame it was given, or none; typed kilos only without it.
+        if (!m.usaBalanza())
+            m.teclearKilos(QStringLiteral("25"));
+        const Resultado r =
+            m.confirmar({QString::fromLatin1(c.producto), QStringLiteral("1"), false, false,
+                         m.pedido() ? QString::number(m.pedido()->numero) : QString()});
+        EXPECT_EQ(r.acepto(), escribe) << r.mensaje.toStdString();
+        EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(c.mensaje))) << r.mensaje.toStdString();
+        EXPECT_EQ(cajas(), escribe ? 1 : 0);
+        if (escribe) {
+            const QVariantMap fila = filaCaja(r.idCaja);
+            EXPECT_EQ(fila["IDTROPA"].toInt(), 101);
+            EXPECT_EQ(fila["IDPLANILLA"].toInt(), 1);
+            EXPECT_EQ(fila["CLAVEROMANEO"].toInt(), 1);
+            EXPECT_EQ(fila["IDPREPARACION"].toInt(), 5);
+            EXPECT_EQ(fila["IDARTICULO"].toString().trimmed(), "LOMO");
+        }
+    }
+}
+
+TEST_F(ReglasModelo, TheWeightMustLieWithinTheLimitsBothInclusive)
+{
+    abrir(5);
+    ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+    struct Caso {
+        const char* kilos;
+        const char* mensaje;
+    };
+    for (const Caso& c : {Caso{"4,99", "menor al minimo"}, Caso{"600,01", "mayor al maximo"},
+                          Caso{"", "menor al minimo"}, Caso{"5", ""}, Caso{"600", ""}}) {
+        SCOPED_TRACE(c.kilos);
+        const int antes = cajas();
+        const Resultado r = caja(QStringLiteral("LOMO"), QString::fromLatin1(c.kilos));
+        EXPECT_EQ(r.acepto(), QByteArray(c.mensaje).isEmpty());
+        EXPECT_TRUE(r.mensaje.contains(QString::fromLatin1(c.mensaje)));
+        EXPECT_EQ(cajas(), antes + (r.acepto() ? 1 : 0));
+    }
+}
+
+TEST_F(ReglasModelo, ARewriteTouchesExactlyTheChosenBoxAndANewPieceEndsIt)
+{
+    abrir(5);
+    ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+    const qint32 primera = caja(QStringLiteral("LOMO"), QStringLiteral("20")).idCaja;
+    const qint32 segunda = caja(QStringLiteral("BIFE"), QStringLiteral("21")).idCaja;
+    ASSERT_EQ(cajas(), 2);
+
+    // Chosen: the next confirmation rewrites that box's weight and pieces, nothing else.
+    ASSERT_TRUE(m.elegirCaja(primera).acepto());
+    EXPECT_TRUE(m.reescrituraArmada());
+    m.teclearKilos(QStringLiteral("22,5"));
+    Resultado r = m.confirmar(
+        {QStringLiteral("BIFE"), QStringLiteral("3"), false, false, QStringLiteral("5")});
+    ASSERT_TRUE(r.acepto()) << r.mensaje.toStdString();
+    EXPECT_EQ(r.idCaja, primera);
+    EXPECT_DOUBLE_EQ(filaCaja(primera)["KG"].toDouble(), 22.5);
+    EXPECT_EQ(filaCaja(primera)["BULTOS"].toInt(), 3);
+    EXPECT_EQ(filaCaja(primera)["IDARTICULO"].toString().trimmed(), "LOMO");
+    EXPECT_DOUBLE_EQ(filaCaja(segunda)["KG"].toDouble(), 21);
+    EXPECT_EQ(cajas(), 2);
+    // One rewrite, then new boxes again.
+    EXPECT_FALSE(m.reescrituraArmada());
+
+    // A piece accepted while a box is chosen ends the rewrite: the next box is the new
+    // piece's, with its own lot, sheet and key.
+    ASSERT_TRUE(m.elegirCaja(segunda).acepto());
+    ASSERT_TRUE(m.identificarPieza(QStringLiteral("C1")).acepto());
+    EXPECT_FALSE(m.reescrituraArmada());
+    r = caja(QStringLiteral("LOMO"), QStringLiteral("31,5"));
+    ASSERT_TRUE(r.acepto());
+    EXPECT_EQ(cajas(), 3);
+    EXPECT_DOUBLE_EQ(filaCaja(segunda)["KG"].toDouble(), 21);
+    EXPECT_EQ(filaCaja(r.idCaja)["IDPLANILLA"].toInt(), 1);
+    EXPECT_EQ(filaCaja(r.idCaja)["CLAVEROMANEO"].toInt(), 1); // the quartering row of "C1"
+
+    // A box of another order, or none, cannot be chosen.
+    sql("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG, IDARTICULO) VALUES (9, 1, "
+        "30, 'LOMO')");
+    const qint32 ajena = valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt();
+    EXPECT_FALSE(m.elegirCaja(ajena).acepto());
+    EXPECT_FALSE(m.elegirCaja(0).acepto());
+    EXPECT_FALSE(m.reescrituraArmada());
+}
+
+TEST_F(ReglasModelo, CorrectionsOfAFinishedOrderAreRefusedInPrimaryPackingOnly)
+{
+    abrir(5);
+    ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+    const qint32 id = caja(QStringLiteral("LOMO"), QStringLiteral("20")).idCaja;
+    finalizarEnOtraEstacion(5);
+
+    struct Caso {
+        estacion::Modo modo;
+        bool admite;
+    };
+    for (const Caso& c :
+         {Caso{estacion::Modo::Primario, false}, Caso{estacion::Modo::Edicion, true}}) {
+        SCOPED_TRACE(int(c.modo));
+        m.fijarModo(c.modo);
+        // "Reimprimir/Modificar" with a typed weight.
+        ASSERT_TRUE(m.elegirCaja(id).acepto());
+        m.teclearKilos(QStringLiteral("24"));
+        Resultado r = m.modificarUno(QStringLiteral("24"), QString());
+        EXPECT_EQ(r.acepto(), c.admite) << r.mensaje.toStdString();
+        EXPECT_DOUBLE_EQ(filaCaja(id)["KG"].toDouble(), c.admite ? 24 : 20);
+        // Marking stays closed in every mode.
+        EXPECT_FALSE(m.identificarPieza(QStringLiteral("I1")).acepto());
+    }
+    // "Borrar" in primary packing: refused; in edit mode the box goes.
+    m.fijarModo(estacion::Modo::Primario);
+    ASSERT_TRUE(m.elegirCaja(id).acepto());
+    EXPECT_EQ(m.preguntarBorrado().tipo, Resultado::Pregunta);
+    EXPECT_FALSE(m.borrarCaja().acepto());
+    EXPECT_EQ(cajas(), 1);
+    m.fijarModo(estacion::Modo::Edicion);
+    ASSERT_TRUE(m.elegirCaja(id).acepto());
+    EXPECT_TRUE(m.borrarCaja().acepto());
+    EXPECT_EQ(cajas(), 0);
+}
+
+TEST_F(ReglasModelo, ModifyingAChosenBoxTakesTheWeighingOrItsOwnWeight)
+{
+    abrir(5);
+    m.usarBalanza(true);
+    ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+    m.pedirPeso();
+    m.leerTrama(lang::Currency::fromDouble(20));
+    const qint32 id =
+        m.confirmar({QStringLiteral("LOMO"), QStringLiteral("1"), false, false, "5"}).idCaja;
+    ASSERT_GT(id, 0);
+    struct Caso {
+        const char* kilos;
+        std::optional<double> trama; // a frame after a request
+        const char* mensaje;
+        double kg;
+    };
+    const Caso casos[] = {
+        {"20", std::nullopt, "", 20},                     // its own weight: printed again
+        {"23", std::nullopt, "No hay pesada", 20},        // typed over: no weighing
+        {"23", 23, "", 23},                               // the weighing
+        {"700", 700, "mayor al maximo permitido", 23},    // out of the limits
+        {"0", std::nullopt, "Esta seguro de borrar", 23}, // asks first
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.kilos);
+        ASSERT_TRUE(m.elegirCaja(id).acepto());
+        if (c.trama) {
+            m.pedirPeso();
+            m.leerTrama(lang::Currency::fromDouble(*c.trama));
+        }
+        const Resultado r = m.modificarUno(QString::fromLatin1(c.kilos), QString());
+        EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(c.mensaje))) << r.mensaje.toStdString();
+        EXPECT_DOUBLE_EQ(filaCaja(id)["KG"].toDouble(), c.kg);
+        m.soltarCaja();
+    }
+}
+
+// The steps that end something: a new piece ends a rewrite; "Cancelar", "Cargar", "Nueva ",
+// "Finalizar" and the label run end the rewrite, the piece and the weighing.
+TEST_F(ReglasModelo, StepsThatEndTheRewriteThePieceAndTheWeighing)
+{
+    struct Caso {
+        const char* paso;
+        std::function<void(ReglasModelo&)> hacer;
+        bool terminaPieza;
+        bool terminaPesada;
+    };
+    const Caso casos[] = {
+        {"a new piece", [](ReglasModelo& t) { t.m.identificarPieza("I1"); }, false, false},
+        {"Cancelar", [](ReglasModelo& t) { t.m.cancelar(); }, true, true},
+        {"Cargar", [](ReglasModelo& t) { t.m.cargar("5"); }, true, true},
+        {"Nueva ",
+         [](ReglasModelo& t) {
+             t.m.preguntarNueva();
+             qint32 numero = 0;
+             t.m.nueva(kBov, numero);
+         },
+         true, true},
+        {"Finalizar", [](ReglasModelo& t) { t.m.finalizar("5"); }, true, true},
+        {"the label run",
+         [](ReglasModelo& t) {
+             estacion::CorridaEtiquetas corrida;
+             corrida.pedido = 5;
+             corrida.codigoCorte = QStringLiteral("LOMO");
+             corrida.codigoEtiqueta = QStringLiteral("LOMO");
+             t.m.corridaEtiquetas(corrida);
+         },
+         true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.paso);
+        sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = NULL, CONTROLADOPOR = "
+            "'EMPAQUE'");
+        liberarTodo();
+        abrir(5);
+        ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+        const qint32 id = caja(QStringLiteral("LOMO"), QStringLiteral("20")).idCaja;
+        ASSERT_TRUE(m.elegirCaja(id).acepto());
+        m.teclearKilos(QStringLiteral("21"));
+        ASSERT_TRUE(m.pesada().has_value());
+
+        c.hacer(*this);
+        EXPECT_FALSE(m.reescrituraArmada());
+        EXPECT_EQ(m.pieza().has_value(), !c.terminaPieza);
+        EXPECT_EQ(m.pesada().has_value(), !c.terminaPesada);
+    }
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// The random operator on the station's model: seeded runs of the operator's steps, each checked
+// against the database. A failure prints its seed and steps; the variables OPERADOR_SEMILLA and
+// OPERADOR_PASOS run one seed again, as long as asked, printing every step.
+#include "operador_aleatorio.h"
+#include "packing/station_grid_fixture.h"
+
+#include <cstdio>
+
+namespace
+{
+
+using estacion::Especie;
+using estacion::Modelo;
+using estacion::Resultado;
+
+// The model's own operations as the operator's hands.
+class ManosModelo : public estaciontest::Manos
+{
+  public:
+    ManosModelo() { m.fijarLimites(5, 600); }
+    Modelo& modelo() override { return m; }
+
+    void identificar(const QString& codigo) override
+    {
+        const Resultado r = m.identificarPieza(codigo, pantalla());
+        informe.respuesta = r.mensaje;
+        if (r.acepto())
+            informe.piezaAceptada = codigo;
+    }
+    void elegirProducto(const QString& p) override
+    {
+        producto_ = p;
+        m.verificarProducto(p);
+    }
+    void elegirPiezas(const QString& p) override { piezas_ = p; }
+    void pesar(std::optional<std::optional<double>> trama, const QString& tecleado) override
+    {
+        if (!m.usaBalanza()) {
+            m.teclearKilos(tecleado);
+            return;
+        }
+        m.pedirPeso();
+        if (trama)
+            m.leerTrama(*trama ? std::optional(lang::Currency::fromDouble(**trama)) : std::nullopt);
+    }
+    void cambiarBalanza(bool usa, bool perdida) override
+    {
+        if (perdida)
+            m.perderBalanza();
+        else
+            m.usarBalanza(usa);
+    }
+    void confirmar(const QString& pedidoEnPantalla) override
+    {
+        const bool reescritura = m.reescrituraArmada();
+        const Resultado r = m.confirmar({producto_, piezas_, false, false, pedidoEnPantalla});
+        informe.respuesta = r.mensaje;
+        if (!r.acepto())
+            return;
+        if (reescritura)
+            informe.cajaCambiada = r.idCaja;
+        else
+            informe.cajaNueva = r.idCaja;
+    }
+    void elegirCaja(qint32 id) override { m.elegirCaja(id); }
+    void borrarCaja(bool si) override
+    {
+        if (m.preguntarBorrado().tipo != Resultado::Pregunta || !si)
+            return;
+        const Resultado r = m.borrarCaja();
+        if (r.acepto())
+            informe.cajaBorrada = r.idCaja;
+    }
+    void modificarUno(const QString& kilos, bool si) override
+    {
+        Resultado r = m.modificarUno(kilos, QString());
+        if (r.tipo == Resultado::Pregunta) {
+            if (!si) {
+                m.soltarCaja();
+                return;
+            }
+            r = m.borrarCaja();
+            if (r.acepto())
+                informe.cajaBorrada = r.idCaja;
+            return;
+        }
+        if (r.acepto())
+            informe.cajaCambiada = r.idCaja;
+    }
+    void cancelar() override { m.cancelar(); }
+    void nueva(bool si, Especie especie) override
+    {
+        if (m.preguntarNueva().tipo == Resultado::Pregunta && !si)
+            return;
+        qint32 numero = 0;
+        m.nueva(especie, numero);
+        m.cargar(QString::number(numero));
+    }
+    void cargar(qint32 pedido) override { m.cargar(QString::number(pedido)); }
+    void finalizar() override
+    {
+        if (m.pedido())
+            m.finalizar(QString::number(m.pedido()->numero));
+    }
+    void corrida(const QString& corte) override
+    {
+        if (!m.pedido())
+            return;
+        estacion::CorridaEtiquetas c;
+        c.pedido = m.pedido()->numero;
+        c.codigoCorte = c.codigoEtiqueta = corte;
+        c.bovino = m.especie() == Especie::Bovina;
+        m.corridaEtiquetas(c);
+    }
+    void quitarPieza(int indice) override
+    {
+        if (m.piezas().isEmpty())
+            return;
+        const estacion::Pieza p = m.piezas()[indice % m.piezas().size()];
+        m.quitarPieza(p.codigo.clase, p.idStock);
+    }
+    void remarcar(const QString& kilos) override { m.remarcarPieza(kilos); }
+    QString producto() const override { return producto_; }
+    QString piezas() const override { return piezas_; }
+
+  private:
+    QString pantalla() const { return m.pedido() ? QString::number(m.pedido()->numero) : "5"; }
+
+    Modelo m;
+    QString producto_ = QStringLiteral("LOMO");
+    QString piezas_ = QStringLiteral("1");
+};
+
+// A fresh plant per seed; the station starts on order 5 for cattle.
+class OperadorModelo : public estaciontest::BaseEstacion, public testing::WithParamInterface<int>
+{
+  protected:
+    void SetUp() override
+    {
+        BaseEstacion::SetUp();
+        if (HasFatalFailure())
+            return;
+        estaciontest::sembrarPlantaAleatoria();
+        manos.modelo().elegirEspecie(Especie::Bovina);
+        manos.modelo().cargar(QStringLiteral("5"));
+    }
+    // Runs the seed for as many steps; a broken invariant fails with the seed and the steps.
+    void correr(quint32 semilla, int pasos, bool mostrarPasos)
+    {
+        estaciontest::OperadorAleatorio operador(manos, semilla);
+        const bool bien = operador.correr(pasos);
+        RecordProperty("resumen", operador.resumen().toStdString());
+        if (mostrarPasos) {
+            for (const QString& p : operador.registro)
+                std::printf("%s\n", qPrintable(p));
+            std::printf("%s\n", qPrintable(operador.resumen()));
+        }
+        EXPECT_TRUE(bien) << "seed " << semilla << ", " << operador.falla.toStdString()
+                          << "\nto replay: OPERADOR_SEMILLA=" << semilla
+                          << " OPERADOR_PASOS=" << operador.registro.size()
+                          << " test_packing --gtest_filter='Semillas/OperadorModelo.*/0'\n"
+                          << operador.registro.mid(std::max(0, int(operador.registro.size()) - 40))
+                                 .join(u'\n')
+                                 .toStdString();
+    }
+
+    estaciontest::RegionArgentina region;
+    ManosModelo manos;
+};
+
+// Ten seeds of a thousand steps each; a seed given in the environment runs alone.
+constexpr int kPasosPorSemilla = 1000;
+
+TEST_P(OperadorModelo, InvariantsHoldAfterEveryStep)
+{
+    const QByteArray semilla = qgetenv("OPERADOR_SEMILLA");
+    if (!semilla.isEmpty()) {
+        if (GetParam() != 0)
+            GTEST_SKIP() << "OPERADOR_SEMILLA runs one seed";
+        const QByteArray pasos = qgetenv("OPERADOR_PASOS");
+        correr(semilla.toUInt(), pasos.isEmpty() ? kPasosPorSemilla : pasos.toInt(), true);
+        return;
+    }
+    correr(20261216u + quint32(GetParam()), kPasosPorSemilla, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Semillas, OperadorModelo, testing::Range(0, 10));
+
+} // namespace
