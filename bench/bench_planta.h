@@ -6,8 +6,9 @@
 #include "core/sesion.h"
 #include "platform/ado/connection.h"
 #include "platform/folders.h"
-#include "platform/ui/dialogs.h"
+#include "platform/sqlite/translator_schema.h"
 #include "platform/sqlite/tsql_functions.h"
+#include "platform/ui/dialogs.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -17,8 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
+#include <malloc.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <vector>
 
 namespace banco
@@ -44,6 +48,19 @@ inline void abrirNuevaConUsuario(ado::Connection& cn, const QTemporaryDir& dir)
     cn.Execute("CREATE TABLE TA_USUARIOS (NOMBRE varchar(50) NOT NULL PRIMARY KEY, "
                "Administrador varchar(5) NULL)");
     cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, Administrador) VALUES ('ana', '1')");
+}
+
+// The same, with the suite's whole schema and "ana" among its users.
+inline void abrirNuevaConEsquema(ado::Connection& cn, const QTemporaryDir& dir)
+{
+    abrirNueva(cn, dir);
+    QString error;
+    if (!sqlite::createSchemaIfEmpty(cn, &error)) {
+        std::fprintf(stderr, "schema: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+    cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
+               "'EMPAQUE', 1)");
 }
 
 // gDB on the folder's "planta", signed in as "ana" (the database must list that user).
@@ -87,6 +104,38 @@ inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The process's resident memory now and its peak since the last resetPeak(), in megabytes
+// (Linux's VmRSS and VmHWM); 0 where the system does not tell.
+inline double memoryMb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+inline double rssMb()
+{
+    return memoryMb("VmRSS:");
+}
+inline double peakMb()
+{
+    return memoryMb("VmHWM:");
+}
+// The peak starts again from the memory in use now: the heap's free pages are first given back
+// to the system, so that memory freed by earlier work, still resident, is not counted as in use.
+inline void resetPeak()
+{
+    malloc_trim(0);
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(fd, "5", 1);
+    ::close(fd);
 }
 
 // Wall and processor milliseconds of a piece of work.

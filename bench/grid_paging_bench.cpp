@@ -1,14 +1,20 @@
-// Speed of the grid control over 1,000,000 rows of an embedded database, against the floor in
-// the same run:
-// - the whole page change (page statement, rows bound, numbered and totalled) at 2,000 rows a
-//   page, at pages 1, 100 and 500, each sampled several times; prints the ratio of page 500 to
-//   page 1;
-// - the grid's own page statement (as the grid composed it, opened through the data layer and
-//   read field by field) at 200 rows a page, at pages 1, 100, 500 and 5,000, against a keyset
-//   statement prepared once on plain SQLite over the same file; prints each ratio, and the
-//   first visit of each page, which scans the keys up to it once.
-// Also the time to the first page shown (count, page list, first page dressed).
-// Run by hand: build/bench/grid_paging_bench (about a minute, most of it filling the table).
+// Speed of the grid's pages over 1,000,000 boxes of the station's own table (V_MV_TROPA_EMPAQUE
+// of the suite's schema: 7 columns, the date shown as text, the kilos as an amount), 100 rows a
+// page, against floors on plain SQLite over the same file measured in the same run, samples
+// interleaved, medians of 7:
+// - cold page changes: before every sample another connection commits a box, so that neither
+//   side finds what it read of the file still good. For the first page, the page after and the
+//   page before page 5,000, a jump from page 1 to page 5,000, the last page and the page before
+//   it: the grid's page statement as the grid composed it for that move (opened through the data
+//   layer, every field read) against a keyset page prepared once (the same columns, the date
+//   formatted, WHERE ID > ? ORDER BY ID LIMIT 100); the jump also against one OFFSET over the
+//   key's index; and the whole page change in the grid (the statement, the rows shown, numbered
+//   and dressed) against the grid's change to page 1;
+// - the page statement warm (nothing written between samples) at pages 1, 100, 500 and 5,000
+//   against the keyset page;
+// - the first page shown with 5 rows a page (the count, a page list of 200,000 pages, page 1)
+//   against the count alone on plain SQLite, and the memory it took.
+// Run by hand: build/bench/grid_paging_bench (a couple of minutes, some of it filling the table).
 #include "bench_planta.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
@@ -20,11 +26,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sqlite3.h>
 #include <vector>
@@ -33,26 +39,52 @@ namespace
 {
 
 constexpr int kRows = 1'000'000;
-constexpr int kPageSize = 2000;
-constexpr int kStatementPageSize = 200;
+constexpr int kPageSize = 100;
 constexpr int kSamples = 7;
+const char* const kHost = "SELECT ID, IDPREPARACION, SECUENCIA, IDARTICULO, KG, FechaElaboracion, "
+                          "Bultos FROM V_MV_TROPA_EMPAQUE";
+const char* const kColumns =
+    "SELECT ID, IDPREPARACION, SECUENCIA, IDARTICULO, ROUND(KG, 2), "
+    "strftime('%d/%m/%Y', FechaElaboracion), Bultos FROM V_MV_TROPA_EMPAQUE ";
+const char* const kBox =
+    "INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, ORDEN, KG, IDARTICULO, SECUENCIA, "
+    "FechaElaboracion, FechaAlta, ClaveRomaneo, IDPREPARACION, Bultos, congelado, alvacio) "
+    "VALUES (7, 321, 0, ?1 * 0.0137 + 10, '                     1001', ?1, ?2, ?2, 0, "
+    "?1 / 500 + 1, 1, 0, 0)";
 
-// The database "planta" with its users and the table of a million movements.
+void check(int rc, sqlite3* db, const char* what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+// The suite's schema, its user, and the million boxes written by plain SQLite in one
+// transaction (the data layer would take minutes over them).
 void crearBase(const QTemporaryDir& dir)
 {
-    ado::Connection cn;
-    banco::abrirNuevaConUsuario(cn, dir);
-    cn.Execute("CREATE TABLE V_MOVIMIENTOS (ID int NOT NULL PRIMARY KEY, NOMBRE varchar(20), "
-               "DEBE decimal(12,2), HABER decimal(12,2))");
-    cn.Execute("BEGIN TRANSACTION");
-    for (int from = 1; from <= kRows; from += 1000) {
-        QStringList values;
-        for (int i = from; i < from + 1000; ++i)
-            values << QStringLiteral("(%1,'mov %1',%2,%3)").arg(i).arg(i % 977 * 1.25).arg(i % 13);
-        cn.Execute("INSERT INTO V_MOVIMIENTOS (ID, NOMBRE, DEBE, HABER) VALUES " +
-                   values.join(','));
+    {
+        ado::Connection cn;
+        banco::abrirNuevaConEsquema(cn, dir);
     }
-    cn.Execute("COMMIT TRANSACTION");
+    sqlite3* db = nullptr;
+    check(sqlite3_open(dir.filePath(QStringLiteral("planta.db")).toUtf8().constData(), &db), db,
+          "open");
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    sqlite3_stmt* box = nullptr;
+    check(sqlite3_prepare_v2(db, kBox, -1, &box, nullptr), db, "insert");
+    for (int i = 1; i <= kRows; ++i) {
+        const QByteArray day =
+            QDate(2025, 1, 1).addDays(i / 2000).toString("yyyy-MM-dd 00:00:00").toUtf8();
+        sqlite3_bind_int(box, 1, i);
+        sqlite3_bind_text(box, 2, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(box), db, "box");
+        sqlite3_reset(box);
+    }
+    sqlite3_finalize(box);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_close(db);
 }
 
 struct Setting {
@@ -67,13 +99,102 @@ Setting& setting()
     return s;
 }
 
+// Another station: one box committed before every sample.
+struct OtraEstacion {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* box = nullptr;
+    int next = kRows + 1;
+    explicit OtraEstacion(const QString& file)
+    {
+        check(sqlite3_open(file.toUtf8().constData(), &db), db, "open");
+        sqlite3_busy_timeout(db, 10000);
+        check(sqlite3_prepare_v2(db, kBox, -1, &box, nullptr), db, "insert");
+    }
+    ~OtraEstacion()
+    {
+        sqlite3_finalize(box);
+        sqlite3_close(db);
+    }
+    void commit()
+    {
+        sqlite3_bind_int(box, 1, next++);
+        sqlite3_bind_text(box, 2, "2026-01-01 00:00:00", -1, SQLITE_STATIC);
+        check(sqlite3_step(box), db, "box");
+        sqlite3_reset(box);
+    }
+};
+
+// The floors: a keyset page and an offset page prepared once, every value read.
+struct Floor {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* keyset = nullptr;
+    sqlite3_stmt* offset = nullptr;
+    sqlite3_stmt* count = nullptr;
+    explicit Floor(const QString& file)
+    {
+        check(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db,
+              "open");
+        const QByteArray columns(kColumns);
+        check(sqlite3_prepare_v3(db, columns + "WHERE ID > ? ORDER BY ID LIMIT ?", -1,
+                                 SQLITE_PREPARE_PERSISTENT, &keyset, nullptr),
+              db, "keyset");
+        check(sqlite3_prepare_v3(db, columns + "ORDER BY ID LIMIT ? OFFSET ?", -1,
+                                 SQLITE_PREPARE_PERSISTENT, &offset, nullptr),
+              db, "offset");
+        check(sqlite3_prepare_v3(db, "SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE", -1,
+                                 SQLITE_PREPARE_PERSISTENT, &count, nullptr),
+              db, "count");
+    }
+    ~Floor()
+    {
+        sqlite3_finalize(keyset);
+        sqlite3_finalize(offset);
+        sqlite3_finalize(count);
+        sqlite3_close(db);
+    }
+    static int read(sqlite3_stmt* s)
+    {
+        int n = 0;
+        double sum = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            sum += double(sqlite3_column_int64(s, 0)) + sqlite3_column_double(s, 4);
+            for (int c : {1, 2, 6})
+                sum += sqlite3_column_int(s, c);
+            benchmark::DoNotOptimize(sqlite3_column_text(s, 3));
+            benchmark::DoNotOptimize(sqlite3_column_text(s, 5));
+            ++n;
+        }
+        sqlite3_reset(s);
+        benchmark::DoNotOptimize(sum);
+        return n;
+    }
+    // The page after key `after`.
+    int page(qint64 after)
+    {
+        sqlite3_bind_int64(keyset, 1, after);
+        sqlite3_bind_int(keyset, 2, kPageSize);
+        return read(keyset);
+    }
+    int skipping(qint64 rows)
+    {
+        sqlite3_bind_int(offset, 1, kPageSize);
+        sqlite3_bind_int64(offset, 2, rows);
+        return read(offset);
+    }
+    qint64 rows()
+    {
+        sqlite3_step(count);
+        const qint64 n = sqlite3_column_int64(count, 0);
+        sqlite3_reset(count);
+        return n;
+    }
+};
+
 void configurar(grids::DmDbGrid& grid, int pageSize)
 {
-    grid.setSql("SELECT ID, NOMBRE, DEBE, HABER FROM V_MOVIMIENTOS");
+    grid.setSql(QString::fromUtf8(kHost));
     grid.setPrimaryKey("ID");
     grid.setPageSize(pageSize);
-    grid.pCamposTotalizar = "Debe,Haber";
-    grid.pColorIntercalado = true;
 }
 
 // Goes to `page` through the page list, as the operator does.
@@ -82,85 +203,15 @@ void irA(grids::DmDbGrid& grid, int page)
     grid.cboPagSelect->setCurrentIndex(page - 1);
 }
 
-void BM_FirstPage(benchmark::State& state)
+// Shows `page` through the page list, loading it again when it is the page shown already: the
+// data layer then serves it last, as when the operator arrives at it.
+void mostrar(grids::DmDbGrid& grid, int page)
 {
-    setting();
-    for (auto _ : state) {
-        grids::DmDbGrid grid;
-        configurar(grid, kPageSize);
-        const double ms = banco::msOf([&] { grid.LoadDmDBGrid(); });
-        state.SetIterationTime(ms / 1000.0);
-        std::printf("first page shown: %.1f ms (%d pages, %d grid rows with the totals row)\n", ms,
-                    grid.UltimaPagina(), grid.MSFlexGrid1->Rows() - 1);
-    }
+    if (grid.PaginaActual() == page)
+        grid.CargarGrid();
+    else
+        irA(grid, page);
 }
-BENCHMARK(BM_FirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_PageChange(benchmark::State& state)
-{
-    setting();
-    grids::DmDbGrid grid;
-    configurar(grid, kPageSize);
-    grid.LoadDmDBGrid();
-    for (auto _ : state) {
-        double first = 0;
-        for (int page : {1, 100, 500}) {
-            // Each sample comes from a neighbouring page.
-            const int from = page == 1 ? 2 : page - 1;
-            irA(grid, from);
-            const double firstVisit = banco::msOf([&] { irA(grid, page); });
-            std::vector<double> samples;
-            for (int s = 0; s < kSamples; ++s) {
-                irA(grid, from);
-                samples.push_back(banco::msOf([&] { irA(grid, page); }));
-            }
-            const double m = banco::median(samples);
-            if (page == 1)
-                first = m;
-            std::printf("page change to page %d of %d: %.1f ms (median of %d; first visit %.1f "
-                        "ms); %.2fx page 1\n",
-                        page, grid.UltimaPagina(), m, kSamples, firstVisit, m / first);
-            state.SetIterationTime(m / 1000.0);
-        }
-    }
-}
-BENCHMARK(BM_PageChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// The floor: the same page as a keyset statement prepared once, every value read, the amounts
-// rounded to two places as the grid's statement converts its totalled columns.
-struct Keyset {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* page = nullptr;
-    explicit Keyset(const QString& file)
-    {
-        sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        const char* sql = "SELECT ID, NOMBRE, ROUND(DEBE, 2), ROUND(HABER, 2) FROM "
-                          "V_MOVIMIENTOS WHERE ID > ? ORDER BY ID LIMIT ?";
-        sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &page, nullptr);
-    }
-    ~Keyset()
-    {
-        sqlite3_finalize(page);
-        sqlite3_close(db);
-    }
-    // The rows after key `after`; the count read.
-    int read(qint64 after, int size)
-    {
-        sqlite3_reset(page);
-        sqlite3_bind_int64(page, 1, after);
-        sqlite3_bind_int(page, 2, size);
-        int n = 0;
-        double sum = 0;
-        while (sqlite3_step(page) == SQLITE_ROW) {
-            sum += double(sqlite3_column_int64(page, 0)) + sqlite3_column_double(page, 2) +
-                   sqlite3_column_double(page, 3);
-            benchmark::DoNotOptimize(sqlite3_column_text(page, 1));
-            ++n;
-        }
-        benchmark::DoNotOptimize(sum);
-        return n;
-    }
-};
 
 // The grid's statement opened as the grid opens it, every field of every row read.
 int abrir(const QString& statement)
@@ -177,36 +228,132 @@ int abrir(const QString& statement)
     return n;
 }
 
+struct Move {
+    const char* name;
+    int from;
+    int to;
+    bool jump; // also against one OFFSET
+};
+
+void BM_ColdPageChanges(benchmark::State& state)
+{
+    Setting& s = setting();
+    grids::DmDbGrid grid;
+    configurar(grid, kPageSize);
+    grid.LoadDmDBGrid();
+    const int last = grid.UltimaPagina();
+    OtraEstacion otra(s.file());
+    Floor floor(s.file());
+    const Move moves[] = {
+        {"first page (from page 2)", 2, 1, false},
+        {"next page (5,000 to 5,001)", 5000, 5001, false},
+        {"previous page (5,001 to 5,000)", 5001, 5000, false},
+        {"jump (page 1 to 5,000)", 1, 5000, true},
+        {"last page (from page 1)", 1, last, false},
+        {"page before the last", last, last - 1, false},
+    };
+    for (auto _ : state) {
+        double firstStatement = 0, firstChange = 0;
+        for (const Move& m : moves) {
+            // The statement the grid composes for this move.
+            irA(grid, m.from);
+            irA(grid, m.to);
+            const QString statement = grid.SentenciaPagina();
+            const qint64 after = qint64(m.to - 1) * kPageSize;
+            std::vector<double> ours, keyset, offset, change;
+            int rows = 0, floorRows = 0;
+            for (int i = 0; i < kSamples; ++i) {
+                mostrar(grid, m.from);
+                otra.commit();
+                ours.push_back(banco::msOf([&] { rows = abrir(statement); }));
+                otra.commit();
+                keyset.push_back(banco::msOf([&] { floorRows = floor.page(after); }));
+                if (m.jump) {
+                    otra.commit();
+                    offset.push_back(banco::msOf([&] { floor.skipping(after); }));
+                }
+                mostrar(grid, m.from);
+                otra.commit();
+                change.push_back(banco::msOf([&] { irA(grid, m.to); }));
+            }
+            const double o = banco::median(ours), k = banco::median(keyset),
+                         c = banco::median(change);
+            if (m.to == 1) {
+                firstStatement = o;
+                firstChange = c;
+            }
+            std::printf("cold %s: page statement %.2f ms (%d rows), keyset page %.2f ms (%d "
+                        "rows): %.2fx; %.2fx the first page's statement",
+                        m.name, o, rows, k, floorRows, o / k, o / firstStatement);
+            if (m.jump)
+                std::printf("; one OFFSET %.2f ms: %.2fx", banco::median(offset),
+                            o / banco::median(offset));
+            std::printf("; the grid's page change %.2f ms: %.2fx the first page's\n", c,
+                        c / firstChange);
+            state.SetIterationTime(o / 1000.0);
+        }
+    }
+}
+BENCHMARK(BM_ColdPageChanges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_PageStatement(benchmark::State& state)
 {
-    setting();
+    Setting& s = setting();
     grids::DmDbGrid grid;
-    configurar(grid, kStatementPageSize);
+    configurar(grid, kPageSize);
     grid.LoadDmDBGrid();
-    Keyset keyset(setting().file());
+    Floor floor(s.file());
     for (auto _ : state) {
         for (int page : {1, 100, 500, 5000}) {
-            // The grid composes (and shows) the page once; its statement is then timed alone.
-            const double firstVisit = banco::msOf([&] { irA(grid, page); });
+            irA(grid, page - 1 > 0 ? page - 1 : 2);
+            irA(grid, page);
             const QString statement = grid.SentenciaPagina();
-            std::vector<double> ours, floor;
+            std::vector<double> ours, keyset;
             int rows = 0, floorRows = 0;
-            for (int s = 0; s < kSamples; ++s) {
+            for (int i = 0; i < kSamples; ++i) {
+                // The page before is the one served last: the statement follows it.
+                mostrar(grid, page - 1 > 0 ? page - 1 : 2);
                 ours.push_back(banco::msOf([&] { rows = abrir(statement); }));
-                floor.push_back(banco::msOf([&] {
-                    floorRows =
-                        keyset.read(qint64(page - 1) * kStatementPageSize, kStatementPageSize);
-                }));
+                keyset.push_back(
+                    banco::msOf([&] { floorRows = floor.page(qint64(page - 1) * kPageSize); }));
             }
-            const double m = banco::median(ours), f = banco::median(floor);
-            std::printf("page statement at page %d (%d rows): %.2f ms, keyset floor %.2f ms (%d "
-                        "rows): %.2fx; grid's first visit %.1f ms\n",
-                        page, rows, m, f, floorRows, m / f, firstVisit);
-            state.SetIterationTime(m / 1000.0);
+            const double o = banco::median(ours), k = banco::median(keyset);
+            std::printf("page statement at page %d (%d rows): %.2f ms, keyset page %.2f ms (%d "
+                        "rows): %.2fx\n",
+                        page, rows, o, k, floorRows, o / k);
+            state.SetIterationTime(o / 1000.0);
         }
     }
 }
 BENCHMARK(BM_PageStatement)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SmallPages(benchmark::State& state)
+{
+    Setting& s = setting();
+    Floor floor(s.file());
+    for (auto _ : state) {
+        std::vector<double> ours, counts, growth;
+        int pages = 0;
+        qint64 counted = 0;
+        for (int i = 0; i < 5; ++i) {
+            auto grid = std::make_unique<grids::DmDbGrid>();
+            configurar(*grid, 5);
+            banco::resetPeak();
+            const double before = banco::rssMb();
+            ours.push_back(banco::msOf([&] { grid->LoadDmDBGrid(); }));
+            growth.push_back(banco::peakMb() - before);
+            pages = grid->cboPagSelect->count();
+            grid.reset();
+            counts.push_back(banco::msOf([&] { counted = floor.rows(); }));
+        }
+        const double o = banco::median(ours), c = banco::median(counts);
+        std::printf("first page at 5 rows a page (%d pages listed, %lld rows): %.1f ms, the count "
+                    "alone %.1f ms: %.2fx; memory taken %.1f MB\n",
+                    pages, counted, o, c, o / c, banco::median(growth));
+        state.SetIterationTime(o / 1000.0);
+    }
+}
+BENCHMARK(BM_SmallPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

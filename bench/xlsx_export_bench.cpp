@@ -1,10 +1,13 @@
-// Speed of the statement export to a workbook as the program runs it (the module exporter on
-// gDB with the program's export environment), 100,000 records of 10 fields of every kind
-// (integers, amounts, codes, names, dates, dates with times, floating point, money, texts with
-// NULLs) from a table of the embedded database, against the floor in the same run: the same
-// rows read by a statement prepared once on plain SQLite and written with libxlsxwriter
-// directly (the same cells with the same formats and shading, titles, header and totals,
-// constant-memory mode). Prints both and the ratio.
+// Speed and memory of the statement export to a workbook as the program runs it (the module
+// exporter on gDB with the program's export environment), 100,000 records of 10 fields of every
+// kind (integers, amounts, codes, names, dates, dates with times, floating point, money, texts
+// with NULLs) from a table of the embedded database, against the floor in the same run: the same
+// rows read by a statement prepared once on plain SQLite and written with libxlsxwriter directly
+// (the same cells with the same formats and shading, titles, header and totals, constant-memory
+// mode). After one unmeasured run of each, the two alternate, run after run, each going first in
+// every other run; each run prints both times and their ratio, and the peak of the process's
+// resident memory during each (and its growth over the memory in use when the run began); then
+// the medians, the worst ratio of the runs and the larger peaks.
 // Run by hand: build/bench/xlsx_export_bench (about half a minute).
 #include "bench_planta.h"
 #include "grids/export/program_export.h"
@@ -135,9 +138,7 @@ int exportarDirecto(const QString& file, const QString& target)
     const Kind kinds[] = {Amount, Text, Text, Date, DateTime, General, General, Amount, Text};
     constexpr int kFields = 9;
     for (int c = 0; c < kFields; ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 12,
-                             kinds[c] == Date || kinds[c] == DateTime ? formats[kinds[c]][0]
-                                                                      : nullptr);
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 12, nullptr);
     worksheet_write_string(sheet, 0, 1, "Prueba", title);
     worksheet_write_string(
         sheet, 0, kFields - 1,
@@ -162,8 +163,8 @@ int exportarDirecto(const QString& file, const QString& target)
                     sheet, r, col, reinterpret_cast<const char*>(sqlite3_column_text(rows, field)),
                     formats[Text][shaded]);
             } else if (kind == Date || kind == DateTime) {
-                lxw_datetime d = fecha(sqlite3_column_text(rows, field),
-                                       sqlite3_column_bytes(rows, field));
+                lxw_datetime d =
+                    fecha(sqlite3_column_text(rows, field), sqlite3_column_bytes(rows, field));
                 worksheet_write_datetime(sheet, r, col, &d, formats[kind][shaded]);
             } else {
                 const double v = sqlite3_column_double(rows, field);
@@ -171,8 +172,7 @@ int exportarDirecto(const QString& file, const QString& target)
                     sumImporte += v;
                 if (c == 6)
                     sumTipo += v;
-                worksheet_write_number(sheet, r, col, v,
-                                       formats[v == 0 ? General : kind][shaded]);
+                worksheet_write_number(sheet, r, col, v, formats[v == 0 ? General : kind][shaded]);
             }
         }
         ++r;
@@ -188,6 +188,18 @@ int exportarDirecto(const QString& file, const QString& target)
     return int(r - 2);
 }
 
+// Runs `work`, its wall time in milliseconds; `peak` and `growth` get the peak of the resident
+// memory while it ran and that peak less the memory in use before it.
+double measured(const std::function<void()>& work, double& peak, double& growth)
+{
+    banco::resetPeak();
+    const double before = banco::rssMb();
+    const double ms = banco::msOf(work);
+    peak = banco::peakMb();
+    growth = peak - before;
+    return ms;
+}
+
 void BM_ExportVsLibxlsxwriter(benchmark::State& state)
 {
     Setting& s = setting();
@@ -195,26 +207,65 @@ void BM_ExportVsLibxlsxwriter(benchmark::State& state)
     const QString floor = s.dir.filePath(QStringLiteral("directo.xlsx"));
     for (auto _ : state) {
         std::vector<double> programa, directo;
+        double worst = 0, peakOurs = 0, peakFloor = 0, growthOurs = 0, growthFloor = 0;
         int records = 0, floorRecords = 0;
-        for (int i = 0; i < kSamples; ++i) {
+        const auto exportar = [&] {
             QFile::remove(ours);
-            programa.push_back(banco::msOf([&] {
-                const auto result = grids::ExportarExcelPorRS(
-                    QString::fromUtf8(kSql), false, QStringLiteral("Prueba"), QString(), ours,
-                    nullptr, 0, QStringLiteral("IMPORTE,TIPO"));
-                if (result.status != grids::ExportResult::Status::Saved)
-                    state.SkipWithError(result.error.toUtf8().constData());
-                records = result.records;
-            }));
+            const auto result = grids::ExportarExcelPorRS(
+                QString::fromUtf8(kSql), false, QStringLiteral("Prueba"), QString(), ours, nullptr,
+                0, QStringLiteral("IMPORTE,TIPO"));
+            if (result.status != grids::ExportResult::Status::Saved)
+                state.SkipWithError(result.error.toUtf8().constData());
+            records = result.records;
+        };
+        const auto piso = [&] {
             QFile::remove(floor);
-            directo.push_back(banco::msOf([&] {
-                floorRecords = exportarDirecto(s.dir.filePath(QStringLiteral("planta.db")), floor);
-            }));
+            floorRecords = exportarDirecto(s.dir.filePath(QStringLiteral("planta.db")), floor);
+        };
+        // One of each unmeasured first: the database file read into the cache, the code paged in.
+        exportar();
+        piso();
+        for (int i = 0; i < kSamples; ++i) {
+            double peak = 0, growth = 0, floorPeak = 0, floorGrowth = 0;
+            // Which of the two goes first alternates, run after run.
+            if (i % 2 == 0) {
+                programa.push_back(measured(exportar, peak, growth));
+                directo.push_back(measured(piso, floorPeak, floorGrowth));
+            } else {
+                directo.push_back(measured(piso, floorPeak, floorGrowth));
+                programa.push_back(measured(exportar, peak, growth));
+            }
+            const double ratio = programa.back() / directo.back();
+            worst = std::max(worst, ratio);
+            peakOurs = std::max(peakOurs, peak);
+            peakFloor = std::max(peakFloor, floorPeak);
+            growthOurs = std::max(growthOurs, growth);
+            growthFloor = std::max(growthFloor, floorGrowth);
+            std::printf("run %d: export %.0f ms, libxlsxwriter directly %.0f ms: ratio %.2f; peak "
+                        "memory %.1f MB (+%.1f), floor's %.1f MB (+%.1f): %.2fx\n",
+                        i + 1, programa.back(), directo.back(), ratio, peak, growth, floorPeak,
+                        floorGrowth, peak / floorPeak);
         }
         const double m = banco::median(programa), f = banco::median(directo);
         std::printf("export of %d records x 10 fields: %.0f ms; libxlsxwriter directly (%d "
-                    "records): %.0f ms; ratio %.2f\n",
-                    records, m, floorRecords, f, m / f);
+                    "records): %.0f ms; median ratio %.2f, worst run %.2f\n",
+                    records, m, floorRecords, f, m / f, worst);
+        std::printf("peak memory: %.1f MB (+%.1f over the run's start), floor's %.1f MB (+%.1f): "
+                    "%.2fx\n",
+                    peakOurs, growthOurs, peakFloor, growthFloor, peakOurs / peakFloor);
+        // What of the export's growth is the statement's rows as the data layer holds them: the
+        // same statement opened on gDB and read to its end, nothing written.
+        double rowsPeak = 0, rowsGrowth = 0;
+        int read = 0;
+        measured(
+            [&] {
+                const auto rows = grids::programQuerySource()->open(QString::fromUtf8(kSql));
+                for (; rows && !rows->eof(); rows->moveNext())
+                    ++read;
+            },
+            rowsPeak, rowsGrowth);
+        std::printf("the statement's %d rows opened and read alone: peak %.1f MB (+%.1f)\n", read,
+                    rowsPeak, rowsGrowth);
         state.SetIterationTime(m / 1000.0);
     }
 }

@@ -4,6 +4,7 @@
 #include "core/db_dll_fixture.h"
 #include "grids/control/dm_db_grid.h"
 #include "grids/control/grid_page_query.h"
+#include "grids/planta_rows.h"
 
 #include "platform/ado/recordset.h"
 #include "platform/grid/flex_grid.h"
@@ -49,22 +50,10 @@ class PageQueryTest : public dbdlltest::BaseDatos
                            .arg(i % 3 != 0 ? 1 : 0));
     }
 
-    static QString texto()
-    {
-        return "PROVIDER=SQLOLEDB;Server=" + dbdlltest::servidorEmbebido() +
-               ";Database =planta;UId=sa;Pwd=;";
-    }
+    static QString texto() { return plantatest::texto(); }
 
     // The first column of the statement's rows, as text.
-    QStringList firstColumn(const QString& sql)
-    {
-        ado::Recordset rs;
-        rs.Open(sql, &cn, ado::adOpenForwardOnly, ado::adLockReadOnly);
-        QStringList out;
-        for (; !rs.EOF_(); rs.MoveNext())
-            out << rs.Fields(0).Value().toString();
-        return out;
-    }
+    QStringList firstColumn(const QString& sql) { return plantatest::firstColumn(cn, sql); }
 
     QStringList pagedRows(const Case& c, bool offsetFetch, int total);
 
@@ -92,8 +81,8 @@ const Case kCases[] = {
      "[ID]| [NOMBRE]",
      "SELECT  [ID], [NOMBRE]  FROM (SELECT TOP 5 *  FROM V_TA_GRILLA WHERE ID NOT IN (SELECT T"
      "OP 5 ID FROM V_TA_GRILLA WHERE ACTIVO = 1    Order by [NOMBRE] Asc, ID )  and (ACTIVO = "
-     "1)  Order by [NOMBRE] Asc, ID ) AS Paginacion  WHERE ACTIVO = 1    Order by [NOMBRE] Asc"
-     ", Paginacion.ID ",
+     "1)  Order by [NOMBRE] Asc, ID ) AS Paginacion  WHERE ACTIVO = 1    Order by Paginacion.[N"
+     "OMBRE] Asc, Paginacion.ID ",
      "SELECT ID FROM V_TA_GRILLA WHERE ACTIVO = 1 ORDER BY NOMBRE, ID"},
     // A host condition with OR and a search filter: each keeps to itself.
     {"SELECT ID, NOMBRE FROM V_TA_GRILLA WHERE NOMBRE = 'ana' OR NOMBRE = 'beto' ",
@@ -102,7 +91,7 @@ const Case kCases[] = {
      "OP 5 ID FROM V_TA_GRILLA WHERE (NOMBRE = 'ana' OR NOMBRE = 'beto') AND (ACTIVO = 1)   Or"
      "der by [NOMBRE] Desc, ID )  and ((NOMBRE = 'ana' OR NOMBRE = 'beto') AND (ACTIVO = 1))  "
      "Order by [NOMBRE] Desc, ID ) AS Paginacion  WHERE (NOMBRE = 'ana' OR NOMBRE = 'beto') AN"
-     "D (ACTIVO = 1)   Order by [NOMBRE] Desc, Paginacion.ID ",
+     "D (ACTIVO = 1)   Order by Paginacion.[NOMBRE] Desc, Paginacion.ID ",
      "SELECT ID FROM V_TA_GRILLA WHERE (NOMBRE = 'ana' OR NOMBRE = 'beto') AND ACTIVO = 1 "
      "ORDER BY NOMBRE DESC, ID"},
     // A search filter without a host condition; amounts descending with ties.
@@ -111,7 +100,7 @@ const Case kCases[] = {
      "SELECT  [ID], CONVERT(Decimal(14,2),[IMPORTE]) AS [IMPORTE]  FROM (SELECT TOP 5 *  FROM "
      "V_TA_GRILLA WHERE ID NOT IN (SELECT TOP 5 ID FROM V_TA_GRILLA  where NOMBRE LIKE '%a%'  "
      "Order by [IMPORTE] Desc, ID )  and (NOMBRE LIKE '%a%')  Order by [IMPORTE] Desc, ID ) AS"
-     " Paginacion   where NOMBRE LIKE '%a%'  Order by [IMPORTE] Desc, Paginacion.ID ",
+     " Paginacion   where NOMBRE LIKE '%a%'  Order by Paginacion.[IMPORTE] Desc, Paginacion.ID ",
      "SELECT ID FROM V_TA_GRILLA WHERE NOMBRE LIKE '%a%' ORDER BY IMPORTE DESC, ID"},
     // A date column shown as dd/mm/yyyy text is ordered by the date.
     {"SELECT ID, FECHA FROM V_TA_GRILLA ", " Order by [FECHA] Asc ", "",
@@ -135,7 +124,7 @@ const Case kCases[] = {
      "SELECT  [CODIGO] as [Cod], [NOMBRE], [ID]  FROM (SELECT TOP 5 *  FROM V_TA_GRILLA WHERE ID "
      "NOT IN (SELECT TOP 5 ID FROM V_TA_GRILLA WHERE ACTIVO = 1   Order by [NOMBRE] Asc , [ID] "
      "Desc )  and (ACTIVO = 1)  Order by [NOMBRE] Asc , [ID] Desc ) AS Paginacion  WHERE ACTIVO "
-     "= 1   Order by [NOMBRE] Asc , Paginacion.[ID] Desc ",
+     "= 1   Order by Paginacion.[NOMBRE] Asc , Paginacion.[ID] Desc ",
      "SELECT CODIGO FROM V_TA_GRILLA WHERE ACTIVO = 1 ORDER BY NOMBRE, ID DESC"},
 };
 
@@ -149,7 +138,6 @@ PageQuery queryOf(const Case& c, int page, bool offsetFetch = false)
     q.selectList = QString::fromUtf8(c.selectList);
     q.clausulaWhere = grids::ArmarWhere(q.sql, QString::fromUtf8(c.filtro));
     q.orderBy = QString::fromUtf8(c.orderBy);
-    q.fechas = QStringList{"FECHA"};
     q.offsetFetch = offsetFetch;
     return q;
 }
@@ -230,10 +218,9 @@ TEST_F(PageQueryTest, TheCountCountsTheHostsStatementAsItReads)
             << conteo.toStdString();
     }
     // The narrowed statement keeps the host's select list and ordering.
-    EXPECT_EQ(grids::sentenciaFiltrada("SELECT ID FROM T WHERE A = 1 ORDER BY ID ",
-                                       grids::ArmarWhere("SELECT ID FROM T WHERE A = 1 ORDER BY ID ",
-                                                         "B = 2"),
-                                       true),
+    EXPECT_EQ(grids::sentenciaFiltrada(
+                  "SELECT ID FROM T WHERE A = 1 ORDER BY ID ",
+                  grids::ArmarWhere("SELECT ID FROM T WHERE A = 1 ORDER BY ID ", "B = 2"), true),
               "SELECT ID FROM T WHERE (A = 1) AND (B = 2) ORDER BY ID");
 }
 
@@ -249,7 +236,7 @@ TEST_F(PageQueryTest, OffsetFetchPagesHoldTheSameRows)
     EXPECT_EQ(statementOf(queryOf(kCases[1], 3, true)).toStdString(),
               "SELECT  [ID], [NOMBRE]  FROM (SELECT * FROM V_TA_GRILLA WHERE ACTIVO = 1    Order "
               "by [NOMBRE] Asc, ID  OFFSET 10 ROWS FETCH NEXT 5 ROWS ONLY) AS Paginacion  WHERE "
-              "ACTIVO = 1    Order by [NOMBRE] Asc, Paginacion.ID ");
+              "ACTIVO = 1    Order by Paginacion.[NOMBRE] Asc, Paginacion.ID ");
 }
 
 TEST(PageQuery, WhereTablesAndStatementsRunAsWritten)
@@ -287,6 +274,23 @@ TEST(PageQuery, WhereTablesAndStatementsRunAsWritten)
         grids::ArmarPaginacion(first).toStdString(),
         " FROM (SELECT TOP 10 *  FROM T WHERE ID NOT IN (SELECT TOP 0 ID FROM T   Order by ID )  "
         " Order by ID ) AS Paginacion ");
+}
+
+// Which end a page is counted from: the last pages from the end, a page next to the one shown (or
+// that page again) as that one was, and any other page from the nearer end.
+TEST(PageQuery, APageIsCountedFromTheNearerEndOrAsThePageShown)
+{
+    struct Case {
+        int page, last, shown;
+        bool shownFromEnd, fromEnd;
+    } cases[] = {
+        {1, 10, 5, true, false}, {10, 10, 2, false, true}, {6, 10, 5, false, false},
+        {5, 10, 6, true, true},  {6, 10, 6, false, false}, {7, 10, 2, false, true},
+        {4, 10, 9, true, false}, {2, 10, 0, false, false}, {9, 10, 0, false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(grids::desdeElFinal(c.page, c.last, c.shown, c.shownFromEnd), c.fromEnd)
+            << c.page << " shown " << c.shown;
 }
 
 TEST(PageQuery, OraclePagesByRowNumberOverTheOrdering)
@@ -388,16 +392,20 @@ TEST_F(GridLoadTest, LoadsTheCatalogueAndPagesByDateWithAliases)
     EXPECT_EQ(pages, QStringList({"1", "2", "3", "4"}));
 }
 
+// An alias of an expression the table does not have: the page is drawn from the host's
+// statement as a derived table, without an error box.
 TEST_F(GridLoadTest, AnInvalidColumnFallsBackToTheHostStatement)
 {
     grids::DmDbGrid grid;
     grid.setSql("SELECT SUM(IMPORTE) as Total, MIN(ID) as ID FROM V_TA_GRILLA WHERE ACTIVO = 1");
     grid.setPageSize(2);
-    // The data layer's own box for the rejected page statement comes first.
-    testsupport::dialogs().answer(ui::vbIgnore, "SUMIMPORTE");
     grid.LoadDmDBGrid();
-    EXPECT_EQ(grid.SentenciaPagina().toStdString(), grid.Sql().toStdString());
-    EXPECT_EQ(columnOf(grid, "Total").size(), 1) << "the host's statement, all on one page";
+    EXPECT_TRUE(grid.SentenciaPagina().contains("AS Paginado"))
+        << grid.SentenciaPagina().toStdString();
+    EXPECT_EQ(columnOf(grid, "Total"),
+              firstColumn("SELECT SUM(IMPORTE) FROM V_TA_GRILLA WHERE ACTIVO = 1")
+                  .replaceInStrings(".", ","))
+        << "the host's one row";
 }
 
 TEST_F(GridLoadTest, TheReducedFacePagesTooAndAJoinRunsAsWritten)
@@ -433,11 +441,11 @@ TEST_F(GridLoadTest, AProbeThatFailsIsReportedAndLeftOnAbort)
     grid.setCampos("[ANTES]");
     testsupport::dialogs().answer(ui::vbIgnore, "V_NO_EXISTE");
     testsupport::dialogs().answer(ui::vbAbort, "(3704)");
-    // The count (the data layer's box, then the closed result's), then the page statement,
-    // which has no columns to select.
+    // The count (the data layer's box, then the closed result's), then the host's statement as
+    // written: the page statements the grid composed fail without a box of their own.
     testsupport::dialogs().answer(ui::vbIgnore, "V_NO_EXISTE");
     testsupport::dialogs().answer(ui::vbIgnore, "(3704)");
-    testsupport::dialogs().answer(ui::vbIgnore, "Incorrect syntax");
+    testsupport::dialogs().answer(ui::vbIgnore, "V_NO_EXISTE");
     grid.LoadDmDBGrid();
     EXPECT_EQ(grid.Campos(), "") << "the lists as far as they were built";
     EXPECT_EQ(grid.CboFiltroCampo->count(), 1);

@@ -293,7 +293,7 @@ TEST_F(GridPagingTest, TitlesThatMatchNoHeaderAreIgnored)
     grid.pCamposTotalizar = "Debe, Haber,Nada";
     load(10);
     ASSERT_EQ(g().Rows(), 12);
-    EXPECT_EQ(g().TextMatrix(1, 3), "0.5") << "HABER keeps its text";
+    EXPECT_EQ(g().TextMatrix(1, 3), "0,50") << "HABER keeps its text, in the regional form";
     EXPECT_EQ(column(0).mid(0, 10),
               QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     EXPECT_EQ(g().TextMatrix(11, 0), "") << "no sum lands in the row-number column";
@@ -303,7 +303,8 @@ TEST_F(GridPagingTest, TitlesThatMatchNoHeaderAreIgnored)
     grid.pCamposTotalizar = "  ";
     load(10);
     EXPECT_EQ(g().Rows(), 11) << "blank titles: no totals row";
-    EXPECT_EQ(g().TextMatrix(1, 2), "1.23") << "as the page statement gives it";
+    EXPECT_EQ(g().TextMatrix(1, 2), "1,23")
+        << "as the page statement gives it, in the regional form";
 }
 
 TEST_F(GridPagingTest, StripesAndRowNumberWidth)
@@ -455,7 +456,7 @@ TEST_F(GridPagingTest, ReducedFaceNumbersAndStripesWithoutTotals)
     ASSERT_EQ(rg.Rows(), 21) << "no totals row, no balance row";
     EXPECT_EQ(rg.TextMatrix(1, 0), "41");
     EXPECT_EQ(rg.TextMatrix(20, 0), "60");
-    EXPECT_EQ(rg.TextMatrix(1, 2), "50.594") << "amounts keep their text";
+    EXPECT_EQ(rg.TextMatrix(1, 2), "50,594") << "amounts shown whole, in the regional form";
     platform::FlexGrid& fg = *reduced.MSFlexGrid1;
     const QSignalBlocker quiet(&fg);
     fg.setRow(2);

@@ -9,9 +9,9 @@
 #include "platform/spreadsheet_readback.h"
 
 #include <QComboBox>
-#include <QMap>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -149,9 +149,9 @@ TEST_F(GridSearchTest, WildcardsTypedInTheSearchAreLiteral)
         const char* texto;
         QStringList ids;
     } casos[] = {
-        {"OBS", "%", {"2"}},       {"Todos", "%", {"2"}},       {"OBS", "_", {"3"}},
-        {"OBS", "lote_", {"3"}},   {"OBS", "[x]", {"6"}},       {"Todos", "[x]", {"6"}},
-        {"OBS", "!", {"6"}},       {"OBS", "lote", {"3", "7"}},
+        {"OBS", "%", {"2"}},     {"Todos", "%", {"2"}},       {"OBS", "_", {"3"}},
+        {"OBS", "lote_", {"3"}}, {"OBS", "[x]", {"6"}},       {"Todos", "[x]", {"6"}},
+        {"OBS", "!", {"6"}},     {"OBS", "lote", {"3", "7"}},
     };
     cargar(grid, 20);
     for (const Caso& c : casos) {
@@ -168,23 +168,24 @@ TEST_F(GridSearchTest, WildcardsTypedInTheSearchAreLiteral)
 // rows still shows its column titles.
 TEST_F(GridSearchTest, ThePagesCountTheHostsStatementAsItReads)
 {
-    // The page statement cannot read the alias: the data layer's box, then the statement as
-    // written on one page.
-    testsupport::dialogs().answer(ui::vbOK, "Invalid column name 'c.CIUDAD'");
+    // The table's alias: the pages come from the host's statement, without an error box.
     cargar(grid, 2, false,
            "SELECT c.ID, c.[Nombre Cliente], c.CIUDAD FROM V_GRILLA_CLIENTES c WHERE c.CIUDAD = "
            "'Rosario'");
     EXPECT_EQ(grid.TotalRegistros(), 3);
     EXPECT_EQ(grid.UltimaPagina(), 2);
-    EXPECT_EQ(gridsuite::GridSuite::columna(grid, "ID"), QStringList({"1", "4", "8"}));
+    EXPECT_EQ(gridsuite::GridSuite::columna(grid, "ID"), QStringList({"1", "4"}));
+    grid.cmdSiguiente_Click();
+    EXPECT_EQ(gridsuite::GridSuite::columna(grid, "ID"), QStringList({"8"}));
 
     struct Caso {
         const char* nombre;
         const char* sql;
         int filas;
     } casos[] = {
-        {"order by", "SELECT ID, CIUDAD FROM V_GRILLA_CLIENTES WHERE CIUDAD = 'Santa Fe' ORDER BY "
-                     "CIUDAD DESC",
+        {"order by",
+         "SELECT ID, CIUDAD FROM V_GRILLA_CLIENTES WHERE CIUDAD = 'Santa Fe' ORDER BY "
+         "CIUDAD DESC",
          2},
         {"order by, no where", "SELECT ID, CIUDAD FROM V_GRILLA_CLIENTES ORDER BY CIUDAD", 10},
         {"no rows", "SELECT ID, CIUDAD FROM V_GRILLA_CLIENTES WHERE CIUDAD = 'Nada'", 0},

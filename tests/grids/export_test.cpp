@@ -352,10 +352,10 @@ TEST_F(ExcelExport, WithAProgressIntervalTheProgressShowsAtTheFirstAndLastCellsO
     EXPECT_EQ(display.lines.last().value(2), "3 de 3");
     RecordingPicture picture;
     ExportarExcelPorRS(db, "select c", true, "Stock", "", "", &picture, 0, "", env);
-    EXPECT_EQ(picture.texts, QStringList({"Stock Leidos: 1 DE 3 Avance:  33%",
-                                          "Stock Leidos: 1 DE 3 Avance:  33%",
-                                          "Stock Leidos: 3 DE 3 Avance:  100%",
-                                          "Stock Leidos: 3 DE 3 Avance:  100%"}));
+    EXPECT_EQ(
+        picture.texts,
+        QStringList({"Stock Leidos: 1 DE 3 Avance:  33%", "Stock Leidos: 1 DE 3 Avance:  33%",
+                     "Stock Leidos: 3 DE 3 Avance:  100%", "Stock Leidos: 3 DE 3 Avance:  100%"}));
 }
 
 TEST_F(ExcelExport, APictureBoxShowsTheProgressInsteadOfTheWindow)
@@ -415,6 +415,21 @@ TEST_F(ExcelExport, GridCellsExportOnlyTheVisibleColumnsAndReadTheirTexts)
     EXPECT_DOUBLE_EQ(book.cell("C5").number(), 42);
     // No shading in the grid export.
     EXPECT_EQ(book.cell("A3").fill, "");
+}
+
+// A date among a column's texts formats its own cell only: the numbers after it stay numbers
+// in the general format, and the column has no format of its own.
+TEST_F(ExcelExport, ADateInAColumnFormatsOnlyItsOwnCell)
+{
+    TableGrid grid({1200}, {{"Mezcla"}, {"15/03/2024"}, {"1234,5"}, {"12345678901234567890"}});
+    const auto book = opened(ExportaExcelHFlexGrid(grid, true, "", "", -1, -1, -1, env));
+    EXPECT_EQ(book.cell("A2").format, "dd/mm/yyyy");
+    EXPECT_EQ(book.cell("A3").type, "n");
+    EXPECT_DOUBLE_EQ(book.cell("A3").number(), 1234.5);
+    EXPECT_EQ(book.cell("A3").format, "General");
+    EXPECT_EQ(book.cell("A4").type, "n");
+    EXPECT_EQ(book.cell("A4").format, "General");
+    EXPECT_EQ(book.columnFormat("A"), "");
 }
 
 TEST_F(ExcelExport, GridDateColumnsAreFormattedBeforeTheDataAndWidthsFollowTheGrid)

@@ -1,7 +1,9 @@
 // The grid's page statement on the embedded engine: fetched as keyset pages, every page holds
 // exactly the rows of the statement as written, whatever order the pages are asked in, with
 // NULLs and ties in the ordering, after changes by this or another connection, inside a
-// transaction that is rolled back, and with a key that is not unique (run as written).
+// transaction that is rolled back, and with a key that is not unique (run as written). The page
+// after or before the one shown follows the rows shown when another connection commits in
+// between.
 #include "translator_engine.h"
 
 #include "support/support.h"
@@ -83,7 +85,29 @@ TEST_F(KeysetPagesTest, PagesInAnyOrderHoldTheRowsOfTheStatementAsWritten)
         // Far pages first, back to the start, past the end, then the rest.
         for (int n : {pages, 3, 1, pages + 2, 2, pages - 1, pages})
             EXPECT_EQ(page(direction, n), all.mid((n - 1) * kPageSize, kPageSize)) << "page " << n;
+        // Every page after the one before, then back, over the NULLs and the ties.
+        for (int n = 1; n <= pages; ++n)
+            EXPECT_EQ(page(direction, n), all.mid((n - 1) * kPageSize, kPageSize)) << "page " << n;
+        for (int n = pages; n >= 1; --n)
+            EXPECT_EQ(page(direction, n), all.mid((n - 1) * kPageSize, kPageSize)) << "page " << n;
     }
+}
+
+TEST_F(KeysetPagesTest, TheNextAndPreviousPagesFollowTheRowsShownAcrossAnotherConnectionsCommit)
+{
+    const QStringList before = expected("Asc");
+    ASSERT_EQ(page("Asc", 4), before.mid(12, kPageSize));
+    // A row committed by another station that sorts first moves every row one place on; the
+    // next page still starts after the last row shown, the previous one ends before the first.
+    Engine other{testsupport::inProgramFolder("planta.db")};
+    other.run("INSERT INTO T VALUES (100, 1, NULL, 1)");
+    EXPECT_EQ(page("Asc", 5), before.mid(16, kPageSize));
+    other.run("INSERT INTO T VALUES (101, 1, NULL, 1)");
+    EXPECT_EQ(page("Asc", 4), before.mid(12, kPageSize));
+    // The rows shown deleted since: the page is taken by its place.
+    other.run(QStringLiteral("DELETE FROM T WHERE ID IN (%1)")
+                  .arg(before.mid(12, kPageSize).join(QStringLiteral(", "))));
+    EXPECT_EQ(page("Asc", 5), expected("Asc").mid(16, kPageSize));
 }
 
 TEST_F(KeysetPagesTest, ChangesOfEitherConnectionAndRolledBackRowsAreSeen)

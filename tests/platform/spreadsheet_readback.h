@@ -33,8 +33,9 @@ struct CellRead {
 struct BookRead {
     QString error; // not empty when the workbook could not be read
     QStringList sheets;
-    QJsonObject cells;  // sheet -> ref -> cell
-    QJsonObject widths; // sheet -> letter -> width
+    QJsonObject cells;         // sheet -> ref -> cell
+    QJsonObject widths;        // sheet -> letter -> width
+    QJsonObject columnFormats; // sheet -> letter -> number format other than General
 
     bool has(const QString& ref, const QString& sheet = QStringLiteral("Hoja1")) const
     {
@@ -68,6 +69,12 @@ struct BookRead {
     {
         return widths.value(sheet).toObject().value(letter).toDouble(-1);
     }
+    // The number format a whole column was given ("" when none).
+    QString columnFormat(const QString& letter,
+                         const QString& sheet = QStringLiteral("Hoja1")) const
+    {
+        return columnFormats.value(sheet).toObject().value(letter).toString();
+    }
     int cellCount(const QString& sheet = QStringLiteral("Hoja1")) const
     {
         return int(cells.value(sheet).toObject().size());
@@ -98,7 +105,7 @@ def enc(v):
     s = str(v)
     if s.startswith("="): return {"t": "f", "v": s}
     return {"t": "s", "v": s}
-out = {"sheets": wf.sheetnames, "cells": {}, "widths": {}}
+out = {"sheets": wf.sheetnames, "cells": {}, "widths": {}, "colformats": {}}
 for name in wf.sheetnames:
     a = wf[name]; b = wv[name]; cells = {}
     for row in a.iter_rows():
@@ -112,6 +119,7 @@ for name in wf.sheetnames:
                 "fill": solid, "border": c.border.left.style}
     out["cells"][name] = cells
     out["widths"][name] = {k: (0 if d.hidden else d.width) for k, d in a.column_dimensions.items() if d.customWidth or d.hidden or d.width == 0}
+    out["colformats"][name] = {k: d.number_format for k, d in a.column_dimensions.items() if d.number_format != "General"}
 print(json.dumps(out))
 )PY";
     BookRead book;
@@ -128,6 +136,7 @@ print(json.dumps(out))
         book.sheets.append(s.toString());
     book.cells = o.value(QStringLiteral("cells")).toObject();
     book.widths = o.value(QStringLiteral("widths")).toObject();
+    book.columnFormats = o.value(QStringLiteral("colformats")).toObject();
     return book;
 }
 

@@ -134,6 +134,11 @@ TEST_F(TsqlFunctions, ConvertWithTypesAndStyles)
         {"SELECT tsql_convert('nvarchar(30)', '2024-03-05 14:07:09', 120)", "2024-03-05 14:07:09"},
         {"SELECT tsql_convert('varchar(30)', '2024-03-05 14:07:09', 121)",
          "2024-03-05 14:07:09.000"},
+        {"SELECT tsql_convert('varchar(30)', '2024-03-05 14:07:09.012', 126)",
+         "2024-03-05T14:07:09.012"},
+        {"SELECT tsql_convert('varchar(10)', '2024-03-05 14:07:09', 101)", "03/05/2024"},
+        {"SELECT tsql_convert('varchar(10)', '2024-03-05 14:07:09', 104)", "05.03.2024"},
+        {"SELECT tsql_convert('varchar(8)', '2024-03-05 14:07:09', 3)", "05/03/24"},
         {"SELECT tsql_convert('varchar(3)', 'abcdef')", "abc"},
         // Without a length a text keeps 30 characters; (MAX) keeps them all.
         {"SELECT tsql_convert('nvarchar', 'Frigorífico del Sur, Sucursal Norte')",

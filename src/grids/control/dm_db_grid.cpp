@@ -2,6 +2,7 @@
 // with their names and texts, the resize layout, and the edit box's events.
 
 #include "grids/control/dm_db_grid.h"
+#include "grids/control/page_list_model.h"
 
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/key_codes.h"
@@ -12,6 +13,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -240,6 +242,11 @@ void DmDbGrid::buildCommandBar()
     left += 720;
     cboPagSelect = named(new QComboBox(FrmComandos), QStringLiteral("cboPagSelect"));
     cboPagSelect->setEditable(false);
+    pageList_ = new PageListModel(cboPagSelect);
+    cboPagSelect->setModel(pageList_);
+    cboPagSelect->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto* view = qobject_cast<QListView*>(cboPagSelect->view()))
+        view->setUniformItemSizes(true);
     const int anchoPagSelect = junto ? 840 : 900;
     cboPagSelect->setGeometry(ui::rectTwips(left, 150, anchoPagSelect, 315));
     left += anchoPagSelect + 60;

@@ -6,9 +6,11 @@
 #include "grids/control/grid_aliases.h"
 #include "grids/control/grid_database.h"
 #include "grids/control/grid_layout.h"
+#include "grids/control/grid_values.h"
 #include "grids/export/excel_engine.h"
 #include "grids/export/export_interfaces.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,7 @@ class SkinFramework;
 namespace grids
 {
 
+class PageListModel;
 class PropertyBag;
 struct PageQuery;
 
@@ -233,6 +236,9 @@ class DmDbGrid : public QWidget, public OwnExportHost
     const Equivalencias& EquivalenciasActuales() const { return equivalencias_; }
     // The statement the last page load ran (the page statement or the host's own).
     const QString& SentenciaPagina() const { return sentenciaPagina_; }
+    // The kind of each grid column of the page shown, the row numbers' column first: how its
+    // values are shown and exported.
+    const QList<ColumnKind>& TiposColumna() const { return tiposColumna_; }
     // The database object this face works on (nothing when none is provided).
     std::shared_ptr<GridDatabase> database() const;
 
@@ -327,7 +333,7 @@ class DmDbGrid : public QWidget, public OwnExportHost
     QToolButton* cmdUltimo = nullptr;
     QLabel* lblPaginas = nullptr;
     QLabel* lblPagSelect = nullptr;
-    QComboBox* cboPagSelect = nullptr;
+    QComboBox* cboPagSelect = nullptr; // its entries are the page numbers (PageListModel)
     QToolBar* Toolbar2 = nullptr;
     QToolButton* ordenar = nullptr; // the one button of Toolbar2
     QMenu* menuOrdenar = nullptr;   // its two entries
@@ -388,7 +394,8 @@ class DmDbGrid : public QWidget, public OwnExportHost
     QString ExpandirAlias(QString& list) const;
     void ArmarWhere();
     PageQuery pageQuery();
-    QString selectList();
+    QString listaCampos();
+    std::unique_ptr<RowSource> abrirPagina(GridDatabase& db, PageQuery& q);
     std::optional<int> contarFilas(const std::shared_ptr<GridDatabase>& db);
     // Joined by other parts of the control: the ordering, column fitting, the synchronised
     // controls and the row numbering.
@@ -439,9 +446,19 @@ class DmDbGrid : public QWidget, public OwnExportHost
     QString posicionesFecha_;
     QString camposTodos_;
     QString camposElegidos_;
-    QStringList fechas_; // names of the date columns of the catalogue
+    QStringList fechas_;                // names of the date columns of the catalogue
+    QHash<QString, int> tiposCatalogo_; // the base statement's field types by name, in capitals
+    QList<ColumnKind> tiposColumna_;
     Equivalencias equivalencias_{Equivalencia{}};
     QString sentenciaPagina_;
+    // How the pages of this load are drawn: from the host's table, from the host's statement as
+    // a derived table, or the host's statement as written; a form that fails gives way to the
+    // next one until the next load.
+    enum class FormaPagina { Tabla, Derivada, ComoEscrita };
+    FormaPagina formaPagina_ = FormaPagina::Tabla;
+    QStringList nombresSalida_; // the base statement's columns, in order
+    int paginaMostrada_ = 0;    // the page last shown, and whether it was drawn from the end
+    bool mostradaDesdeElFinal_ = false;
     qint16 columnaOrden_ = 0;
     QString sqlFiltrado_;
     bool cargaCancelada_ = false;
@@ -457,6 +474,7 @@ class DmDbGrid : public QWidget, public OwnExportHost
     // The reduced face's own database object, made on first use and released with the control.
     mutable std::shared_ptr<GridDatabase> privateDatabase_;
     GridLayout layout_;
+    PageListModel* pageList_ = nullptr;
 };
 
 // The reduced face, registered under its own name.

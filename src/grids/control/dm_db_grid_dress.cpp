@@ -11,6 +11,7 @@
 #include "core/utilidades/globales.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/ole_color.h"
+#include "platform/spreadsheet/value_reading.h"
 #include "platform/ui/twips.h"
 
 #include <QComboBox>
@@ -173,11 +174,18 @@ void DmDbGrid::AsignarOrdinal()
     for (int r = 1; r <= dataRows; ++r) {
         for (Total& t : totals)
             session::paso([&] {
-                const QString shown = montoTotal(grid.TextMatrix(r, t.col));
-                grid.setTextMatrix(r, t.col, shown);
-                t.sum += core::gFunciones().ValorMoneda(shown);
+                // The amount the cell holds, or the one its text shows when it holds none.
+                const QVariant value = grid.CellValue(r, t.col);
+                const QString shown =
+                    montoTotal(spreadsheet::isNumberVariant(value)
+                                   ? lang::Currency::fromDouble(value.toDouble()).toString()
+                                   : grid.TextMatrix(r, t.col));
+                const lang::Currency amount = core::gFunciones().ValorMoneda(shown);
+                grid.setCell(r, t.col, amount.toDouble(), shown);
+                t.sum += amount;
             });
-        session::paso([&] { grid.setTextMatrix(r, 0, QString::number(first + r)); });
+        session::paso(
+            [&] { grid.setCell(r, 0, qlonglong(first + r), QString::number(first + r)); });
         if (pColorIntercalado && r % 2 == 0)
             for (int c = 1; c < grid.Cols(); ++c)
                 session::paso([&] { pintarCelda(grid, r, c, kStripe); });
@@ -190,7 +198,7 @@ void DmDbGrid::AsignarOrdinal()
             const QSignalBlocker quiet(&grid);
             grid.setRow(row);
             for (const Total& t : totals) {
-                grid.setTextMatrix(row, t.col, montoTotal(t.sum.toString()));
+                grid.setCell(row, t.col, t.sum.toDouble(), montoTotal(t.sum.toString()));
                 pintarCelda(grid, row, t.col, kTotalsColour);
             }
         });
@@ -304,7 +312,8 @@ void DmDbGrid::TotalizadorFinal()
                  }
              }
              qint16 ancho = 0;
-             grid.setTextMatrix(row, target, core::FmtMoneda(cell, -1, false, ancho).toString());
+             const QString shown = core::FmtMoneda(cell, -1, false, ancho).toString();
+             grid.setCell(row, target, f.ValorMoneda(shown).toDouble(), shown);
              return std::nullopt;
          }),
          step([&]() -> std::optional<core::ErrorInfo> {

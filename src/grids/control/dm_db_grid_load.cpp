@@ -6,6 +6,7 @@
 #include "grids/control/dm_db_grid.h"
 #include "grids/control/grid_catalog.h"
 #include "grids/control/grid_page_query.h"
+#include "grids/control/grid_values.h"
 
 #include "core/errores.h"
 #include "core/step_runner.h"
@@ -13,6 +14,7 @@
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/ole_color.h"
 #include "platform/install_settings.h"
+#include "platform/sqlite/tsql_dates.h"
 #include "platform/ui/dialogs.h"
 
 #include <QComboBox>
@@ -30,22 +32,9 @@ namespace
 {
 
 constexpr auto ci = Qt::CaseInsensitive;
-constexpr long kOracleInvalidIdentifier = 904;
 
 const QString kRefusalEnd = QStringLiteral(
     "\r\nDe persistir el inconveniente comuníquese con el administrador del sistema.");
-
-QString cellText(const QVariant& value)
-{
-    if (value.isNull() || !value.isValid())
-        return {};
-    if (value.typeId() == QMetaType::QDateTime) {
-        const QDateTime at = value.toDateTime();
-        return at.toString(at.time() == QTime(0, 0) ? QStringLiteral("dd/MM/yyyy")
-                                                    : QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
-    return value.toString();
-}
 
 } // namespace
 
@@ -72,6 +61,9 @@ void DmDbGrid::LoadDmDBGrid()
         return;
     }
     Equias();
+    formaPagina_ = FormaPagina::Tabla;
+    paginaMostrada_ = 0;
+    mostradaDesdeElFinal_ = false;
     setEnabled(true);
     cmdColumnas->setVisible(columnas_);
     for (QWidget* w :
@@ -134,6 +126,7 @@ void DmDbGrid::CargarCampos()
     campos_.clear();
 
     QList<CatalogField> fields;
+    tiposCatalogo_.clear();
     const bool read = core::runSteps(
         {[&]() -> std::optional<core::ErrorInfo> {
             std::unique_ptr<RowSource> probe = db ? db->open(in.probe) : nullptr;
@@ -149,6 +142,11 @@ void DmDbGrid::CargarCampos()
         core::reporterFor(QString()));
     if (!read)
         return;
+    nombresSalida_.clear();
+    for (const CatalogField& field : fields) {
+        tiposCatalogo_.insert(field.name.toUpper(), field.type);
+        nombresSalida_.append(field.name);
+    }
     const Catalog catalog = buildCatalog(fields, in);
     campos_ = catalog.campos;
     camposTodos_ = catalog.camposTodos;
@@ -177,7 +175,9 @@ PageQuery DmDbGrid::pageQuery()
     q.clausulaWhere = clausulaWhere_;
     q.orderBy = orderBy_;
     q.fullFace = isFullFace();
-    q.fechas = fechas_;
+    q.salida = nombresSalida_;
+    q.equivalencias = equivalencias_;
+    q.total = totalRegistros_;
     const std::shared_ptr<GridDatabase> db = database();
     q.oracle = db && db->gProveedor().contains(QStringLiteral("ORACLE"), ci);
     // Pages by OFFSET … FETCH where the installation asks for it and the server answers it.
@@ -189,23 +189,49 @@ PageQuery DmDbGrid::pageQuery()
     return q;
 }
 
-// The select list of the page statement. The full face keeps its list with bars between the
+// The column list of the page statement. The full face keeps its list with bars between the
 // items, which the composed statement turns back into commas.
-QString DmDbGrid::selectList()
+QString DmDbGrid::listaCampos()
 {
-    QString list;
-    if (!isFullFace()) {
-        list = camposSel_.isEmpty() ? campos_ : camposSel_;
-    } else if (!camposSel_.isEmpty()) {
+    if (!isFullFace())
+        return camposSel_.isEmpty() ? campos_ : camposSel_;
+    if (!camposSel_.isEmpty()) {
         camposSel_.replace(u',', u'|');
-        list = camposSel_;
-    } else {
-        campos_.replace(QStringLiteral("Decimal(10,2)"), QStringLiteral("Decimal(14\u00e22)"), ci);
-        campos_.replace(u',', u'|');
-        campos_.replace(QChar(0x00e2), u',');
-        list = campos_;
+        return camposSel_;
     }
-    return ExpandirAlias(list);
+    campos_.replace(QStringLiteral("Decimal(10,2)"), QStringLiteral("Decimal(14\u00e22)"), ci);
+    campos_.replace(u',', u'|');
+    campos_.replace(QChar(0x00e2), u',');
+    return campos_;
+}
+
+// The page from the host's table; when that statement fails (a column its table does not name,
+// an expression the alias table could not carry over), from the host's statement as a derived
+// table; when that fails too, the host's statement as written, all its rows on one page. Only
+// the last is the data layer's to report: the grid answers for the statements it composes.
+std::unique_ptr<RowSource> DmDbGrid::abrirPagina(GridDatabase& db, PageQuery& q)
+{
+    if (formaPagina_ == FormaPagina::Tabla && !paginaSobreTabla(q))
+        formaPagina_ = FormaPagina::Derivada;
+    const QString lista = listaCampos();
+    while (formaPagina_ != FormaPagina::ComoEscrita) {
+        const bool tabla = formaPagina_ == FormaPagina::Tabla;
+        q.form = tabla ? PageForm::Table : PageForm::Derived;
+        QString expandida = lista;
+        // The Table form selects from the table: an alias stands for its expression there.
+        q.selectList = tabla ? ExpandirAlias(expandida) : lista;
+        sentenciaPagina_ = pageStatement(q);
+        if (isFullFace())
+            sentenciaPagina_.replace(u'|', u',');
+        bool refused = false;
+        std::unique_ptr<RowSource> rows = db.openBuilt(sentenciaPagina_, refused);
+        if (rows || !refused)
+            return rows; // the page, or a failure the data layer has reported
+        db.clearErrors();
+        formaPagina_ = tabla ? FormaPagina::Derivada : FormaPagina::ComoEscrita;
+    }
+    sentenciaPagina_ = sql_;
+    return db.open(sentenciaPagina_);
 }
 
 void DmDbGrid::CargarGrid()
@@ -218,31 +244,22 @@ void DmDbGrid::CargarGrid()
     ArmarWhere();
     Pbar->setValue(30);
     PageQuery q = pageQuery();
-    q.selectList = selectList();
+    q.fromEnd =
+        !q.oracle && desdeElFinal(q.page, ultimaPagina_, paginaMostrada_, mostradaDesdeElFinal_);
     const std::shared_ptr<GridDatabase> db = database();
     Pbar->setValue(40);
-    const QString composed = pageStatement(q);
-    Pbar->setValue(50);
-
     const bool asWritten = correComoEscrita(sql_, isFullFace());
-    sentenciaPagina_ = asWritten ? sql_ : composed;
-    if (!asWritten && isFullFace())
-        sentenciaPagina_.replace(u'|', u',');
+    Pbar->setValue(50);
+    if (asWritten)
+        sentenciaPagina_ = sql_;
     if (!db)
         return;
-    std::unique_ptr<RowSource> rows = db->open(sentenciaPagina_);
+    std::unique_ptr<RowSource> rows = asWritten ? db->open(sql_) : abrirPagina(*db, q);
     Pbar->setValue(60);
-    // A column the server does not know (an alias the table could not carry over whole): the
-    // host's statement as written, all its rows on one page.
-    const long native = db->firstNativeError();
-    if (!rows &&
-        (native == ado::kInvalidColumn || (q.oracle && native == kOracleInvalidIdentifier))) {
-        sentenciaPagina_ = sql_;
-        db->clearErrors();
-        rows = db->open(sentenciaPagina_);
-    }
     if (!rows)
         return; // the data layer has shown its error box; the grid keeps what it showed
+    paginaMostrada_ = q.page;
+    mostradaDesdeElFinal_ = q.fromEnd && formaPagina_ != FormaPagina::ComoEscrita;
     mostrarFilas(*rows);
     rows.reset();
     Pbar->setValue(70);
@@ -258,17 +275,41 @@ void DmDbGrid::CargarGrid()
     Pbar->setValue(0);
 }
 
-// The titles are the field names after the fixed first column; one grid row per record. A page
-// without rows keeps one empty row, and drops the search so the next count starts afresh.
+// The titles are the field names after the fixed first column; one grid row per record, each
+// cell holding its value beside the text it shows. A page without rows keeps one empty row, and
+// drops the search so the next count starts afresh.
 void DmDbGrid::mostrarFilas(RowSource& rows)
 {
     platform::FlexGrid& grid = *MSFlexGrid1;
     const int fields = rows.fieldCount();
-    QList<QStringList> values;
+    // The kind of each column: the base statement's own type of the field (the page statement
+    // converts amounts and dates), else the type the page reports.
+    QList<ColumnKind> kinds;
+    QList<bool> serverDates; // dates the page statement turned into text in the host's style
+    for (int f = 0; f < fields; ++f) {
+        const QString name = rows.fieldName(f);
+        const int type = tiposCatalogo_.value(name.toUpper(), rows.fieldType(f));
+        kinds.append(columnKind(type));
+        serverDates.append(kinds.last() == ColumnKind::Date && fechas_.contains(name, ci));
+    }
+    struct Shown {
+        QVariant value;
+        QString text;
+    };
+    QList<QList<Shown>> values;
     for (; !rows.eof(); rows.moveNext()) {
-        QStringList row;
-        for (int f = 0; f < fields; ++f)
-            row.append(cellText(rows.value(f)));
+        QList<Shown> row;
+        row.reserve(fields);
+        for (int f = 0; f < fields; ++f) {
+            const QVariant v = rows.value(f);
+            if (serverDates[f] && v.typeId() == QMetaType::QString) {
+                // The text as the server wrote it; the date it stands for as the value.
+                const auto at = tsql::parseStyle(v.toString(), formatDate_);
+                row.append({at ? QVariant(*at) : v, v.toString()});
+            } else {
+                row.append({cellValue(v, kinds[f]), shownText(v, kinds[f])});
+            }
+        }
         values.append(row);
     }
     grid.setRedraw(false);
@@ -279,6 +320,7 @@ void DmDbGrid::mostrarFilas(RowSource& rows)
     grid.Clear();
     grid.setCols(fields + 1);
     grid.setRows(values.isEmpty() ? 2 : int(values.size()) + 1);
+    tiposColumna_ = QList<ColumnKind>{ColumnKind::Integer} + kinds;
     for (int f = 0; f < fields; ++f)
         grid.setTextMatrix(0, f + 1, rows.fieldName(f));
     if (values.isEmpty()) {
@@ -289,7 +331,7 @@ void DmDbGrid::mostrarFilas(RowSource& rows)
     }
     for (int r = 0; r < values.size(); ++r)
         for (int f = 0; f < fields; ++f)
-            grid.setTextMatrix(r + 1, f + 1, values[r][f]);
+            grid.setCell(r + 1, f + 1, values[r][f].value, values[r][f].text);
     anchosAlContenido(titulosAnteriores);
     grid.setRedraw(true);
 }

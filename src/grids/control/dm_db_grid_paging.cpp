@@ -5,6 +5,7 @@
 #include "grids/control/busy_guard.h"
 #include "grids/control/dm_db_grid.h"
 #include "grids/control/grid_page_query.h"
+#include "grids/control/page_list_model.h"
 
 #include "core/step_runner.h"
 #include "grids/export/excel_export.h"
@@ -16,7 +17,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -53,15 +53,6 @@ void DmDbGrid::CargarSkin(QWidget* ventana)
 
 // ---- Counting and the page list -------------------------------------------------------------
 
-namespace
-{
-
-// Pending window events run at most this often while the page list fills, so that a count of a
-// million rows keeps the window alive without spending its time in the event loop.
-constexpr qint64 kPumpEveryMs = 50;
-
-} // namespace
-
 // The rows the pages are drawn from: the table under the host's condition and the search filter,
 // counted by the server; a statement run as written has its rows counted. The full face keeps the
 // statement counted in SqlFiltrado.
@@ -86,10 +77,17 @@ std::optional<int> DmDbGrid::contarFilas(const std::shared_ptr<GridDatabase>& db
         std::unique_ptr<RowSource> rows = db->open(sql_);
         return rows ? std::optional<int>(rows->recordCount()) : std::nullopt;
     }
-    std::unique_ptr<RowSource> rows = db->open(conteo);
-    if (!rows)
-        return std::nullopt;
-    return rows->eof() ? 0 : rows->value(0).toInt();
+    // The count the grid composed; where the server refuses it, the rows of the host's own
+    // statement under the search, counted as they arrive (the data layer reports that one).
+    bool refused = false;
+    std::unique_ptr<RowSource> rows = db->openBuilt(conteo, refused);
+    if (rows)
+        return rows->eof() ? 0 : rows->value(0).toInt();
+    if (!refused)
+        return std::nullopt; // the data layer has reported it
+    db->clearErrors();
+    rows = db->open(sentenciaFiltrada(sql_, q.clausulaWhere, false));
+    return rows ? std::optional<int>(rows->recordCount()) : std::nullopt;
 }
 
 void DmDbGrid::CargarPaginas()
@@ -134,22 +132,9 @@ void DmDbGrid::CargarPaginas()
     const int size = std::max(1, pageSize_);
     const int pages = int((qint64(totalRegistros_) + size - 1) / size);
     {
+        // The entries are made as the list shows them, whatever the number of pages.
         const QSignalBlocker quiet(cboPagSelect);
-        cboPagSelect->clear();
-        QStringList entries;
-        entries.reserve(pages);
-        QElapsedTimer pump;
-        pump.start();
-        for (int p = 1; p <= pages; ++p) {
-            entries.append(QString::number(p));
-            if (pump.elapsed() >= kPumpEveryMs) {
-                QCoreApplication::processEvents();
-                pump.restart();
-            }
-        }
-        if (entries.isEmpty())
-            entries.append(QStringLiteral("1"));
-        cboPagSelect->addItems(entries);
+        pageList_->setPages(std::max(pages, 1));
         cboPagSelect->setCurrentIndex(-1);
     }
     Pbar->setValue(90);

@@ -229,7 +229,8 @@ void DmDbGrid::Toolbar1_ButtonClick(const QString& key)
 void DmDbGrid::exportarGrilla()
 {
     if (!isFullFace()) {
-        ExportaExcelHFlexGrid(FlexGridCells(*MSFlexGrid1), true, QString(), QString(), -1, -1, -1);
+        ExportaExcelHFlexGrid(FlexGridCells(*MSFlexGrid1, tiposColumna_), true, QString(),
+                              QString(), -1, -1, -1);
         return;
     }
     if (usaExportacionPropia(programaEnCurso().nombre))

@@ -4,9 +4,12 @@
 #include "grids/control/grid_database.h"
 
 #include "core/datos/db_dll.h"
+#include "core/datos/oracle.h"
 #include "grids/control/recordset_rows.h"
+#include "grids/export/program_export.h"
 #include "platform/ado/errors.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace grids
@@ -32,6 +35,22 @@ class DbDllDatabase : public GridDatabase
         db_.AbrirRecordset(QString(sql), *rs);
         if (rs->State() != ado::adStateOpen)
             return nullptr;
+        return std::make_unique<RecordsetRows>(std::move(rs));
+    }
+    std::unique_ptr<RowSource> openBuilt(const QString& sql, bool& refused) override
+    {
+        refused = false;
+        QString origen = db_.SS_TSinonimos(sql);
+        if (core::esConexionOracle(db_.gCnn.ConnectionString()))
+            origen = core::ORACLE_Dicc(origen, db_.gCnn.ConnectionString());
+        auto rs = std::make_unique<ado::Recordset>();
+        try {
+            rs->Open(origen, &db_.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+        } catch (const ado::ComError& e) {
+            refused = e.Number() == ado::adErrCommand || e.Number() == ado::adErrNoObject;
+            return refused ? nullptr : open(sql);
+        }
+        QCoreApplication::processEvents();
         return std::make_unique<RecordsetRows>(std::move(rs));
     }
     bool gOpenFlag() const override { return db_.gOpenFlag; }
@@ -141,6 +160,11 @@ std::shared_ptr<GridDatabase> programDatabase()
         return programProvider()();
     // gDB belongs to the program: the adapter only refers to it.
     return std::make_shared<DbDllDatabase>(core::gDB());
+}
+
+std::shared_ptr<QuerySource> programQuerySource()
+{
+    return programDatabase();
 }
 
 std::shared_ptr<GridDatabase> newPrivateDatabase()

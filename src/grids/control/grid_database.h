@@ -23,6 +23,15 @@ class GridDatabase : public QuerySource
     virtual void OpenServerADODB(bool preguntarParametros, int cursorLocation,
                                  const QString& conexion, bool validarAdministrador,
                                  bool mostrarErrores) = 0;
+    // A statement the grid composed itself: opened as `open` does, except that a statement the
+    // server refuses is not reported: nothing is returned, `refused` is set and the error is
+    // left in the connection's list, for the grid has another way to its rows. A lost connection
+    // or a busy database is handled (and reported) as `open` handles it.
+    virtual std::unique_ptr<RowSource> openBuilt(const QString& sql, bool& refused)
+    {
+        refused = false;
+        return open(sql);
+    }
     // `DB_Dll.gProveedor`.
     virtual QString gProveedor() const { return {}; }
     // The native number of the first entry of the connection's error list; 0 when it is empty.

@@ -4,6 +4,8 @@
 
 #include "grids/control/grid_page_query.h"
 
+#include "grids/control/host_statement.h"
+
 #include "platform/sqlite/keyword_finder.h"
 
 namespace grids
@@ -134,8 +136,7 @@ bool correComoEscrita(const QString& sql, bool fullFace)
                         sql.contains(QStringLiteral(" group by "), ci));
 }
 
-QString ordenConClave(const QString& orderBy, const QString& key, const QString& qualifier,
-                      const QStringList& fechas)
+QString ordenConClave(const QString& orderBy, const QString& key, const QString& qualifier)
 {
     const QString prefix = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
     const sqlite::KeywordMatch order =
@@ -153,9 +154,8 @@ QString ordenConClave(const QString& orderBy, const QString& key, const QString&
         const OrderItem& item = list[i];
         if (item.name.isEmpty())
             continue;
-        const bool isKey = item.name.compare(withoutBrackets(key), ci) == 0;
-        hasKey = hasKey || isKey;
-        if (!prefix.isEmpty() && !item.qualified && (isKey || fechas.contains(item.name, ci)))
+        hasKey = hasKey || item.name.compare(withoutBrackets(key), ci) == 0;
+        if (!prefix.isEmpty() && !item.qualified)
             items.insert(item.start, prefix);
     }
     if (hasKey)
@@ -165,17 +165,211 @@ QString ordenConClave(const QString& orderBy, const QString& key, const QString&
     return head + items + QStringLiteral(", ") + prefix + key + QLatin1Char(' ');
 }
 
+std::optional<QString> ordenSobreTabla(const QString& orderBy, const QString& sql,
+                                       const QStringList& salida)
+{
+    QList<OrderTerm> terms = orderTerms(orderBy);
+    const QList<HostItem> items = selectItems(sql);
+    const bool onlyStar = items.size() == 1 && items[0].star;
+    bool anyStar = false;
+    for (const HostItem& i : items)
+        anyStar = anyStar || i.star;
+    bool changed = false;
+    for (OrderTerm& t : terms) {
+        if (t.position) {
+            const int at = t.expression.toInt();
+            if (onlyStar && at >= 1 && at <= salida.size())
+                t.expression = QLatin1Char('[') + salida[at - 1] + QLatin1Char(']');
+            else if (!anyStar && at >= 1 && at <= items.size())
+                t.expression = items[at - 1].expression;
+            else
+                return std::nullopt;
+            changed = true;
+            continue;
+        }
+        const QString name = bareName(t.expression);
+        for (const HostItem& i : items) {
+            // An alias orders by its expression (a column that bears its own name stays).
+            if (!i.alias.isEmpty() && i.alias.compare(name, ci) == 0 &&
+                bareName(i.expression).compare(name, ci) != 0) {
+                t.expression = i.expression;
+                changed = true;
+                break;
+            }
+        }
+    }
+    return changed ? orderText(terms) : orderBy;
+}
+
+bool paginaSobreTabla(const PageQuery& q)
+{
+    return readsOnePlainTable(q.sql) && ordenSobreTabla(q.orderBy, q.sql, q.salida).has_value();
+}
+
+bool desdeElFinal(int page, int lastPage, int shownPage, bool shownFromEnd)
+{
+    if (page <= 1)
+        return false;
+    if (page >= lastPage)
+        return true;
+    if (shownPage > 0 && std::abs(page - shownPage) <= 1)
+        return shownFromEnd;
+    return page > (lastPage + 1) / 2;
+}
+
+namespace
+{
+
+// The rows a page asks for, counted from the start or, from the end, the rows after it.
+struct Window {
+    qint64 skip = 0;
+    qint64 size = 0;
+    bool fromEnd = false;
+};
+
+Window windowOf(const PageQuery& q)
+{
+    Window w;
+    w.skip = qint64(q.pageSize) * q.page - q.pageSize;
+    w.size = q.pageSize;
+    if (q.fromEnd && !q.oracle && q.total > w.skip && w.skip >= 0) {
+        const qint64 last = std::min(w.skip + q.pageSize, q.total);
+        w.size = last - w.skip;
+        w.skip = q.total - last;
+        w.fromEnd = true;
+    }
+    return w;
+}
+
+// The items of an ordering text, turned over when the page is drawn from the end.
+QString ordenDe(const QString& orderBy, bool fromEnd)
+{
+    return fromEnd ? orderText(reversed(orderTerms(orderBy))) : orderBy;
+}
+
+// The Derived form: the host's statement under the WHERE part, with the columns its ordering
+// and its key need, and the ordering said over its columns.
+struct Derivada {
+    QString sentencia;      // the derived table's statement
+    QList<OrderTerm> orden; // over its columns, the key last
+};
+
+Derivada derivadaDe(const PageQuery& q)
+{
+    auto bracketed = [](const QString& n) { return QLatin1Char('[') + n + QLatin1Char(']'); };
+    auto salidaNamed = [&](const QString& name) -> QString {
+        for (const QString& s : q.salida)
+            if (s.compare(name, ci) == 0)
+                return s;
+        return {};
+    };
+    Derivada d;
+    QStringList extras;
+    for (OrderTerm t : orderTerms(q.orderBy)) {
+        QString ref;
+        if (t.position) {
+            const int at = t.expression.toInt();
+            if (at >= 1 && at <= q.salida.size())
+                ref = bracketed(q.salida[at - 1]);
+        }
+        const QString name = bareName(t.expression);
+        if (ref.isEmpty() && !salidaNamed(name).isEmpty())
+            ref = bracketed(salidaNamed(name));
+        // An expression the alias table read (the grid's own orderings name them): its alias.
+        for (const Equivalencia& e : q.equivalencias) {
+            if (!ref.isEmpty() || e.Expresion.isEmpty())
+                break;
+            if (bareName(e.Expresion).compare(name, ci) == 0 &&
+                !salidaNamed(bareName(e.Alias)).isEmpty())
+                ref = bracketed(salidaNamed(bareName(e.Alias)));
+        }
+        if (ref.isEmpty()) {
+            ref = bracketed(QStringLiteral("PaginaOrden%1").arg(extras.size() + 1));
+            extras.append(t.expression + QStringLiteral(" AS ") + ref);
+        }
+        t.expression = ref;
+        t.position = false;
+        d.orden.append(t);
+    }
+    const QString k = withoutBrackets(q.primaryKey.isEmpty() ? QStringLiteral("ID") : q.primaryKey);
+    QString clave = salidaNamed(k);
+    if (clave.isEmpty()) {
+        extras.append(k);
+        clave = k;
+    }
+    bool ordered = false;
+    for (const OrderTerm& t : d.orden)
+        ordered = ordered || bareName(t.expression).compare(clave, ci) == 0;
+    if (!ordered)
+        d.orden.append(OrderTerm{bracketed(clave), QString(), false});
+
+    d.sentencia = sentenciaFiltrada(q.sql, q.clausulaWhere, false).trimmed();
+    if (!extras.isEmpty()) {
+        const sqlite::KeywordMatch from =
+            sqlite::findTopLevelKeyword(d.sentencia, QStringLiteral("FROM"));
+        if (from.found())
+            d.sentencia.insert(from.position, QStringLiteral(", ") +
+                                                  extras.join(QStringLiteral(", ")) +
+                                                  QLatin1Char(' '));
+    }
+    return d;
+}
+
+QList<OrderTerm> calificado(QList<OrderTerm> terms, const QString& qualifier)
+{
+    for (OrderTerm& t : terms)
+        t.expression = qualifier + QLatin1Char('.') + t.expression;
+    return terms;
+}
+
+QString paginacionDerivada(const PageQuery& q)
+{
+    const Derivada d = derivadaDe(q);
+    const Window w = windowOf(q);
+    const QString h = QStringLiteral("(") + d.sentencia + QStringLiteral(") ");
+    const QString clave = d.orden.last().expression;
+    if (q.oracle) {
+        QString items = orderText(d.orden);
+        items = items.mid(sqlite::findTopLevelKeyword(items, QStringLiteral("ORDER BY")).end);
+        const qint64 skip = qint64(q.pageSize) * q.page - q.pageSize;
+        return QStringLiteral(" FROM (SELECT Paginado.*, ROW_NUMBER() OVER (ORDER BY ") +
+               items.trimmed() + QStringLiteral(") AS ") + kOracleRow + QStringLiteral(" FROM ") +
+               h + QStringLiteral("Paginado)  Paginacion WHERE ") + kOracleRow +
+               QStringLiteral(" > ") + QString::number(skip) + QStringLiteral(" AND ") +
+               kOracleRow + QStringLiteral(" <= ") + QString::number(skip + q.pageSize) +
+               QLatin1Char(' ');
+    }
+    const QString inner = orderText(w.fromEnd ? reversed(d.orden) : d.orden);
+    if (q.offsetFetch)
+        return QStringLiteral(" FROM (SELECT * FROM ") + h + QStringLiteral("AS Paginado") + inner +
+               QStringLiteral("OFFSET ") + QString::number(w.skip) +
+               QStringLiteral(" ROWS FETCH NEXT ") + QString::number(w.size) +
+               QStringLiteral(" ROWS ONLY) AS Paginacion ");
+    return QStringLiteral(" FROM (SELECT TOP ") + QString::number(w.size) +
+           QStringLiteral(" * FROM ") + h + QStringLiteral("AS Paginado WHERE ") + clave +
+           QStringLiteral(" NOT IN (SELECT TOP ") + QString::number(w.skip) + QLatin1Char(' ') +
+           clave + QStringLiteral(" FROM ") + h + QStringLiteral("AS Paginado") + inner +
+           QStringLiteral(")") + inner + QStringLiteral(") AS Paginacion ");
+}
+
+} // namespace
+
 QString ArmarPaginacion(const PageQuery& q)
 {
     if (q.fullFace && correComoEscrita(q.sql, true))
         return {};
+    if (q.form == PageForm::Derived)
+        return paginacionDerivada(q);
     const QString t = tablaDe(q.sql);
     const QString k = q.primaryKey.isEmpty() ? QStringLiteral("ID") : q.primaryKey;
-    const qint32 skip = qint32(q.pageSize) * q.page - q.pageSize;
-    const QString n = QString::number(q.pageSize);
+    const Window win = windowOf(q);
+    const QString n = QString::number(win.size);
+    const qint64 skip = win.skip;
     const QString w = q.clausulaWhere;
     const QString condition = condicionDe(w);
-    const QString inner = ordenConClave(q.orderBy, k);
+    const QString inner =
+        ordenDe(ordenConClave(ordenSobreTabla(q.orderBy, q.sql, q.salida).value_or(q.orderBy), k),
+                win.fromEnd);
     if (q.oracle) {
         QString items = inner;
         const sqlite::KeywordMatch order =
@@ -187,7 +381,7 @@ QString ArmarPaginacion(const PageQuery& q)
                QStringLiteral(") AS ") + kOracleRow + QStringLiteral(" FROM ") + t +
                QLatin1Char(' ') + w + QStringLiteral(")  Paginacion WHERE ") + kOracleRow +
                QStringLiteral(" > ") + QString::number(skip) + QStringLiteral(" AND ") +
-               kOracleRow + QStringLiteral(" <= ") + QString::number(qint64(skip) + q.pageSize) +
+               kOracleRow + QStringLiteral(" <= ") + QString::number(skip + q.pageSize) +
                QLatin1Char(' ');
     }
     if (q.offsetFetch)
@@ -210,8 +404,12 @@ QString pageStatement(const PageQuery& q)
     statement += QLatin1Char(' ') + ArmarPaginacion(q);
     if (q.oracle)
         return statement + QStringLiteral("ORDER BY ") + kOracleRow;
+    if (q.form == PageForm::Derived)
+        return statement + orderText(calificado(derivadaDe(q).orden, QStringLiteral("Paginacion")));
     const QString k = q.primaryKey.isEmpty() ? QStringLiteral("ID") : q.primaryKey;
-    const QString outer = ordenConClave(q.orderBy, k, QStringLiteral("Paginacion"), q.fechas);
+    const QString outer =
+        ordenConClave(ordenSobreTabla(q.orderBy, q.sql, q.salida).value_or(q.orderBy), k,
+                      QStringLiteral("Paginacion"));
     return statement + (q.fullFace ? QStringLiteral(" ") : QString()) + q.clausulaWhere +
            QLatin1Char(' ') + outer;
 }
@@ -219,8 +417,8 @@ QString pageStatement(const PageQuery& q)
 QString sentenciaFiltrada(const QString& sql, const QString& clausulaWhere, bool conOrden)
 {
     const sqlite::KeywordMatch where = sqlite::findTopLevelKeyword(sql, QStringLiteral("WHERE"));
-    const sqlite::KeywordMatch order = sqlite::findTopLevelKeyword(
-        sql, QStringLiteral("ORDER BY"), where.found() ? where.end : 0);
+    const sqlite::KeywordMatch order =
+        sqlite::findTopLevelKeyword(sql, QStringLiteral("ORDER BY"), where.found() ? where.end : 0);
     const int corte = where.found() ? where.position : order.found() ? order.position : -1;
     QString sentencia = corte < 0 ? sql : sql.left(corte);
     if (!clausulaWhere.trimmed().isEmpty()) {

@@ -1,11 +1,14 @@
 // The statements of one grid page, as pure text functions: the WHERE part (the host's condition
 // and the search filter), the ordering with the key as its last tie-breaker, and the page
 // statement for SQL Server (TOP n … NOT IN (SELECT TOP skip …) AS Paginacion) or Oracle
-// (ROW_NUMBER() over the ordering).
+// (ROW_NUMBER() over the ordering), drawn from the host's table or from the host's statement.
 #pragma once
+
+#include "grids/control/grid_aliases.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace grids
 {
@@ -30,25 +33,55 @@ QString tablaOrigenDe(const QString& sql, bool fullFace);
 bool correComoEscrita(const QString& sql, bool fullFace);
 
 // The ordering `orderBy` (empty, or " Order by …") with the key appended as the last item
-// unless it is there already. Items naming one of `fechas` and the key get `qualifier` + "."
-// before them when a qualifier is given, so that the outer statement orders by the date and not
-// by its text.
-QString ordenConClave(const QString& orderBy, const QString& key, const QString& qualifier = {},
-                      const QStringList& fechas = {});
+// unless it is there already. With a qualifier, every item that names a column gets it before
+// (qualifier + "."), so that the outer statement orders by the derived table's columns and not
+// by the select list's converted values (a date as its text, an amount rounded).
+QString ordenConClave(const QString& orderBy, const QString& key, const QString& qualifier = {});
+
+// How the page statement draws its pages from the host's rows.
+enum class PageForm {
+    // From the host's one table by its name, as the host's WHERE narrows it.
+    Table,
+    // From the host's statement itself as a derived table: aliases of tables, joins by commas,
+    // derived tables, orderings by position or by an expression of the select list.
+    Derived,
+};
 
 struct PageQuery {
     QString sql;           // the host's statement
     QString primaryKey;    // K; "ID" when empty
     int pageSize = 0;      // N
     int page = 0;          // the page list's number
-    QString selectList;    // after ExpandirAlias, items apart by "|" in the full face
+    QString selectList;    // after ExpandirAlias (Table) or as listed (Derived), "|" between
+                           // the items in the full face
     QString clausulaWhere; // ArmarWhere
     QString orderBy;       // `OrderBy`
     bool oracle = false;
     bool offsetFetch = false; // SQL Server 2012 and later, when the installation asks for it
     bool fullFace = true;
-    QStringList fechas; // the date columns of the select list
+    PageForm form = PageForm::Table;
+    QStringList salida;          // the names of the host's columns in order (its positions)
+    Equivalencias equivalencias; // the host's aliases (Derived: an ordering by an expression)
+    // Rows of the last count (-1 unknown) and whether the page is counted from the end of the
+    // rows, its derived table ordered the other way round: a page near the end then skips the
+    // few rows after it rather than all the rows before it.
+    qint64 total = -1;
+    bool fromEnd = false;
 };
+
+// The host's ORDER BY items as the Table form orders the host's table: a position becomes the
+// expression of that item of the select list, an alias the expression it names. Nothing when
+// an item cannot be said over the table (a position of a list with "*" among other items).
+std::optional<QString> ordenSobreTabla(const QString& orderBy, const QString& sql,
+                                       const QStringList& salida);
+
+// Whether the Table form can draw the host's pages: the statement reads one table by its plain
+// name and its ordering can be said over that table.
+bool paginaSobreTabla(const PageQuery& q);
+
+// Whether a page is drawn from the end: the last page, the page shown or one next to it as the
+// page shown was drawn, and any other page past the middle (it skips fewer rows that way).
+bool desdeElFinal(int page, int lastPage, int shownPage, bool shownFromEnd);
 
 // The FROM clause of the page statement (`ArmarPaginacion`); "" for a statement run as written.
 // With `offsetFetch` the derived table takes its page with OFFSET … FETCH instead of the list of

@@ -126,11 +126,46 @@ void WorkbookExport::setTitles(const QString& titulo, const QString& titulo1)
     elTitulo1_ = titulo1;
 }
 
+void WorkbookExport::setDestination(bool toFile, const QString& nombre)
+{
+    toFile_ = toFile;
+    if (toFile) {
+        path_ = nombre;
+        if (QFileInfo(nombre).suffix().isEmpty())
+            path_ += QStringLiteral(".xlsx");
+        return;
+    }
+    const QString folder =
+        environment_.tempFolder.isEmpty() ? QDir::tempPath() : environment_.tempFolder;
+    QTemporaryFile reserved(QDir(folder).filePath(QStringLiteral("ExportarExcel_XXXXXX.xlsx")));
+    reserved.setAutoRemove(false);
+    if (reserved.open()) {
+        path_ = reserved.fileName();
+        reserved.close();
+    } else {
+        path_ = QDir(folder).filePath(QStringLiteral("ExportarExcel.xlsx"));
+    }
+}
+
 void WorkbookExport::AbrirExcel(int& cantHojas)
 {
     if (cantHojas == 0)
         cantHojas = 2;
-    book_ = std::make_unique<spreadsheet::Workbook>(cantHojas, environment_.separators);
+    if (path_.isEmpty())
+        setDestination(false, QString());
+    book_ = spreadsheet::Workbook::streamed(path_, cantHojas, environment_.separators);
+    sums_.clear();
+}
+
+void WorkbookExport::tally(int row, int column)
+{
+    const spreadsheet::Cell* c = sheet().cell(row, column);
+    if (row <= filaExcel_ || !c ||
+        (c->kind != spreadsheet::Cell::Kind::Number && c->kind != spreadsheet::Cell::Kind::Date))
+        return;
+    if (sums_.size() <= size_t(column))
+        sums_.resize(size_t(column) + 1);
+    sums_[size_t(column)] += c->number;
 }
 
 void WorkbookExport::EncabezadoExcel(const QStringList& captions, const QList<int>& widths)
@@ -184,7 +219,8 @@ bool WorkbookExport::sameName(const QString& fieldName, const QString& name) con
     return fieldName.compare(name, rules_.names) == 0;
 }
 
-void WorkbookExport::writeDate(int row, int column, DateValue value, bool dateOnly)
+void WorkbookExport::writeDate(int row, int column, DateValue value, bool dateOnly,
+                               const QString& format)
 {
     // A time alone comes dated 1899-12-30 (the language's day 0) or 1900-01-01 (the server's).
     static const QDate dayZero(1899, 12, 30), serverDayZero(1900, 1, 1);
@@ -192,22 +228,56 @@ void WorkbookExport::writeDate(int row, int column, DateValue value, bool dateOn
         !value.date.isValid() || value.date == dayZero || value.date == serverDayZero;
     const bool midnight = !value.time.isValid() || value.time == QTime(0, 0);
     const Formats& formats = formatsOf();
-    spreadsheet::Sheet::FormatId format;
+    spreadsheet::Sheet::FormatId id;
     if (dateOnly || midnight) {
         value.time = QTime();
-        format = formats.date;
+        id = formats.date;
     } else if (timeAlone) {
         value.date = QDate();
-        format = formats.time;
+        id = formats.time;
     } else {
-        format = formats.dateTime;
+        id = formats.dateTime;
     }
     if (!value.date.isValid() && !value.time.isValid())
         return;
     spreadsheet::Sheet& s = sheet();
-    s.setDate(row, column, value, format);
-    s.setColumnNumberFormat(column, format);
+    if (spreadsheet::isDateFormat(format))
+        id = s.formatId(format);
+    s.setDate(row, column, value, id);
     s.fitColumns();
+}
+
+void WorkbookExport::writeValue(int row, int column, const QVariant& value, const QString& format)
+{
+    writeValueCell(row, column, value, format);
+    tally(row, column);
+}
+
+void WorkbookExport::writeValueCell(int row, int column, const QVariant& value,
+                                    const QString& format)
+{
+    spreadsheet::Sheet& s = sheet();
+    if (!value.isValid() || value.isNull()) {
+        s.setValue(row, column, QVariant());
+        return;
+    }
+    if (spreadsheet::isNumberVariant(value)) {
+        if (!format.isEmpty())
+            s.setNumberFormat(row, column, format);
+        s.setNumber(row, column, value.toDouble());
+        return;
+    }
+    if (const auto date = dateOf(value, adotype::adEmpty)) {
+        writeDate(row, column, *date, false, format);
+        return;
+    }
+    if (value.typeId() == QMetaType::Bool) {
+        s.setValue(row, column, value);
+        return;
+    }
+    // A text stays the text it is, whatever number or date it reads as.
+    s.setNumberFormat(row, column, formatsOf().text);
+    s.setText(row, column, value.toString());
 }
 
 const WorkbookExport::Formats& WorkbookExport::formatsOf()
@@ -222,6 +292,13 @@ const WorkbookExport::Formats& WorkbookExport::formatsOf()
 }
 
 void WorkbookExport::writeField(int row, int column, const QVariant& value, int type, bool dateOnly)
+{
+    writeFieldCell(row, column, value, type, dateOnly);
+    tally(row, column);
+}
+
+void WorkbookExport::writeFieldCell(int row, int column, const QVariant& value, int type,
+                                    bool dateOnly)
 {
     spreadsheet::Sheet& s = sheet();
     const Formats& formats = formatsOf();
@@ -285,6 +362,12 @@ void WorkbookExport::writeField(int row, int column, const QVariant& value, int 
 
 void WorkbookExport::writeGridText(int row, int column, const QString& text)
 {
+    writeGridTextCell(row, column, text);
+    tally(row, column);
+}
+
+void WorkbookExport::writeGridTextCell(int row, int column, const QString& text)
+{
     spreadsheet::Sheet& s = sheet();
     const QString trimmed = trimBlanks(text);
     // A number only when the whole text is one in the regional form: the number reader also
@@ -322,45 +405,29 @@ void WorkbookExport::writeTotals(int row, int lastRow, const QString& camposTota
             s.setBold(row, k + 1, true);
             s.setFormula(row, k + 1,
                          QStringLiteral("=SUM(") + letter + first + QLatin1Char(':') + letter +
-                             last + QLatin1Char(')'));
+                             last + QLatin1Char(')'),
+                         size_t(k + 1) < sums_.size() ? sums_[size_t(k + 1)] : 0);
         }
     }
 }
 
-ExportResult WorkbookExport::finish(bool toFile, const QString& nombre, bool maximize)
+ExportResult WorkbookExport::finish(bool maximize)
 {
     ExportResult result;
-    if (toFile) {
-        result.path = nombre;
-        if (QFileInfo(nombre).suffix().isEmpty())
-            result.path += QStringLiteral(".xlsx");
-        result.status = ExportResult::Status::Saved;
-    } else {
-        const QString folder =
-            environment_.tempFolder.isEmpty() ? QDir::tempPath() : environment_.tempFolder;
-        QTemporaryFile reserved(QDir(folder).filePath(QStringLiteral("ExportarExcel_XXXXXX.xlsx")));
-        reserved.setAutoRemove(false);
-        if (reserved.open()) {
-            result.path = reserved.fileName();
-            reserved.close();
-        } else {
-            result.path = QDir(folder).filePath(QStringLiteral("ExportarExcel.xlsx"));
-        }
-        result.status = ExportResult::Status::Opened;
-    }
-
-    const spreadsheet::SaveResult saved = book_->save(result.path);
+    result.path = path_;
+    result.status = toFile_ ? ExportResult::Status::Saved : ExportResult::Status::Opened;
+    const spreadsheet::SaveResult saved = book_->close();
     if (!saved.ok) {
-        if (!toFile)
-            QFile::remove(result.path);
+        if (!toFile_)
+            QFile::remove(path_);
         result.status = ExportResult::Status::SaveFailed;
         result.error = saved.error;
         ui::MsgBox(saved.error, ui::vbExclamation, QStringLiteral("Exportar a Excel"));
         return result;
     }
-    if (!toFile && !platform::fileOpener().open({result.path, maximize})) {
+    if (!toFile_ && !platform::fileOpener().open({path_, maximize})) {
         result.status = ExportResult::Status::ViewerFailed;
-        result.error = QStringLiteral("No se pudo abrir %1").arg(result.path);
+        result.error = QStringLiteral("No se pudo abrir %1").arg(path_);
         ui::MsgBox(result.error, ui::vbExclamation, QStringLiteral("Exportar a Excel"));
     }
     return result;

@@ -1,7 +1,9 @@
 // The engine the three spreadsheet exports share: a new two-sheet workbook, the title and header
 // rows, the cell of one value with its format, the totals row, and the ending (saved to a file,
 // or saved under a new temporary name and handed to the opener service to look at and print).
-// The rules where the module exporter and the grid's own export differ come as options.
+// The workbook is written to its file while its rows are written, so that an export of any
+// number of rows holds one row in memory. The rules where the module exporter and the grid's
+// own export differ come as options.
 #pragma once
 
 #include "grids/export/export_interfaces.h"
@@ -12,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace grids
 {
@@ -77,7 +80,11 @@ class WorkbookExport
     WorkbookExport(const ExportRules& rules, const ExportEnvironment& environment);
 
     void setTitles(const QString& titulo, const QString& titulo1);
-    // A new workbook; a sheet count of 0 becomes 2.
+    // Where the workbook will go: to `nombre` when asked to (no preview and a name; ".xlsx"
+    // added when it has no extension), else under a new temporary name handed to the opener.
+    // Before AbrirExcel.
+    void setDestination(bool toFile, const QString& nombre);
+    // A new workbook, written to its destination as it is filled; a sheet count of 0 becomes 2.
     void AbrirExcel(int& cantHojas);
     // Titles, the header row with one caption per column and the column widths (in twips,
     // divided by 90); `filaExcel` becomes the header row.
@@ -96,18 +103,23 @@ class WorkbookExport
     void writeField(int row, int column, const QVariant& value, int type, bool dateOnly);
     // The cell of a grid text.
     void writeGridText(int row, int column, const QString& text);
-    // A date cell with the format its value asks for; its column takes the format and the
-    // sheet's columns are fitted.
-    void writeDate(int row, int column, spreadsheet::DateValue value, bool dateOnly);
+    // The cell of a value a grid keeps beside its text: a number with `format`, a date with
+    // `format` (or the format its value asks for), a text as it stands; Null an empty cell.
+    void writeValue(int row, int column, const QVariant& value, const QString& format);
+    // A date cell with the format its value asks for (or `format` when one is given); the
+    // sheet's columns are fitted. The cell's format is its own: its column is never formatted.
+    void writeDate(int row, int column, spreadsheet::DateValue value, bool dateOnly,
+                   const QString& format = {});
 
     // The bold SUM of each column whose name is in the list ("," between names, not trimmed),
-    // from the row after the header to `lastRow`. `names` are the written columns' names.
+    // from the row after the header to `lastRow`, with the sum of the numbers and dates written
+    // there as its result. `names` are the written columns' names.
     void writeTotals(int row, int lastRow, const QString& camposTotaliza, const QStringList& names);
 
-    // Saves to `nombre` when asked to (no preview and a name), else under a new temporary name
-    // handed to the opener. A failed save, or a workbook the opener could not hand over, is
+    // Finishes the workbook at its destination, and hands a temporary one to the opener. A failed
+    // save (an existing file is then untouched), or a workbook the opener could not hand over, is
     // shown to the operator.
-    ExportResult finish(bool toFile, const QString& nombre, bool maximize);
+    ExportResult finish(bool maximize);
 
     // Lets pending window events run, at most every few milliseconds.
     void letEventsRun();
@@ -116,9 +128,18 @@ class WorkbookExport
     bool progressDue(bool last);
 
   private:
+    // Adds a data cell just written to its column's sum.
+    void tally(int row, int column);
+    void writeFieldCell(int row, int column, const QVariant& value, int type, bool dateOnly);
+    void writeGridTextCell(int row, int column, const QString& text);
+    void writeValueCell(int row, int column, const QVariant& value, const QString& format);
+
     ExportRules rules_;
     ExportEnvironment environment_;
+    bool toFile_ = false;
+    QString path_;
     std::unique_ptr<spreadsheet::Workbook> book_;
+    std::vector<double> sums_; // the numbers and dates of the data rows, by column from 1
     QString elTitulo_, elTitulo1_;
     int filaExcel_ = 1;
     QElapsedTimer events_;

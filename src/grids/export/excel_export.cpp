@@ -100,8 +100,10 @@ struct OpenedQuery {
     std::optional<ExportResult> failure;
 };
 
-// Opens the statement and, when it has a record, starts the workbook with its header.
-OpenedQuery openQuery(WorkbookExport& engine, QuerySource& database, const QString& sql, int sheets)
+// Opens the statement and, when it has a record, starts the workbook with its header at its
+// destination: the file name given when there is no preview, else a workbook to look at.
+OpenedQuery openQuery(WorkbookExport& engine, QuerySource& database, const QString& sql, int sheets,
+                      bool preview, const QString& nombre)
 {
     OpenedQuery query;
     query.rows = database.open(sql);
@@ -112,6 +114,7 @@ OpenedQuery openQuery(WorkbookExport& engine, QuerySource& database, const QStri
         return query;
     }
     query.columns = collectColumns(*query.rows, engine);
+    engine.setDestination(!preview && !nombre.isEmpty(), nombre);
     engine.AbrirExcel(sheets);
     engine.EncabezadoExcel(query.columns.names, query.columns.widths);
     return query;
@@ -139,6 +142,7 @@ ExportResult ExportaExcelHFlexGrid(const GridCells& grid, bool preview, const QS
         widths.append(grid.ColWidth(c));
     }
     int sheets = 0;
+    engine.setDestination(false, QString());
     engine.AbrirExcel(sheets);
     engine.EncabezadoExcel(captions, widths);
     const int h = engine.filaExcel();
@@ -167,7 +171,12 @@ ExportResult ExportaExcelHFlexGrid(const GridCells& grid, bool preview, const QS
                                                QString::number(rows - 1));
                 }
             }
-            if (exportedColumns[c])
+            if (!exportedColumns[c])
+                continue;
+            const QVariant value = grid.ValueMatrix(r, c);
+            if (value.isValid())
+                engine.writeValue(h + r, ++written, value, grid.FormatMatrix(r, c));
+            else
                 engine.writeGridText(h + r, ++written, grid.TextMatrix(r, c));
         }
     }
@@ -176,7 +185,7 @@ ExportResult ExportaExcelHFlexGrid(const GridCells& grid, bool preview, const QS
 
     // The workbook is shown whether or not a preview was asked for.
     Q_UNUSED(preview);
-    ExportResult result = engine.finish(false, QString(), false);
+    ExportResult result = engine.finish(false);
     result.records = std::max(grid.Rows() - 1, 0);
     return result;
 }
@@ -190,7 +199,7 @@ ExportResult ExportarExcelPorRS(QuerySource& database, const QString& sql, bool 
     const ExportRules rules = ExportRules::module();
     WorkbookExport engine(rules, environment);
     engine.setTitles(titulo, titulo1);
-    OpenedQuery query = openQuery(engine, database, sql, 0);
+    OpenedQuery query = openQuery(engine, database, sql, 0, preview, nombre);
     if (query.failure)
         return *query.failure;
     RowSource* rows = query.rows.get();
@@ -224,8 +233,7 @@ ExportResult ExportarExcelPorRS(QuerySource& database, const QString& sql, bool 
     if (display)
         display->CartelCerrar();
 
-    ExportResult result =
-        engine.finish(!preview && !nombre.isEmpty(), nombre, preview && rules.maximizeAfterPreview);
+    ExportResult result = engine.finish(preview && rules.maximizeAfterPreview);
     result.records = written.records;
     result.cancelled = written.cancelled;
     return result;
@@ -243,7 +251,7 @@ ExportResult ExportarExcelPorRsOSCX(QuerySource& database, const QString& sql, b
     PictureBox& box = picMsg ? *picMsg : host.PicMsg();
     WorkbookExport engine(ExportRules::ownExport(), environment);
     engine.setTitles(titulo, titulo1);
-    OpenedQuery query = openQuery(engine, database, sql, 2);
+    OpenedQuery query = openQuery(engine, database, sql, 2, preview, nombre);
     if (query.failure)
         return *query.failure;
     RowSource* rows = query.rows.get();
@@ -273,7 +281,7 @@ ExportResult ExportarExcelPorRsOSCX(QuerySource& database, const QString& sql, b
         box.setVisible(false);
     }
 
-    ExportResult result = engine.finish(!preview && !nombre.isEmpty(), nombre, false);
+    ExportResult result = engine.finish(false);
     host.setCmdCancelVisible(false);
     result.records = written.records;
     result.cancelled = written.cancelled;

@@ -15,6 +15,7 @@ namespace grids
 // ADO field type codes the exports tell apart.
 namespace adotype
 {
+constexpr int adEmpty = 0;
 constexpr int adSmallInt = 2;
 constexpr int adInteger = 3;
 constexpr int adSingle = 4;
@@ -57,6 +58,21 @@ class GridCells
     // In twips; -1 for the default width.
     virtual int ColWidth(int col) const = 0;
     virtual QString TextMatrix(int row, int col) const = 0;
+    // The value a cell's text shows, where the grid keeps it: a number, a date or a text, written
+    // as such. Invalid for a cell that holds only its text, which is read from the text.
+    virtual QVariant ValueMatrix(int row, int col) const
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(col);
+        return {};
+    }
+    // The number format under which a cell holding a value shows as in the grid ("" general).
+    virtual QString FormatMatrix(int row, int col) const
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(col);
+        return {};
+    }
 };
 
 // The rows of an opened statement, read forward (a forward-only, read-only recordset).

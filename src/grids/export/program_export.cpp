@@ -1,10 +1,9 @@
 // The exports' environment built from the running program's parts: gDisplay, the regional
-// profile, the utility functions, the server's date and gDB.
+// profile, the utility functions, the server's date and gDB (through programQuerySource).
 #include "grids/export/program_export.h"
 
 #include "core/comunes.h"
 #include "core/utilidades/globales.h"
-#include "grids/control/grid_database.h"
 #include "platform/lang/lang.h"
 #include "platform/spreadsheet/value_reading.h"
 #include "session/display/dll_display.h"
@@ -64,7 +63,7 @@ ExportResult ExportarExcelPorRS(const QString& sql, bool preview, const QString&
                                 const QString& titulo1, const QString& nombre, PictureBox* picture,
                                 int unused, const QString& camposTotaliza)
 {
-    const std::shared_ptr<GridDatabase> database = programDatabase();
+    const std::shared_ptr<QuerySource> database = programQuerySource();
     return ExportarExcelPorRS(*database, sql, preview, titulo, titulo1, nombre, picture, unused,
                               camposTotaliza, programExportEnvironment());
 }

@@ -6,6 +6,8 @@
 #include "grids/export/excel_engine.h"
 #include "grids/export/excel_export.h"
 
+#include <memory>
+
 namespace grids
 {
 
@@ -18,6 +20,11 @@ ProgressDisplay& programDisplay();
 // (`FechaServidor`; the exports whose title shows the computer's date do not ask it), the
 // progress window `gDisplay` and the system's temporary folder.
 ExportEnvironment programExportEnvironment();
+
+// The statements of the program's main database object `gDB`, opened forward-only and
+// read-only. The grid control's database objects provide it (grid_database.cpp): the export
+// reaches them only through this interface.
+std::shared_ptr<QuerySource> programQuerySource();
 
 // The module exporter on the program: the statement opened through `gDB` (forward-only,
 // read-only) and the program's environment.

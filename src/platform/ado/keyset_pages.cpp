@@ -60,15 +60,16 @@ bool namesKey(const QString& termSql, const QString& key)
            name.endsWith(QLatin1Char('.') + key, Qt::CaseInsensitive);
 }
 
-// The rows that follow `anchor` in the plan's order, SQLite's NULLs first going up and last
+// The rows that follow `anchor` in the order of `terms`, SQLite's NULLs first going up and last
 // going down, as SQL Server orders them; `binds` gets the values in the order of the "?".
-QString afterAnchor(const sqlite::PagePlan& plan, const QVariantList& anchor, QVariantList& binds)
+QString afterAnchor(const QList<sqlite::PagePlan::Term>& terms, const QString& key,
+                    const QVariantList& anchor, QVariantList& binds)
 {
     QStringList alternatives;
     QStringList equal;
     QVariantList equalBinds;
-    for (qsizetype i = 0; i < plan.order.size(); ++i) {
-        const sqlite::PagePlan::Term& t = plan.order[i];
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+        const sqlite::PagePlan::Term& t = terms[i];
         const QVariant& v = anchor.value(i);
         const bool null = !v.isValid() || v.isNull();
         QString after;
@@ -76,7 +77,7 @@ QString afterAnchor(const sqlite::PagePlan& plan, const QVariantList& anchor, QV
             after = t.descending ? QString() : t.sql + QStringLiteral(" IS NOT NULL");
         else if (!t.descending)
             after = t.sql + QStringLiteral(" > ?");
-        else if (namesKey(t.sql, plan.key))
+        else if (namesKey(t.sql, key))
             after = t.sql + QStringLiteral(" < ?");
         else
             after = QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(t.sql);
@@ -98,10 +99,16 @@ QString afterAnchor(const sqlite::PagePlan& plan, const QVariantList& anchor, QV
            QStringLiteral("))");
 }
 
+QList<sqlite::PagePlan::Term> reversedTerms(QList<sqlite::PagePlan::Term> terms)
+{
+    for (sqlite::PagePlan::Term& t : terms)
+        t.descending = !t.descending;
+    return terms;
+}
+
 // Runs `sql` with `binds` into `result` (its columns only when it has none yet).
 KeysetPages::Outcome runInto(sqlite3* db, StatementCache& statements, const QString& sql,
-                             const QVariantList& binds, QueryResult& result,
-                             EngineFailure& failure)
+                             const QVariantList& binds, QueryResult& result, EngineFailure& failure)
 {
     int rc = SQLITE_OK;
     const StatementCache::Lease s = statements.prepare(db, sql.toUtf8(), rc);
@@ -124,20 +131,12 @@ KeysetPages::Outcome runInto(sqlite3* db, StatementCache& statements, const QStr
 
 void KeysetPages::clear()
 {
-    version_ = Version();
+    schema_ = -1;
     uniqueKeys_.clear();
-    shapes_.clear();
+    served_.clear();
 }
 
-KeysetPages::Version KeysetPages::versionOf(sqlite3* db, StatementCache& statements) const
-{
-    return {sqlite3_total_changes64(db),
-            statements.number(db, QByteArrayLiteral("PRAGMA data_version")),
-            statements.number(db, QByteArrayLiteral("PRAGMA schema_version"))};
-}
-
-bool KeysetPages::keyIsUnique(sqlite3* db, StatementCache& statements,
-                              const sqlite::PagePlan& plan)
+bool KeysetPages::keyIsUnique(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan)
 {
     const QString id = plan.table.toUpper() + QLatin1Char('\n') + plan.key.toUpper();
     if (auto it = uniqueKeys_.constFind(id); it != uniqueKeys_.cend())
@@ -163,12 +162,13 @@ bool KeysetPages::keyIsUnique(sqlite3* db, StatementCache& statements,
     bool unique = keyNotNull && keyIsPrimary && keyParts == 1;
     if (keyNotNull && !unique) {
         // seq, name, unique, origin, partial
-        for (const QVariantList& index :
-             rowsOf(db, statements, QStringLiteral("PRAGMA index_list(%1)").arg(quoted(plan.table)))) {
+        for (const QVariantList& index : rowsOf(
+                 db, statements, QStringLiteral("PRAGMA index_list(%1)").arg(quoted(plan.table)))) {
             if (index.size() < 5 || index[2].toInt() != 1 || index[4].toInt() != 0)
                 continue;
-            const QList<QVariantList> parts = rowsOf(
-                db, statements, QStringLiteral("PRAGMA index_info(%1)").arg(quoted(index[1].toString())));
+            const QList<QVariantList> parts =
+                rowsOf(db, statements,
+                       QStringLiteral("PRAGMA index_info(%1)").arg(quoted(index[1].toString())));
             if (parts.size() == 1 && parts[0].size() > 2 &&
                 parts[0][2].toString().compare(plan.key, Qt::CaseInsensitive) == 0)
                 unique = true;
@@ -178,49 +178,45 @@ bool KeysetPages::keyIsUnique(sqlite3* db, StatementCache& statements,
     return unique;
 }
 
-bool KeysetPages::extend(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan,
-                         Shape& shape, qsizetype wanted, EngineFailure& failure)
+std::optional<KeysetPages::Bounds> KeysetPages::boundsOf(sqlite3* db, StatementCache& statements,
+                                                         const sqlite::PagePlan& plan,
+                                                         const Served& served)
 {
+    // The two rows by their keys, put in the plan's order by the engine itself (its collations
+    // included); a row deleted since leaves the page without its bounds.
     QStringList values;
     for (const sqlite::PagePlan::Term& t : plan.order)
         values.append(t.sql);
-    QVariantList binds;
-    QString where = plan.condition;
-    if (!shape.anchors.isEmpty()) {
-        const QString after = afterAnchor(plan, shape.anchors.last(), binds);
-        where =
-            where.isEmpty() ? after : QLatin1Char('(') + where + QStringLiteral(") AND ") + after;
-    }
     const QString sql = QStringLiteral("SELECT ") + values.join(QStringLiteral(", ")) +
-                        QLatin1Char(' ') + plan.source +
-                        (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
-                        QStringLiteral(" ORDER BY ") + plan.orderBy;
-    int rc = SQLITE_OK;
-    const StatementCache::Lease s = statements.prepare(db, sql.toUtf8(), rc);
-    if (!s) {
-        failure = sqliteFailure(db, rc == SQLITE_OK ? SQLITE_MISUSE : rc);
-        return false;
+                        QLatin1Char(' ') + plan.source + QStringLiteral(" WHERE ") +
+                        quoted(plan.key) + QStringLiteral(" IN (?, ?) ORDER BY ") + plan.orderBy;
+    QueryResult rows;
+    EngineFailure failure;
+    if (runInto(db, statements, sql, {served.firstKey, served.lastKey}, rows, failure) !=
+        Outcome::Done)
+        return std::nullopt;
+    const bool one = served.firstKey == served.lastKey;
+    if (rows.rows.size() != (one ? 1 : 2))
+        return std::nullopt;
+    return Bounds{rows.rows.first(), rows.rows.last()};
+}
+
+void KeysetPages::remember(const QString& shape, const sqlite::PagePlan& plan,
+                           const QueryResult& result)
+{
+    qsizetype column = -1;
+    for (qsizetype c = 0; c < result.columns.size() && column < 0; ++c)
+        if (result.columns[c].name.compare(plan.key, Qt::CaseInsensitive) == 0)
+            column = c;
+    if (column < 0 || result.rows.isEmpty()) {
+        served_.remove(shape);
+        return;
     }
-    for (int i = 0; i < binds.size(); ++i)
-        bindValue(s.get(), i + 1, binds[i]);
-    qint64 row = 0;
-    while (shape.anchors.size() < wanted && (rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-        if (++row < plan.size)
-            continue;
-        row = 0;
-        QVariantList anchor;
-        for (int c = 0; c < values.size(); ++c)
-            anchor.append(columnValue(s.get(), c));
-        shape.anchors.append(anchor);
-    }
-    if (shape.anchors.size() < wanted) {
-        if (rc != SQLITE_DONE) {
-            failure = sqliteFailure(db, rc);
-            return false;
-        }
-        shape.ended = true;
-    }
-    return true;
+    if (!served_.contains(shape) && served_.size() >= kShapesKept)
+        served_.clear();
+    served_.insert(shape,
+                   Served{plan.skip, qint64(result.rows.size()), result.rows.first().value(column),
+                          result.rows.last().value(column)});
 }
 
 KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
@@ -229,34 +225,41 @@ KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
 {
     if (!db || plan.size <= 0 || plan.order.isEmpty() || result.returnsRows())
         return Outcome::AsWritten;
-    const Version now = versionOf(db, statements);
-    if (now.schema != version_.schema)
+    const qint64 schema = statements.number(db, QByteArrayLiteral("PRAGMA schema_version"));
+    if (schema != schema_) {
         uniqueKeys_.clear();
-    if (!(now == version_))
-        shapes_.clear();
-    version_ = now;
+        served_.clear();
+        schema_ = schema;
+    }
+    // A key that may repeat or be NULL: the statement's own NOT IN decides which rows the page
+    // holds.
     if (!keyIsUnique(db, statements, plan))
         return Outcome::AsWritten;
-    // Inside a transaction the rows may still be rolled back: nothing is remembered.
-    if (plan.skip == 0 || plan.skip % plan.size != 0 || !sqlite3_get_autocommit(db))
-        return runInto(db, statements, plan.statement(plan.skip == 0 ? plan.rowsAfter({}) : plan.offsetRows()),
-                       {}, result, failure);
-    const QString id = plan.source + QLatin1Char('\n') + plan.condition + QLatin1Char('\n') +
-                       plan.orderBy + QLatin1Char('\n') + QString::number(plan.size);
-    if (!shapes_.contains(id) && shapes_.size() >= kShapesKept)
-        shapes_.clear();
-    Shape& shape = shapes_[id];
-    const qsizetype wanted = qsizetype(plan.skip / plan.size);
-    if (shape.anchors.size() < wanted && !shape.ended &&
-        !extend(db, statements, plan, shape, wanted, failure)) {
-        shapes_.remove(id);
-        return Outcome::Failed;
-    }
+
+    const QString shape =
+        plan.source + QLatin1Char('\n') + plan.condition + QLatin1Char('\n') + plan.orderBy;
+    const Served served = served_.value(shape);
+    const bool next = served.skip >= 0 && plan.skip == served.skip + served.size;
+    const bool previous = served.skip >= 0 && plan.skip + plan.size == served.skip;
+    QString rows;
     QVariantList binds;
-    const QString after = shape.anchors.size() < wanted
-                              ? QStringLiteral("0") // past the last row
-                              : afterAnchor(plan, shape.anchors[wanted - 1], binds);
-    return runInto(db, statements, plan.statement(plan.rowsAfter(after)), binds, result, failure);
+    if (plan.skip == 0) {
+        rows = plan.rowsAfter({});
+    } else if (next || previous) {
+        if (const std::optional<Bounds> bounds = boundsOf(db, statements, plan, served)) {
+            rows = next ? plan.rowsAfter(afterAnchor(plan.order, plan.key, bounds->last, binds))
+                        : plan.rowsBefore(afterAnchor(reversedTerms(plan.order), plan.key,
+                                                      bounds->first, binds));
+        }
+    }
+    if (rows.isEmpty())
+        rows = plan.offsetRows();
+    const Outcome outcome = runInto(db, statements, plan.statement(rows), binds, result, failure);
+    if (outcome == Outcome::Done)
+        remember(shape, plan, result);
+    else
+        served_.remove(shape);
+    return outcome;
 }
 
 } // namespace ado

@@ -1,9 +1,11 @@
-// Grid pages on the embedded engine in constant time. A page statement (sqlite::PagePlan) whose
-// key is unique and never NULL is run as a keyset page: the rows after the ordering values of
-// the last row of the previous page. Those values come from one scan of the ordering columns,
-// kept per statement shape and page size and extended only as far as a page asks, and dropped
-// as soon as the database changes (this connection's changes, another connection's commits, the
-// schema). Without a usable key the statement runs as written.
+// Grid pages on the embedded engine at the same cost at any depth. A page statement
+// (sqlite::PagePlan) is run from the page this connection served last for the same rows and
+// ordering: the page after it seeks past its last row's ordering values, the page before it
+// seeks back from its first row's, the first page takes the first rows; any other page skips
+// its rows once over the ordering (OFFSET). The rows served are remembered by their keys, and
+// their ordering values read again by key when the next page asks for them, so that a commit of
+// another connection in between changes nothing of the cost: the next page follows the rows
+// shown. Without a key that is unique and never NULL in its table, the statement runs as written.
 #pragma once
 
 #include "platform/ado/error_map.h"
@@ -11,6 +13,7 @@
 
 #include <QHash>
 #include <QVariantList>
+#include <optional>
 
 struct sqlite3;
 
@@ -37,24 +40,24 @@ class KeysetPages
     void clear();
 
   private:
-    struct Shape {
-        QList<QVariantList> anchors; // ordering values of rows size, 2·size, 3·size …
-        bool ended = false;          // the scan reached the last row
+    // The last page served of one set of rows in one order: where it stood, and the keys of its
+    // first and last rows.
+    struct Served {
+        qint64 skip = -1;
+        qint64 size = 0;
+        QVariant firstKey, lastKey;
     };
-    struct Version {
-        qint64 changes = -1;
-        qint64 data = -1;
-        qint64 schema = -1;
-        bool operator==(const Version&) const = default;
+    struct Bounds {
+        QVariantList first, last; // ordering values, in the plan's order
     };
-    Version versionOf(sqlite3* db, StatementCache& statements) const;
     bool keyIsUnique(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan);
-    bool extend(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan,
-                Shape& shape, qsizetype wanted, EngineFailure& failure);
+    std::optional<Bounds> boundsOf(sqlite3* db, StatementCache& statements,
+                                   const sqlite::PagePlan& plan, const Served& served);
+    void remember(const QString& shape, const sqlite::PagePlan& plan, const QueryResult& result);
 
-    Version version_;
+    qint64 schema_ = -1;
     QHash<QString, bool> uniqueKeys_; // "TABLE\nKEY" in capitals
-    QHash<QString, Shape> shapes_;
+    QHash<QString, Served> served_;   // by the rows' source, condition and ordering
 };
 
 } // namespace ado

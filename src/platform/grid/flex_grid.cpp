@@ -147,6 +147,8 @@ void FlexGrid::setCols(int cols)
         row.texts.resize(std::size_t(cols));
         if (!row.formats.empty())
             row.formats.resize(std::size_t(cols));
+        if (!row.values.empty())
+            row.values.resize(std::size_t(cols));
     }
     colWidths_.resize(std::size_t(cols), -1);
     colAlignments_.resize(std::size_t(cols), qint8(flexAlignGeneral));
@@ -207,7 +209,29 @@ QString FlexGrid::TextMatrix(int row, int col) const
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
     checkCell(row, col);
-    rows_[std::size_t(row)].texts[std::size_t(col)] = text;
+    RowCells& cells = rows_[std::size_t(row)];
+    cells.texts[std::size_t(col)] = text;
+    if (!cells.values.empty())
+        cells.values[std::size_t(col)] = QVariant();
+    repaint();
+}
+
+QVariant FlexGrid::CellValue(int row, int col) const
+{
+    checkCell(row, col);
+    const RowCells& cells = rows_[std::size_t(row)];
+    return cells.values.empty() ? QVariant() : cells.values[std::size_t(col)];
+}
+
+void FlexGrid::setCell(int row, int col, const QVariant& value, const QString& text)
+{
+    checkCell(row, col);
+    RowCells& cells = rows_[std::size_t(row)];
+    cells.texts[std::size_t(col)] = text;
+    if (cells.values.empty() && value.isValid())
+        cells.values.resize(std::size_t(colCount_));
+    if (!cells.values.empty())
+        cells.values[std::size_t(col)] = value;
     repaint();
 }
 
@@ -564,6 +588,7 @@ void FlexGrid::Clear()
     for (RowCells& row : rows_) {
         std::fill(row.texts.begin(), row.texts.end(), QString());
         row.formats.clear();
+        row.values.clear();
     }
     repaint();
 }

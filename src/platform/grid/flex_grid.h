@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 #include <exception>
 #include <vector>
 
@@ -91,6 +92,11 @@ class FlexGrid : public QAbstractScrollArea
     void setTextMatrix(int row, int col, const QString& text);
     QString TextArray(int index) const;
     void setTextArray(int index, const QString& text);
+    // The value a cell's text shows (a number, a date, a text), when whoever filled the cell gave
+    // it; invalid for a cell that holds only its text. Writing the text alone drops the value:
+    // the text no longer shows it. Raise flexErrSubscript outside the grid.
+    QVariant CellValue(int row, int col) const;
+    void setCell(int row, int col, const QVariant& value, const QString& text);
     // The current cell's text.
     QString Text() const { return TextMatrix(row_, col_); }
     void setText(const QString& text) { setTextMatrix(row_, col_, text); }
@@ -146,8 +152,8 @@ class FlexGrid : public QAbstractScrollArea
     qint32 RowData(int row) const;
     void setRowData(int row, qint32 value);
 
-    // Empties every cell's text and formatting; counts, widths, row data and the current cell
-    // stay.
+    // Empties every cell's text, value and formatting; counts, widths, row data and the current
+    // cell stay.
     void Clear();
     // Adds a row holding the tab-separated texts from column 0, before row `index`, or at the end
     // when index is -1. Raises flexErrInvalidRow for another index outside 0..Rows.
@@ -198,6 +204,7 @@ class FlexGrid : public QAbstractScrollArea
         qint32 data = 0; // the row's RowData
         std::vector<QString> texts;
         std::vector<CellFormat> formats; // empty until a cell of the row is formatted
+        std::vector<QVariant> values;    // empty until a cell of the row carries a value
     };
 
     void checkRow(int row) const;

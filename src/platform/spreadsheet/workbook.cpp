@@ -62,7 +62,7 @@ Sheet::Sheet(QString name, const Separators& separators)
 
 int Sheet::columnCount() const
 {
-    size_t count = 0;
+    size_t count = fitted_.size();
     for (const auto& row : rows_)
         count = std::max(count, row.size());
     return int(count);
@@ -70,11 +70,13 @@ int Sheet::columnCount() const
 
 Cell* Sheet::at(int row, int column)
 {
-    if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
+    if (row <= base_ || row > kMaxRows || column < 1 || column > kMaxColumns)
         return nullptr;
-    if (size_t(row) > rows_.size())
-        rows_.resize(row);
-    auto& cells = rows_[row - 1];
+    if (writer_ && row > base_ + 1)
+        handOverBefore(row);
+    if (size_t(row - base_) > rows_.size())
+        rows_.resize(row - base_);
+    auto& cells = rows_[row - base_ - 1];
     if (size_t(column) > cells.size()) {
         if (cells.empty())
             cells.reserve(std::max(widestRow_, size_t(column)));
@@ -86,9 +88,9 @@ Cell* Sheet::at(int row, int column)
 
 const Cell* Sheet::cell(int row, int column) const
 {
-    if (row < 1 || size_t(row) > rows_.size() || column < 1)
+    if (row <= base_ || size_t(row - base_) > rows_.size() || column < 1)
         return nullptr;
-    const auto& cells = rows_[row - 1];
+    const auto& cells = rows_[row - base_ - 1];
     if (size_t(column) > cells.size())
         return nullptr;
     return &cells[column - 1];
@@ -267,6 +269,15 @@ bool Sheet::setFormula(int row, int column, const QString& formula)
     c->kind = Cell::Kind::Formula;
     c->text = formula;
     c->number = 0;
+    results_.remove(quint64(row) << 16 | quint64(column));
+    return true;
+}
+
+bool Sheet::setFormula(int row, int column, const QString& formula, double result)
+{
+    if (!setFormula(row, column, formula))
+        return false;
+    results_.insert(quint64(row) << 16 | quint64(column), result);
     return true;
 }
 
@@ -297,8 +308,7 @@ void Sheet::setColumnNumberFormat(int column, FormatId format)
     col.formatTick = ++tick_;
 }
 
-template <typename Change>
-void Sheet::updateStyle(int row, int column, const Change& change)
+template <typename Change> void Sheet::updateStyle(int row, int column, const Change& change)
 {
     Cell* c = at(row, column);
     if (!c)
@@ -379,13 +389,5 @@ double Sheet::evaluate(const QString& formula) const
     }
     return total;
 }
-
-Workbook::Workbook(int sheetCount, const Separators& separators)
-{
-    for (int i = 1; i <= std::max(sheetCount, 1); ++i)
-        sheets_.push_back(std::make_unique<Sheet>(QStringLiteral("Hoja%1").arg(i), separators));
-}
-
-Workbook::~Workbook() = default;
 
 } // namespace spreadsheet

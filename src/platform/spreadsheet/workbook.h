@@ -1,6 +1,8 @@
 // The workbook model that stands in for the spreadsheet application the exporters used to drive:
 // sheets of cells with values, per-cell number formats, fonts, fills and borders, whole-column
 // formats and widths, formulas, and saving as a real .xlsx file (written with libxlsxwriter).
+// A workbook may also be written while it is filled, row after row, so that its memory does not
+// grow with its rows.
 #pragma once
 
 #include "platform/spreadsheet/value_reading.h"
@@ -50,8 +52,26 @@ struct Cell {
 };
 
 class Workbook;
+class BookWriter;
+
+// How a number format shows numbers, enough to tell how many characters it takes (the writer's
+// estimate of a fitted column's width).
+struct NumberShape {
+    bool date = false;
+    int dateLength = 0;
+    bool fixed = false; // a "0" or "#" pattern
+    int decimals = 0;
+    double scale = 1; // 10 to the decimals
+    bool grouping = false;
+};
 
 // One worksheet. Rows and columns count from 1, as the automation did.
+//
+// In a workbook written while it is filled (Workbook::streamed) a sheet keeps only the row last
+// written to: writing to a row below it hands every row above to the file, finished. A row
+// handed over can no longer be written or read (writing to it does nothing and returns false),
+// a whole-column format reaches only the rows still kept and those written later, and a formula
+// gets the result it is given.
 class Sheet
 {
   public:
@@ -72,6 +92,8 @@ class Sheet
     // A formula ("=SUM(B3:B9)"); its result is computed when the workbook is saved and stored
     // with it, so viewers that do not recalculate still show it.
     bool setFormula(int row, int column, const QString& formula);
+    // A formula with its result given, as a sheet written while it is filled needs it.
+    bool setFormula(int row, int column, const QString& formula, double result);
 
     // Cells(row, column).NumberFormat.
     void setNumberFormat(int row, int column, const QString& format);
@@ -104,7 +126,7 @@ class Sheet
     void fitColumns() { fitColumns_ = true; }
 
     // What was written.
-    int rowCount() const { return int(rows_.size()); }
+    int rowCount() const { return base_ + int(rows_.size()); }
     int columnCount() const;
     const Cell* cell(int row, int column) const;
     // The number format in force for the cell: its own, or its column's ("" for General).
@@ -120,6 +142,7 @@ class Sheet
 
   private:
     friend class Workbook;
+    friend class BookWriter;
     struct Column {
         double width = -1; // negative: default
         quint16 numberFormat = 0;
@@ -132,12 +155,17 @@ class Sheet
     quint16 formatIndex(const QString& format);
     quint16 effectiveFormat(const Cell& cell, int column) const;
     void setOwnFormat(Cell& cell, quint16 format);
-    template <typename Change>
-    void updateStyle(int row, int column, const Change& change);
+    template <typename Change> void updateStyle(int row, int column, const Change& change);
     // The format a date written without one gets: the one in force when it is a date format.
     quint16 dateFormatFor(const Cell& cell, int column, const DateValue& value);
+    const NumberShape& shapeOfFormat(quint16 format) const;
     // Width estimates for the fitted columns, by column index from 0.
     std::vector<double> fittedWidths() const;
+    // The width one cell of column `column` asks for; negative for an empty cell.
+    double fittedWidth(const Cell& cell, int column) const;
+    // A streamed sheet hands its rows above `row` to the writer.
+    void handOverBefore(int row);
+    void handOverAll() { handOverBefore(base_ + int(rows_.size()) + 1); }
 
     QString name_;
     Separators separators_;
@@ -145,10 +173,18 @@ class Sheet
     size_t widestRow_ = 0; // cells in the longest row: a new row is given room for as many
     std::vector<Column> columns_;
     QStringList formats_{QString()};
+    mutable std::vector<NumberShape> shapes_; // by format index, read when first measured
     QHash<QString, quint16> formatIndexes_;
     qint32 tick_ = 0;
     double standardFontSize_ = 11;
     bool fitColumns_ = false;
+    // Streamed: the writer, the rows handed over (rows_[0] is row base_ + 1), the widths their
+    // cells asked for, and the formula results given.
+    BookWriter* writer_ = nullptr;
+    void* worksheet_ = nullptr;
+    int base_ = 0;
+    std::vector<double> fitted_;
+    QHash<quint64, double> results_; // by row << 16 | column
 };
 
 // Whether a number format shows a date or a time.
@@ -167,6 +203,16 @@ class Workbook
     explicit Workbook(int sheetCount = 1, const Separators& separators = Separators());
     ~Workbook();
 
+    // A workbook written to `path` while it is filled (libxlsxwriter's constant-memory mode),
+    // into a temporary file beside it that `close` puts in its place; a failure to begin shows
+    // at `close`, and what is written meanwhile is dropped.
+    static std::unique_ptr<Workbook> streamed(const QString& path, int sheetCount = 1,
+                                              const Separators& separators = Separators());
+    bool isStreamed() const { return writer_ != nullptr; }
+    // The streamed workbook finished: its last rows and its column widths written, the file put
+    // in the place of the path. An existing file there is untouched when it fails.
+    SaveResult close();
+
     int sheetCount() const { return int(sheets_.size()); }
     // A sheet by its 1-based index.
     Sheet& sheet(int index) { return *sheets_.at(index - 1); }
@@ -174,11 +220,13 @@ class Workbook
     Sheet& activeSheet() { return sheet(1); }
 
     // Writes the workbook as .xlsx into a temporary file beside `path` and then puts it in the
-    // place of `path` in one step, so a failed save leaves an existing file untouched.
+    // place of `path` in one step, so a failed save leaves an existing file untouched. A streamed
+    // workbook is closed instead.
     SaveResult save(const QString& path) const;
 
   private:
     std::vector<std::unique_ptr<Sheet>> sheets_;
+    std::unique_ptr<BookWriter> writer_;
 };
 
 } // namespace spreadsheet

@@ -25,16 +25,6 @@ namespace spreadsheet
 namespace
 {
 
-// How a number format shows numbers, enough to tell how many characters it takes.
-struct NumberShape {
-    bool date = false;
-    int dateLength = 0;
-    bool fixed = false; // a "0" or "#" pattern
-    int decimals = 0;
-    double scale = 1; // 10 to the decimals
-    bool grouping = false;
-};
-
 NumberShape shapeOf(const QString& format)
 {
     NumberShape shape;
@@ -148,118 +138,148 @@ class CellText
     QByteArray other_;
 };
 
-// A cell's style and number format as one key.
-struct StyleKeyHash {
-    size_t operator()(const std::pair<quint64, quint16>& key) const
-    {
-        return std::hash<quint64>()(key.first * 31 + key.second);
-    }
-};
-
 } // namespace
+
+const NumberShape& Sheet::shapeOfFormat(quint16 format) const
+{
+    while (shapes_.size() < size_t(formats_.size()))
+        shapes_.push_back(shapeOf(formats_.at(qsizetype(shapes_.size()))));
+    return shapes_[format];
+}
+
+double Sheet::fittedWidth(const Cell& cell, int column) const
+{
+    int chars = 0;
+    switch (cell.kind) {
+    case Cell::Kind::Empty:
+        return -1;
+    case Cell::Kind::Text:
+        chars = longestLine(cell.text);
+        break;
+    case Cell::Kind::Boolean:
+        chars = cell.number != 0 ? 9 : 5; // VERDADERO, FALSO
+        break;
+    case Cell::Kind::Number:
+    case Cell::Kind::Date:
+    case Cell::Kind::Formula:
+        chars = shownLength(cell.number, shapeOfFormat(effectiveFormat(cell, column)));
+        break;
+    }
+    const CellStyle style = unpackStyle(cell.style);
+    const double size = style.fontSize > 0 ? style.fontSize : standardFontSize_;
+    const double width = chars * (size / 11.0) * (style.bold ? 1.1 : 1.0) + 1.0;
+    return std::min(width, kMaxColumnWidth);
+}
 
 std::vector<double> Sheet::fittedWidths() const
 {
-    std::vector<NumberShape> shapes;
-    for (const QString& format : formats_)
-        shapes.push_back(shapeOf(format));
-    std::vector<double> widths(columnCount(), -1);
-    for (const auto& cells : rows_) {
-        for (size_t i = 0; i < cells.size(); ++i) {
-            const Cell& cell = cells[i];
-            int chars = 0;
-            switch (cell.kind) {
-            case Cell::Kind::Empty:
-                continue;
-            case Cell::Kind::Text:
-                chars = longestLine(cell.text);
-                break;
-            case Cell::Kind::Boolean:
-                chars = cell.number != 0 ? 9 : 5; // VERDADERO, FALSO
-                break;
-            case Cell::Kind::Number:
-            case Cell::Kind::Date:
-            case Cell::Kind::Formula:
-                chars = shownLength(cell.number, shapes[effectiveFormat(cell, int(i) + 1)]);
-                break;
-            }
-            const CellStyle style = unpackStyle(cell.style);
-            const double size = style.fontSize > 0 ? style.fontSize : standardFontSize_;
-            const double width = chars * (size / 11.0) * (style.bold ? 1.1 : 1.0) + 1.0;
-            widths[i] = std::max(widths[i], std::min(width, kMaxColumnWidth));
-        }
-    }
+    std::vector<double> widths = fitted_;
+    widths.resize(size_t(columnCount()), -1);
+    for (const auto& cells : rows_)
+        for (size_t i = 0; i < cells.size(); ++i)
+            widths[i] = std::max(widths[i], fittedWidth(cells[i], int(i) + 1));
     return widths;
 }
 
-SaveResult Workbook::save(const QString& path) const
+// The .xlsx file being written: libxlsxwriter's workbook in constant-memory mode (rows are
+// written in order and not kept), its formats made once per distinct style and number format,
+// a temporary file beside the target that replaces it only once complete.
+class BookWriter
 {
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
-    if (target.fileName().isEmpty() || !QDir(folder).exists())
-        return {false, QStringLiteral("No existe la carpeta %1").arg(folder)};
-    if (target.isDir())
-        return {false, QStringLiteral("%1 es una carpeta").arg(path)};
-
-    QTemporaryFile temp(folder + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        return {false, QStringLiteral("No se puede escribir en la carpeta %1").arg(folder)};
-    temp.close();
-    const QByteArray tempPath = QFile::encodeName(temp.fileName());
-
-    // Rows are written in order, so the writer can keep its memory constant.
-    lxw_workbook_options options = {LXW_TRUE, nullptr, LXW_FALSE};
-    lxw_workbook* book = workbook_new_opt(tempPath.constData(), &options);
-    if (!book)
-        return {false, QStringLiteral("No se pudo crear el libro %1").arg(path)};
-
-    lxw_error firstError = LXW_NO_ERROR;
-    auto note = [&](lxw_error error) {
-        if (error != LXW_NO_ERROR && firstError == LXW_NO_ERROR)
-            firstError = error;
-    };
-
-    CellText cellText;
-    for (const auto& sheetPtr : sheets_) {
-        const Sheet& sheet = *sheetPtr;
-        lxw_worksheet* ws = workbook_add_worksheet(book, sheet.name().toUtf8().constData());
-        if (!ws) {
-            note(LXW_ERROR_MEMORY_MALLOC_FAILED);
-            break;
+  public:
+    explicit BookWriter(const QString& path) : target_(path)
+    {
+        const QFileInfo info(path);
+        const QString folder = info.absolutePath();
+        if (info.fileName().isEmpty() || !QDir(folder).exists()) {
+            error_ = QStringLiteral("No existe la carpeta %1").arg(folder);
+            return;
         }
-        std::unordered_map<std::pair<quint64, quint16>, lxw_format*, StyleKeyHash> formats;
-        auto formatFor = [&](quint64 packed, quint16 numberFormat) -> lxw_format* {
-            if (packed == 0 && numberFormat == 0 && sheet.standardFontSize_ == 11)
-                return nullptr;
-            auto& f = formats[{packed, numberFormat}];
-            if (f)
-                return f;
-            f = workbook_add_format(book);
-            const CellStyle s = unpackStyle(packed);
-            if (s.bold)
-                format_set_bold(f);
-            const double size = s.fontSize > 0 ? s.fontSize : sheet.standardFontSize_;
-            if (size != 11)
-                format_set_font_size(f, size);
-            if (s.fontColor)
-                format_set_font_color(f, *s.fontColor);
-            if (s.fill) {
-                format_set_pattern(f, LXW_PATTERN_SOLID);
-                format_set_bg_color(f, *s.fill);
-            }
-            if (s.border)
-                format_set_border(f, LXW_BORDER_THIN);
-            if (numberFormat != 0)
-                format_set_num_format(f, sheet.formats_.at(numberFormat).toUtf8().constData());
-            return f;
-        };
+        if (info.isDir()) {
+            error_ = QStringLiteral("%1 es una carpeta").arg(path);
+            return;
+        }
+        temp_.setFileTemplate(folder + QStringLiteral("/.") + info.fileName() +
+                              QStringLiteral(".XXXXXX"));
+        temp_.setAutoRemove(false);
+        if (!temp_.open()) {
+            error_ = QStringLiteral("No se puede escribir en la carpeta %1").arg(folder);
+            return;
+        }
+        temp_.close();
+        tempPath_ = QFile::encodeName(temp_.fileName());
+        lxw_workbook_options options = {LXW_TRUE, nullptr, LXW_FALSE};
+        book_ = workbook_new_opt(tempPath_.constData(), &options);
+        if (!book_)
+            error_ = QStringLiteral("No se pudo crear el libro %1").arg(path);
+    }
+    ~BookWriter()
+    {
+        if (book_) // never closed: the file is dropped
+            workbook_close(book_);
+        if (!tempPath_.isEmpty() && !closed_)
+            QFile::remove(temp_.fileName());
+    }
+    BookWriter(const BookWriter&) = delete;
+    BookWriter& operator=(const BookWriter&) = delete;
 
-        // Widths first: the writer wants them before the rows.
+    bool ok() const { return book_ != nullptr; }
+
+    lxw_worksheet* addSheet(const QString& name)
+    {
+        if (!book_)
+            return nullptr;
+        lxw_worksheet* ws = workbook_add_worksheet(book_, name.toUtf8().constData());
+        if (!ws)
+            note(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        return ws;
+    }
+
+    // One row (from 1) of the sheet's cells.
+    void writeRow(lxw_worksheet* ws, const Sheet& sheet, int row, const std::vector<Cell>& cells)
+    {
+        if (!ws)
+            return;
+        const auto r = lxw_row_t(row - 1);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const Cell& cell = cells[i];
+            const auto col = lxw_col_t(i);
+            lxw_format* f = formatFor(sheet, cell.style, sheet.effectiveFormat(cell, int(i) + 1));
+            switch (cell.kind) {
+            case Cell::Kind::Empty:
+                if (f)
+                    note(worksheet_write_blank(ws, r, col, f));
+                break;
+            case Cell::Kind::Number:
+            case Cell::Kind::Date:
+                note(worksheet_write_number(ws, r, col, cell.number, f));
+                break;
+            case Cell::Kind::Boolean:
+                note(worksheet_write_boolean(ws, r, col, cell.number != 0, f));
+                break;
+            case Cell::Kind::Text:
+                note(worksheet_write_string(ws, r, col, cellText_(cell.text), f));
+                break;
+            case Cell::Kind::Formula: {
+                const auto given = sheet.results_.constFind(quint64(row) << 16 | quint64(i + 1));
+                note(worksheet_write_formula_num(
+                    ws, r, col, cell.text.toUtf8().constData(), f,
+                    given != sheet.results_.constEnd() ? *given : sheet.evaluate(cell.text)));
+                break;
+            }
+            }
+        }
+    }
+
+    // The widths of the columns (the fitted ones where the sheet fits them) and their formats.
+    void writeColumns(lxw_worksheet* ws, const Sheet& sheet)
+    {
+        if (!ws)
+            return;
         const std::vector<double> fitted =
             sheet.fitColumns_ ? sheet.fittedWidths() : std::vector<double>();
-        const int widthColumns = std::max(int(sheet.columns_.size()), int(fitted.size()));
-        for (int i = 0; i < widthColumns; ++i) {
+        const int count = std::max(int(sheet.columns_.size()), int(fitted.size()));
+        for (int i = 0; i < count; ++i) {
             double width = i < int(sheet.columns_.size()) ? sheet.columns_[i].width : -1;
             if (i < int(fitted.size()) && fitted[i] >= 0)
                 width = fitted[i];
@@ -271,58 +291,166 @@ SaveResult Workbook::save(const QString& path) const
                 continue;
             note(worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i),
                                       width < 0 ? LXW_DEF_COL_WIDTH : width,
-                                      columnFormat ? formatFor(0, columnFormat) : nullptr));
-        }
-
-        for (size_t r = 0; r < sheet.rows_.size(); ++r) {
-            const auto& cells = sheet.rows_[r];
-            for (size_t i = 0; i < cells.size(); ++i) {
-                const Cell& cell = cells[i];
-                const auto row = lxw_row_t(r);
-                const auto col = lxw_col_t(i);
-                lxw_format* f = formatFor(cell.style, sheet.effectiveFormat(cell, int(i) + 1));
-                switch (cell.kind) {
-                case Cell::Kind::Empty:
-                    if (f)
-                        note(worksheet_write_blank(ws, row, col, f));
-                    break;
-                case Cell::Kind::Number:
-                case Cell::Kind::Date:
-                    note(worksheet_write_number(ws, row, col, cell.number, f));
-                    break;
-                case Cell::Kind::Boolean:
-                    note(worksheet_write_boolean(ws, row, col, cell.number != 0, f));
-                    break;
-                case Cell::Kind::Text:
-                    note(worksheet_write_string(ws, row, col, cellText(cell.text), f));
-                    break;
-                case Cell::Kind::Formula:
-                    note(worksheet_write_formula_num(ws, row, col, cell.text.toUtf8().constData(),
-                                                     f, sheet.evaluate(cell.text)));
-                    break;
-                }
-            }
+                                      columnFormat ? formatFor(sheet, 0, columnFormat) : nullptr));
         }
     }
 
-    const lxw_error closed = workbook_close(book);
-    note(closed);
-    if (firstError != LXW_NO_ERROR) {
-        QFile::remove(temp.fileName());
-        return {false, QStringLiteral("No se pudo grabar el libro %1: %2")
-                           .arg(path, QString::fromUtf8(lxw_strerror(firstError)))};
+    // Finishes the file and puts it in the place of the target.
+    SaveResult close()
+    {
+        if (!book_)
+            return {false, error_};
+        const lxw_error closed = workbook_close(book_);
+        book_ = nullptr;
+        note(closed);
+        if (firstError_ != LXW_NO_ERROR) {
+            QFile::remove(temp_.fileName());
+            return {false, QStringLiteral("No se pudo grabar el libro %1: %2")
+                               .arg(target_, QString::fromUtf8(lxw_strerror(firstError_)))};
+        }
+        const QFileInfo target(target_);
+        const auto permissions = target.exists() ? QFile::permissions(target_)
+                                                 : QFile::ReadOwner | QFile::WriteOwner |
+                                                       QFile::ReadGroup | QFile::ReadOther;
+        QFile::setPermissions(temp_.fileName(), permissions);
+        if (std::rename(tempPath_.constData(),
+                        QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+            QFile::remove(temp_.fileName());
+            return {false, QStringLiteral("No se pudo reemplazar el archivo %1").arg(target_)};
+        }
+        closed_ = true;
+        return {};
     }
 
-    const auto permissions = target.exists() ? QFile::permissions(path)
-                                             : QFile::ReadOwner | QFile::WriteOwner |
-                                                   QFile::ReadGroup | QFile::ReadOther;
-    QFile::setPermissions(temp.fileName(), permissions);
-    if (std::rename(tempPath.constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(temp.fileName());
-        return {false, QStringLiteral("No se pudo reemplazar el archivo %1").arg(path)};
+  private:
+    void note(lxw_error error)
+    {
+        if (error != LXW_NO_ERROR && firstError_ == LXW_NO_ERROR)
+            firstError_ = error;
     }
-    return {};
+
+    lxw_format* formatFor(const Sheet& sheet, quint64 packed, quint16 numberFormat)
+    {
+        if (packed == 0 && numberFormat == 0 && sheet.standardFontSize_ == 11)
+            return nullptr;
+        auto& f = formats_[FormatKey{&sheet, packed, numberFormat}];
+        if (f)
+            return f;
+        f = workbook_add_format(book_);
+        const CellStyle s = unpackStyle(packed);
+        if (s.bold)
+            format_set_bold(f);
+        const double size = s.fontSize > 0 ? s.fontSize : sheet.standardFontSize_;
+        if (size != 11)
+            format_set_font_size(f, size);
+        if (s.fontColor)
+            format_set_font_color(f, *s.fontColor);
+        if (s.fill) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, *s.fill);
+        }
+        if (s.border)
+            format_set_border(f, LXW_BORDER_THIN);
+        if (numberFormat != 0)
+            format_set_num_format(f, sheet.formats_.at(numberFormat).toUtf8().constData());
+        return f;
+    }
+
+    // A cell's style and number format, in one sheet's table of formats.
+    struct FormatKey {
+        const Sheet* sheet;
+        quint64 packed;
+        quint16 numberFormat;
+        bool operator==(const FormatKey&) const = default;
+    };
+    struct FormatKeyHash {
+        size_t operator()(const FormatKey& k) const
+        {
+            return std::hash<quint64>()(k.packed * 31 + k.numberFormat) ^
+                   std::hash<const void*>()(k.sheet);
+        }
+    };
+
+    QString target_;
+    QString error_;
+    QTemporaryFile temp_;
+    QByteArray tempPath_;
+    lxw_workbook* book_ = nullptr;
+    lxw_error firstError_ = LXW_NO_ERROR;
+    bool closed_ = false;
+    CellText cellText_;
+    std::unordered_map<FormatKey, lxw_format*, FormatKeyHash> formats_;
+};
+
+void Sheet::handOverBefore(int row)
+{
+    const int count = std::min(row - base_ - 1, int(rows_.size()));
+    if (!writer_ || count <= 0)
+        return;
+    for (int i = 0; i < count; ++i) {
+        const std::vector<Cell>& cells = rows_[size_t(i)];
+        if (fitted_.size() < cells.size())
+            fitted_.resize(cells.size(), -1);
+        for (size_t c = 0; c < cells.size(); ++c)
+            fitted_[c] = std::max(fitted_[c], fittedWidth(cells[c], int(c) + 1));
+        writer_->writeRow(static_cast<lxw_worksheet*>(worksheet_), *this, base_ + i + 1, cells);
+    }
+    rows_.erase(rows_.begin(), rows_.begin() + count);
+    base_ += count;
+}
+
+Workbook::Workbook(int sheetCount, const Separators& separators)
+{
+    for (int i = 1; i <= std::max(sheetCount, 1); ++i)
+        sheets_.push_back(std::make_unique<Sheet>(QStringLiteral("Hoja%1").arg(i), separators));
+}
+
+Workbook::~Workbook() = default;
+
+std::unique_ptr<Workbook> Workbook::streamed(const QString& path, int sheetCount,
+                                             const Separators& separators)
+{
+    auto book = std::make_unique<Workbook>(sheetCount, separators);
+    book->writer_ = std::make_unique<BookWriter>(path);
+    for (const auto& sheet : book->sheets_) {
+        sheet->writer_ = book->writer_.get();
+        sheet->worksheet_ = book->writer_->addSheet(sheet->name());
+    }
+    return book;
+}
+
+SaveResult Workbook::close()
+{
+    if (!writer_)
+        return {false, QStringLiteral("El libro no se escribe mientras se llena")};
+    for (const auto& sheet : sheets_) {
+        sheet->handOverAll();
+        writer_->writeColumns(static_cast<lxw_worksheet*>(sheet->worksheet_), *sheet);
+    }
+    const SaveResult result = writer_->close();
+    for (const auto& sheet : sheets_)
+        sheet->writer_ = nullptr;
+    writer_.reset();
+    return result;
+}
+
+SaveResult Workbook::save(const QString& path) const
+{
+    if (writer_)
+        return {false, QStringLiteral("El libro se escribe mientras se llena")};
+    BookWriter writer(path);
+    if (!writer.ok())
+        return writer.close();
+    for (const auto& sheet : sheets_) {
+        lxw_worksheet* ws = writer.addSheet(sheet->name());
+        if (!ws)
+            break;
+        // Widths first, then the rows in order.
+        writer.writeColumns(ws, *sheet);
+        for (size_t r = 0; r < sheet->rows_.size(); ++r)
+            writer.writeRow(ws, *sheet, int(r) + 1, sheet->rows_[r]);
+    }
+    return writer.close();
 }
 
 } // namespace spreadsheet

@@ -5,8 +5,8 @@
 //
 // When K is unique and never NULL in T, the derived table holds rows skip + 1 … skip + n of
 // "T WHERE c ORDER BY o, K": an engine may fetch them as an offset page, or as a keyset page
-// after the ordering values of row `skip` (remembered from an earlier scan), instead of listing
-// every skipped key. The plan carries the translated pieces for both.
+// after (or before) the ordering values of a row of a page it served, instead of listing every
+// skipped key. The plan carries the translated pieces for both.
 #pragma once
 
 #include "platform/sqlite/batch.h"
@@ -37,6 +37,11 @@ struct PagePlan {
     QString offsetRows() const;
     // "SELECT * FROM T WHERE …" with `where` (or c alone, or nothing), ordered, at most n rows.
     QString rowsAfter(const QString& where) const;
+    // The n rows before those `where` admits in the other direction: taken in the opposite
+    // order, then put back in the plan's order.
+    QString rowsBefore(const QString& where) const;
+    // The ordering items the other way round, the key's too.
+    QString reversedOrderBy() const;
     // The statement with `rows` standing for the derived table.
     QString statement(const QString& rows) const;
 };

@@ -142,14 +142,42 @@ QString PagePlan::offsetRows() const
     return rowsAfter(QString()) + QStringLiteral(" OFFSET %1").arg(skip);
 }
 
+namespace
+{
+
+QString rowsOf(const PagePlan& plan, const QString& where, const QString& orderBy)
+{
+    QString out = QStringLiteral("SELECT * ") + plan.source;
+    if (!plan.condition.isEmpty() && !where.isEmpty())
+        out += QStringLiteral(" WHERE (") + plan.condition + QStringLiteral(") AND ") + where;
+    else if (!plan.condition.isEmpty() || !where.isEmpty())
+        out += QStringLiteral(" WHERE ") + plan.condition + where;
+    return out + QStringLiteral(" ORDER BY ") + orderBy +
+           QStringLiteral(" LIMIT %1").arg(plan.size);
+}
+
+} // namespace
+
 QString PagePlan::rowsAfter(const QString& where) const
 {
-    QString out = QStringLiteral("SELECT * ") + source;
-    if (!condition.isEmpty() && !where.isEmpty())
-        out += QStringLiteral(" WHERE (") + condition + QStringLiteral(") AND ") + where;
-    else if (!condition.isEmpty() || !where.isEmpty())
-        out += QStringLiteral(" WHERE ") + condition + where;
-    return out + QStringLiteral(" ORDER BY ") + orderBy + QStringLiteral(" LIMIT %1").arg(size);
+    return rowsOf(*this, where, orderBy);
+}
+
+QString PagePlan::rowsBefore(const QString& where) const
+{
+    // The subquery bears the table's name, so that a term naming the table still reads.
+    QString name = table;
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QStringLiteral("SELECT * FROM (") + rowsOf(*this, where, reversedOrderBy()) +
+           QStringLiteral(") AS \"") + name + QStringLiteral("\" ORDER BY ") + orderBy;
+}
+
+QString PagePlan::reversedOrderBy() const
+{
+    QStringList items;
+    for (const Term& t : order)
+        items.append(t.sql + (t.descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    return items.join(QStringLiteral(", "));
 }
 
 QString PagePlan::statement(const QString& derivedRows) const

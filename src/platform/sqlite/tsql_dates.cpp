@@ -72,8 +72,7 @@ static bool readStored(const QString& t, std::optional<QDateTime>& result)
         return true;
     };
     int y, mo, d, h = 0, mi = 0, s = 0, ms = 0;
-    if (!digits(0, 4, y) || c[4] != u'-' || !digits(5, 2, mo) || c[7] != u'-' ||
-        !digits(8, 2, d))
+    if (!digits(0, 4, y) || c[4] != u'-' || !digits(5, 2, mo) || c[7] != u'-' || !digits(8, 2, d))
         return false;
     if (n > 10 && ((c[10] != u' ' && c[10] != u'T') || !digits(11, 2, h) || c[13] != u':' ||
                    !digits(14, 2, mi)))
@@ -362,6 +361,63 @@ int datePartOf(DatePart part, const QDateTime& value)
     return 0;
 }
 
+namespace
+{
+
+// The date written in a style's pattern (yyyy, yy, MM, dd, HH, mm, ss, zzz and literal
+// characters) by hand: the locale's formatter is slow for a value of every row a grid shows.
+QString formatPattern(const QDateTime& value, const QString& pattern)
+{
+    const QDate d = value.date();
+    const QTime t = value.time();
+    if (!d.isValid() || d.year() < 0 || d.year() > 9999 || !t.isValid())
+        return value.toString(pattern);
+    QString out;
+    out.reserve(pattern.size());
+    const auto put = [&out](int number, int width) {
+        char16_t digits[4];
+        for (int i = width - 1; i >= 0; --i, number /= 10)
+            digits[i] = char16_t(u'0' + number % 10);
+        out.append(reinterpret_cast<const QChar*>(digits), width);
+    };
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        qsizetype n = 1;
+        while (i + n < pattern.size() && pattern[i + n] == c)
+            ++n;
+        switch (c.unicode()) {
+        case u'y':
+            n >= 4 ? put(d.year(), 4) : put(d.year() % 100, 2);
+            break;
+        case u'M':
+            put(d.month(), 2);
+            break;
+        case u'd':
+            put(d.day(), 2);
+            break;
+        case u'H':
+            put(t.hour(), 2);
+            break;
+        case u'm':
+            put(t.minute(), 2);
+            break;
+        case u's':
+            put(t.second(), 2);
+            break;
+        case u'z':
+            put(t.msec(), 3);
+            break;
+        default:
+            out.append(pattern.mid(i, n));
+            break;
+        }
+        i += n;
+    }
+    return out;
+}
+
+} // namespace
+
 QString formatStyle(const QDateTime& value, int style)
 {
     static const QHash<int, QString> formats = {
@@ -395,7 +451,7 @@ QString formatStyle(const QDateTime& value, int style)
     auto it = formats.find(style);
     if (it == formats.end())
         return {};
-    return value.toString(*it);
+    return formatPattern(value, *it);
 }
 
 } // namespace tsql
