@@ -8,6 +8,7 @@
 #include "platform/ado/embedded_schema.h"
 #include "platform/folders.h"
 #include "platform/sqlite/tsql_functions.h"
+#include "platform/ui/dialogs.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -181,6 +182,19 @@ inline QString machineLoad()
     std::fprintf(stderr, "%s: %s\n", what, qPrintable(detail));
     std::exit(1);
 }
+
+// Any dialog means the run went wrong: say so and stop.
+class SinDialogos : public ui::DialogService
+{
+    [[noreturn]] static void detener(const QString& texto) { stop("unexpected dialog", texto); }
+    int msgBox(const QString& prompt, int, const QString&) override { detener(prompt); }
+    std::optional<QString> inputBox(const QString& p, const QString&, const QString&) override
+    {
+        detener(p);
+    }
+    std::optional<QString> chooseFile(const ui::FileRequest& r) override { detener(r.title); }
+    std::optional<QDate> chooseDate(const QString& t, const QDate&) override { detener(t); }
+};
 
 // The floor of a box confirmation: plain SQLite on the plant's own file (our collations
 // registered, full sync), each statement prepared once, in one transaction taken with the write

@@ -15,6 +15,7 @@
 // mean of a run of boxes; medians of the rounds are printed, in wall and in processor time, with
 // the machine's load before and after.
 // Run by hand: build/bench/box_confirmation_bench [rounds, 7 unless given] (half a minute).
+#include "bench_estacion.h"
 #include "bench_planta.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
@@ -49,24 +50,9 @@ constexpr int kEtiquetas = 20;
 constexpr double kTramaMs = 9 * 10 * 1000.0 / 9600; // the scale's frame on the wire
 const char* const kProducto = "1001";
 
-// Any message box means the run went wrong: say so and stop.
-class SinDialogos : public ui::DialogService
-{
-    [[noreturn]] static void detener(const QString& texto)
-    {
-        banco::stop("unexpected dialog", texto);
-    }
-    int msgBox(const QString& prompt, int, const QString&) override { detener(prompt); }
-    std::optional<QString> inputBox(const QString& p, const QString&, const QString&) override
-    {
-        detener(p);
-    }
-    std::optional<QString> chooseFile(const ui::FileRequest& r) override { detener(r.title); }
-    std::optional<QDate> chooseDate(const QString& t, const QDate&) override { detener(t); }
-};
-
 using banco::FloorBox;
 using banco::medir;
+using banco::SinDialogos;
 using banco::Tiempo;
 
 struct Catalogo {
@@ -87,19 +73,7 @@ void crearBase(const QString& carpeta, const Catalogo& c)
         banco::stop("schema", error);
     cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
                "'EMPAQUE', 1)");
-    // The cattle cut of the boning type, and the cattle half "D1" of lot 321, sheet 7, whose
-    // boxes the order packs.
-    cn.Execute("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', "
-               "'TipoDesposte', '1')");
-    cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDRUBRO) VALUES ('NOV', "
-               "'NOVILLO', '   B')");
-    cn.Execute("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, "
-               "CATEGORIA) VALUES (321, 7, 3, 120.5, 119, 'NOV')");
-    cn.Execute("INSERT INTO V_MV_TROPA_STOCK (IDTROPA, IDPLANILLA, SECUENCIA, CATEGORIA, LADO, KG, "
-               "FECHA) VALUES (321, 7, 3, 'NOV', 'D', 120.5, '2026-12-10')");
-    cn.Execute(QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, CONTROLADOPOR) "
-                              "VALUES (%1, 'EMPAQUE')")
-                   .arg(kPedido));
+    banco::piezaYPedido(cn, kPedido);
     const auto producto = [&] {
         cn.Execute(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, "
                                   "IDRUBRO, CODIGOBARRADUN) VALUES ('%1', 'Bife angosto sin "
@@ -164,16 +138,7 @@ struct Escenario {
         crearBase(carpeta, c);
         abrirGDB(carpeta);
         // The station on the order, its 5,000 boxes in the grid, the piece of lot 321 accepted.
-        w = std::make_unique<frmEmpaque2024>();
-        w->txtFields[frmEmpaque2024::kIdPreparacion]->setText(QString::number(kPedido));
-        w->inicializaGrid();
-        w->cargaTropa();
-        w->modelo().fijarLimites(5, 600);
-        w->txtFields[frmEmpaque2024::kPieza]->setText(QStringLiteral("D1"));
-        w->CmdCargar_Click();
-        w->txtFields[frmEmpaque2024::kCategoria]->setText(QLatin1String(kProducto));
-        w->txtFields[frmEmpaque2024::kPiezas]->setText(QStringLiteral("1"));
-        w->chkPantalla->setChecked(false);
+        w = banco::estacionEnPedido(kPedido, kProducto);
         w->motorInforme().setPdfFolder(QDir(informes).filePath(QString::fromLatin1(c.nombre)));
         piso = std::make_unique<FloorBox>(QDir(carpeta).filePath(QStringLiteral("planta.db")),
                                           kPedido, kProducto, FloorBox::Checked);

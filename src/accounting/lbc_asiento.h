@@ -60,7 +60,9 @@ class Lbc_Asiento
 
     // The next free entry number of the operative month, register type (missing or blank: the
     // general journal, whose count includes the "ÿRS" lines) and period (missing: the current
-    // one), read from MV_ASIENTOS itself, never through its restricted view. Reserves nothing.
+    // one), read from MV_ASIENTOS itself, never through its restricted view, under a lock held
+    // to the end of the transaction it is read in: called in the transaction that writes the
+    // entry, the number stays the writer's, and a second writer waits for its commit.
     // Traps its errors ("UltimoNumeroAsiento"); after Abort it returns 0.
     qint32 UltimoNumeroAsiento(QVariant& Mes, const std::optional<QVariant>& Tipo_Reg = {},
                                const std::optional<QVariant>& Periodo = {});

@@ -51,8 +51,10 @@ void Lbc_Asiento::DatosComprobante(const QString& TC, QString& suc, QString& Nro
     if (L.isEmpty() || !kLetras.contains(L, Qt::CaseInsensitive))
         return;
     ado::Recordset rs;
-    const QString base =
-        QStringLiteral("SELECT * FROM V_TA_CPTE WHERE CODIGO = ") + lit(codigo4(TC));
+    // The last number issued, read under a lock held to the end of the writer's transaction.
+    const QString base = QStringLiteral("SELECT * FROM V_TA_CPTE") +
+                         core::conBloqueoHastaConfirmar(core::gDB()) +
+                         QStringLiteral("WHERE CODIGO = ") + lit(codigo4(TC));
     const QString orden = QStringLiteral(" ORDER BY TALONARIO");
     bool hallado = false;
     atrapar(QStringLiteral("DatosComprobante"),
@@ -147,7 +149,10 @@ bool Lbc_Asiento::ValidaComprobante(const QString& TC, const QString& Sucursal, 
                     .DatosTabla(QStringLiteral("MA_SUBDIARIOSCOMPROBANTES"), lang::Trim(TC),
                                 QStringLiteral("SUBDIARIO"), QStringLiteral("TC"))
                     .toString();
-            const QString select = QStringLiteral("SELECT TOP 1 * FROM MV_ASIENTOS WHERE ");
+            // Within the writer's transaction the number checked stays free until it commits.
+            const QString select = QStringLiteral("SELECT TOP 1 * FROM MV_ASIENTOS") +
+                                   core::conBloqueoHastaConfirmar(core::gDB()) +
+                                   QStringLiteral("WHERE ");
             const QString voucher =
                 QStringLiteral("TC = ") + lit(codigo4(TC)) + QStringLiteral(" AND SUCURSAL = ") +
                 lit(Sucursal) + QStringLiteral(" AND NUMERO = ") + lit(Numero) +

@@ -4,6 +4,7 @@
 #include "accounting/asiento_valores.h"
 #include "accounting/lbc_asiento.h"
 #include "core/configuracion.h"
+#include "core/datos/db_dll.h"
 #include "core/step_runner.h"
 #include "platform/lang/lang.h"
 
@@ -39,9 +40,13 @@ qint32 Lbc_Asiento::UltimoNumeroAsiento(QVariant& Mes, const std::optional<QVari
              }),
              core::pasoDe([&] { tipoReg = Tipo_Reg ? lang::Trim(aTexto(*Tipo_Reg)) : QString(); }),
              core::pasoDe([&] {
+                 // Read under a lock held to the end of the writer's transaction, so that two
+                 // writers never take the same number.
                  QString sql = QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM "
-                                              "@ADMIN_MV_ASIENTOS WHERE MES_OPERATIVO = ") +
-                               QString::number(mes) + QStringLiteral(" AND PERIODO = '") + periodo;
+                                              "@ADMIN_MV_ASIENTOS") +
+                               core::conBloqueoHastaConfirmar(core::gDB()) +
+                               QStringLiteral("WHERE MES_OPERATIVO = ") + QString::number(mes) +
+                               QStringLiteral(" AND PERIODO = '") + periodo;
                  if (!tipoReg.isEmpty())
                      sql += QStringLiteral("' AND TIPO_REG = '") +
                             QString(tipoReg).replace(QLatin1Char('\''), QStringLiteral("''")) +

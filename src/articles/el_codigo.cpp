@@ -3,11 +3,13 @@
 #include "articles/el_codigo.h"
 
 #include "core/datos/db_dll.h"
+#include "core/sentencias/guarda_transaccion.h"
 #include "core/utilidades/globales.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
 
 #include <QChar>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -70,11 +72,49 @@ bool insertar(const QString& sentencia)
     return true;
 }
 
+// The table hint of the greatest-code reads: held to the commit of the creation.
+QString bloqueo()
+{
+    return core::conBloqueoHastaConfirmar(core::gDB());
+}
+
+// A creation: the greatest code read and the new row written in one transaction (or in the
+// caller's, when one is open), so that two stations never create the same code. `crear` gives
+// the code written, or "" when nothing was: everything it wrote is then undone.
+QString crearEnTransaccion(const std::function<QString()>& crear)
+{
+    core::DB_Dll& db = core::gDB();
+    if (db.gCnn.State() == ado::adStateOpen && db.gCnn.isInTransaction())
+        return crear();
+    QString codigo;
+    core::EscribirEnTransaccion(db, [&] {
+        core::GuardaTransaccion guarda(db);
+        codigo.clear();
+        db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+        ado::Errors& errores = db.gCnn.Errors();
+        if (errores.Count() > 0) {
+            ui::MsgBox(errores.Item(0).Description);
+            return false;
+        }
+        codigo = crear();
+        if (codigo.isEmpty())
+            return false;
+        guarda.confirmar();
+        if (errores.Count() > 0) {
+            ui::MsgBox(errores.Item(0).Description);
+            codigo.clear();
+            return false;
+        }
+        return true;
+    });
+    return codigo;
+}
+
 QString candidato(const QString& tabla, const QString& columna, const QString& prefijo, bool letra)
 {
     const auto m =
         maximo(QStringLiteral("SELECT MAX(") + columna + QStringLiteral(") AS Maximo FROM ") +
-               tabla + QStringLiteral(" WHERE SUBSTRING(") + columna +
+               tabla + bloqueo() + QStringLiteral("WHERE SUBSTRING(") + columna +
                QStringLiteral(", 1, 1) = ") + lit(prefijo));
     if (!m)
         return QString();
@@ -114,16 +154,18 @@ QString tablaCodigos(const QString& tabla, const QString& columna, QString& desc
         return codigo;
     }
     db.CierraRecordset(rs);
-    QString codigo = NuevoCodigoTabla(tabla, columna);
-    if (codigo.isEmpty())
-        return QString(); // no free code: nothing to write
-    if (alinear)
-        codigo = core::gFunciones().FormatoCodigo(codigo, 4);
-    if (!insertar(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columna +
-                  QStringLiteral(", descripcion) VALUES (") + lit(codigo) + QStringLiteral(", ") +
-                  lit(descripcion) + QLatin1Char(')')))
-        return QString();
-    return codigo;
+    return crearEnTransaccion([&] {
+        QString codigo = NuevoCodigoTabla(tabla, columna);
+        if (codigo.isEmpty())
+            return QString(); // no free code: nothing to write
+        if (alinear)
+            codigo = core::gFunciones().FormatoCodigo(codigo, 4);
+        if (!insertar(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columna +
+                      QStringLiteral(", descripcion) VALUES (") + lit(codigo) +
+                      QStringLiteral(", ") + lit(descripcion) + QLatin1Char(')')))
+            return QString();
+        return codigo;
+    });
 }
 
 // The next family code at width `w` under `padre` ("" at level 1); "" when the level is full.
@@ -131,8 +173,8 @@ QString nuevoCodigoFamilia(const QString& tabla, const QString& padre, int w)
 {
     Q_ASSERT(padre.length() == w - 2); // the parent is the family one level up
     const QString largo = QStringLiteral("LEN(LTRIM(RTRIM(IdFamilia))) = ") + QString::number(w);
-    QString sentencia =
-        QStringLiteral("SELECT MAX(IdFamilia) AS Maximo FROM ") + tabla + QStringLiteral(" WHERE ");
+    QString sentencia = QStringLiteral("SELECT MAX(IdFamilia) AS Maximo FROM ") + tabla +
+                        bloqueo() + QStringLiteral("WHERE ");
     if (!padre.isEmpty())
         sentencia += QStringLiteral("SUBSTRING(IdFamilia, 1, ") + QString::number(padre.length()) +
                      QStringLiteral(") = ") + lit(padre) + QStringLiteral(" AND ");
@@ -212,14 +254,19 @@ QString familias(const QString& tabla, QString& descripcion)
             resultado = padre = n.codigo;
             continue;
         }
-        const QString codigo = nuevoCodigoFamilia(tabla, padre, 2 * (i + 1));
+        const int w = 2 * (i + 1);
+        const QString codigo = crearEnTransaccion([&] {
+            const QString nuevo = nuevoCodigoFamilia(tabla, padre, w);
+            if (nuevo.isEmpty() ||
+                !insertar(QStringLiteral("INSERT INTO ") + tabla +
+                          QStringLiteral(" (IdFamilia, descripcion) VALUES (") + lit(nuevo) +
+                          QStringLiteral(", ") + lit(n.descripcion) + QLatin1Char(')')))
+                return QString();
+            return nuevo;
+        });
         if (codigo.isEmpty())
             return QString();
         resultado = padre = codigo;
-        if (!insertar(QStringLiteral("INSERT INTO ") + tabla +
-                      QStringLiteral(" (IdFamilia, descripcion) VALUES (") + lit(codigo) +
-                      QStringLiteral(", ") + lit(n.descripcion) + QLatin1Char(')')))
-            return QString();
     }
     return resultado;
 }
@@ -245,19 +292,22 @@ QString configuracion(const QString& tabla, const QString& prefijoClave, QString
         return codigo;
     }
     db.CierraRecordset(rs);
-    const auto m = maximo(QStringLiteral("SELECT MAX(Descripcion) AS Maximo FROM TA_CONFIGURACION "
-                                         "WHERE CLAVE LIKE ") +
-                          lit(tabla + QStringLiteral("_ART_%")));
-    qint64 numero = 1;
-    if (m && !lang::isNull(*m))
-        numero = comoNumero(m->toString().mid(1)) + 1;
-    const QString codigo = core::gFunciones().FormatoCodigo(QString::number(numero), 25);
-    if (!insertar(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, Descripcion) "
-                                 "VALUES ('DATOS', ") +
-                  lit(prefijoClave + valor) + QStringLiteral(", ") + lit(valor) +
-                  QStringLiteral(", ") + lit(codigo) + QLatin1Char(')')))
-        return QString();
-    return codigo;
+    return crearEnTransaccion([&] {
+        const auto m = maximo(QStringLiteral("SELECT MAX(Descripcion) AS Maximo FROM "
+                                             "TA_CONFIGURACION") +
+                              bloqueo() + QStringLiteral("WHERE CLAVE LIKE ") +
+                              lit(tabla + QStringLiteral("_ART_%")));
+        qint64 numero = 1;
+        if (m && !lang::isNull(*m))
+            numero = comoNumero(m->toString().mid(1)) + 1;
+        const QString codigo = core::gFunciones().FormatoCodigo(QString::number(numero), 25);
+        if (!insertar(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, "
+                                     "Descripcion) VALUES ('DATOS', ") +
+                      lit(prefijoClave + valor) + QStringLiteral(", ") + lit(valor) +
+                      QStringLiteral(", ") + lit(codigo) + QLatin1Char(')')))
+            return QString();
+        return codigo;
+    });
 }
 
 QString sexo(const QString& descripcion)

@@ -9,6 +9,7 @@
 #include "core/comunes.h"
 #include "core/configuracion.h"
 #include "core/datos/db_dll.h"
+#include "core/sentencias/guarda_transaccion.h"
 #include "core/sentencias/registros.h"
 #include "core/utilidades/enlace_campos.h"
 #include "core/utilidades/globales.h"
@@ -129,6 +130,48 @@ void barraDeBalanza(FrmArtAlta& f, const QString& codigo)
     }
     if (f.RsArticulo)
         core::gDB().CierraRecordset(*f.RsArticulo);
+}
+
+// The new article's code, its catalogue codes and its row, in one transaction. False when
+// nothing was written; the operator has been told why.
+bool altaArticulo(FrmArtAlta& f, QString& codigo, const QString& clase,
+                  const QString& claseProveedor, QString& rubro, QString& marca, QString& unidad)
+{
+    core::DB_Dll& db = core::gDB();
+    // The server's time read before the locks are taken.
+    const QString fecha = core::literalFechaHora(core::FechaServidor());
+    core::GuardaTransaccion guarda(db);
+    if (!ejecutar(QStringLiteral("BEGIN TRANSACTION")))
+        return false;
+    QLineEdit* cajaCodigo = f.campo(QStringLiteral("IdArticulo"));
+    codigo = ProximoCodigoArticulo(cajaCodigo, f.LblProceso);
+    cajaCodigo->setText(lang::Trim(codigo));
+    if (codigo.isEmpty() || lookup::ExisteArticulo(codigo)) {
+        ui::MsgBox(QStringLiteral("Error al obtener el nuevo codigo ") + codigo +
+                       QStringLiteral("\r\nNo se pudo dar de alta automaticamente"),
+                   ui::vbOKOnly + ui::vbCritical, QStringLiteral("Atención"));
+        return false;
+    }
+    if (!codigosAlGrabar(f, rubro, marca, unidad))
+        return false;
+    // A look-up that had to reconnect left the transaction behind: the row would be written
+    // alone.
+    if (!guarda.vigente()) {
+        ui::MsgBox(QStringLiteral("Se perdió la conexión con la base de datos: el artículo no se "
+                                  "grabó."),
+                   ui::vbOKOnly);
+        return false;
+    }
+    if (!ejecutar(
+            sentenciaAltaArticulo(f, codigo, clase, claseProveedor, unidad, marca, rubro, fecha)))
+        return false;
+    guarda.confirmar();
+    ado::Errors& errores = db.gCnn.Errors();
+    if (errores.Count() > 0) {
+        ui::MsgBox(errores.Item(0).Description, ui::vbOKOnly);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -263,44 +306,16 @@ void GrabarArticulo(FrmArtAlta& f)
                     fallo();
             }),
             paso([&] {
-                QLineEdit* cajaCodigo = f.campo(QStringLiteral("IdArticulo"));
-                codigo = ProximoCodigoArticulo(cajaCodigo, f.LblProceso);
-                cajaCodigo->setText(lang::Trim(codigo));
-                if (codigo.isEmpty() || lookup::ExisteArticulo(codigo)) {
-                    ui::MsgBox(QStringLiteral("Error al obtener el nuevo codigo ") + codigo +
-                                   QStringLiteral("\r\nNo se pudo dar de alta automaticamente"),
-                               ui::vbOKOnly + ui::vbCritical, QStringLiteral("Atención"));
+                // The code is taken in the transaction that writes the article row, read under
+                // a lock held to its commit: two workstations saving at once never compute the
+                // same code. A busy database that ends it runs it again from its start.
+                const bool escrito = core::EscribirEnTransaccion(core::gDB(), [&] {
+                    return altaArticulo(f, codigo, clase, claseProveedor, rubro, marca, unidad);
+                });
+                if (escrito)
+                    f.CodArtNuevo = codigo;
+                else
                     fallo();
-                }
-            }),
-            paso([&] {
-                if (!codigosAlGrabar(f, rubro, marca, unidad))
-                    fallo();
-            }),
-            paso([&] {
-                // Another workstation may have taken the code since it was computed: a
-                // duplicate key takes the next free one again, a bounded number of times.
-                for (int intento = 0;; ++intento) {
-                    const QString fecha = core::literalFechaHora(core::FechaServidor());
-                    long nativo = 0;
-                    core::gDB().EjecutaConsultaSQL(sentenciaAltaArticulo(
-                        f, codigo, clase, claseProveedor, unidad, marca, rubro, fecha));
-                    ado::Errors& errores = core::gDB().gCnn.Errors();
-                    if (errores.Count() == 0)
-                        break;
-                    nativo = errores.Item(0).NativeError;
-                    if (nativo == ado::kDuplicateKey && intento < kReintentosCodigo) {
-                        codigo = ProximoCodigoArticulo(f.campo(QStringLiteral("IdArticulo")),
-                                                       f.LblProceso);
-                        f.campo(QStringLiteral("IdArticulo"))->setText(lang::Trim(codigo));
-                        if (!codigo.isEmpty() && !lookup::ExisteArticulo(codigo))
-                            continue;
-                    }
-                    ui::MsgBox(errores.Item(0).Description, ui::vbOKOnly);
-                    fallo();
-                    return;
-                }
-                f.CodArtNuevo = codigo;
             }),
             paso([&] {
                 if (!f.imglogo->pixmap().isNull())

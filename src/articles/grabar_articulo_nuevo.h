@@ -10,12 +10,10 @@ class FrmArtAlta;
 namespace articulos
 {
 
-// How many times a new code is taken again when another workstation inserted the same one.
-inline constexpr int kReintentosCodigo = 3;
-
-// The save of the window's F2 (AltaArticulos). HayError is set when nothing or only part was
-// written; CodArtNuevo holds the new code (right-aligned in 25) once the article row is in, and
-// CodigoBarraGrabado the barcode of the article written.
+// The save of the window's F2 (AltaArticulos). The code, the catalogue codes and the article
+// row are written in one transaction, the code read under a lock held to its commit. HayError
+// is set when nothing or only part was written; CodArtNuevo holds the new code (right-aligned in
+// 25) once the article row is in, and CodigoBarraGrabado the barcode of the article written.
 void GrabarArticulo(FrmArtAlta& f);
 
 // The INSERT of the article row and of its price row as the new-article save writes them.

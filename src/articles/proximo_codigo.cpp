@@ -35,6 +35,13 @@ std::optional<QString> maximo(QString sql)
     return r;
 }
 
+// The codes read to number a new article stay as read until the transaction that writes it
+// commits.
+QString bloqueo()
+{
+    return core::conBloqueoHastaConfirmar(core::gDB());
+}
+
 double numeroDe(const QString& texto)
 {
     return core::gFunciones().ValorDoble(texto);
@@ -62,7 +69,8 @@ void BuscarCodigoLibre(QString& codigo, QLineEdit* caja)
     QString previo;
     ado::Recordset rs;
     try {
-        QString sql = QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS where idarticulo > '") +
+        QString sql = QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS") + bloqueo() +
+                      QStringLiteral("where idarticulo > '") +
                       fn.FormatoCodigo(QStringLiteral("1"), 25) +
                       QStringLiteral("' and (left(idarticulo,1) = ' ') ORDER BY IDARTICULO ASC");
         core::gDB().AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
@@ -101,8 +109,8 @@ QString ProximoCodigoArticulo(QLineEdit* caja, QLabel* estado)
 {
     core::Funciones& fn = core::gFunciones();
     const std::optional<QString> mayor =
-        maximo(QStringLiteral("SELECT MAX(IDARTICULO) AS MAXIMO FROM V_MA_ARTICULOS WHERE") +
-               kCondicionNumerados);
+        maximo(QStringLiteral("SELECT MAX(IDARTICULO) AS MAXIMO FROM V_MA_ARTICULOS") + bloqueo() +
+               QStringLiteral("WHERE") + kCondicionNumerados);
     QString codigo = mayor ? siguienteNumero(*mayor, numeroDe(*mayor)) : QStringLiteral("1");
     if (codigo.size() >= 8)
         BuscarCodigoLibre(codigo, caja);
@@ -114,9 +122,9 @@ QString ProximoCodigoArticulo(QLineEdit* caja, QLabel* estado)
         if (intento >= kMaximoCandidatos)
             return QString();
         const std::optional<QString> siguiente =
-            maximo(QStringLiteral("SELECT MAX(IDARTICULO) AS MAXIMO FROM V_MA_ARTICULOS WHERE "
-                                  "IDARTICULO > '") +
-                   codigo + QStringLiteral("' and") + kCondicionNumerados);
+            maximo(QStringLiteral("SELECT MAX(IDARTICULO) AS MAXIMO FROM V_MA_ARTICULOS") +
+                   bloqueo() + QStringLiteral("WHERE IDARTICULO > '") + codigo +
+                   QStringLiteral("' and") + kCondicionNumerados);
         // No numbered code above a taken one: count on from the taken one.
         const QString base = siguiente.value_or(codigo);
         codigo = fn.FormatoCodigo(siguienteNumero(base, numeroDe(base)), 25);

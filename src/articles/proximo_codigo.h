@@ -25,6 +25,8 @@ void BuscarCodigoLibre(QString& codigo, QLineEdit* caja);
 
 // The next free article code right-aligned in 25 characters; "" when every candidate up to
 // kMaximoCandidatos was taken. Each taken candidate is shown in `estado` ("Buscando Codigo ").
+// The codes are read under a lock held to the end of the transaction they are read in: called
+// in the transaction that writes the article, the code stays its own.
 QString ProximoCodigoArticulo(QLineEdit* caja, QLabel* estado);
 
 } // namespace articulos

@@ -117,51 +117,93 @@ std::optional<QString> cuentaPorDocumento(const QString& vista, const QString& d
     return codigo;
 }
 
-enum class Escritura { Escrita, Ocupado, Fallo };
+// Codes tried above a code taken by an account outside the customer or supplier list, before
+// the creation gives up.
+constexpr int kCodigosProbados = 100;
 
-// Writes the account row and, when the code has none yet, its extra-data row, in one
-// transaction. A code already in MA_CUENTAS (or refused as a duplicate key) writes nothing and
-// is told as Ocupado; any other failure is shown in an OK box, rolled back, and its description
-// left in `error`.
-Escritura escribirCuenta(const QString& codigo, const QString& cuenta, const QString& adicional,
-                         QString& error)
+// The code after `codigo` under the same prefix, with the same width rule.
+QString codigoSiguiente(const QString& titulo, const QString& codigo, int largoNivel)
 {
+    const int largoPrefijo = int(lang::Trim(titulo).size());
+    const qulonglong numero = numeroInicial(codigo.mid(largoPrefijo)) + 1;
+    return titulo + QString::number(numero).rightJustified(largoNivel - largoPrefijo, u'0');
+}
+
+// What a creation wrote: the code, or the reason nothing was written (an OK box told it).
+struct Escritura {
+    QString codigo;
+    QString error;
+};
+
+// Creates the account in one transaction: the next code read under a lock held to the commit,
+// so that two stations creating at once never take the same one; a code already in MA_CUENTAS
+// (an account outside the list) is passed over for the next, a bounded number of times; the
+// account row and, when the code has none yet, its extra-data row. Any failure is shown in an
+// OK box and rolled back.
+Escritura escribirCuenta(TipoCuenta tipo, bool generica, const CamposCuenta& campos,
+                         const ConfigCuenta& config, const QString& nombre, int nivel)
+{
+    const bool proveedor = tipo == TipoCuenta::Proveedor;
+    const core::Sesion& sesion = core::sesion();
+    const QString titulo = proveedor ? sesion.gTituloProveedores : sesion.gTituloClientes;
     core::DB_Dll& db = core::gDB();
     core::GuardaTransaccion guarda(db);
-    const auto fallo = [&]() {
-        error = primerError(db);
-        avisar(error);
-        return Escritura::Fallo;
+    const auto fallo = [&](const QString& mensaje) {
+        guarda.deshacer();
+        avisar(mensaje);
+        return Escritura{QString(), mensaje};
     };
-    db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
-    if (db.gCnn.Errors().Count() > 0)
-        return fallo();
+    const auto fallaSentencia = [&] { return db.gCnn.Errors().Count() > 0; };
     // A look-up that had to reconnect leaves the transaction behind: nothing more is written,
     // or the account row would stand alone without its extra data.
-    const auto transaccionPerdida = [&]() {
-        error =
-            QStringLiteral("Se perdió la conexión con la base de datos: la cuenta no se grabó.");
-        avisar(error);
-        return Escritura::Fallo;
+    const auto transaccionPerdida = [&] {
+        return fallo(
+            QStringLiteral("Se perdió la conexión con la base de datos: la cuenta no se grabó."));
     };
-    if (db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), codigo, QStringLiteral("CODIGO")))
-        return Escritura::Ocupado;
+    db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+    if (fallaSentencia())
+        return fallo(primerError(db));
+    const CodigoNuevo nuevo = siguienteCodigo(titulo, proveedor, true, nivel);
     if (!guarda.vigente())
         return transaccionPerdida();
-    db.EjecutaConsultaSQL(QString(cuenta));
-    if (db.gCnn.Errors().Count() > 0)
-        return claveDuplicada(db) ? Escritura::Ocupado : fallo();
+    QString codigo = nuevo.codigo;
+    if (codigo.isEmpty()) { // the numbering has reported why
+        guarda.deshacer();
+        return Escritura{QString(),
+                         QStringLiteral("No se pudo obtener el código de la nueva cuenta")};
+    }
+    const int largoMaximo = int(titulo.size()) + nuevo.largoNivel - int(lang::Trim(titulo).size());
+    for (int probados = 0;; ++probados) {
+        if (codigo.size() > largoMaximo)
+            return fallo(QStringLiteral("El código %1 excede el largo de las cuentas "
+                                        "(%2 caracteres): no se creó la cuenta")
+                             .arg(codigo)
+                             .arg(largoMaximo));
+        if (!db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), codigo, QStringLiteral("CODIGO")))
+            break;
+        if (!guarda.vigente())
+            return transaccionPerdida();
+        if (probados + 1 >= kCodigosProbados)
+            return fallo(
+                QStringLiteral("El código %1 ya existe: no se creó la cuenta").arg(codigo));
+        codigo = codigoSiguiente(titulo, codigo, nuevo.largoNivel);
+    }
+    if (!guarda.vigente())
+        return transaccionPerdida();
+    db.EjecutaConsultaSQL(sentenciaCuenta(tipo, codigo, nombre));
+    if (fallaSentencia())
+        return fallo(primerError(db));
     if (!db.ExisteEnTabla(QStringLiteral("MA_CUENTASADIC"), codigo, QStringLiteral("CODIGO"))) {
         if (!guarda.vigente())
             return transaccionPerdida();
-        db.EjecutaConsultaSQL(QString(adicional));
-        if (db.gCnn.Errors().Count() > 0)
-            return fallo();
+        db.EjecutaConsultaSQL(sentenciaDatosAdicionales(tipo, generica, codigo, campos, config));
+        if (fallaSentencia())
+            return fallo(primerError(db));
     }
     guarda.confirmar();
-    if (db.gCnn.Errors().Count() > 0)
-        return fallo();
-    return Escritura::Escrita;
+    if (fallaSentencia())
+        return fallo(primerError(db));
+    return Escritura{codigo, QString()};
 }
 
 } // namespace
@@ -287,37 +329,50 @@ QString patronPrefijo(const QString& prefijo)
     return escaparLike(prefijo) + u'%';
 }
 
-CodigoNuevo siguienteCodigo(const QString& Titulo, bool EsProveedor)
+CodigoNuevo siguienteCodigo(const QString& Titulo, bool EsProveedor, bool bloqueado, int nivelLeido)
 {
     core::DB_Dll& db = core::gDB();
     int largoPrefijo = 0;
     CodigoNuevo nuevo;
     QString ultimo;
+    bool sinLectura = false;
     ado::Recordset rs;
     core::runSteps(
         {
-            core::pasoDe([] {
+            core::pasoDe([&] {
+                if (nivelLeido >= 0)
+                    return;
                 core::CargarDigitosCuentas();
                 core::CargarPosicionesCuentas();
             }),
             core::pasoDe([&] {
                 largoPrefijo = lang::Trim(Titulo).size();
-                nuevo.largoNivel = largoNivel(core::segmentosCuenta());
+                nuevo.largoNivel =
+                    nivelLeido >= 0 ? nivelLeido : largoNivel(core::segmentosCuenta());
             }),
             core::pasoDe([&] {
                 QString sentencia = QStringLiteral("SELECT MAX(CODIGO) AS CODIGO FROM ") +
                                     (EsProveedor ? QStringLiteral("VT_PROVEEDORES")
                                                  : QStringLiteral("VT_CLIENTES")) +
-                                    QStringLiteral("  with(nolock) WHERE CODIGO LIKE ") +
+                                    (bloqueado ? core::conBloqueoHastaConfirmar(db)
+                                               : QStringLiteral("  with(nolock) ")) +
+                                    QStringLiteral("WHERE CODIGO LIKE ") +
                                     texto(patronPrefijo(Titulo)) + QStringLiteral(" ESCAPE '!' ");
                 db.AbrirRecordset(sentencia, rs, nullptr, ado::adOpenForwardOnly,
                                   ado::adLockReadOnly, -1, true);
             }),
             core::pasoDe([&] {
+                // Read under the lock, a code that could not be read is none: the transaction
+                // it was read in is over, and no other code may be taken in its place.
+                sinLectura = bloqueado && rs.State() != ado::adStateOpen;
+                if (sinLectura)
+                    return;
                 ultimo = lang::Trim(lang::textOf(
                     db.funciones().SinNulo(rs.Fields(QStringLiteral("CODIGO")).Value())));
             }),
             core::pasoDe([&] {
+                if (sinLectura)
+                    return;
                 const int ancho = nuevo.largoNivel - largoPrefijo;
                 if (ancho < 0)
                     throw core::ErrorInfo{
@@ -352,7 +407,12 @@ ResultadoCuenta agregarCuenta(TipoCuenta tipo, bool generica, const CamposCuenta
         proveedor ? QStringLiteral("VT_PROVEEDORES") : QStringLiteral("VT_CLIENTES");
     const QString nombre = generica ? nombreGenerico(tipo) : campos.CONTACTO;
 
-    CodigoNuevo nuevo = siguienteCodigo(titulo, proveedor);
+    // The numbering is asked first, as always: a chart whose levels cannot hold the prefix is
+    // reported even when the account exists. The code written is taken again under the lock.
+    const CodigoNuevo numeracion = siguienteCodigo(titulo, proveedor);
+    if (numeracion.codigo.isEmpty())
+        return {QString(), false,
+                QStringLiteral("No se pudo obtener el código de la nueva cuenta")};
     const ConfigCuenta config = leerConfigCuenta();
 
     const QString documento =
@@ -363,38 +423,16 @@ ResultadoCuenta agregarCuenta(TipoCuenta tipo, bool generica, const CamposCuenta
                 return {*codigo, false, QString()};
     }
 
-    for (int intento = 0;; ++intento) {
-        if (nuevo.codigo.isEmpty())
-            return {QString(), false,
-                    QStringLiteral("No se pudo obtener el código de la nueva cuenta")};
-        const int largoMaximo = titulo.size() + nuevo.largoNivel - lang::Trim(titulo).size();
-        if (nuevo.codigo.size() > largoMaximo) {
-            const QString mensaje = QStringLiteral("El código %1 excede el largo de las cuentas "
-                                                   "(%2 caracteres): no se creó la cuenta")
-                                        .arg(nuevo.codigo)
-                                        .arg(largoMaximo);
-            avisar(mensaje);
-            return {QString(), false, mensaje};
-        }
-        QString error;
-        switch (escribirCuenta(
-            nuevo.codigo, sentenciaCuenta(tipo, nuevo.codigo, nombre),
-            sentenciaDatosAdicionales(tipo, generica, nuevo.codigo, campos, config), error)) {
-        case Escritura::Escrita:
-            return {nuevo.codigo, true, QString()};
-        case Escritura::Fallo:
-            return {QString(), false, error};
-        case Escritura::Ocupado:
-            break;
-        }
-        if (intento > 0) {
-            const QString mensaje =
-                QStringLiteral("El código %1 ya existe: no se creó la cuenta").arg(nuevo.codigo);
-            avisar(mensaje);
-            return {QString(), false, mensaje};
-        }
-        nuevo = siguienteCodigo(titulo, proveedor);
-    }
+    Escritura escrita;
+    const bool hecha = core::EscribirEnTransaccion(core::gDB(), [&] {
+        escrita = escribirCuenta(tipo, generica, campos, config, nombre, numeracion.largoNivel);
+        return !escrita.codigo.isEmpty();
+    });
+    if (hecha)
+        return {escrita.codigo, true, QString()};
+    if (escrita.error.isEmpty()) // the operator stopped waiting for a busy database
+        escrita.error = QStringLiteral("La base de datos está ocupada: no se creó la cuenta");
+    return {QString(), false, escrita.error};
 }
 
 } // namespace customers

@@ -70,8 +70,12 @@ struct CodigoNuevo {
 // VT_PROVEEDORES (`EsProveedor`) or VT_CLIENTES, and writes `Titulo` followed by the next
 // number with at least (level − prefix length) digits. Every failure goes to InformarError
 // ("UltimoClienteProveedor"): Retry repeats the step, Ignore goes on, anything else leaves; a
-// level shorter than the prefix is such a failure.
-CodigoNuevo siguienteCodigo(const QString& Titulo, bool EsProveedor);
+// level shorter than the prefix is such a failure. `bloqueado`: the highest code is read under
+// a lock held to the end of the transaction it is read in, instead of without locks.
+// `nivelLeido`, when not negative, is the level's length already read: the segments are not
+// read again.
+CodigoNuevo siguienteCodigo(const QString& Titulo, bool EsProveedor, bool bloqueado = false,
+                            int nivelLeido = -1);
 QString UltimoClienteProveedor(const QString& Titulo, bool EsProveedor);
 
 // The outcome of a find-or-create.
@@ -84,10 +88,12 @@ struct ResultadoCuenta {
 // Finds the account by its document number in the customer or supplier list (as typed, then in
 // its other form) or creates it under the configured prefix (`gTituloClientes` or
 // `gTituloProveedores`). A generic account is looked up by its own document number; an empty
-// number is not looked up. The account row and its extra-data row are written in one
-// transaction; a code already taken is computed again and tried once more. A code longer than
-// the prefix plus the level's width, a code still taken and a failed insert are told in an OK
-// box and create nothing.
+// number is not looked up. The code is taken inside the transaction that writes the account row
+// and its extra-data row, read under a lock held to its commit, so that two stations creating
+// at once neither fail nor collide; a code held by an account outside the list is passed over
+// for the next one. A transaction a busy database ended is run again from its start when the
+// operator chooses to wait. A code longer than the prefix plus the level's width, a hundred
+// codes taken in a row and a failed insert are told in an OK box and create nothing.
 ResultadoCuenta agregarCuenta(TipoCuenta tipo, bool generica, const CamposCuenta& campos);
 
 } // namespace customers

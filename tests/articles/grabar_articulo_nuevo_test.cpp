@@ -201,9 +201,9 @@ TEST_F(Grabar, ARefusedInsertIsNotReportedAsSuccess)
     EXPECT_EQ(filasPos(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS"))[0][0].toInt(), 0);
 }
 
-// A duplicate key takes a new code again a bounded number of times, then the refusal is shown
-// once and the save fails.
-TEST_F(Grabar, ADuplicateKeyRetriesABoundedNumberOfTimes)
+// A duplicate key refused by the database (here a unique description): the code was taken under
+// the save's lock, so no other code is tried; the refusal is shown once and nothing is written.
+TEST_F(Grabar, ADuplicateKeyIsShownOnceAndWritesNothing)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(testsupport::inProgramFolder(QStringLiteral("suite.db")).toUtf8(), &db),

@@ -4,6 +4,7 @@
 #include "esquema_fixture.h"
 
 #include "core/datos/consultas_tabla.h"
+#include "platform/ado/connection_faults.h"
 #include "platform/ui/exit_service.h"
 
 using namespace core;
@@ -166,9 +167,9 @@ TEST_F(ConsultasTabla, DatosTablaErrorBoxOrSilenceWithIgnoraError)
 
 TEST_F(ConsultasTabla, LostLinkIsReopenedAndTheLookUpRunsAgain)
 {
-    db().gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db().gCnn, 1);
     EXPECT_TRUE(db().ExisteEnTabla("MA_CUENTAS", "2"));
-    db().gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db().gCnn, 1);
     EXPECT_TRUE(db().ExisteEnTablaST("MA_CUENTAS", "2"));
     EXPECT_TRUE(vistos().isEmpty());
 }
@@ -177,7 +178,7 @@ TEST_F(ConsultasTabla, LostLinkIsReopenedAndTheLookUpRunsAgain)
 // the connection and open the statement again.
 TEST_F(ConsultasTabla, DatosTablaRecoversALinkTheOpenGaveUp)
 {
-    db().gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db().gCnn, 1);
     testsupport::dialogs().answer(ui::vbAbort, "Se perdió la conexión con la base de datos");
     EXPECT_EQ(db().DatosTabla("MA_CUENTAS", "2", "Descripcion").toString(), "O'Neil");
     EXPECT_EQ(vistos().size(), 1);
@@ -185,8 +186,8 @@ TEST_F(ConsultasTabla, DatosTablaRecoversALinkTheOpenGaveUp)
 
 TEST_F(ConsultasTabla, ExistenceCheckAsksAfterTwoFailedReconnectsAndNoEndsTheProgram)
 {
-    db().gCnn.injectLostLink(1);
-    db().gCnn.injectFailedReopens(3);
+    ado::faults::injectLostLink(db().gCnn, 1);
+    ado::faults::injectFailedReopens(db().gCnn, 3);
     responderPregunta(ui::vbYes); // after reconnects 1 and 2; the third fails too
     responderPregunta(ui::vbNo);
     EXPECT_FALSE(db().ExisteEnTabla("MA_CUENTAS", "2"));

@@ -3,6 +3,7 @@
 // MDBTools path on files that are not there or not Access files. Opening a real .mdb file is a
 // manual check: no tool here writes one.
 #include "db_dll_fixture.h"
+#include "platform/ado/connection_faults.h"
 
 #include <QFile>
 
@@ -64,7 +65,7 @@ TEST_F(ArchivoAccess, FileCodesAskForAnotherFile)
 {
     for (const char* estado : {"3024", "3051", "3044"}) {
         db.gDBName = archivo("falta.mdb");
-        db.gCnn.injectOpenErrors({errorAccess(estado)});
+        ado::faults::injectOpenErrors(db.gCnn, {errorAccess(estado)});
         elegir(archivo("otra.mdb")); // missing too: MDBTools path, "3024"
         elegir(std::nullopt);
         db.OpenLocalADODB();
@@ -99,7 +100,7 @@ TEST_F(ArchivoAccess, PasswordIsAskedAndAddedToTheNextAttempt)
     db.gDBName = archivo("clave.mdb");
     const QString dado = QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =") +
                          archivo("clave.mdb") + ";";
-    db.gCnn.injectOpenErrors({errorAccess("3031"), errorAccess("9999")});
+    ado::faults::injectOpenErrors(db.gCnn, {errorAccess("3031"), errorAccess("9999")});
     testsupport::dialogs().answerInput(QStringLiteral("abc"), "ingrese el password:");
     testsupport::dialogs().answer(ui::vbOK, "-2147467259  La base de datos informó el error 9999");
     db.OpenLocalADODB(dado);
@@ -114,7 +115,7 @@ TEST_F(ArchivoAccess, StoredPasswordIsUsedWithoutAsking)
 {
     db.gDBName = archivo("clave.mdb");
     db.gIgnoraPassWord = true;
-    db.gCnn.injectOpenErrors({errorAccess("3031"), errorAccess("9999")});
+    ado::faults::injectOpenErrors(db.gCnn, {errorAccess("3031"), errorAccess("9999")});
     testsupport::dialogs().answer(ui::vbOK, "La base de datos informó el error 9999");
     db.OpenLocalADODB();
     EXPECT_TRUE(db.gCnn.ConnectionString().endsWith(
@@ -122,7 +123,7 @@ TEST_F(ArchivoAccess, StoredPasswordIsUsedWithoutAsking)
 
     // Null counts as false: the user is asked.
     db.gIgnoraPassWord = QVariant();
-    db.gCnn.injectOpenErrors({errorAccess("3031"), errorAccess("9999")});
+    ado::faults::injectOpenErrors(db.gCnn, {errorAccess("3031"), errorAccess("9999")});
     testsupport::dialogs().answerInput(QStringLiteral("x"), "ingrese el password:");
     testsupport::dialogs().answer(ui::vbOK, "La base de datos informó el error 9999");
     db.OpenLocalADODB();
@@ -132,13 +133,13 @@ TEST_F(ArchivoAccess, StoredPasswordIsUsedWithoutAsking)
 TEST_F(ArchivoAccess, PasswordRetriesAreBounded)
 {
     db.gDBName = archivo("clave.mdb");
-    db.gCnn.injectOpenErrors({errorAccess("3031")});
+    ado::faults::injectOpenErrors(db.gCnn, {errorAccess("3031")});
     testsupport::dialogs().answerInput(std::nullopt, "ingrese el password:");
     db.OpenLocalADODB();
     EXPECT_EQ(vistos().size(), 1);
 
-    db.gCnn.injectOpenErrors(
-        {errorAccess("3031"), errorAccess("3031"), errorAccess("3031"), errorAccess("3031")});
+    ado::faults::injectOpenErrors(db.gCnn, {errorAccess("3031"), errorAccess("3031"),
+                                            errorAccess("3031"), errorAccess("3031")});
     for (int i = 0; i < 3; ++i)
         testsupport::dialogs().answerInput(QStringLiteral("mala"), "ingrese el password:");
     testsupport::dialogs().answer(ui::vbOK, "La contraseña del archivo de Access no es válida");
@@ -147,8 +148,7 @@ TEST_F(ArchivoAccess, PasswordRetriesAreBounded)
 
     // A wrong stored password fails the same way each time: three attempts, then the message.
     db.gIgnoraPassWord = true;
-    db.gCnn.injectOpenErrors(
-        {errorAccess("3031"), errorAccess("3031"), errorAccess("3031"), errorAccess("3031")});
+    ado::faults::injectOpenErrors(db.gCnn, {errorAccess("3031"), errorAccess("3031"), errorAccess("3031"), errorAccess("3031")});
     testsupport::dialogs().answer(ui::vbOK, "La contraseña del archivo de Access no es válida");
     db.OpenLocalADODB();
     EXPECT_EQ(vistos().size(), 6);

@@ -3,6 +3,7 @@
 // connection) and ReintentaConectar with the fault hook.
 #include "db_dll_fixture.h"
 
+#include "platform/ado/connection_faults.h"
 #include "platform/ado/connection_text.h"
 #include "platform/ui/exit_service.h"
 
@@ -303,7 +304,7 @@ TEST_F(BaseDatos, ReconnectUsesTheInstancesOwnLogin)
     EXPECT_EQ(db.gCnn.State(), ado::adStateOpen);
 
     // An unreachable server fails in silence.
-    db.gCnn.injectFailedReopens(1);
+    ado::faults::injectFailedReopens(db.gCnn, 1);
     db.ReintentaConectar();
     EXPECT_FALSE(db.gOpenFlag);
     EXPECT_EQ(db.gCnn.State(), ado::adStateClosed);
@@ -319,7 +320,7 @@ TEST_F(BaseDatos, ReconnectFailureAnsweredInTheErrorBox)
     const ado::Error negado{-2147217843, 18456, "28000", "Login failed for user 'sa'.",
                             "Microsoft OLE DB Provider for SQL Server"};
 
-    db.gCnn.injectOpenErrors({negado});
+    ado::faults::injectOpenErrors(db.gCnn, {negado});
     testsupport::dialogs().answer(ui::vbIgnore, "Ha ocurrido el Siguiente Error (-2147217843) "
                                                 "El servidor de base de datos rechazó el usuario");
     db.ReintentaConectar();
@@ -329,12 +330,12 @@ TEST_F(BaseDatos, ReconnectFailureAnsweredInTheErrorBox)
         "Microsoft OLE DB Provider for SQL Server - AbrirRecordset Aviso al operador!!! - 5 ");
     EXPECT_TRUE(QFile(db.gLogErr).size() > 0);
 
-    db.gCnn.injectOpenErrors({negado});
+    ado::faults::injectOpenErrors(db.gCnn, {negado});
     testsupport::dialogs().answer(ui::vbRetry);
     db.ReintentaConectar();
     EXPECT_TRUE(db.gOpenFlag);
 
-    db.gCnn.injectOpenErrors({negado});
+    ado::faults::injectOpenErrors(db.gCnn, {negado});
     testsupport::dialogs().answer(ui::vbAbort);
     db.ReintentaConectar();
     EXPECT_FALSE(db.gOpenFlag);

@@ -4,6 +4,7 @@
 // instance reading its own connection's errors for a lost link; the statements a new session runs.
 #include "db_dll_fixture.h"
 
+#include "platform/ado/connection_faults.h"
 #include "platform/install_settings.h"
 
 #include <QDir>
@@ -148,17 +149,17 @@ TEST_F(Ocupada, RetryWaitsAgainAndTheStatementRunsOnceTheLockIsFree)
 TEST_F(Ocupada, LockTimeOutAndDeadlockVictimReachTheSameQuestion)
 {
     DB_Dll& db = abrirPrincipal();
-    db.gCnn.injectStatementErrors({ado::kLockTimeout});
+    ado::faults::injectStatementErrors(db.gCnn, {ado::kLockTimeout});
     esperarOcupada(ui::vbRetry);
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('7')");
     EXPECT_EQ(db.gCnn.Errors().Count(), 0);
     EXPECT_EQ(filas(db, "ARTICULOS"), 1);
 
-    db.gCnn.injectStatementErrors({ado::kDeadlockVictim});
+    ado::faults::injectStatementErrors(db.gCnn, {ado::kDeadlockVictim});
     esperarOcupada(ui::vbCancel);
     EXPECT_EQ(db.DatosTabla("ARTICULOS", "7", "CODIGO"), QVariant(QString()));
 
-    db.gCnn.injectStatementErrors({ado::kLockTimeout});
+    ado::faults::injectStatementErrors(db.gCnn, {ado::kLockTimeout});
     esperarOcupada(ui::vbCancel);
     ado::Recordset rs;
     db.AbrirRecordset("SELECT * FROM ARTICULOS", rs);
@@ -177,12 +178,12 @@ TEST_F(Ocupada, EachInstanceReadsItsOwnConnectionsErrorsForALostLink)
     ASSERT_TRUE(otra.gOpenFlag);
     otra.gCnn.Execute("INSERT INTO ARTICULOS (CODIGO, NOMBRE) VALUES ('5', 'Cinco')");
 
-    otra.gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(otra.gCnn, 1);
     EXPECT_TRUE(otra.ExisteEnTabla("ARTICULOS", "5"));
     EXPECT_TRUE(vistos().isEmpty());
     // The open's own recovery reports once; the look-up's rules then reopen this instance's
     // connection and read again.
-    otra.gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(otra.gCnn, 1);
     testsupport::dialogs().answer(ui::vbAbort, "Se perdió la conexión con la base de datos");
     EXPECT_EQ(otra.DatosTabla("ARTICULOS", "5", "NOMBRE").toString(), "Cinco");
     EXPECT_EQ(vistos().size(), 1);

@@ -4,6 +4,7 @@
 // a transaction never finished half-written).
 #include "db_dll_fixture.h"
 
+#include "platform/ado/connection_faults.h"
 #include "platform/ui/exit_service.h"
 
 #include <QFile>
@@ -206,7 +207,7 @@ TEST_F(Sentencias, PendingEditIsCancelledWhenClosing)
 TEST_F(Sentencias, LostLinkRestoredAtOnceRunsTheStatementAgain)
 {
     DB_Dll& db = abrirPrincipal();
-    db.gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db.gCnn, 1);
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('1')");
     EXPECT_EQ(db.gCnn.Errors().Count(), 0);
     EXPECT_TRUE(db.gOpenFlag);
@@ -219,8 +220,8 @@ TEST_F(Sentencias, LostLinkRestoredAtOnceRunsTheStatementAgain)
 TEST_F(Sentencias, LinkThatStaysDownAsksAfterFourReconnects)
 {
     DB_Dll& db = abrirPrincipal();
-    db.gCnn.injectLostLink(1);
-    db.gCnn.injectFailedReopens(5);
+    ado::faults::injectLostLink(db.gCnn, 1);
+    ado::faults::injectFailedReopens(db.gCnn, 5);
     responderPregunta(ui::vbYes); // after reconnects 1-4
     responderPregunta(ui::vbYes); // after reconnect 5; the sixth succeeds
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('1')");
@@ -236,8 +237,8 @@ TEST_F(Sentencias, LinkThatStaysDownAsksAfterFourReconnects)
 TEST_F(Sentencias, NoToTheQuestionEndsTheProgram)
 {
     DB_Dll& db = abrirPrincipal();
-    db.gCnn.injectLostLink(1);
-    db.gCnn.injectFailedReopens(4);
+    ado::faults::injectLostLink(db.gCnn, 1);
+    ado::faults::injectFailedReopens(db.gCnn, 4);
     responderPregunta(ui::vbNo);
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('1')");
     EXPECT_TRUE(ui::programEnding());
@@ -256,7 +257,7 @@ TEST_F(Sentencias, NoToTheQuestionEndsTheProgram)
 TEST_F(Sentencias, ThreeRestoredLinksThenTheStatementIsGivenUp)
 {
     DB_Dll& db = abrirPrincipal();
-    db.gCnn.injectLostLink(3);
+    ado::faults::injectLostLink(db.gCnn, 3);
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('1')");
     ASSERT_EQ(db.gCnn.Errors().Count(), 1);
     EXPECT_EQ(db.gCnn.Errors().Item(0).NativeError, ado::kLostLink);
@@ -274,7 +275,7 @@ TEST_F(Sentencias, LostLinkInsideATransactionLeavesNothingHalfWritten)
     db.EjecutaConsultaSQL("BEGIN TRANSACTION");
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('1')");
     ASSERT_TRUE(db.gCnn.isInTransaction());
-    db.gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db.gCnn, 1);
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('2')");
     ASSERT_EQ(gDB().gCnn.Errors().Count(), 1);
     EXPECT_EQ(gDB().gCnn.Errors().Item(0).NativeError, ado::kLostLink);
@@ -288,8 +289,8 @@ TEST_F(Sentencias, LostLinkInsideATransactionLeavesNothingHalfWritten)
     // The same through the connection's own transaction calls, with the link down a while.
     db.gCnn.BeginTrans();
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('3')");
-    db.gCnn.injectLostLink(1);
-    db.gCnn.injectFailedReopens(4);
+    ado::faults::injectLostLink(db.gCnn, 1);
+    ado::faults::injectFailedReopens(db.gCnn, 4);
     responderPregunta(ui::vbYes);
     db.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('4')");
     EXPECT_EQ(preguntas(), 1);
@@ -303,7 +304,7 @@ TEST_F(Sentencias, LostLinkInsideATransactionLeavesNothingHalfWritten)
 TEST_F(Sentencias, TransactionWordsAreNotRetried)
 {
     DB_Dll& db = abrirPrincipal();
-    db.gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db.gCnn, 1);
     db.EjecutaConsultaSQL("BEGIN TRANSACTION");
     ASSERT_EQ(db.gCnn.Errors().Count(), 1);
     EXPECT_EQ(db.gCnn.Errors().Item(0).NativeError, ado::kLostLink);
@@ -317,7 +318,7 @@ TEST_F(Sentencias, RecordsetLinkRestoredShowsTheBoxThenRetryOpens)
 {
     DB_Dll& db = abrirPrincipal();
     db.gCnn.Execute("INSERT INTO ARTICULOS (CODIGO) VALUES ('1')");
-    db.gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db.gCnn, 1);
     testsupport::dialogs().answer(
         ui::vbRetry, "Ha ocurrido el Siguiente Error (-2147467259) Se perdió la conexión");
     ado::Recordset rs;
@@ -327,7 +328,7 @@ TEST_F(Sentencias, RecordsetLinkRestoredShowsTheBoxThenRetryOpens)
     EXPECT_EQ(vistos().size(), 1);
 
     // Ignore goes on without the recordset; the lost link stays listed.
-    db.gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db.gCnn, 1);
     testsupport::dialogs().answer(ui::vbIgnore, "Se perdió la conexión");
     db.AbrirRecordset("SELECT * FROM ARTICULOS", rs);
     EXPECT_EQ(rs.State(), ado::adStateClosed);
@@ -340,8 +341,8 @@ TEST_F(Sentencias, RecordsetLinkRestoredShowsTheBoxThenRetryOpens)
 TEST_F(Sentencias, RecordsetLinkDownAsksAfterTwoReconnects)
 {
     DB_Dll& db = abrirPrincipal();
-    db.gCnn.injectLostLink(1);
-    db.gCnn.injectFailedReopens(3);
+    ado::faults::injectLostLink(db.gCnn, 1);
+    ado::faults::injectFailedReopens(db.gCnn, 3);
     responderPregunta(ui::vbYes); // after reconnects 1-2
     responderPregunta(ui::vbYes); // after reconnect 3; the fourth succeeds
     ado::Recordset rs;
@@ -350,8 +351,8 @@ TEST_F(Sentencias, RecordsetLinkDownAsksAfterTwoReconnects)
     EXPECT_EQ(rs.State(), ado::adStateOpen);
     EXPECT_TRUE(db.gOpenFlag);
 
-    db.gCnn.injectLostLink(1);
-    db.gCnn.injectFailedReopens(2);
+    ado::faults::injectLostLink(db.gCnn, 1);
+    ado::faults::injectFailedReopens(db.gCnn, 2);
     responderPregunta(ui::vbNo);
     db.AbrirRecordset("SELECT * FROM ARTICULOS", rs);
     EXPECT_TRUE(ui::programEnding());
@@ -365,8 +366,8 @@ TEST_F(Sentencias, EachInstanceRecoversItsOwnConnection)
     DB_Dll& otra = abrirSegunda();
     ASSERT_TRUE(otra.gOpenFlag);
 
-    otra.gCnn.injectLostLink(1);
-    otra.gCnn.injectFailedReopens(4);
+    ado::faults::injectLostLink(otra.gCnn, 1);
+    ado::faults::injectFailedReopens(otra.gCnn, 4);
     responderPregunta(ui::vbYes);
     otra.EjecutaConsultaSQL("INSERT INTO ARTICULOS (CODIGO) VALUES ('5')");
     EXPECT_EQ(vistos().last().prompt, pregunta()); // "planta", not "segunda"
@@ -385,7 +386,7 @@ TEST_F(Sentencias, StatementWithoutReconnectionShowsOnlyUnexpectedFailures)
     EXPECT_EQ(db.gCnn.Errors().Count(), 1);
     EXPECT_TRUE(vistos().isEmpty());
 
-    db.gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db.gCnn, 1);
     sentencia = "INSERT INTO ARTICULOS (CODIGO) VALUES ('1')";
     db.EjecutaConsultaRSQL(sentencia);
     EXPECT_EQ(db.gCnn.Errors().Item(0).NativeError, ado::kLostLink);

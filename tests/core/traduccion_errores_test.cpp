@@ -11,6 +11,7 @@
 #include "core/sentencias/registros.h"
 #include "core/step_runner.h"
 #include "core/traduccion_errores.h"
+#include "platform/ado/connection_faults.h"
 #include "core/utilidades/codificacion.h"
 #include "platform/ado/error_map.h"
 #include "platform/install_settings.h"
@@ -104,7 +105,7 @@ TEST_F(CaminoDeError, EachFaultItsSpanishTextTitleAndLogLine)
          "String or binary data would be truncated."},
         {"enlace perdido",
          [] {
-             db().gCnn.injectLostLink(1);
+             ado::faults::injectLostLink(db().gCnn, 1);
              return errorDeTrabajo([] { db().gCnn.Execute(QStringLiteral("SELECT 1")); });
          },
          "Se perdió la conexión con la base de datos", "Conexión perdida", "General network error"},

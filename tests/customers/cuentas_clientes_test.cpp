@@ -279,21 +279,20 @@ TEST_F(Cuentas, AnExistingExtraDataRowIsLeftAsItWas)
 
 // ---- Creations that leave nothing ----
 
-TEST_F(Cuentas, ACodeStillTakenAfterTheSecondTryCreatesNothing)
+// An account outside the customer list holds the next code: the creation passes it over and
+// takes the one after it.
+TEST_F(Cuentas, ACodeHeldOutsideTheListIsPassedOver)
 {
-    // An account outside the customer list holds the next code, so it is computed again alike.
     cuentaExistente("112010046", "OTRA", "PR", "");
-    const int antes = cuentas();
     auto w = ventanaActiva(true);
-    w->gCodigo = "previo";
     llenar(*w, {{"NUMERO_DOCUMENTO", "20-22333444-5"}, {"CONTACTO", "Nuevo"}});
-    testsupport::dialogs().answer(ui::vbOK, "El código 112010046 ya existe");
     w->CmdAceptar_Click();
-    EXPECT_EQ(w->gCodigo, "");
-    EXPECT_FALSE(w->Aceptar);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->LblProceso->text(), "El código 112010046 ya existe: no se creó la cuenta");
-    EXPECT_EQ(cuentas(), antes);
+    EXPECT_EQ(w->gCodigo, "112010047");
+    EXPECT_TRUE(w->Aceptar);
+    EXPECT_EQ(fila("SELECT c.DESCRIPCION, c.TIPOVISTA, a.NUMERO_DOCUMENTO FROM MA_CUENTAS c JOIN "
+                   "MA_CUENTASADIC a ON a.Codigo = c.Codigo WHERE c.Codigo = '112010047'"),
+              "Nuevo|CL|20-22333444-5");
+    EXPECT_EQ(fila("SELECT DESCRIPCION FROM MA_CUENTAS WHERE Codigo = '112010046'"), "OTRA");
 }
 
 TEST_F(Cuentas, ACodeLongerThanTheLevelIsRefused)

@@ -7,6 +7,7 @@
 
 #include "core/comunes.h"
 #include "packing/cierre_romaneo.h"
+#include "platform/ado/connection_faults.h"
 #include "platform/lang/lang.h"
 
 #include <QLabel>
@@ -297,7 +298,7 @@ TEST_F(Cierre, FailureAtAnyWriteLeavesTheDatabaseAsItWasAndASecondRunCloses)
         packing::setObservadorCierre([&](PasoCierre p) {
             if (p != caso.paso)
                 return;
-            core::gDB().gCnn.injectLostLink(1);
+            ado::faults::injectLostLink(core::gDB().gCnn, 1);
             if (caso.lecturaAntes)
                 core::FechaServidor();
         });

@@ -2,6 +2,7 @@
 // functions registered on its handle, and SQLite's ODBC driver loading our module (LoadExt=).
 // Each database is a real SQLite file in the test's program folder.
 #include "platform/ado/connection.h"
+#include "platform/ado/connection_faults.h"
 #include "platform/install_settings.h"
 #include "platform/sqlite/sqlite_api.h"
 #include "platform/sqlite/tsql_functions.h"
@@ -428,7 +429,7 @@ TEST_P(AdoContract, InjectedLostLinkFailsTheNextOperationsAndLosesTheTransaction
 {
     cn.BeginTrans();
     execute("INSERT INTO articulos (id, codigo) VALUES (1, 'A1')");
-    cn.injectLostLink(2);
+    ado::faults::injectLostLink(cn, 2);
     for (int i = 0; i < 2; ++i) {
         Error e = failureOf("SELECT 1");
         EXPECT_EQ(e.Number, -2147467259);
@@ -438,7 +439,7 @@ TEST_P(AdoContract, InjectedLostLinkFailsTheNextOperationsAndLosesTheTransaction
     EXPECT_FALSE(cn.isInTransaction());
     EXPECT_EQ(count("1 = 1"), 0);
 
-    cn.injectFailedReopens(2);
+    ado::faults::injectFailedReopens(cn, 2);
     cn.Close();
     for (int i = 0; i < 2; ++i) {
         Error e = failureOf([&] { cn.Open(cn.ConnectionString(), "sa", "x"); });
@@ -538,10 +539,10 @@ TEST_P(AdoContract, LockTimeOutAndDeadlockVictimAskTheSameQuestion)
         ++asked;
         return asked == 1;
     });
-    cn.injectStatementErrors({kDeadlockVictim});
+    ado::faults::injectStatementErrors(cn, {kDeadlockVictim});
     cn.Execute("INSERT INTO articulos (id, codigo) VALUES (1, 'A1')");
     EXPECT_EQ(asked, 1);
-    cn.injectStatementErrors({kLockTimeout});
+    ado::faults::injectStatementErrors(cn, {kLockTimeout});
     Error e = failureOf("INSERT INTO articulos (id, codigo) VALUES (2, 'A2')");
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(e.NativeError, kLockTimeout);

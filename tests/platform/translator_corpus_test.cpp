@@ -269,6 +269,38 @@ TEST_F(TranslatorCorpus, ConditionsVariablesIdentityAndSessionContext)
     expectAll(cases);
 }
 
+// With XACT_ABORT OFF, SQL Server's default, a duplicate key ends only its statement: the batch
+// runs on and its error is reported at the end. With XACT_ABORT ON the error ends the batch and
+// its transaction.
+TEST_F(TranslatorCorpus, AStatementTerminatingErrorEndsOnlyItsStatement)
+{
+    EXPECT_EQ(rows("INSERT INTO Tropas (Tropa) VALUES ('100')\nINSERT INTO Tropas (Tropa) VALUES "
+                   "('900')\nUPDATE Tropas SET Productor = 'Nuevo' WHERE Tropa = '900'")
+                  .substr(0, 12),
+              "ERROR: 2627:");
+    EXPECT_EQ(rows("SELECT Productor FROM Tropas WHERE Tropa = '900'"), "Nuevo");
+    EXPECT_EQ(rows("BEGIN TRANSACTION\nINSERT INTO Tropas (Tropa) VALUES ('300')\nINSERT INTO "
+                   "Tropas (Tropa) VALUES ('901')\nCOMMIT TRANSACTION")
+                  .substr(0, 12),
+              "ERROR: 2627:");
+    EXPECT_EQ(engine->connection().transactionCount(), 0);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Tropas WHERE Tropa = '901'"), "1");
+    // A conversion error ends the batch.
+    EXPECT_EQ(rows("INSERT INTO Piezas (Codigo, Cantidad) VALUES ('X1', 'abc')\nINSERT INTO "
+                   "Tropas (Tropa) VALUES ('902')")
+                  .substr(0, 11),
+              "ERROR: 245:");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Tropas WHERE Tropa = '902'"), "0");
+    EXPECT_EQ(rows("SET XACT_ABORT ON\nBEGIN TRANSACTION\nINSERT INTO Tropas (Tropa) VALUES "
+                   "('903')\nINSERT INTO Tropas (Tropa) VALUES ('300')\nINSERT INTO Tropas (Tropa) "
+                   "VALUES ('904')\nCOMMIT TRANSACTION")
+                  .substr(0, 12),
+              "ERROR: 2627:");
+    EXPECT_EQ(engine->connection().transactionCount(), 0);
+    EXPECT_EQ(rows("SET XACT_ABORT OFF\nSELECT COUNT(*) FROM Tropas WHERE Tropa IN ('903', '904')"),
+              "0");
+}
+
 TEST_F(TranslatorCorpus, SessionOptionsLeaveEveryStatementOfTheBatchToRun)
 {
     const Case cases[] = {
@@ -349,6 +381,56 @@ TEST_F(TranslatorCorpus, ValuesTakeTheirDeclaredTypes)
             << c.tsql;
     EXPECT_EQ(rows("SELECT Zona, Precio, Peso, Cantidad, Nombre FROM Precios"),
               "NULL|850.5|18.75|12|Año ");
+}
+
+// Decimal and money arithmetic with SQL Server's answers: each result keeps the scale SQL Server
+// gives it (written as text by CONVERT), a quotient is cut to that scale, and a value written into
+// decimal(p,s) is rounded to s.
+TEST_F(TranslatorCorpus, DecimalArithmeticAsTheServerDoesIt)
+{
+    ASSERT_EQ(rows("CREATE TABLE Montos (Id int NOT NULL PRIMARY KEY, Kilos decimal(18,2) NULL, "
+                   "Precio money NULL, Cantidad int NULL)\n"
+                   "INSERT INTO Montos (Id, Kilos, Precio, Cantidad) VALUES (1, 21.00, 850.50, 4)\n"
+                   "INSERT INTO Montos (Id, Kilos, Precio, Cantidad) VALUES (2, 10.25, 0.1, 3)"),
+              "");
+    const Case cases[] = {
+        // Division by a whole number: the decimal answer, not the integers' quotient.
+        {"SELECT Kilos / 4, CONVERT(varchar(40), Kilos / 4) FROM Montos WHERE Id = 1",
+         "5.25|5.250000"},
+        {"SELECT CONVERT(varchar(40), 21.00 / 4), CONVERT(varchar(40), -21.00 / 4)",
+         "5.250000|-5.250000"},
+        {"SELECT CONVERT(varchar(40), Kilos / Cantidad) FROM Montos WHERE Id = 1",
+         "5.2500000000000"},
+        {"SELECT CONVERT(varchar(40), 1.0 / 3), CONVERT(varchar(40), 2.0 / 3)",
+         "0.333333|0.666666"},
+        {"SELECT CONVERT(varchar(40), SUM(Kilos) / COUNT(*)) FROM Montos", "15.625000"},
+        // Multiplication, addition and remainder keep their exact decimals.
+        {"SELECT Kilos * 1.5, CONVERT(varchar(40), Kilos * 1.5) FROM Montos WHERE Id = 1",
+         "31.5|31.500"},
+        {"SELECT 0.1 + 0.2, CONVERT(varchar(40), 0.1 + 0.2), 0.3 - 0.1", "0.3|0.3|0.2"},
+        {"SELECT CONVERT(varchar(40), Kilos % 4) FROM Montos WHERE Id = 1", "1.00"},
+        {"SELECT (Kilos + 1) / 2 * 3 FROM Montos WHERE Id = 2", "16.875"},
+        // Money: four decimals kept, two written as text (style 2: four).
+        {"SELECT CONVERT(varchar(40), Precio * Cantidad), CONVERT(varchar(40), Precio / 3), "
+         "CONVERT(varchar(40), Precio / 3, 2) FROM Montos WHERE Id = 1",
+         "3402.00|283.50|283.5000"},
+        {"SELECT Precio * 3, CONVERT(varchar(20), Precio) FROM Montos WHERE Id = 2", "0.3|0.10"},
+        // Whole numbers alone still divide as integers.
+        {"SELECT Cantidad / 3, 7 / 2 FROM Montos WHERE Id = 1", "1|3"},
+    };
+    expectAll(cases);
+    EXPECT_EQ(rows("SELECT Kilos / (Cantidad - 4) FROM Montos WHERE Id = 1"),
+              "ERROR: 8134: Divide by zero error encountered.");
+    // Written into decimal(18,2): rounded half away from zero, from a literal, a value taken
+    // out of the batch, or an expression.
+    EXPECT_EQ(rows("INSERT INTO Montos (Id, Kilos) VALUES (3, 10.555)\n"
+                   "INSERT INTO Montos (Id, Kilos) VALUES (4, -0.125)\n"
+                   "UPDATE Montos SET Kilos = Kilos * 1.005 WHERE Id = 2\n"
+                   "UPDATE Montos SET Kilos = Kilos / 3 WHERE Id = 1\n"
+                   "SELECT Id, Kilos FROM Montos ORDER BY Id"),
+              "1|7;2|10.3;3|10.56;4|-0.13");
+    EXPECT_EQ(rows("INSERT INTO Montos (Id, Kilos, Precio) VALUES (5, 2.345, 1.23456)"), "");
+    EXPECT_EQ(rows("SELECT Kilos, Precio FROM Montos WHERE Id = 5"), "2.35|1.2346");
 }
 
 TEST_F(TranslatorCorpus, CatalogueViewsAndTopPercent)

@@ -110,6 +110,33 @@ TEST(TranslatorRewrites, FunctionMap)
     expectAll(cases);
 }
 
+// Arithmetic with a decimal operand becomes tsql_arith with the scale of SQL Server's answer;
+// whole numbers alone, floats and texts keep their own forms.
+TEST(TranslatorRewrites, DecimalArithmeticCarriesTheAnswersScale)
+{
+    const Case cases[] = {
+        {"SELECT Kilos / 4 FROM PEDIDOS", "SELECT tsql_arith('/', Kilos, 4, 6) FROM PEDIDOS"},
+        {"SELECT Kilos / Cantidad FROM PEDIDOS",
+         "SELECT tsql_arith('/', Kilos, Cantidad, 13) FROM PEDIDOS"},
+        {"SELECT Kilos * 1.5 - 2 FROM PEDIDOS",
+         "SELECT tsql_arith('-', tsql_arith('*', Kilos, 1.5, 3), 2, 3) FROM PEDIDOS"},
+        {"SELECT 1 + Kilos * Cantidad FROM PEDIDOS",
+         "SELECT tsql_arith('+', 1, tsql_arith('*', Kilos, Cantidad, 2), 2) FROM PEDIDOS"},
+        {"SELECT (Kilos + 1) / 2 FROM PEDIDOS",
+         "SELECT tsql_arith('/', (tsql_arith('+', Kilos, 1, 2)), 2, 6) FROM PEDIDOS"},
+        {"SELECT SUM(Kilos) / COUNT(*) FROM PEDIDOS",
+         "SELECT tsql_arith('/', sum(Kilos), count(*), 6) FROM PEDIDOS"},
+        {"SELECT CAST(Cantidad AS decimal(9,3)) / 2 FROM PEDIDOS",
+         "SELECT tsql_arith('/', tsql_convert('decimal(9,3)', Cantidad, NULL, 'int'), 2, 6) "
+         "FROM PEDIDOS"},
+        {"SELECT Cantidad / 2, Cantidad * 3 FROM PEDIDOS",
+         "SELECT Cantidad / 2, Cantidad * 3 FROM PEDIDOS"},
+        {"SELECT Kilos * 1e2, Nombre + Kilos FROM PEDIDOS",
+         "SELECT Kilos * 1e2, tsql_add(Nombre, Kilos) FROM PEDIDOS"},
+    };
+    expectAll(cases);
+}
+
 TEST(TranslatorRewrites, PlusAddsNumbersAndJoinsTexts)
 {
     const Case cases[] = {
@@ -121,7 +148,9 @@ TEST(TranslatorRewrites, PlusAddsNumbersAndJoinsTexts)
         {"SELECT a * 2 + 1 FROM t", "SELECT tsql_add(a * 2, 1) FROM t"},
         {"SELECT Nombre + ' ' + Codigo FROM PEDIDOS",
          "SELECT Nombre || ' ' || Codigo FROM PEDIDOS"},
-        {"SELECT Kilos + Cantidad FROM PEDIDOS", "SELECT Kilos + Cantidad FROM PEDIDOS"},
+        // A decimal with a whole number keeps the decimal's scale.
+        {"SELECT Kilos + Cantidad FROM PEDIDOS",
+         "SELECT tsql_arith('+', Kilos, Cantidad, 2) FROM PEDIDOS"},
         {"SELECT Nombre + Cantidad FROM PEDIDOS", "SELECT tsql_add(Nombre, Cantidad) FROM PEDIDOS"},
         {"SELECT -1 + a FROM t", "SELECT tsql_add(-1, a) FROM t"},
         {"SELECT a FROM t WHERE b = c + 'x' AND d = 1",

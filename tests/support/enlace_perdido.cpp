@@ -1,6 +1,7 @@
 // The lost-link sweep and the dialog service that answers every box of a pass the same way.
 #include "enlace_perdido.h"
 
+#include "platform/ado/connection_faults.h"
 #include "platform/ui/dialogs.h"
 
 #include <gtest/gtest.h>
@@ -96,10 +97,10 @@ int barrerEnlacePerdido(ado::Connection& cnn, const Escritor& escritor,
             auto servicio = std::make_unique<RespuestaFija>(r);
             RespuestaFija& contestador = *servicio;
             auto anterior = ui::setDialogService(std::move(servicio));
-            cnn.injectLostLink(1, posicion);
+            ado::faults::injectLostLink(cnn, 1, posicion);
             escritor.escribir();
-            const bool alcanzada = cnn.pendingLostLinks() == 0;
-            cnn.injectLostLink(0);
+            const bool alcanzada = ado::faults::pendingLostLinks(cnn) == 0;
+            ado::faults::injectLostLink(cnn, 0);
             const Corte corte{r, posicion, contestador.cajas()};
             ui::setDialogService(std::move(anterior));
             EXPECT_FALSE(cnn.isInTransaction());

@@ -1,5 +1,7 @@
 // The main of every test program: a QApplication (offscreen under ctest) and the per-test
 // environment.
+#include "support/workers.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -24,6 +26,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (const std::optional<int> code = testsupport::runWorkerFromCommandLine(argc, argv))
+        return *code;
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::installEnvironment();
     return RUN_ALL_TESTS();

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace core
 {
@@ -64,8 +65,6 @@ QStringList sentenciasAlConectar(ado::Engine engine, bool principal)
     return sentencias;
 }
 
-namespace
-{
 // The operator decides whether a station keeps waiting for another station's lock. Giving up
 // is the telling: the busy error that follows shows no box of its own.
 bool preguntarBaseOcupada()
@@ -78,7 +77,30 @@ bool preguntarBaseOcupada()
     marcarAvisado(infoError(ado::busyError(QString())));
     return false;
 }
-} // namespace
+
+QString conBloqueoHastaConfirmar(const DB_Dll& db)
+{
+    return esConexionOracle(db.gConnString) ? QStringLiteral(" ")
+                                            : QStringLiteral(" WITH (UPDLOCK, HOLDLOCK) ");
+}
+
+bool EscribirEnTransaccion(DB_Dll& db, const std::function<bool()>& escribir)
+{
+    // Part of a transaction begun before: whoever began it answers for it.
+    if (db.enTransaccion())
+        return escribir();
+    for (;;) {
+        ++db.escrituras_;
+        const auto salir = qScopeGuard([&] { --db.escrituras_; });
+        try {
+            return escribir();
+        } catch (const TransaccionInterrumpida&) {
+            // The writer's transaction guard has rolled back whatever was left open.
+        }
+        if (!preguntarBaseOcupada())
+            return false;
+    }
+}
 
 bool esBaseOcupada(const ErrorInfo& e)
 {

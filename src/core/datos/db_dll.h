@@ -66,6 +66,32 @@ QString valorConexion(const QString& valor);
 // already been asked about.
 bool esBaseOcupada(const ErrorInfo& e);
 
+// Asks the busy question; true when the operator chose Reintentar.
+bool preguntarBaseOcupada();
+
+class DB_Dll;
+
+// A writer's transaction that a busy database ended (a deadlock victim, a lock time-out):
+// nothing of it stays written. The data layer's members raise it only inside
+// EscribirEnTransaccion, through the writer's own code up to there. It is no std::exception,
+// so that no handler of a writer's steps takes it for an error of its own step.
+struct TransaccionInterrumpida {
+    ado::Error error;
+};
+
+// Runs `escribir`, a writer's whole transaction from its BEGIN TRANSACTION to its COMMIT, on
+// `db`. When a busy database ends that transaction, the operator is asked the busy question:
+// Reintentar runs `escribir` again from its BEGIN, with whatever it reads read again; Cancelar
+// leaves with nothing written (the question says so) and false. Otherwise it returns what
+// `escribir` returned. A statement is never run again alone after its transaction was lost.
+bool EscribirEnTransaccion(DB_Dll& db, const std::function<bool()>& escribir);
+
+// The table hint of a read whose rows must stay as read until the transaction it is part of
+// ends, such as a next number taken before it is written: " WITH (UPDLOCK, HOLDLOCK) ", so
+// that a second writer waits for the first one's commit (the embedded engine holds its write
+// lock from BEGIN anyway); on Oracle, which has no such hint, a blank.
+QString conBloqueoHastaConfirmar(const DB_Dll& db);
+
 // The statements a freshly opened connection runs before anything else: on SQL Server the
 // day/month/year order of the date literals the system writes, whatever the login's language,
 // and, on the main connection (`principal`), reads that take no shared locks.
@@ -314,6 +340,16 @@ class DB_Dll
                      bool convOracle, Reconexion modo = Reconexion::Breve);
     friend bool ExisteRegistro(const QString&, const QString&, const QString&, ado::Recordset*,
                                const QVariant&, const QString&, bool);
+
+    // A busy database ended the open transaction inside EscribirEnTransaccion: raises
+    // TransaccionInterrumpida for the writer to run it again from its BEGIN. `enTransaccion`:
+    // the connection was inside a transaction when the failing statement was sent.
+    void interrumpirSiTransaccionPerdida(bool enTransaccion);
+    bool enTransaccion();
+    std::optional<QVariant> agregadoDe(const QString& sentencia);
+    // EscribirEnTransaccion calls running on this instance.
+    int escrituras_ = 0;
+    friend bool EscribirEnTransaccion(DB_Dll& db, const std::function<bool()>& escribir);
 
     bool pedirDatosConexion();
     bool elegirArchivoAccess();

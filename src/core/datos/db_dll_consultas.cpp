@@ -48,6 +48,17 @@ std::optional<QVariant> agregado(ado::Connection& cnn, const QString& sentencia)
 }
 } // namespace
 
+std::optional<QVariant> DB_Dll::agregadoDe(const QString& sentencia)
+{
+    const bool dentro = enTransaccion();
+    try {
+        return agregado(gCnn, sentencia);
+    } catch (const ado::ComError&) {
+        interrumpirSiTransaccionPerdida(dentro);
+        throw;
+    }
+}
+
 // Whether this instance's own connection reported its link lost.
 bool DB_Dll::conexionPerdida()
 {
@@ -68,6 +79,7 @@ bool DB_Dll::pasosConsulta(const std::vector<std::function<void()>>& pasos, Reco
     qint16 contador = 0;
     for (size_t i = 0; i < pasos.size();) {
         ErrorInfo fallo;
+        const bool dentro = enTransaccion();
         try {
             pasos[i]();
             ++i;
@@ -77,6 +89,7 @@ bool DB_Dll::pasosConsulta(const std::vector<std::function<void()>>& pasos, Reco
         } catch (const ErrorArgumento& e) {
             fallo = e.info();
         }
+        interrumpirSiTransaccionPerdida(dentro);
         if (IgnoraError)
             return false;
         // A busy database: the operator chose to stop waiting (here, or in the open whose
@@ -215,8 +228,7 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado,
 QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
                              QString* Condicion)
 {
-    std::optional<QVariant> mayor =
-        agregado(gCnn, sentenciaBuscaMaximo(QueTabla, QueCampo, Condicion));
+    std::optional<QVariant> mayor = agregadoDe(sentenciaBuscaMaximo(QueTabla, QueCampo, Condicion));
     if (!mayor)
         return QVariant();
     // Article codes padded with zeros sort above the others as text; the maximum is read once
@@ -228,7 +240,7 @@ QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, c
         condicion = lang::Trim(condicion).isEmpty()
                         ? QStringLiteral(" ") + kSinCeros
                         : condicion + QStringLiteral(" and ") + kSinCeros;
-        mayor = agregado(gCnn, sentenciaBuscaMaximo(QueTabla, QueCampo, &condicion));
+        mayor = agregadoDe(sentenciaBuscaMaximo(QueTabla, QueCampo, &condicion));
         if (!mayor)
             return QVariant();
     }
@@ -241,7 +253,7 @@ QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCa
                                    const QVariant&, const QString& Condicion)
 {
     const std::optional<QVariant> mayor =
-        agregado(gCnn, sentenciaBuscaUltimoCodigo(QueTabla, QueCampo, Condicion));
+        agregadoDe(sentenciaBuscaUltimoCodigo(QueTabla, QueCampo, Condicion));
     return mayor ? QVariant(numeroDe(*mayor)) : QVariant();
 }
 
@@ -249,7 +261,7 @@ QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, c
                              const QString& Condicion)
 {
     const std::optional<QVariant> menor =
-        agregado(gCnn, sentenciaBuscaMinimo(QueTabla, QueCampo, Condicion));
+        agregadoDe(sentenciaBuscaMinimo(QueTabla, QueCampo, Condicion));
     return menor ? QVariant(numeroDe(*menor)) : QVariant();
 }
 

@@ -17,6 +17,7 @@ namespace core
 namespace
 {
 const QString kTrans = QStringLiteral("TRANS");
+const QString kBeginTran = QStringLiteral("BEGIN TRAN");
 
 QList<ado::Error> copiaDe(ado::Errors& lista)
 {
@@ -99,6 +100,20 @@ DB_Dll::TrasPerdida DB_Dll::preguntarPorConexion()
     return TrasPerdida::Terminar;
 }
 
+bool DB_Dll::enTransaccion()
+{
+    return abierta(gCnn) && gCnn.isInTransaction();
+}
+
+void DB_Dll::interrumpirSiTransaccionPerdida(bool enTransaccionAntes)
+{
+    if (escrituras_ == 0 || !enTransaccionAntes || !abierta(gCnn) || gCnn.isInTransaction())
+        return;
+    ado::Errors& lista = gCnn.Errors();
+    if (lista.Count() > 0 && ado::isBusyError(lista.Item(0)))
+        throw TransaccionInterrumpida{lista.Item(0)};
+}
+
 void DB_Dll::AbrirRecordset(QString&& SentenciaSQL, ado::Recordset& LRCS,
                             ado::Connection* Conexionactiva, long CursorType, long LockType,
                             long Options, bool ConvOracle)
@@ -119,7 +134,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& LRCS,
     enum class Paso { Origen, Abrir, Eventos, Hecho };
     Paso paso = Paso::Origen;
     QString origen;
-    bool enTransaccion = false;
+    bool dentro = false; // inside a transaction of this instance's connection
     while (paso != Paso::Hecho) {
         ErrorInfo fallo;
         try {
@@ -131,7 +146,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& LRCS,
                 paso = Paso::Abrir;
                 break;
             case Paso::Abrir:
-                enTransaccion = abierta(conexion) && conexion.isInTransaction();
+                dentro = abierta(conexion) && conexion.isInTransaction();
                 LRCS.Open(origen, &conexion, CursorType, LockType, Options);
                 paso = Paso::Eventos;
                 break;
@@ -149,7 +164,9 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& LRCS,
             fallo = e.info();
         }
 
-        // A busy database: the operator chose to stop waiting; the recordset stays closed.
+        interrumpirSiTransaccionPerdida(&conexion == &gCnn && dentro);
+        // A busy database: the operator chose to stop waiting, or it ended the transaction the
+        // recordset was read in; the recordset stays closed.
         if (esBaseOcupada(fallo))
             return;
         ado::Errors& lista = gCnn.Errors();
@@ -158,12 +175,12 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& LRCS,
             lista.Count() > 0) {
             const QList<ado::Error> errores = copiaDe(lista);
             const TrasPerdida tras = recuperarConexion(contador);
-            if (tras == TrasPerdida::Repetir && !enTransaccion)
+            if (tras == TrasPerdida::Repetir && !dentro)
                 continue;
             restaurar(gCnn.Errors(), errores);
             // Inside a transaction the statement is not run again on the new session: the
             // recordset stays closed and the caller rolls back.
-            if (tras == TrasPerdida::Terminar || enTransaccion)
+            if (tras == TrasPerdida::Terminar || dentro)
                 return;
         }
         switch (
@@ -271,23 +288,25 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, qint32* RecordsAffected,
     SentenciaSQL = prepararEjecucion(SentenciaSQL);
     qint16 contador = 0;
     for (;;) {
-        const bool enTransaccion = abierta(gCnn) && gCnn.isInTransaction();
+        // A batch that begins a transaction of its own is part of the writer's transaction.
+        const bool dentro = enTransaccion() || contiene(SentenciaSQL, kBeginTran);
         qint32 propias = 0;
         qint32* afectadas = RecordsAffected ? RecordsAffected : &propias;
         const std::optional<ado::Error> fallo = ejecutar(SentenciaSQL, afectadas, LRCS);
         if (!fallo) {
             // A write that reached the disk: a full disk or a read-only database is over, and
             // will be told again should it come back.
-            if (!(abierta(gCnn) && gCnn.isInTransaction()) &&
+            if (!enTransaccion() &&
                 (*afectadas > 0 || contiene(SentenciaSQL, QStringLiteral("COMMIT"))))
                 escrituraCorrecta();
             return;
         }
+        interrumpirSiTransaccionPerdida(dentro);
         ado::Errors& lista = gCnn.Errors();
         if (contiene(SentenciaSQL, kTrans) || lista.Item(0).NativeError != ado::kLostLink)
             return;
         const QList<ado::Error> errores = copiaDe(lista);
-        if (recuperarConexion(contador) == TrasPerdida::Repetir && !enTransaccion)
+        if (recuperarConexion(contador) == TrasPerdida::Repetir && !dentro)
             continue;
         // Given up, or inside a transaction (never run again in autocommit on the new
         // session): the lost link stays in the list and the caller rolls back.

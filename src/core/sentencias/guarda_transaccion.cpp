@@ -36,7 +36,9 @@ void GuardaTransaccion::confirmar()
 
 void GuardaTransaccion::deshacer()
 {
-    db_.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    // A transaction already ended (a lost link, a deadlock victim) needs no statement.
+    if (vigente())
+        db_.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
 }
 
 } // namespace core

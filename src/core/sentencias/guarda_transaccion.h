@@ -24,7 +24,7 @@ class GuardaTransaccion
     // Commits. Its errors stay in the connection's list; a transaction still open after a failed
     // commit is rolled back when the guard goes.
     void confirmar();
-    // Rolls back now; a failure is ignored.
+    // Rolls back now, when the transaction is still open; a failure is ignored.
     void deshacer();
     // True while the transaction opened under the guard is still open. A lost link takes it
     // away, and so does a look-up that reconnected on its own: whatever a routine wrote after

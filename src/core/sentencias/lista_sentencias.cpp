@@ -65,7 +65,6 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
 
     DB_Dll& db = gDB();
     const QString script = QStringLiteral("BEGIN TRANSACTION ") + kCR + kCR + cuerpo + kCR;
-    GuardaTransaccion guarda(db);
     qint32 nativo = 0;
     QString texto;
     ErrorInfo primero; // the first error, as the one error path tells it
@@ -90,46 +89,70 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
         }
         lista.Clear();
     };
-    runSteps(
-        {
-            pasoDe([&] { Script = script; }),
-            pasoDe([&] {
-                QString enviado = script; // comes back changed
-                db.EjecutaConsultaSQL(enviado);
-            }),
-            pasoDe(leerErrores),
-            pasoDe(explicarErrores),
-            pasoDe([&] {
-                if (!Error) {
-                    // A COMMIT that fails wrote nothing: an error like any statement's.
-                    guarda.confirmar();
-                    leerErrores();
+    // The script is the whole transaction: one that a busy database ended is sent again whole
+    // when the operator chooses to wait.
+    bool terminado = false; // the last attempt ran to its end, not ended by a busy database
+    const auto enviar = [&] {
+        GuardaTransaccion guarda(db);
+        Error = false;
+        nativo = 0;
+        texto.clear();
+        primero = ErrorInfo();
+        terminado = false;
+        const bool completo = runSteps(
+            {
+                pasoDe([&] { Script = script; }),
+                pasoDe([&] {
+                    QString enviado = script; // comes back changed
+                    db.EjecutaConsultaSQL(enviado);
+                }),
+                pasoDe(leerErrores),
+                pasoDe(explicarErrores),
+                pasoDe([&] {
+                    if (!Error) {
+                        // A COMMIT that fails wrote nothing: an error like any statement's.
+                        guarda.confirmar();
+                        leerErrores();
+                        if (Error)
+                            explicarErrores();
+                    }
                     if (Error)
-                        explicarErrores();
-                }
-                if (Error)
-                    guarda.deshacer();
-            }),
-            pasoDe([&] {
-                // A busy database: the operator gave up its wait; the row would wait for the
-                // same lock and ask again. Its line goes to DMERR.LOG below.
-                if (Error && !esBaseOcupada(primero))
-                    GrabaErrorAuxErr(script, nombreProceso(), nativo, texto);
-            }),
-            pasoDe([&] {
-                if (!Error)
-                    return;
-                ErrorInfo aviso = primero;
-                aviso.description = texto;
-                if (MostrarAviso && !lang::Trim(texto).isEmpty())
-                    avisarError(aviso, kRutinaScript, ui::vbOKOnly + ui::vbCritical,
-                                kTituloAvisoScript);
-                else
-                    escribirLog(rutaLogPrograma(), kRutinaScript, texto, 0, aviso.original);
-            }),
-            pasoDe([&] { ErrorNativo = nativo; }),
-        },
-        reportar);
+                        guarda.deshacer();
+                }),
+                pasoDe([&] {
+                    // A busy database: the operator gave up its wait; the row would wait for the
+                    // same lock and ask again. Its line goes to DMERR.LOG below.
+                    if (Error && !esBaseOcupada(primero))
+                        GrabaErrorAuxErr(script, nombreProceso(), nativo, texto);
+                }),
+                pasoDe([&] {
+                    if (!Error)
+                        return;
+                    ErrorInfo aviso = primero;
+                    aviso.description = texto;
+                    if (MostrarAviso && !lang::Trim(texto).isEmpty())
+                        avisarError(aviso, kRutinaScript, ui::vbOKOnly + ui::vbCritical,
+                                    kTituloAvisoScript);
+                    else
+                        escribirLog(rutaLogPrograma(), kRutinaScript, texto, 0, aviso.original);
+                }),
+                pasoDe([&] { ErrorNativo = nativo; }),
+            },
+            reportar);
+        terminado = true;
+        return completo && !Error;
+    };
+    EscribirEnTransaccion(db, enviar);
+    if (terminado)
+        return;
+    // The operator stopped waiting for a busy database (the question said nothing was done, and
+    // was the telling): the busy error is the run's, and its line goes to DMERR.LOG; no error row,
+    // which would wait for the same lock.
+    leerErrores();
+    explicarErrores();
+    Error = true;
+    escribirLog(rutaLogPrograma(), kRutinaScript, texto, 0, primero.original);
+    ErrorNativo = nativo;
 }
 
 qint16 ErrorActualizarDatos(const ErrorInfo& Error, const QString& Campo)

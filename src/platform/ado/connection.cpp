@@ -3,11 +3,13 @@
 // Errors list.
 #include "platform/ado/connection.h"
 
+#include "platform/ado/connection_faults.h"
 #include "platform/ado/connection_text.h"
 #include "platform/ado/sqlite_rows.h"
 #include "platform/folders.h"
 #include "platform/install_settings.h"
 #include "platform/sqlite/page_plan.h"
+#include "platform/sqlite/rewrite.h"
 #include "platform/sqlite/sqlite_api.h"
 #include "platform/sqlite/tsql_functions.h"
 
@@ -176,6 +178,73 @@ QByteArray withoutComments(const QByteArray& text)
     return out;
 }
 
+// What a batch sent to a server does to the session's transaction count, read from its own
+// text: its BEGIN, COMMIT and ROLLBACK TRANSACTION statements in order. `unknown` when the text
+// cannot tell (a transaction statement under IF, a rollback to a savepoint, a procedure).
+struct TransactionEffect {
+    QList<sqlite::Step::Kind> steps;
+    bool unknown = false;
+    bool touches() const { return unknown || !steps.isEmpty(); }
+};
+
+bool effectOf(const QList<sqlite::Statement>& statements, TransactionEffect& effect,
+              bool conditional)
+{
+    for (const sqlite::Statement& s : statements) {
+        if (s.kind != sqlite::Statement::Plain) {
+            const bool branch = conditional || s.kind == sqlite::Statement::If;
+            if (!effectOf(s.then, effect, branch) || !effectOf(s.otherwise, effect, branch))
+                return false;
+            continue;
+        }
+        if (s.tokens.isEmpty())
+            continue;
+        const QString first = s.tokens[0].upper();
+        const QString second = s.tokens.size() > 1 ? s.tokens[1].upper() : QString();
+        const bool tranWord = second == u"TRAN" || second == u"TRANSACTION" || second == u"WORK";
+        std::optional<sqlite::Step::Kind> kind;
+        if (first == u"BEGIN" && (tranWord || second == u"DISTRIBUTED"))
+            kind = sqlite::Step::Begin;
+        else if (first == u"COMMIT")
+            kind = sqlite::Step::Commit;
+        else if (first == u"ROLLBACK")
+            kind = sqlite::Step::Rollback;
+        else if (first == u"SAVE")
+            continue;
+        const bool procedure =
+            (first == u"EXEC" || first == u"EXECUTE") &&
+            std::none_of(s.tokens.begin(), s.tokens.end(), [](const sqlite::Token& t) {
+                return t.text.compare(QLatin1String("sp_set_session_context"),
+                                      Qt::CaseInsensitive) == 0;
+            });
+        // ROLLBACK TRAN name may undo to a savepoint only; a procedure may do anything.
+        const qsizetype words = s.tokens.size() - (tranWord ? 2 : 1);
+        if (procedure || (kind && conditional) || (kind == sqlite::Step::Rollback && words > 0)) {
+            effect.unknown = true;
+            return false;
+        }
+        if (kind)
+            effect.steps.append(*kind);
+    }
+    return true;
+}
+
+TransactionEffect transactionEffectOf(const QString& text)
+{
+    static const QRegularExpression mentions(
+        R"(\b(TRAN|TRANSACTION|COMMIT|ROLLBACK|EXEC|EXECUTE)\b)",
+        QRegularExpression::CaseInsensitiveOption);
+    TransactionEffect effect;
+    if (!mentions.match(text).hasMatch())
+        return effect;
+    try {
+        effectOf(sqlite::splitBatch(sqlite::tokenize(text)), effect, false);
+    } catch (const std::exception&) {
+        effect.unknown = true;
+    }
+    return effect;
+}
+
 } // namespace
 
 int busyWaitSeconds()
@@ -203,9 +272,20 @@ QString tsqlExtensionPath()
     return QString::fromUtf8(STATION_TSQL_MODULE);
 }
 
+namespace faults
+{
+ConnectionFaults& faultsOf(Connection& connection)
+{
+    if (!connection.faults_)
+        connection.faults_ = std::make_unique<ConnectionFaults>();
+    return *connection.faults_;
+}
+} // namespace faults
+
 Connection::Connection()
 {
-    static int counter = 0;
+    // Connections are made on more than one thread (a test's server has its own).
+    static std::atomic<int> counter{0};
     dbName_ = QStringLiteral("ado.connection.%1").arg(++counter);
 }
 
@@ -272,10 +352,12 @@ void Connection::beginOperation()
     // An event handled while this connection waits for a lock cannot use it in the meantime.
     if (waitingForLock_)
         fail(busyError(source()));
-    if (lostLinks_ > 0 && lostLinksAfter_ > 0) {
-        --lostLinksAfter_;
-    } else if (lostLinks_ > 0) {
-        --lostLinks_;
+    if (!faults_)
+        return;
+    if (faults_->lostLinks > 0 && faults_->lostLinksAfter > 0) {
+        --faults_->lostLinksAfter;
+    } else if (faults_->lostLinks > 0) {
+        --faults_->lostLinks;
         loseLink();
         fail(lostLinkError(source()));
     }
@@ -293,6 +375,7 @@ void Connection::loseLink()
         }
     }
     tranCount_ = 0;
+    tranCountKnown_ = true; // a new session begins with none
 }
 
 void Connection::setConnectionString(const QString& text)
@@ -315,13 +398,15 @@ void Connection::Open(const QString& connectionString, const QString& userId,
         connectionString_ = connectionString;
     const QMap<QString, QString> keys = parseConnectionText(connectionString_);
     provider_ = keys.value("provider", "SQLOLEDB");
-    if (!openErrors_.isEmpty())
-        failOpen(openErrors_.takeFirst());
-    if (failedOpens_ > 0) {
-        --failedOpens_;
+    if (faults_ && !faults_->openErrors.isEmpty())
+        failOpen(faults_->openErrors.takeFirst());
+    if (faults_ && faults_->failedOpens > 0) {
+        --faults_->failedOpens;
         failOpen(kCannotConnect, "Server does not exist or access denied.");
     }
     tranCount_ = 0;
+    tranCountKnown_ = true;
+    xactAbort_ = false;
     const QString server = keys.value("server", keys.value("data source"));
     static const QRegularExpression embeddedServer(R"(^sqlite(-odbc)?(?::(.*))?$)",
                                                    QRegularExpression::CaseInsensitiveOption);
@@ -456,27 +541,43 @@ bool Connection::isBusyFailure(const EngineFailure& failure) const
 // returned at once.
 bool Connection::runWaiting(const QString& sql, QueryResult* result, long* affected,
                             EngineFailure& failure, bool mayAskAgain,
-                            const QList<sqlite::Parameter>* values)
+                            const QList<sqlite::Parameter>* values, bool beginsTransaction)
 {
     for (;;) {
         const QueryResult before = result ? *result : QueryResult();
-        if (!statementErrors_.isEmpty()) {
-            const long native = statementErrors_.takeFirst();
+        if (faults_ && !faults_->statementErrors.isEmpty()) {
+            const long native = faults_->statementErrors.takeFirst();
             failure =
                 EngineFailure{QStringLiteral("tsql:%1:injected").arg(native), "HY000", native, -1};
         } else if (runStatement(sql, result, affected, failure, values)) {
             return true;
         }
-        // A server's lock time-out cancels the statement alone; a deadlock victim's whole
-        // transaction is gone, so within one nothing runs again.
-        const bool transactionLost =
-            !embedded() && failure.native == kDeadlockVictim && tranCount_ > 0;
-        if (!mayAskAgain || transactionLost || waitingForLock_ || !isBusyFailure(failure) ||
-            !busyPrompt_ || !busyPrompt_())
+        if (!isBusyFailure(failure))
+            return false;
+        // Within a transaction a busy database fails the whole transaction: a deadlock victim's
+        // is already gone, and a statement that timed out is never run again alone, after its
+        // transaction's earlier statements. The writer runs it again from its BEGIN.
+        if (beginsTransaction || transactionCount() > 0) {
+            endTransactionAfterBusy(failure);
+            return false;
+        }
+        if (!mayAskAgain || waitingForLock_ || !busyPrompt_ || !busyPrompt_())
             return false;
         if (result)
             *result = before;
     }
+}
+
+// Ends the open transaction after a busy failure inside it: nothing of it stays written.
+void Connection::endTransactionAfterBusy(const EngineFailure& failure)
+{
+    EngineFailure ignored;
+    if (embedded())
+        runStatement("ROLLBACK", nullptr, nullptr, ignored);
+    else if (failure.native != kDeadlockVictim) // the server rolled the victim's back itself
+        runStatement("ROLLBACK TRANSACTION", nullptr, nullptr, ignored);
+    tranCount_ = 0;
+    tranCountKnown_ = true;
 }
 
 // The Access engine's own number travels as the SQL state, as Jet reports its errors.
@@ -725,29 +826,43 @@ bool Connection::runOdbcStatement(const QString& sql, QueryResult* result, long*
         failure = odbcFailure(query);
         return false;
     }
-    if (query.isSelect()) {
-        if (result && !result->returnsRows()) {
-            const QSqlRecord record = query.record();
-            const QStringList declared = declaredTypesOf(sql);
-            for (int c = 0; c < record.count(); ++c) {
-                const QString type = declared.value(c);
-                result->columns.append(
-                    {record.fieldName(c), type.isEmpty() ? declaredTypeOf(record.field(c)) : type});
+    // A server answers each statement of a batch in turn (its rows, its count or its error):
+    // the reply is read to its end, so that an error of a later statement is not missed.
+    const bool server = engine_ == Engine::SqlServer;
+    for (;;) {
+        if (query.isSelect()) {
+            if (result && !result->returnsRows()) {
+                const QSqlRecord record = query.record();
+                const QStringList declared = declaredTypesOf(sql);
+                for (int c = 0; c < record.count(); ++c) {
+                    const QString type = declared.value(c);
+                    result->columns.append(
+                        {record.fieldName(c),
+                         type.isEmpty() ? declaredTypeOf(record.field(c)) : type});
+                }
+                while (query.next()) {
+                    QList<QVariant> row;
+                    row.reserve(record.count());
+                    for (int c = 0; c < record.count(); ++c)
+                        row.append(query.isNull(c) ? QVariant() : storedForm(query.value(c)));
+                    result->rows.append(row);
+                }
+                if (query.lastError().isValid()) {
+                    failure = odbcFailure(query);
+                    return false;
+                }
             }
-            while (query.next()) {
-                QList<QVariant> row;
-                row.reserve(record.count());
-                for (int c = 0; c < record.count(); ++c)
-                    row.append(query.isNull(c) ? QVariant() : storedForm(query.value(c)));
-                result->rows.append(row);
-            }
-            if (query.lastError().isValid()) {
-                failure = odbcFailure(query);
-                return false;
-            }
+        } else if (affected && (server ? query.numRowsAffected() >= 0 : changesRows(sql))) {
+            *affected = query.numRowsAffected();
         }
-    } else if (affected && changesRows(sql)) {
-        *affected = query.numRowsAffected();
+        if (!server)
+            return true;
+        if (!query.nextResult())
+            break;
+    }
+    if (query.lastError().isValid()) {
+        failure = odbcFailure(query);
+        return false;
     }
     return true;
 }
@@ -819,7 +934,7 @@ void Connection::refineUniqueError(Error& error, const QString& message)
             .arg(table);
 }
 
-void Connection::failStatement(const EngineFailure& failure)
+Error Connection::statementError(const EngineFailure& failure)
 {
     Error error =
         errorForStatement(failure, embedded() ? Dialect::SqliteEngine : Dialect::Server, source());
@@ -834,14 +949,49 @@ void Connection::failStatement(const EngineFailure& failure)
     }
     if (error.NativeError == kLostLink)
         loseLink();
-    // The server rolled the deadlock victim's transaction back.
-    if (!embedded() && error.NativeError == kDeadlockVictim)
+    // Errors that tell the session's transaction count: the deadlock victim's transaction and an
+    // uncommittable one were rolled back; a COMMIT or ROLLBACK without a BEGIN met none.
+    if (!embedded() &&
+        (error.NativeError == kDeadlockVictim || error.NativeError == 3998 ||
+         error.NativeError == kNoBeginForCommit || error.NativeError == kNoBeginForRollback)) {
         tranCount_ = 0;
+        tranCountKnown_ = true;
+    }
+    // With SET XACT_ABORT ON any error rolls the transaction back.
+    if (embedded() && xactAbort_ && tranCount_ > 0) {
+        EngineFailure ignored;
+        runStatement("ROLLBACK", nullptr, nullptr, ignored);
+        tranCount_ = 0;
+    }
     // A failure SQLite answers by rolling the whole transaction back ends SQL Server's count too.
     if (sqlite3* handle = sqliteHandle();
         handle && tranCount_ > 0 && sqlite3_get_autocommit(handle))
         tranCount_ = 0;
-    fail(error);
+    return error;
+}
+
+void Connection::failStatement(const EngineFailure& failure)
+{
+    fail(statementError(failure));
+}
+
+// An error that ends only its statement, as SQL Server's do with XACT_ABORT OFF: the batch runs
+// on with the next statement and the error is reported when it ends. Any other error ends the
+// batch.
+bool Connection::endsStatementOnly(const Error& error) const
+{
+    if (xactAbort_)
+        return false;
+    switch (error.NativeError) {
+    case kDuplicateKey:
+    case kDuplicateUniqueIndex:
+    case kConstraint:
+    case kNotNull:
+    case kTruncation:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool Connection::runTransactionStatement(const QString& sql, bool failOnError)
@@ -873,6 +1023,10 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
                           const QList<sqlite::Parameter>* values)
 {
     for (const sqlite::Step& step : steps) {
+        // After a statement-terminating error the rest of that statement's steps are skipped.
+        if (skipStatement_ && !step.startsStatement)
+            continue;
+        skipStatement_ = false;
         switch (step.kind) {
         case sqlite::Step::Sql: {
             EngineFailure failure;
@@ -883,8 +1037,14 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
                 if (outcome == KeysetPages::Outcome::Done)
                     break;
             }
-            if (!runWaiting(step.sql, &result, &affected, failure, true, values))
-                failStatement(failure);
+            if (!runWaiting(step.sql, &result, &affected, failure, true, values)) {
+                const Error error = statementError(failure);
+                if (!terminated_ || !endsStatementOnly(error))
+                    fail(error);
+                errors_.Add(error);
+                terminated_->append(error);
+                skipStatement_ = true;
+            }
             break;
         }
         case sqlite::Step::Begin:
@@ -928,6 +1088,26 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
     }
 }
 
+// Runs a batch's steps; an error that ended only its statement is raised once the batch has
+// run, the first of them (every one is in Errors()).
+void Connection::runBatch(const QList<sqlite::Step>& steps, QueryResult& result, long& affected,
+                          const QList<sqlite::Parameter>* values)
+{
+    // An event handled during a lock wait may run a batch of its own: this one's state is kept.
+    QList<Error> terminated;
+    QList<Error>* const outer = terminated_;
+    const bool outerSkip = skipStatement_;
+    terminated_ = &terminated;
+    skipStatement_ = false;
+    const auto restore = qScopeGuard([&] {
+        terminated_ = outer;
+        skipStatement_ = outerSkip;
+    });
+    runSteps(steps, result, affected, values);
+    if (!terminated.isEmpty())
+        throw ComError(terminated.first());
+}
+
 QueryResult Connection::executeSteps(const QList<sqlite::Step>& steps, long* recordsAffected)
 {
     requireOpen();
@@ -936,7 +1116,7 @@ QueryResult Connection::executeSteps(const QList<sqlite::Step>& steps, long* rec
     long affected = -1;
     // Steps come untranslated here (schema scripts): any of them may change a table.
     forgetSchema();
-    runSteps(steps, result, affected);
+    runBatch(steps, result, affected);
     if (recordsAffected)
         *recordsAffected = affected;
     return result;
@@ -947,7 +1127,7 @@ QueryResult Connection::continueSteps(const QList<sqlite::Step>& steps)
     requireOpen();
     QueryResult result;
     long affected = -1;
-    runSteps(steps, result, affected);
+    runBatch(steps, result, affected);
     return result;
 }
 
@@ -1023,15 +1203,49 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
             forgetSchema();
         if (translation.updlock && tranCount_ > 0)
             takeWriteLock();
-        runSteps(translation.steps, result, affected, &translation.parameters);
+        noteSessionOptions(commandText);
+        runBatch(translation.steps, result, affected, &translation.parameters);
     } else {
+        // The session's transaction count follows what this batch does to it, so that it is
+        // never asked of the server while the batches tell it.
+        const TransactionEffect effect =
+            engine_ == Engine::SqlServer ? transactionEffectOf(commandText) : TransactionEffect{};
         EngineFailure failure;
-        if (!runWaiting(commandText, &result, &affected, failure))
+        if (!runWaiting(commandText, &result, &affected, failure, true, nullptr,
+                        effect.touches())) {
+            // Which of its statements ran is not known: the count is asked when next needed,
+            // unless the error itself tells it (failStatement).
+            if (effect.touches() || xactAbort_)
+                tranCountKnown_ = false;
             failStatement(failure);
+        }
+        if (effect.unknown)
+            tranCountKnown_ = false;
+        for (const sqlite::Step::Kind kind : effect.steps) {
+            if (kind == sqlite::Step::Begin)
+                ++tranCount_;
+            else if (kind == sqlite::Step::Commit)
+                tranCount_ = std::max(0, tranCount_ - 1);
+            else
+                tranCount_ = 0;
+        }
+        noteSessionOptions(commandText);
     }
     if (recordsAffected)
         *recordsAffected = affected;
     return result;
+}
+
+// SET XACT_ABORT ON lasts for the session: an error then rolls the transaction back.
+void Connection::noteSessionOptions(const QString& commandText)
+{
+    if (!commandText.contains(QLatin1String("XACT_ABORT"), Qt::CaseInsensitive))
+        return;
+    static const QRegularExpression xactAbort(R"(\bXACT_ABORT\s+(ON|OFF)\b)",
+                                              QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatchIterator it = xactAbort.globalMatch(commandText);
+    while (it.hasNext())
+        xactAbort_ = it.next().captured(1).compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
 }
 
 long Connection::BeginTrans()
@@ -1082,10 +1296,12 @@ void Connection::transactionCall(sqlite::Step::Kind kind)
 
 int Connection::transactionCount()
 {
-    if (engine_ == Engine::SqlServer) {
+    if (engine_ == Engine::SqlServer && !tranCountKnown_) {
         const auto rows = rowsOf("SELECT @@TRANCOUNT");
-        if (!rows.isEmpty() && !rows[0].isEmpty())
-            return rows[0][0].toInt();
+        if (!rows.isEmpty() && !rows[0].isEmpty()) {
+            tranCount_ = rows[0][0].toInt();
+            tranCountKnown_ = true;
+        }
     }
     return tranCount_;
 }
@@ -1106,6 +1322,10 @@ QStringList Connection::tableNames()
     if (embedded()) {
         for (const auto& row : rowsOf("SELECT name FROM sqlite_master WHERE type IN ('table', "
                                       "'view') AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"))
+            names.append(row.value(0).toString());
+    } else if (engine_ == Engine::SqlServer) {
+        // A statement, not the driver's catalogue call: one round trip, in the server's answer.
+        for (const auto& row : rowsOf("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES"))
             names.append(row.value(0).toString());
     } else {
         names = db_.tables(QSql::Tables) + db_.tables(QSql::Views);
@@ -1133,6 +1353,19 @@ QList<Column> Connection::columnsOf(const QString& table)
         // cid, name, type, notnull, default, pk
         for (const auto& row : rowsOf("PRAGMA table_info(" + quotedIdentifier(table) + ")"))
             columns.append({row.value(1).toString(), row.value(2).toString()});
+    } else if (engine_ == Engine::SqlServer) {
+        for (const auto& row :
+             rowsOf("SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH FROM "
+                    "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = N'" +
+                    QString(table).replace(u'\'', QStringLiteral("''")) +
+                    "' ORDER BY ORDINAL_POSITION")) {
+            QString type = row.value(1).toString();
+            if (!row.value(2).isNull())
+                type += row.value(2).toLongLong() < 0
+                            ? QStringLiteral("(max)")
+                            : QStringLiteral("(%1)").arg(row.value(2).toLongLong());
+            columns.append({row.value(0).toString(), type});
+        }
     } else {
         const QSqlRecord record = db_.record(table);
         for (int c = 0; c < record.count(); ++c)

@@ -21,12 +21,20 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace ado
 {
+
+class Connection;
+namespace faults
+{
+struct ConnectionFaults;
+ConnectionFaults& faultsOf(Connection& connection);
+} // namespace faults
 
 enum ObjectStateEnum : long { adStateClosed = 0, adStateOpen = 1 };
 
@@ -128,7 +136,10 @@ class Connection
     long BeginTrans();
     void CommitTrans();
     void RollbackTrans();
-    // @@TRANCOUNT: BEGINs not yet committed (0 outside a transaction).
+    // @@TRANCOUNT: BEGINs not yet committed (0 outside a transaction). On a server it is
+    // followed from what this connection sent (BEGIN, COMMIT and ROLLBACK TRANSACTION in its
+    // batches, its transaction calls) and from the errors that end a transaction (a deadlock
+    // victim); the server is asked only after a batch that left it in doubt.
     int transactionCount();
     bool isInTransaction() { return transactionCount() > 0; }
 
@@ -149,23 +160,6 @@ class Connection
     // statement's columns under one generation holds while it stays.
     quint64 schemaGeneration() const { return schemaGeneration_; }
 
-    // Fault injection for tests: the next `operations` statements or transaction calls fail as a
-    // lost link (an open transaction is lost with it), once `after` operations have passed; the
-    // next `opens` Open calls fail to connect.
-    void injectLostLink(int operations, int after = 0)
-    {
-        lostLinks_ = operations;
-        lostLinksAfter_ = after;
-    }
-    // Lost links injected and not yet met (a writer that ended before its position leaves one).
-    int pendingLostLinks() const { return lostLinks_; }
-    void injectFailedReopens(int opens) { failedOpens_ = opens; }
-    // The next Open calls fail with these errors, one each, in order (left in Errors()).
-    void injectOpenErrors(const QList<Error>& errors) { openErrors_ = errors; }
-    // The next statements fail with these native errors, one each, as the engine reports them
-    // (a server's lock time-out 1222, its deadlock victim 1205).
-    void injectStatementErrors(const QList<long>& natives) { statementErrors_ = natives; }
-
   private:
     void openEmbedded(const QMap<QString, QString>& keys, const QString& folder, bool viaOdbc);
     void openServer(const QMap<QString, QString>& keys, bool oracle, const QString& user,
@@ -182,8 +176,11 @@ class Connection
     // `values`: bound to the statement's ?N (the embedded engine only).
     bool runStatement(const QString& sql, QueryResult* result, long* affected,
                       EngineFailure& failure, const QList<sqlite::Parameter>* values = nullptr);
+    // `beginsTransaction`: the batch holds transaction statements of its own, so a busy failure
+    // ends whatever transaction it left open, as one met inside a transaction does.
     bool runWaiting(const QString& sql, QueryResult* result, long* affected, EngineFailure& failure,
-                    bool mayAskAgain = true, const QList<sqlite::Parameter>* values = nullptr);
+                    bool mayAskAgain = true, const QList<sqlite::Parameter>* values = nullptr,
+                    bool beginsTransaction = false);
     bool isBusyFailure(const EngineFailure& failure) const;
     static int busyWait(void* self, int count);
     int lockWaitMs() const;
@@ -201,8 +198,14 @@ class Connection
     void takeWriteLock();
     void transactionCall(sqlite::Step::Kind kind);
     [[noreturn]] void failStatement(const EngineFailure& failure);
+    Error statementError(const EngineFailure& failure);
+    bool endsStatementOnly(const Error& error) const;
+    void runBatch(const QList<sqlite::Step>& steps, QueryResult& result, long& affected,
+                  const QList<sqlite::Parameter>* values = nullptr);
     void refineUniqueError(Error& error, const QString& message);
     void loseLink();
+    void noteSessionOptions(const QString& commandText);
+    void endTransactionAfterBusy(const EngineFailure& failure);
     QList<QList<QVariant>> rowsOf(const QString& sql);
     QString source() const;
     sqlite3* sqliteHandle() const;
@@ -224,11 +227,15 @@ class Connection
     long cursorLocation_ = 2;
     bool createDatabase_ = false;
     int tranCount_ = 0;
-    int lostLinks_ = 0;
-    int lostLinksAfter_ = 0;
-    int failedOpens_ = 0;
-    QList<Error> openErrors_;
-    QList<long> statementErrors_;
+    // On a server: whether tranCount_ is the session's count, followed from the batches and
+    // transaction calls sent and the errors they met; false once a batch left it in doubt.
+    bool tranCountKnown_ = true;
+    bool xactAbort_ = false;     // the session runs with SET XACT_ABORT ON
+    bool skipStatement_ = false; // a statement-terminating error: its remaining steps skipped
+    QList<Error>* terminated_ = nullptr; // the batch's statement-terminating errors, while it runs
+    // The faults a test installed (connection_faults.h); none in the program.
+    std::unique_ptr<faults::ConnectionFaults> faults_;
+    friend faults::ConnectionFaults& faults::faultsOf(Connection& connection);
     BusyPrompt busyPrompt_;
     QElapsedTimer busySince_;
     int busyLimitMs_ = 0;

@@ -77,7 +77,10 @@ QList<FieldInfo> describeColumns(Connection& connection, const SelectShape& shap
         }
         return cache.value(key);
     };
-    auto declared = declaredTypesOf(shape, lookup);
+    // A server describes its result columns itself: asking it for a table's columns as well
+    // would cost a round trip for every recordset opened.
+    auto declared = connection.engine() == Engine::SqlServer ? std::optional<QStringList>()
+                                                             : declaredTypesOf(shape, lookup);
     if (declared && declared->size() != result.columns.size())
         declared.reset();
     QList<FieldInfo> fields;

@@ -35,6 +35,9 @@ struct Step {
     Kind kind = Sql;
     QString sql;
     bool immediate = false;
+    // The first step of a SQL Server statement: after an error that ends only its statement
+    // (a duplicate key, with XACT_ABORT OFF) the batch runs on from the next such step.
+    bool startsStatement = false;
     QList<Step> then;
     QList<Step> otherwise;
     // A grid's page statement (Sql steps only): the same rows as `sql`, which an engine may

@@ -71,6 +71,7 @@ const FunctionRule rules[] = {
     {"TSQL_TOP_PERCENT", "tsql_top_percent", F::Same, 2, 2},
     {"TSQL_DIVIDE", "tsql_divide", F::Same, 2, 2},
     {"TSQL_MODULO", "tsql_modulo", F::Same, 2, 2},
+    {"TSQL_ARITH", "tsql_arith", F::Same, 4, 4},
     {"TSQL_SET_SESSION_CONTEXT", "tsql_set_session_context", F::Same, 2, 2},
     {"LAST_INSERT_ROWID", "last_insert_rowid", F::Same, 0, 0},
     {"CHANGES", "changes", F::Same, 0, 0},

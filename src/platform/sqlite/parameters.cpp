@@ -150,6 +150,41 @@ Tokens withParameters(const Parameterized& p)
     return tokens;
 }
 
+namespace
+{
+// A number's spelling rounded half away from zero to `decimals`, on its digits (no binary
+// error): 10.555 at two decimals is 10.56, -0.125 is -0.13.
+QString roundedSpelling(const QString& number, int decimals)
+{
+    const qsizetype dot = number.indexOf(u'.');
+    if (dot < 0 || number.contains(u'e', Qt::CaseInsensitive) ||
+        number.size() - dot - 1 <= decimals)
+        return number;
+    const bool negative = number.startsWith(u'-');
+    QString digits = number.mid(negative || number.startsWith(u'+') ? 1 : 0);
+    const qsizetype point = digits.indexOf(u'.');
+    const bool up = digits[point + 1 + decimals] >= u'5';
+    digits = digits.left(point + 1 + decimals);
+    if (decimals == 0)
+        digits.chop(1);
+    for (qsizetype i = digits.size() - 1; up && i >= 0; --i) {
+        if (digits[i] == u'.')
+            continue;
+        if (digits[i] == u'9') {
+            digits[i] = u'0';
+            if (i == 0)
+                digits.prepend(u'1');
+            continue;
+        }
+        digits[i] = QChar(digits[i].unicode() + 1);
+        break;
+    }
+    if (digits.isEmpty() || digits.startsWith(u'.'))
+        digits.prepend(u'0');
+    return negative ? u'-' + digits : digits;
+}
+} // namespace
+
 bool bindValues(const QList<ValueSlot>& valueSlots, const Parameterized& p, QList<Parameter>& out)
 {
     out.clear();
@@ -168,6 +203,8 @@ bool bindValues(const QList<ValueSlot>& valueSlots, const Parameterized& p, QLis
             bound.text = iso.toUtf8();
         } else if (s.fit == ValueSlot::Padded && text.size() < s.width) {
             bound.text = text.leftJustified(s.width, u' ').toUtf8();
+        } else if (s.fit == ValueSlot::Scaled) {
+            bound.text = roundedSpelling(text, s.width).toUtf8();
         } else {
             bound.text = text.toUtf8();
         }

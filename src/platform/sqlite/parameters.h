@@ -18,6 +18,7 @@ struct ValueSlot {
         AsWritten, // bound as the literal reads
         Date,      // a date text: bound in the stored form
         Padded,    // a char(n) text: bound blank-padded to `width`
+        Scaled,    // a real into a decimal column: bound rounded to `width` decimals
     };
     Parameter::Kind kind = Parameter::Text;
     Fit fit = AsWritten;

@@ -111,14 +111,30 @@ struct Scope {
 };
 Scope scopeOf(const Nodes& level, const Scope* outer);
 
+// "+", "-", "*", "/" or "%".
+bool isArithmetic(const Node& n);
+// One operand of an arithmetic operator: a literal, @variable, (group), CASE, column (q.col) or
+// call (name(args)). Index past the operand starting at `k`, or `k` when there is none.
+int operandEnd(const Nodes& level, int k);
+
+// Decimal and money arithmetic at one level: "a op b" whose operands are numbers, one of them
+// decimal or money as far as the translator knows, becomes tsql_arith('op', a, b, scale) with
+// the scale of SQL Server's answer (rewrite_decimal.cpp).
+void rewriteDecimalArithmetic(Nodes& level, Context& cx, const Scope& scope);
+// The decimal or money type SQL Server gives an arithmetic expression ("decimal(8,6)",
+// "money"); "" when it is none or not known.
+QString arithmeticType(const Nodes& e, Context& cx, const Scope& scope);
+
 // Functions, @variables, "+", CONVERT/CAST, COLLATE, and the date and number literals that meet
 // columns, over a whole expression tree.
 void rewriteExpressions(Nodes& level, Context& cx, const Scope* outer);
 // One value meeting a column of `declaredType`: date texts become ISO text, char(n) texts are
-// blank-padded. A value taken out of the batch (a Parameter) has its slot in `valueSlots` told
-// how, to be done when it is bound.
+// blank-padded, a number or expression written into a decimal, numeric or money column is
+// rounded to the column's scale (unless `rounded` is false: a column's DEFAULT stays constant). A
+// value taken out of the batch (a Parameter) has its slot in `valueSlots` told how, to be done when
+// it is bound.
 void fitValueToColumn(Nodes& value, const QString& declaredType,
-                      QList<ValueSlot>* valueSlots = nullptr);
+                      QList<ValueSlot>* valueSlots = nullptr, bool rounded = true);
 
 // Date texts as SQL Server reads them ('dd/mm/yyyy', 'dd/mm/yy', each with 'hh:mm[:ss]',
 // 'yyyymmdd [hh:mm:ss]', ISO) → "yyyy-mm-dd hh:mm:ss"; empty when the text is no date.

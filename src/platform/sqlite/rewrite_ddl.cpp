@@ -113,7 +113,7 @@ ColumnDef readColumn(const Nodes& def, Context& cx)
                 value.append(def[i++]);
             else if (value[0].isName() && i < def.size() && def[i].kind == Node::Group)
                 value.append(def[i++]); // DEFAULT getdate()
-            fitValueToColumn(value, c.declared);
+            fitValueToColumn(value, c.declared, nullptr, false);
             c.hasDefault = true;
             c.attributes.append(Node::word(QStringLiteral("DEFAULT")));
             c.attributes.append(Node::group(expressionNodes(value, cx)));

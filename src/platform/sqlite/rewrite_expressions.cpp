@@ -220,6 +220,54 @@ Node convertedValue(const Node& literal, const QString& type)
     return Node::group({call[0], call[1]}); // one node
 }
 
+// The scale of a decimal, numeric or money column; -1 for any other type.
+int decimalScale(const QString& declaredType)
+{
+    static const QRegularExpression decimal(
+        QStringLiteral(
+            R"(^\s*(decimal|numeric|money|smallmoney)\s*(?:\(\s*\d+\s*(?:,\s*(\d+)\s*)?\))?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = decimal.match(declaredType);
+    if (!m.hasMatch())
+        return -1;
+    if (m.captured(1).endsWith(QLatin1String("money"), Qt::CaseInsensitive))
+        return 4;
+    return m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+}
+
+// Whether a value written into a column of that scale needs rounding: a number with more
+// decimals, a real taken out of the batch, any expression; never a text (converted as such), a
+// whole number, NULL or DEFAULT.
+bool roundsOnWrite(const Nodes& value, int scale)
+{
+    if (value.isEmpty())
+        return false;
+    if (value.size() > 1)
+        return true;
+    const Node& n = value[0];
+    if (n.kind == Node::Group)
+        return roundsOnWrite(n.kids, scale);
+    if (n.kind != Node::Leaf)
+        return true;
+    switch (n.tok.kind) {
+    case Token::Number: {
+        const qsizetype dot = n.tok.text.indexOf(u'.');
+        return n.tok.text.contains(u'e', Qt::CaseInsensitive) ||
+               (dot >= 0 && n.tok.text.size() - dot - 1 > scale);
+    }
+    case Token::Parameter:
+        return n.tok.text.startsWith(QLatin1String("CAST")); // a real's
+    case Token::Variable:
+        return true;
+    case Token::Word:
+        return !n.tok.keyword;
+    case Token::Name:
+        return true;
+    default:
+        return false;
+    }
+}
+
 Node dateValue(const Node& literal)
 {
     QString iso = isoDate(literal.tok.text);
@@ -230,8 +278,49 @@ Node dateValue(const Node& literal)
 
 } // namespace
 
-void fitValueToColumn(Nodes& value, const QString& declaredType, QList<ValueSlot>* valueSlots)
+bool isArithmetic(const Node& n)
 {
+    return n.isOp("+") || n.isOp("-") || n.isOp("*") || n.isOp("/") || n.isOp("%");
+}
+
+int operandEnd(const Nodes& level, int k)
+{
+    if (k >= level.size())
+        return k;
+    const Node& n = level[k];
+    if (n.kind != Node::Leaf)
+        return k + 1;
+    if (n.tok.kind == Token::Operator)
+        return n.isOp("-") || n.isOp("+") ? operandEnd(level, k + 1) : k;
+    if (n.tok.kind == Token::Word && n.tok.keyword && !n.is("NULL"))
+        return k;
+    int e = k + 1;
+    while (e + 1 < level.size() && level[e].isOp(".") && level[e + 1].isName())
+        e += 2;
+    if (n.isName() && e < level.size() && level[e].kind == Node::Group)
+        ++e;
+    return e;
+}
+
+void fitValueToColumn(Nodes& value, const QString& declaredType, QList<ValueSlot>* valueSlots,
+                      bool rounded)
+{
+    if (const int scale = decimalScale(declaredType);
+        rounded && scale >= 0 && roundsOnWrite(value, scale)) {
+        // A value written into decimal(p,s), numeric or money is rounded to the column's scale,
+        // as SQL Server stores it; a parameter is rounded when it is bound.
+        if (value[0].tok.kind == Token::Parameter && valueSlots) {
+            ValueSlot& slot = (*valueSlots)[value[0].tok.value];
+            slot.fit = ValueSlot::Scaled;
+            slot.width = scale;
+        } else {
+            Nodes call =
+                callNodes(QStringLiteral("tsql_convert"),
+                          Nodes{Node::text(declaredType), Node::op(QStringLiteral(","))} + value);
+            value = Nodes{Node::group({call[0], call[1]})};
+        }
+        return;
+    }
     if (value.size() != 1 || value[0].kind != Node::Leaf)
         return;
     ValueSlot* slot = nullptr;
@@ -285,11 +374,6 @@ bool isBoundary(const Node& n)
     if (n.tok.kind == Token::Operator)
         return isComparison(n) || n.isOp(",") || n.isOp(";");
     return false;
-}
-
-bool isArithmetic(const Node& n)
-{
-    return n.isOp("+") || n.isOp("-") || n.isOp("*") || n.isOp("/") || n.isOp("%");
 }
 
 struct Operand {
@@ -414,27 +498,6 @@ void rewritePlus(Nodes& level, Context& cx, const Scope& scope)
         Nodes folded = foldPlus(level, from, to, cx, scope);
         level = level.mid(0, from) + folded + level.mid(to);
     }
-}
-
-// One operand of an arithmetic operator: a literal, @variable, (group), CASE, column (q.col) or
-// call (name(args)). Index past the operand starting at `k`, or `k` when there is none.
-int operandEnd(const Nodes& level, int k)
-{
-    if (k >= level.size())
-        return k;
-    const Node& n = level[k];
-    if (n.kind != Node::Leaf)
-        return k + 1;
-    if (n.tok.kind == Token::Operator)
-        return n.isOp("-") || n.isOp("+") ? operandEnd(level, k + 1) : k;
-    if (n.tok.kind == Token::Word && n.tok.keyword && !n.is("NULL"))
-        return k;
-    int e = k + 1;
-    while (e + 1 < level.size() && level[e].isOp(".") && level[e + 1].isName())
-        e += 2;
-    if (n.isName() && e < level.size() && level[e].kind == Node::Group)
-        ++e;
-    return e;
 }
 
 // Index of the first node of the operand ending at `last`.
@@ -727,6 +790,8 @@ QString declaredTypeOf(const Nodes& e, Context& cx, const Scope& scope)
     if (e.size() == 2 && e[1].kind == Node::Group &&
         (e[0].tok.upper() == QLatin1String("MAX") || e[0].tok.upper() == QLatin1String("MIN")))
         return declaredTypeOf(e[1].kids, cx, scope);
+    if (const QString arithmetic = arithmeticType(e, cx, scope); !arithmetic.isEmpty())
+        return arithmetic;
     int first = 0;
     const QString type = columnTypeAt(e, int(e.size()) - 1, first, cx, scope);
     if (first != 0)
@@ -776,6 +841,7 @@ bool startsTableReference(const Node& prev)
 void rewriteExpressions(Nodes& level, Context& cx, const Scope* outer)
 {
     Scope scope = scopeOf(level, outer);
+    rewriteDecimalArithmetic(level, cx, scope);
     for (int i = 0; i < level.size(); ++i) {
         Node& n = level[i];
         if (n.kind == Node::Leaf && n.tok.kind == Token::Variable) {

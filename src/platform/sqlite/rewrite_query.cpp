@@ -50,11 +50,13 @@ namespace
 // The INFORMATION_SCHEMA views that existence checks read, over SQLite's catalogue. Names
 // compare as SQL Server compares them (case ignored).
 const char* const kTablesView =
-    "(SELECT 'dbo' AS TABLE_SCHEMA, m.name COLLATE DATABASE_DEFAULT AS TABLE_NAME, CASE m.type "
-    "WHEN 'view' THEN 'VIEW' ELSE 'BASE TABLE' END AS TABLE_TYPE FROM sqlite_master m WHERE "
+    "(SELECT NULL AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA, m.name COLLATE DATABASE_DEFAULT AS "
+    "TABLE_NAME, CASE m.type WHEN 'view' THEN 'VIEW' ELSE 'BASE TABLE' END AS TABLE_TYPE FROM "
+    "sqlite_master m WHERE "
     "m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite[_]%')";
 const char* const kColumnsView =
-    "(SELECT 'dbo' AS TABLE_SCHEMA, m.name COLLATE DATABASE_DEFAULT AS TABLE_NAME, c.name "
+    "(SELECT NULL AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA, m.name COLLATE DATABASE_DEFAULT AS "
+    "TABLE_NAME, c.name "
     "COLLATE DATABASE_DEFAULT AS COLUMN_NAME, c.cid + 1 AS ORDINAL_POSITION, c.dflt_value AS "
     "COLUMN_DEFAULT, CASE WHEN c.[notnull] = 1 OR c.pk = 1 THEN 'NO' ELSE 'YES' END AS "
     "IS_NULLABLE, CASE WHEN c.type = 'INTEGER' THEN 'int' WHEN CHARINDEX('(', c.type) > 0 THEN "

@@ -289,19 +289,22 @@ QList<Step> ifSteps(const Statement& s, Context& cx)
 
 QList<Step> statementSteps(const Statement& s, Context& cx)
 {
+    QList<Step> steps;
     switch (s.kind) {
     case Statement::If:
-        return ifSteps(s, cx);
-    case Statement::Block: {
-        QList<Step> steps;
+        steps = ifSteps(s, cx);
+        break;
+    case Statement::Block:
         for (const Statement& t : s.then)
             steps += statementSteps(t, cx);
         return steps;
-    }
     case Statement::Plain:
+        steps = plainSteps(s, cx);
         break;
     }
-    return plainSteps(s, cx);
+    if (!steps.isEmpty())
+        steps.first().startsStatement = true;
+    return steps;
 }
 
 void markImmediate(QList<Step>& steps)

@@ -10,8 +10,9 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
-#include <charconv>
 #include <algorithm>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <variant>
@@ -458,6 +459,56 @@ void fnModulo(sqlite3_context* ctx, int, sqlite3_value** a)
     divideOrModulo(ctx, a, true);
 }
 
+// The decimal quotient cut (not rounded) to `decimals`, as SQL Server's decimal division
+// gives it; a quotient a few units of the last binary digit under a whole step (0.3 / 0.1) is
+// that step.
+double truncatedTo(double v, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = v * scale;
+    const double nearest = std::round(scaled);
+    if (std::fabs(scaled - nearest) <= 8 * DBL_EPSILON * std::max(1.0, std::fabs(scaled)))
+        return nearest / scale;
+    return std::trunc(scaled) / scale;
+}
+
+// tsql_arith(op, a, b, scale): "+", "-", "*", "/" or "%" of decimal or money values, as SQL
+// Server computes them: the answer has the scale the translator worked out from the operands'
+// types (21.00 / 4 is 5.250000, never the integer division a whole value stored as an integer
+// would give); a quotient is cut to that scale, any other answer rounded to it.
+void fnArith(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[1]) || isNull(a[2]))
+        return sqlite3_result_null(ctx);
+    const QString op = textOf(a[0]);
+    const int scale = std::clamp(sqlite3_value_int(a[3]), 0, 38);
+    auto x = operandOf(ctx, a[1]);
+    if (!x)
+        return;
+    auto y = operandOf(ctx, a[2]);
+    if (!y)
+        return;
+    const bool divides = op == u"/" || op == u"%";
+    if (divides && y->d == 0.0)
+        return raise(ctx, 8134, "Divide by zero error encountered.");
+    double r = 0;
+    if (op == u"+")
+        r = x->d + y->d;
+    else if (op == u"-")
+        r = x->d - y->d;
+    else if (op == u"*")
+        r = x->d * y->d;
+    else if (op == u"/")
+        r = truncatedTo(x->d / y->d, scale);
+    else
+        r = std::fmod(x->d, y->d);
+    if (op != u"/")
+        r = roundHalfAway(r, scale);
+    if (scale == 0 && std::fabs(r) < 9e15)
+        return sqlite3_result_int64(ctx, qint64(r));
+    sqlite3_result_double(ctx, r);
+}
+
 // A declared SQL Server type: "varchar(10)", "decimal(18,2)", "int", "datetime" …
 struct TypeName {
     QString base;
@@ -859,6 +910,7 @@ const Registration kFunctions[] = {
     {"tsql_top_percent", 2, fnTopPercent, true},
     {"tsql_divide", 2, fnDivide, true},
     {"tsql_modulo", 2, fnModulo, true},
+    {"tsql_arith", 4, fnArith, true},
     {"like", 2, fnLike, true},
     {"like", 3, fnLike, true},
 };

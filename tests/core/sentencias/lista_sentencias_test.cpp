@@ -5,6 +5,7 @@
 
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/sentencias/lista_sentencias.h"
+#include "platform/ado/connection_faults.h"
 
 using namespace core;
 using suitetest::BaseSuite;
@@ -153,7 +154,7 @@ TEST_F(ListaSentencias, LostLinkMidListLeavesNothingWritten)
     // The script meets a lost link: the transaction is gone with it, nothing is run again on the
     // new session, and the error row is still written once the connection is back.
     testsupport::dialogs().answer(ui::vbOK);
-    db().gCnn.injectLostLink(1);
+    ado::faults::injectLostLink(db().gCnn, 1);
     const Salida s = correr({caja("   1", "Una"), caja("   2", "Dos")});
     EXPECT_TRUE(s.error);
     EXPECT_EQ(s.nativo, ado::kLostLink);
@@ -168,7 +169,7 @@ TEST_F(ListaSentencias, CommitThatFailsIsAnErrorLikeAnyStatement)
     // told so, with the native number, the error row and the warning.
     sesion().gUsuarioSesion = "beto";
     testsupport::dialogs().answer(ui::vbOK);
-    db().gCnn.injectLostLink(1, 1);
+    ado::faults::injectLostLink(db().gCnn, 1, 1);
     const Salida s = correr({caja("   1", "Una"), caja("   2", "Dos")});
     EXPECT_TRUE(s.error);
     EXPECT_EQ(s.nativo, ado::kLostLink);

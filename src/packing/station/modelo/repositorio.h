@@ -217,6 +217,11 @@ class Repositorio
     static QString listaMediasLibres();
     static QString listaCortesLibres();
     QString listaProductosBovinos() const;
+
+  private:
+    // One attempt of insertarCaja and reescribirCaja, each its own transaction.
+    Escrito insertarUnaVez(const CajaNueva& caja) const;
+    Escrito reescribirUnaVez(qint32 id, qint32 pedido, lang::Currency kg, qint32 piezas) const;
 };
 
 } // namespace estacion

@@ -118,6 +118,24 @@ class EnTransaccion
     core::GuardaTransaccion guarda_;
 };
 
+// A write of a box that is one whole transaction: when a busy database ends it (a deadlock
+// victim), the operator is asked: Reintentar runs it again from its BEGIN, whatever it read read
+// again; Cancelar leaves it unwritten, which the question has said, so the write counts as left
+// by the operator. Never is its failed statement sent again alone.
+Escrito entera(const std::function<Escrito()>& escribir)
+{
+    Escrito escrito;
+    bool terminada = false;
+    core::EscribirEnTransaccion(core::gDB(), [&] {
+        escrito = escribir();
+        terminada = true;
+        return escrito.cambiadas == 1;
+    });
+    if (!terminada)
+        escrito.abandonado = true;
+    return escrito;
+}
+
 } // namespace
 
 // ---- Products ------------------------------------------------------------------------------
@@ -239,6 +257,11 @@ bool Repositorio::existeCaja(qint32 id) const
 
 Escrito Repositorio::insertarCaja(const CajaNueva& nueva) const
 {
+    return entera([&] { return insertarUnaVez(nueva); });
+}
+
+Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva) const
+{
     Escrito escrito;
     EnTransaccion t(escrito);
     if (!t.enviar([&] { ejecutar(QStringLiteral("BEGIN TRANSACTION")); }))
@@ -304,6 +327,12 @@ Escrito Repositorio::insertarCaja(const CajaNueva& nueva) const
 
 Escrito Repositorio::reescribirCaja(qint32 id, qint32 pedido, lang::Currency kg,
                                     qint32 piezas) const
+{
+    return entera([&] { return reescribirUnaVez(id, pedido, kg, piezas); });
+}
+
+Escrito Repositorio::reescribirUnaVez(qint32 id, qint32 pedido, lang::Currency kg,
+                                      qint32 piezas) const
 {
     Escrito escrito;
     EnTransaccion t(escrito);

@@ -1,0 +1,51 @@
+// What the benchmarks of the box confirmation share: the station window on an order, with the
+// piece, the product and the pieces of a box already given.
+#pragma once
+
+#include "packing/station/frm_empaque2024.h"
+#include "platform/ado/connection.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <memory>
+
+namespace banco
+{
+
+// The cattle cut of the boning type, the cattle half "D1" of lot 321, sheet 7, whose boxes the
+// order packs, and the order `pedido` itself, open.
+inline void piezaYPedido(ado::Connection& cn, int pedido)
+{
+    cn.Execute("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', "
+               "'TipoDesposte', '1')");
+    cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDRUBRO) VALUES ('NOV', "
+               "'NOVILLO', '   B')");
+    cn.Execute("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, "
+               "CATEGORIA) VALUES (321, 7, 3, 120.5, 119, 'NOV')");
+    cn.Execute("INSERT INTO V_MV_TROPA_STOCK (IDTROPA, IDPLANILLA, SECUENCIA, CATEGORIA, LADO, KG, "
+               "FECHA) VALUES (321, 7, 3, 'NOV', 'D', 120.5, '2026-12-10')");
+    cn.Execute(QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, CONTROLADOPOR) "
+                              "VALUES (%1, 'EMPAQUE')")
+                   .arg(pedido));
+}
+
+// The station on order `pedido` (its boxes in the grid), the cattle half "D1" of lot 321, sheet 7,
+// accepted, the product and one piece chosen, weight limits 5 to 600 kg, the label not shown on
+// screen. The database holds that half and the order (piezaYPedido).
+inline std::unique_ptr<frmEmpaque2024> estacionEnPedido(int pedido, const char* producto)
+{
+    auto w = std::make_unique<frmEmpaque2024>();
+    w->txtFields[frmEmpaque2024::kIdPreparacion]->setText(QString::number(pedido));
+    w->inicializaGrid();
+    w->cargaTropa();
+    w->modelo().fijarLimites(5, 600);
+    w->txtFields[frmEmpaque2024::kPieza]->setText(QStringLiteral("D1"));
+    w->CmdCargar_Click();
+    w->txtFields[frmEmpaque2024::kCategoria]->setText(QLatin1String(producto));
+    w->txtFields[frmEmpaque2024::kPiezas]->setText(QStringLiteral("1"));
+    w->chkPantalla->setChecked(false);
+    return w;
+}
+
+} // namespace banco

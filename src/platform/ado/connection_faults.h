@@ -1,0 +1,59 @@
+// The tests' seam into a Connection: faults it meets as if the link, the server or another
+// station caused them. Only tests include this header; the program never installs a fault.
+#pragma once
+
+#include "platform/ado/errors.h"
+
+#include <QList>
+
+namespace ado
+{
+
+class Connection;
+
+namespace faults
+{
+
+// What a connection is made to meet. Each counter is used up as its faults are met.
+struct ConnectionFaults {
+    // The next `lostLinks` statements or transaction calls fail as a lost link (an open
+    // transaction is lost with it), once `lostLinksAfter` operations have passed.
+    int lostLinks = 0;
+    int lostLinksAfter = 0;
+    // The next `failedOpens` Open calls fail to connect.
+    int failedOpens = 0;
+    // The next Open calls fail with these errors, one each, in order (left in Errors()).
+    QList<Error> openErrors;
+    // The next statements fail with these native errors, one each, as a server reports them:
+    // a lock time-out (1222), a deadlock victim (1205, its transaction rolled back).
+    QList<long> statementErrors;
+};
+
+// The faults of `connection`, none until a test sets them.
+ConnectionFaults& faultsOf(Connection& connection);
+
+inline void injectLostLink(Connection& connection, int operations, int after = 0)
+{
+    faultsOf(connection).lostLinks = operations;
+    faultsOf(connection).lostLinksAfter = after;
+}
+// Lost links set and not yet met (a writer that ended before their position leaves one).
+inline int pendingLostLinks(Connection& connection)
+{
+    return faultsOf(connection).lostLinks;
+}
+inline void injectFailedReopens(Connection& connection, int opens)
+{
+    faultsOf(connection).failedOpens = opens;
+}
+inline void injectOpenErrors(Connection& connection, const QList<Error>& errors)
+{
+    faultsOf(connection).openErrors = errors;
+}
+inline void injectStatementErrors(Connection& connection, const QList<long>& natives)
+{
+    faultsOf(connection).statementErrors = natives;
+}
+
+} // namespace faults
+} // namespace ado

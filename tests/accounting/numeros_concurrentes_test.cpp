@@ -1,0 +1,143 @@
+// Journal-entry numbers taken by writers: on the SQL Server path the number is read in the
+// writer's transaction under a lock held to its commit (the batches sent say so), and two
+// processes writing 300 entries each on one database never share a number.
+#include "accounting/lbc_asiento.h"
+#include "core/configuracion.h"
+#include "core/datos/db_dll.h"
+#include "core/sentencias/guarda_transaccion.h"
+#include "core/sesion.h"
+#include "platform/folders.h"
+#include "support/servidor_sql.h"
+#include "support/support.h"
+#include "support/workers.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const char* const kPlanta = R"sql(
+INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', 'CONT', 1)
+INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'PERIODO', '2024')
+INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], MES_OPERATIVO, PERIODO, TIPO_REG, Fecha, Cuenta)
+VALUES (41, 3, 2024, 'V', '10/03/2024', '1.1.01')
+)sql";
+
+// A host's journal entry of two lines, numbered in its own transaction: the number taken after
+// BEGIN, the lines written with it, then COMMIT. The number, or 0 when nothing was written.
+qint32 escribirAsiento(accounting::Lbc_Asiento& asiento, const QString& detalle)
+{
+    core::DB_Dll& db = core::gDB();
+    qint32 numero = 0;
+    const bool escrito = core::EscribirEnTransaccion(db, [&] {
+        core::GuardaTransaccion guarda(db);
+        numero = 0;
+        db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+        if (db.gCnn.Errors().Count() > 0)
+            return false;
+        QVariant mes = 3;
+        numero = asiento.UltimoNumeroAsiento(mes, QVariant(QStringLiteral("V")));
+        if (numero <= 0 || !guarda.vigente())
+            return false;
+        for (const char* lado : {"Debe", "Haber"}) {
+            db.EjecutaConsultaSQL(
+                QStringLiteral("INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], MES_OPERATIVO, PERIODO, "
+                               "TIPO_REG, Fecha, Cuenta, %1, Detalle) VALUES (%2, 3, 2024, 'V', "
+                               "'10/03/2024', '1.1.01', 100, '%3')")
+                    .arg(QLatin1String(lado))
+                    .arg(numero)
+                    .arg(detalle));
+            if (db.gCnn.Errors().Count() > 0)
+                return false;
+        }
+        guarda.confirmar();
+        return db.gCnn.Errors().Count() == 0;
+    });
+    return escrito ? numero : 0;
+}
+
+} // namespace
+
+// One process of the concurrent test: gDB on the embedded database of folder args[0], 300
+// entries; prints how many could not be written.
+STATION_WORKER(asientos)
+{
+    platform::setProgramFolder(args.value(0));
+    if (!testsupport::abrirPlanta(QStringLiteral("sqlite:") + args.value(0)))
+        return 1;
+    auto creado = accounting::Lbc_Asiento::Crear();
+    if (!creado)
+        return 1;
+    int fallidos = 0;
+    for (int i = 0; i < 300; ++i)
+        if (escribirAsiento(*creado.asiento, QStringLiteral("p%1-%2").arg(args.value(1)).arg(i)) ==
+            0)
+            ++fallidos;
+    core::reiniciarInstanciasDB(); // the connection closes before the program's end
+    std::printf("%d\n", fallidos);
+    return 0;
+}
+
+namespace
+{
+
+class NumerosAsiento : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        core::reiniciarInstanciasDB();
+        core::reiniciarSesion();
+    }
+    void TearDown() override
+    {
+        core::reiniciarInstanciasDB();
+        core::reiniciarSesion();
+    }
+};
+
+} // namespace
+
+// Through the stand-in: BEGIN, the number read under its lock, the two lines, COMMIT, one round
+// trip each; the lines carry the number after the highest of the month.
+TEST_F(NumerosAsiento, AnEntryTakesItsNumberInItsTransactionUnderALock)
+{
+    testsupport::PlantaServidor planta(QString::fromUtf8(kPlanta));
+    auto creado = accounting::Lbc_Asiento::Crear();
+    ASSERT_TRUE(creado);
+    planta.standin().clear();
+    EXPECT_EQ(escribirAsiento(*creado.asiento, QStringLiteral("uno")), 42);
+    const QStringList enviados = planta.standin().batches();
+    ASSERT_EQ(enviados.size(), 5);
+    EXPECT_EQ(enviados[0], "BEGIN TRANSACTION");
+    EXPECT_TRUE(enviados[1].startsWith("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM "
+                                       "MV_ASIENTOS WITH (UPDLOCK, HOLDLOCK) WHERE"))
+        << enviados[1].toStdString();
+    EXPECT_TRUE(enviados[2].startsWith("INSERT INTO MV_ASIENTOS"));
+    EXPECT_TRUE(enviados[3].startsWith("INSERT INTO MV_ASIENTOS"));
+    EXPECT_EQ(enviados[4], "COMMIT TRANSACTION");
+    EXPECT_EQ(planta.standin().requests().size(), 5);
+    EXPECT_EQ(planta.filas("SELECT [NUMERO ASIENTO], Debe, Haber FROM MV_ASIENTOS WHERE Detalle = "
+                           "'uno' ORDER BY IdAsiento"),
+              "42|100|0;42|0|100");
+}
+
+// Two processes write 300 entries each at once: every entry written, no number taken twice.
+TEST_F(NumerosAsiento, TwoProcessesNeverShareANumber)
+{
+    testsupport::crearPlanta(testsupport::programFolder(), QString::fromUtf8(kPlanta));
+    const QStringList fallidos =
+        testsupport::runWorkers("asientos", {testsupport::programFolder()}, 2);
+    EXPECT_EQ(fallidos, QStringList({"0\n", "0\n"}));
+    ado::Connection cn;
+    cn.Open(testsupport::textoPlanta(QStringLiteral("sqlite:") + testsupport::programFolder()));
+    const auto cuenta = [&](const char* sql) {
+        return cn.Execute(QString::fromUtf8(sql)).rows.value(0).value(0).toInt();
+    };
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Detalle LIKE 'p%'"), 1200);
+    EXPECT_EQ(cuenta("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE Detalle LIKE "
+                     "'p%'"),
+              600);
+    EXPECT_EQ(cuenta("SELECT MAX([NUMERO ASIENTO]) FROM MV_ASIENTOS"), 641);
+}

@@ -1,0 +1,156 @@
+// "Confirma Pesada" on the SQL Server path: the station's window on gDB opened through FreeTDS's
+// driver on the tests' TDS stand-in. The batches the confirmation sends (the box number read
+// under its lock inside the box's transaction, one round trip each) and the rows written; a
+// deadlock victim in the middle of the box's transaction, which writes the box again from its
+// BEGIN or leaves nothing written.
+#include "packing/station/box_grid_columns.h"
+#include "platform/grid/flex_grid.h"
+#include "station_grid_fixture.h"
+#include "support/servidor_sql.h"
+#include "support/tds_standin.h"
+
+#include <QPushButton>
+
+namespace
+{
+
+const QString kBegin = QStringLiteral("BEGIN TRANSACTION");
+const QString kCommit = QStringLiteral("COMMIT TRANSACTION");
+const QString kNumero = QStringLiteral("Select max(secuencia) as secuencia, getDate() as fecha "
+                                       "from V_MV_TROPA_EMPAQUE WITH (UPDLOCK, HOLDLOCK) where "
+                                       "IDPREPARACION = 15 ");
+const QString kContexto = QStringLiteral("EXEC sp_set_session_context 'usuario_logueado', 'ana'");
+const QString kAlta = QStringLiteral(" INSERT INTO V_MV_TROPA_EMPAQUE");
+
+class EstacionServidor : public estaciontest::Empaque
+{
+  protected:
+    void SetUp() override
+    {
+        Empaque::SetUp();
+        if (HasFatalFailure())
+            return;
+        // gDB reopened on the stand-in serving the fixture's database, the window made anew on
+        // it.
+        w.reset();
+        standin = testsupport::reabrirEnStandIn(QStringLiteral("planta"));
+        ASSERT_TRUE(standin);
+        w = std::make_unique<frmEmpaque2024>();
+        prepararVentana();
+        w->inicializaGrid();
+        // The piece being packed, accepted.
+        campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
+        w->CmdCargar_Click();
+        ASSERT_TRUE(w->modelo().pieza().has_value());
+        campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("1001"));
+        campo(frmEmpaque2024::kPiezas)->setText(QStringLiteral("2"));
+        standin->clear();
+    }
+    void TearDown() override
+    {
+        Empaque::TearDown(); // gDB's connection closes before the stand-in stops
+        standin.reset();
+    }
+
+    void confirmar(const QString& kilos)
+    {
+        campo(frmEmpaque2024::kKilos)->setText(kilos);
+        w->CmdAgregar->click();
+    }
+    QString filas(const char* sql) const { return standin->rows(QString::fromUtf8(sql)); }
+    // The batches from the box's BEGIN on.
+    QStringList transaccion() const
+    {
+        const QStringList enviados = standin->batches();
+        return enviados.mid(enviados.indexOf(kBegin));
+    }
+    // The batch's statement without the values of its row.
+    static QString comienzo(const QString& lote, const QString& prefijo)
+    {
+        return lote.startsWith(prefijo) ? prefijo : lote;
+    }
+
+    std::unique_ptr<testsupport::TdsStandIn> standin;
+};
+
+} // namespace
+
+// The checks' reads, then BEGIN, the number under its lock, the session context, the box and its
+// identity in one batch, COMMIT: one round trip each, none asking the transaction count. The
+// second box takes the next number.
+TEST_F(EstacionServidor, ABoxIsOneTransactionWithItsNumberReadUnderALock)
+{
+    confirmar(QStringLiteral("25,4"));
+    const QStringList enviados = standin->batches();
+    EXPECT_EQ(standin->requests().size(), enviados.size());
+    EXPECT_FALSE(enviados.contains(QStringLiteral("SELECT @@TRANCOUNT")));
+    const QStringList t = transaccion();
+    ASSERT_GE(t.size(), 5) << enviados.join(u'\n').toStdString();
+    EXPECT_EQ(t[0], kBegin);
+    EXPECT_EQ(t[1], kNumero);
+    EXPECT_EQ(t[2], kContexto);
+    EXPECT_EQ(comienzo(t[3], kAlta), kAlta) << t[3].toStdString();
+    EXPECT_TRUE(t[3].contains(QStringLiteral("SCOPE_IDENTITY()")));
+    // Between the box and the commit, reads only (the article's description for the grid).
+    const qsizetype commit = t.indexOf(kCommit);
+    ASSERT_GT(commit, 3);
+    for (qsizetype i = 4; i < commit; ++i)
+        EXPECT_TRUE(t[i].startsWith(QStringLiteral("SELECT"))) << t[i].toStdString();
+    EXPECT_EQ(filas("SELECT SECUENCIA, KG, BULTOS, IDTROPA, IDPLANILLA FROM V_MV_TROPA_EMPAQUE"),
+              "1|25.4|2|321|7");
+    EXPECT_EQ(w->MSFlexGrid5->TextMatrix(1, grilla_cajas::kSec), QStringLiteral("1"));
+
+    standin->clear();
+    confirmar(QStringLiteral("30"));
+    EXPECT_EQ(transaccion().mid(0, 3).join(u'\n'),
+              QStringList({kBegin, kNumero, kContexto}).join(u'\n'));
+    EXPECT_EQ(filas("SELECT SECUENCIA, KG FROM V_MV_TROPA_EMPAQUE ORDER BY SECUENCIA"),
+              "1|25.4;2|30");
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 0);
+}
+
+// A deadlock victim when the box is written: the server rolled the transaction back. The
+// operator is asked; Reintentar writes the box again from its BEGIN (its number read again) and
+// one box is there; Cancelar leaves nothing written and no transaction open. The failed insert is
+// never sent again alone.
+TEST_F(EstacionServidor, ADeadlockVictimWritesTheBoxAgainWholeOrNothing)
+{
+    const int filasGrilla = w->MSFlexGrid5->Rows();
+    standin->failNextBatch(QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE"));
+    testsupport::dialogs().answer(ui::vbRetry, core::textoBaseOcupada());
+    confirmar(QStringLiteral("25,4"));
+    QStringList t = transaccion();
+    t = t.mid(0, t.indexOf(kCommit) + 1);
+    ASSERT_GE(t.size(), 9) << t.join(u'\n').toStdString();
+    for (int i : {0, 4})
+        EXPECT_EQ(t.mid(i, 3).join(u'\n'), QStringList({kBegin, kNumero, kContexto}).join(u'\n'));
+    EXPECT_EQ(comienzo(t[3], kAlta), kAlta);
+    EXPECT_EQ(t[7], t[3]);
+    EXPECT_EQ(t.last(), kCommit);
+    EXPECT_EQ(t.filter(QStringLiteral("INSERT INTO")).size(), 2);
+    EXPECT_EQ(filas("SELECT SECUENCIA, KG FROM V_MV_TROPA_EMPAQUE"), "1|25.4");
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), filasGrilla + 1);
+    ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
+    EXPECT_EQ(testsupport::dialogs().shown()[0].title, core::kTituloBaseOcupada);
+
+    standin->clear();
+    standin->failNextBatch(QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE"));
+    testsupport::dialogs().answer(ui::vbCancel, core::textoBaseOcupada());
+    confirmar(QStringLiteral("30"));
+    t = transaccion();
+    ASSERT_GE(t.size(), 4) << t.join(u'\n').toStdString();
+    EXPECT_EQ(comienzo(t[3], kAlta), kAlta);
+    // Then reads only: the order's next number shown, as for any box not written.
+    EXPECT_EQ(t.filter(QStringLiteral("INSERT INTO")).size(), 1);
+    EXPECT_FALSE(t.contains(kCommit));
+    EXPECT_EQ(t.count(kBegin), 1);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE"), "1");
+    EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), filasGrilla + 1);
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 2);
+
+    // The next confirmation writes the next box.
+    confirmar(QStringLiteral("30"));
+    EXPECT_EQ(filas("SELECT SECUENCIA, KG FROM V_MV_TROPA_EMPAQUE ORDER BY SECUENCIA"),
+              "1|25.4;2|30");
+}

@@ -1,0 +1,162 @@
+// The connection on the SQL Server path, end to end through FreeTDS's driver to the tests' TDS
+// stand-in: one round trip per statement (the transaction count followed from what was sent),
+// the whole reply read (a statement's rows after another's count), and a busy database inside a
+// transaction failing the whole transaction.
+#include "platform/ado/connection.h"
+#include "support/support.h"
+#include "support/tds_standin.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using ado::ComError;
+using ado::Connection;
+
+namespace
+{
+
+class SqlServerPath : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        {
+            Connection embedded;
+            embedded.setCreateDatabase(true);
+            embedded.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database=PLANTA;")
+                              .arg(testsupport::programFolder()));
+            embedded.Execute(
+                "CREATE TABLE Cajas (Id int IDENTITY(1,1) NOT NULL PRIMARY KEY, "
+                "Pedido int NOT NULL, Kilos decimal(18,2) NULL, Nota varchar(20) NULL, "
+                "Alta datetime NULL)");
+            embedded.Execute("CREATE TABLE Claves (Codigo varchar(4) NOT NULL PRIMARY KEY)");
+        }
+        standin = std::make_unique<testsupport::TdsStandIn>(testsupport::programFolder(),
+                                                            QStringLiteral("PLANTA"));
+        ASSERT_TRUE(standin->start());
+        cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =PLANTA;UId=sa;Pwd=x;")
+                    .arg(standin->server()));
+        ASSERT_EQ(cn.engine(), ado::Engine::SqlServer);
+        standin->clear();
+    }
+    void TearDown() override
+    {
+        if (cn.State() == ado::adStateOpen)
+            cn.Close();
+        standin.reset();
+    }
+
+    QString rows(const QString& sql) { return standin->rows(sql); }
+
+    std::unique_ptr<testsupport::TdsStandIn> standin;
+    Connection cn;
+};
+
+} // namespace
+
+// Five reads and five writes are ten batches: the transaction count is never asked while the
+// batches tell it.
+TEST_F(SqlServerPath, EachStatementIsOneRoundTrip)
+{
+    QStringList sent;
+    for (int i = 1; i <= 5; ++i) {
+        sent << QStringLiteral("INSERT INTO Cajas (Pedido, Kilos) VALUES (7, %1.5)").arg(i)
+             << QStringLiteral("SELECT COUNT(*) FROM Cajas WHERE Pedido = 7");
+        cn.Execute(sent[sent.size() - 2]);
+        EXPECT_EQ(cn.Execute(sent.last()).rows.value(0).value(0).toInt(), i);
+    }
+    EXPECT_EQ(cn.transactionCount(), 0);
+    EXPECT_EQ(standin->batches(), sent);
+    EXPECT_EQ(standin->requests().size(), 10);
+
+    // A transaction begun, nested and ended as text: counted from what was sent.
+    standin->clear();
+    cn.Execute("BEGIN TRANSACTION");
+    EXPECT_EQ(cn.transactionCount(), 1);
+    cn.Execute("BEGIN TRAN\nUPDATE Cajas SET Nota = 'a' WHERE Id = 1");
+    EXPECT_EQ(cn.transactionCount(), 2);
+    cn.Execute("COMMIT TRANSACTION");
+    EXPECT_EQ(cn.transactionCount(), 1);
+    cn.Execute("ROLLBACK TRANSACTION");
+    EXPECT_EQ(cn.transactionCount(), 0);
+    EXPECT_EQ(standin->requests().size(), 4);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Cajas WHERE Nota = 'a'"), "0");
+}
+
+// A batch that failed after beginning a transaction leaves the count in doubt: the server is
+// asked once, and the count followed again from there.
+TEST_F(SqlServerPath, TheCountIsAskedOnlyWhenABatchLeftItInDoubt)
+{
+    cn.Execute("INSERT INTO Claves (Codigo) VALUES ('A')");
+    standin->clear();
+    EXPECT_THROW(cn.Execute("BEGIN TRANSACTION\nINSERT INTO Claves (Codigo) VALUES ('A')"),
+                 ComError);
+    EXPECT_EQ(cn.transactionCount(), 1);
+    EXPECT_EQ(cn.transactionCount(), 1);
+    cn.Execute("ROLLBACK TRANSACTION");
+    EXPECT_EQ(cn.transactionCount(), 0);
+    EXPECT_EQ(standin->batches(),
+              QStringList({"BEGIN TRANSACTION\nINSERT INTO Claves (Codigo) VALUES ('A')",
+                           "SELECT @@TRANCOUNT", "ROLLBACK TRANSACTION"}));
+}
+
+// The rows of a statement that follows another's count in the same batch (the box and its
+// identity), and values of each type as the server sends them.
+TEST_F(SqlServerPath, TheReplyIsReadToItsEnd)
+{
+    long affected = -1;
+    const ado::QueryResult r = cn.Execute(
+        "INSERT INTO Cajas (Pedido, Kilos, Nota, Alta) VALUES (7, 25.4, 'caja', '16/12/2026 "
+        "08:30') SELECT Id, Kilos, Nota, Alta FROM Cajas WHERE Id = SCOPE_IDENTITY()",
+        &affected);
+    EXPECT_EQ(affected, 1);
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0][0].toInt(), 1);
+    EXPECT_DOUBLE_EQ(r.rows[0][1].toDouble(), 25.4);
+    EXPECT_EQ(r.rows[0][2].toString(), "caja");
+    EXPECT_EQ(r.rows[0][3].toString(), "2026-12-16 08:30:00");
+    EXPECT_EQ(standin->requests().size(), 1);
+    // The server's error of the batch, with its number.
+    cn.Execute("INSERT INTO Claves (Codigo) VALUES ('B')");
+    try {
+        cn.Execute("INSERT INTO Claves (Codigo) VALUES ('B')");
+        ADD_FAILURE() << "a duplicate key was accepted";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.error().NativeError, ado::kDuplicateKey);
+    }
+}
+
+// A deadlock victim inside a transaction: the server rolled the transaction back; the statement
+// is not sent again alone, no question is asked, and nothing of the transaction is written.
+// A lock time-out inside one fails the whole transaction the same way.
+TEST_F(SqlServerPath, ABusyDatabaseInsideATransactionFailsTheWholeTransaction)
+{
+    int asked = 0;
+    cn.setBusyPrompt([&] {
+        ++asked;
+        return true;
+    });
+    for (const long native : {ado::kDeadlockVictim, ado::kLockTimeout}) {
+        SCOPED_TRACE(native);
+        standin->clear();
+        cn.Execute("BEGIN TRANSACTION");
+        cn.Execute("INSERT INTO Cajas (Pedido) VALUES (1)");
+        standin->failNextBatch(QStringLiteral("VALUES (2)"), native);
+        try {
+            cn.Execute("INSERT INTO Cajas (Pedido) VALUES (2)");
+            ADD_FAILURE() << "the failure was not reported";
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.error().NativeError, native);
+        }
+        EXPECT_EQ(cn.transactionCount(), 0);
+        EXPECT_EQ(standin->batches().count("INSERT INTO Cajas (Pedido) VALUES (2)"), 1);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM Cajas"), "0");
+    }
+    EXPECT_EQ(asked, 0);
+    // Outside a transaction the operator may wait, and the statement runs again.
+    standin->failNextBatch(QStringLiteral("VALUES (3)"), ado::kLockTimeout);
+    cn.Execute("INSERT INTO Cajas (Pedido) VALUES (3)");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(rows("SELECT Pedido FROM Cajas"), "3");
+}

@@ -1,0 +1,979 @@
+// The tests' SQL Server: TDS 7 on a loopback socket, one thread serving every session in turn,
+// each session's batches run on an embedded connection of its own (ado::Connection on the same
+// database file), so transactions are per session as on a server.
+#include "support/tds_standin.h"
+
+#include "platform/ado/connection.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "TDS texts are UTF-16LE as QString holds them");
+
+namespace testsupport
+{
+
+namespace
+{
+
+// Packet types of the requests and of the server's reply.
+enum Packet : quint8 {
+    kSqlBatch = 1,
+    kRpc = 3,
+    kReply = 4,
+    kAttention = 6,
+    kTransactionManager = 14,
+    kLogin7 = 16,
+    kPrelogin = 18,
+};
+
+enum TokenType : quint8 {
+    kColMetadata = 0x81,
+    kError = 0xAA,
+    kInfo = 0xAB,
+    kLoginAck = 0xAD,
+    kRow = 0xD1,
+    kEnvChange = 0xE3,
+    kDone = 0xFD,
+    kDoneProc = 0xFE,
+};
+
+enum DoneStatus : quint16 {
+    kDoneMore = 0x1,
+    kDoneError = 0x2,
+    kDoneCount = 0x10,
+    kDoneAttn = 0x20
+};
+
+// SQL_Latin1_General_CP1_CI_AS, as a server of the suite answers.
+const QByteArray kCollation = QByteArray::fromHex("0904d00034");
+const QString kServerName = QStringLiteral("STANDIN");
+
+QByteArray utf16(const QString& s)
+{
+    return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+}
+
+QString fromUtf16(const QByteArray& bytes, qsizetype offset, qsizetype chars)
+{
+    if (offset < 0 || chars <= 0 || offset + chars * 2 > bytes.size())
+        return {};
+    return QString(reinterpret_cast<const QChar*>(bytes.constData() + offset), chars);
+}
+
+quint16 le16(const QByteArray& b, qsizetype at)
+{
+    return at + 2 > b.size() ? 0 : quint16(quint8(b[at]) | quint8(b[at + 1]) << 8);
+}
+
+quint32 le32(const QByteArray& b, qsizetype at)
+{
+    return at + 4 > b.size() ? 0 : quint32(le16(b, at)) | quint32(le16(b, at + 2)) << 16;
+}
+
+// A token stream as the reply carries it, little-endian.
+class Out
+{
+  public:
+    void u8(quint8 v) { data.append(char(v)); }
+    void u16(quint16 v)
+    {
+        u8(v & 0xFF);
+        u8(v >> 8);
+    }
+    void u32(quint32 v)
+    {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
+    void u64(quint64 v)
+    {
+        u32(v & 0xFFFFFFFF);
+        u32(v >> 32);
+    }
+    void bytes(const QByteArray& b) { data.append(b); }
+    // B_VARCHAR: length in characters as one byte, then the text.
+    void bChars(const QString& s)
+    {
+        const QString cut = s.left(255);
+        u8(quint8(cut.size()));
+        bytes(utf16(cut));
+    }
+    // US_VARCHAR: length in characters as two bytes, then the text.
+    void usChars(const QString& s)
+    {
+        u16(quint16(s.size()));
+        bytes(utf16(s));
+    }
+    // A token with a two-byte length before its body.
+    void sized(quint8 token, const Out& body)
+    {
+        u8(token);
+        u16(quint16(body.data.size()));
+        bytes(body.data);
+    }
+    QByteArray data;
+};
+
+// How a result column travels: the embedded engine's declared type, else what its values are.
+struct WireColumn {
+    enum Kind { Int, BigInt, Float, Decimal, DateTime, Bit, Text, Binary };
+    QString name;
+    Kind kind = Text;
+    int precision = 18;
+    int scale = 0;
+};
+
+int decimalLength(int precision)
+{
+    return precision <= 9 ? 5 : precision <= 19 ? 9 : precision <= 28 ? 13 : 17;
+}
+
+std::optional<QDateTime> storedDate(const QVariant& v)
+{
+    const QString text = v.toString();
+    for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
+        QDateTime d = QDateTime::fromString(text, QString::fromLatin1(format));
+        if (d.isValid()) {
+            d.setTimeZone(QTimeZone::utc());
+            return d;
+        }
+    }
+    return std::nullopt;
+}
+
+// The value as a whole number scaled by 10^scale, when it is a number.
+std::optional<__int128> scaled(const QVariant& v, int scale)
+{
+    bool ok = false;
+    const QString text = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', scale)
+                                                         : v.toString().trimmed();
+    const qsizetype dot = text.indexOf(u'.');
+    const QString whole = dot < 0 ? text : text.left(dot);
+    QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
+    const bool roundUp = fraction.size() > scale && fraction[scale] >= u'5';
+    fraction = fraction.left(scale).leftJustified(scale, u'0');
+    const qlonglong w = whole.isEmpty() || whole == u"-" ? 0 : whole.toLongLong(&ok);
+    if (!whole.isEmpty() && whole != u"-" && !ok)
+        return std::nullopt;
+    const qlonglong f = fraction.isEmpty() ? 0 : fraction.toLongLong(&ok);
+    if (!fraction.isEmpty() && !ok)
+        return std::nullopt;
+    __int128 value = __int128(w < 0 ? -w : w);
+    for (int i = 0; i < scale; ++i)
+        value *= 10;
+    value += f + (roundUp ? 1 : 0);
+    return text.startsWith(u'-') ? -value : value;
+}
+
+// Whether every value of the column can travel as `kind`.
+bool carries(WireColumn::Kind kind, const QList<QList<QVariant>>& rows, int c)
+{
+    for (const auto& row : rows) {
+        const QVariant& v = row.value(c);
+        if (v.isNull())
+            continue;
+        bool ok = true;
+        switch (kind) {
+        case WireColumn::Int:
+            v.toString().toInt(&ok);
+            break;
+        case WireColumn::BigInt:
+        case WireColumn::Bit:
+            v.toString().toLongLong(&ok);
+            break;
+        case WireColumn::Float:
+            v.toString().toDouble(&ok);
+            break;
+        case WireColumn::Decimal:
+            ok = scaled(v, 0).has_value();
+            break;
+        case WireColumn::DateTime:
+            ok = storedDate(v).has_value();
+            break;
+        case WireColumn::Text:
+        case WireColumn::Binary:
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+WireColumn wireColumn(const ado::Column& column, const QList<QList<QVariant>>& rows, int c)
+{
+    WireColumn w;
+    w.name = column.name;
+    const QString declared = column.declaredType.toLower().remove(u' ');
+    const QString base = declared.section(u'(', 0, 0);
+    const QStringList args = declared.section(u'(', 1).remove(u')').split(u',');
+    if (base == u"int" || base == u"integer" || base == u"smallint" || base == u"tinyint") {
+        w.kind = WireColumn::Int;
+    } else if (base == u"bigint") {
+        w.kind = WireColumn::BigInt;
+    } else if (base == u"bit") {
+        w.kind = WireColumn::Bit;
+    } else if (base == u"decimal" || base == u"numeric") {
+        w.kind = WireColumn::Decimal;
+        w.precision = args.value(0).toInt() > 0 ? std::min(args.value(0).toInt(), 38) : 18;
+        w.scale = std::clamp(args.value(1).toInt(), 0, w.precision);
+    } else if (base == u"money" || base == u"smallmoney") {
+        w.kind = WireColumn::Decimal;
+        w.precision = base == u"money" ? 19 : 10;
+        w.scale = 4;
+    } else if (base == u"float" || base == u"real" || base == u"double") {
+        w.kind = WireColumn::Float;
+    } else if (base.contains(u"date") || base.contains(u"time")) {
+        w.kind = WireColumn::DateTime;
+    } else if (base.contains(u"binary") || base == u"image") {
+        w.kind = WireColumn::Binary;
+    } else if (base.contains(u"char") || base.contains(u"text")) {
+        w.kind = WireColumn::Text;
+    } else {
+        // An expression: what its values are.
+        bool integers = false, reals = false, texts = false, blobs = false;
+        for (const auto& row : rows) {
+            const QVariant& v = row.value(c);
+            if (v.isNull())
+                continue;
+            const int id = v.typeId();
+            integers |= id == QMetaType::LongLong || id == QMetaType::Int;
+            reals |= id == QMetaType::Double;
+            blobs |= id == QMetaType::QByteArray;
+            texts |= id == QMetaType::QString;
+        }
+        w.kind = texts || (!integers && !reals && !blobs) ? WireColumn::Text
+                 : blobs                                  ? WireColumn::Binary
+                 : reals                                  ? WireColumn::Float
+                 : carries(WireColumn::Int, rows, c)      ? WireColumn::Int
+                                                          : WireColumn::BigInt;
+    }
+    // SQLite keeps what it is given: a value its declared type cannot carry goes as text.
+    if (w.kind == WireColumn::Int && !carries(WireColumn::Int, rows, c))
+        w.kind = WireColumn::BigInt;
+    if (w.kind != WireColumn::Text && w.kind != WireColumn::Binary && !carries(w.kind, rows, c))
+        w.kind = WireColumn::Text;
+    return w;
+}
+
+void typeInfo(Out& out, const WireColumn& w)
+{
+    switch (w.kind) {
+    case WireColumn::Int:
+        out.u8(0x26);
+        out.u8(4);
+        break;
+    case WireColumn::BigInt:
+        out.u8(0x26);
+        out.u8(8);
+        break;
+    case WireColumn::Bit:
+        out.u8(0x68);
+        out.u8(1);
+        break;
+    case WireColumn::Float:
+        out.u8(0x6D);
+        out.u8(8);
+        break;
+    case WireColumn::Decimal:
+        out.u8(0x6A);
+        out.u8(quint8(decimalLength(w.precision)));
+        out.u8(quint8(w.precision));
+        out.u8(quint8(w.scale));
+        break;
+    case WireColumn::DateTime:
+        out.u8(0x6F);
+        out.u8(8);
+        break;
+    case WireColumn::Text:
+        out.u8(0xE7);
+        out.u16(8000);
+        out.bytes(kCollation);
+        break;
+    case WireColumn::Binary:
+        out.u8(0xA5);
+        out.u16(8000);
+        break;
+    }
+}
+
+void value(Out& out, const WireColumn& w, const QVariant& v)
+{
+    const bool variable = w.kind == WireColumn::Text || w.kind == WireColumn::Binary;
+    if (v.isNull()) {
+        if (variable)
+            out.u16(0xFFFF);
+        else
+            out.u8(0);
+        return;
+    }
+    switch (w.kind) {
+    case WireColumn::Int:
+        out.u8(4);
+        out.u32(quint32(v.toString().toInt()));
+        break;
+    case WireColumn::BigInt:
+        out.u8(8);
+        out.u64(quint64(v.toString().toLongLong()));
+        break;
+    case WireColumn::Bit:
+        out.u8(1);
+        out.u8(v.toString().toLongLong() != 0 ? 1 : 0);
+        break;
+    case WireColumn::Float: {
+        double d = v.toString().toDouble();
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        out.u8(8);
+        out.u64(bits);
+        break;
+    }
+    case WireColumn::Decimal: {
+        const __int128 n = *scaled(v, w.scale);
+        const int length = decimalLength(w.precision);
+        out.u8(quint8(length));
+        out.u8(n < 0 ? 0 : 1);
+        unsigned __int128 magnitude = n < 0 ? -n : n;
+        for (int i = 0; i < length - 1; ++i) {
+            out.u8(quint8(magnitude & 0xFF));
+            magnitude >>= 8;
+        }
+        break;
+    }
+    case WireColumn::DateTime: {
+        const QDateTime d = *storedDate(v);
+        const QDateTime epoch(QDate(1900, 1, 1), QTime(0, 0), QTimeZone::utc());
+        const qint64 days = epoch.date().daysTo(d.date());
+        const qint64 ms = d.time().msecsSinceStartOfDay();
+        out.u8(8);
+        out.u32(quint32(qint32(days)));
+        out.u32(quint32(std::llround(ms * 0.3)));
+        break;
+    }
+    case WireColumn::Text: {
+        const QByteArray text = utf16(v.toString().left(4000));
+        out.u16(quint16(text.size()));
+        out.bytes(text);
+        break;
+    }
+    case WireColumn::Binary: {
+        const QByteArray bytes = v.toByteArray().left(8000);
+        out.u16(quint16(bytes.size()));
+        out.bytes(bytes);
+        break;
+    }
+    }
+}
+
+// SQL Server's severity of an error: what the client's driver reads to tell an error from a
+// message.
+quint8 severityOf(long native)
+{
+    switch (native) {
+    case ado::kDeadlockVictim:
+        return 13;
+    case ado::kDuplicateKey:
+    case ado::kDuplicateUniqueIndex:
+        return 14;
+    case ado::kSyntax:
+        return 15;
+    default:
+        return 16;
+    }
+}
+
+QString descriptionOf(long native)
+{
+    switch (native) {
+    case ado::kDeadlockVictim:
+        return QStringLiteral("Transaction (Process ID 52) was deadlocked on lock resources with "
+                              "another process and has been chosen as the deadlock victim. Rerun "
+                              "the transaction.");
+    case ado::kLockTimeout:
+        return QStringLiteral("Lock request time out period exceeded.");
+    default:
+        return QStringLiteral("Error %1 injected by the test.").arg(native);
+    }
+}
+
+struct Session {
+    int id = 0;
+    int fd = -1;
+    QByteArray input;   // bytes received, not yet a whole packet
+    QByteArray message; // payloads of the message being received
+    quint8 messageType = 0;
+    quint32 tdsVersion = 0x74000004;
+    int packetSize = 4096;
+    quint8 packetId = 0;
+    std::unique_ptr<ado::Connection> db;
+    quint64 transaction = 0; // the descriptor of the open transaction, 0 when none
+
+    bool tds72() const { return (tdsVersion >> 24) >= 0x72; }
+    ~Session()
+    {
+        db.reset();
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+struct TdsStandIn::Impl {
+    QString folder;
+    QString name;
+    int listenFd = -1;
+    int wake[2] = {-1, -1};
+    quint16 port = 0;
+    std::thread thread;
+
+    mutable std::mutex mutex; // guards what the test reads and sets
+    QList<TdsRequest> requests;
+    int sessions = 0;
+    QString failContaining;
+    long failNative = 0;
+
+    void serve();
+    void received(Session& s);
+    void dispatch(Session& s);
+    void send(Session& s, const QByteArray& tokens);
+    void record(const Session& s, TdsRequest::Kind kind, const QString& text);
+    bool takeFailure(const QString& text, long& native);
+
+    QByteArray prelogin() const;
+    QByteArray login(Session& s);
+    QByteArray batch(Session& s, const QString& text);
+    QByteArray transactionRequest(Session& s);
+    QByteArray rpc(Session& s);
+
+    void done(Out& out, quint16 status, qint64 count, const Session& s, quint8 token = kDone) const;
+    void error(Out& out, long native, const QString& text, const Session& s) const;
+    void resultSet(Out& out, const ado::QueryResult& r, const Session& s) const;
+    void transactionChange(Out& out, Session& s, bool open);
+};
+
+TdsStandIn::TdsStandIn(const QString& folder, const QString& name) : d(std::make_unique<Impl>())
+{
+    d->folder = folder;
+    d->name = name;
+}
+
+TdsStandIn::~TdsStandIn()
+{
+    if (d->thread.joinable()) {
+        const char stop = 1;
+        while (::write(d->wake[1], &stop, 1) < 0 && errno == EINTR) {
+        }
+        d->thread.join();
+    }
+    for (int fd : {d->listenFd, d->wake[0], d->wake[1]})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+bool TdsStandIn::start()
+{
+    d->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (d->listenFd < 0 || ::pipe2(d->wake, O_CLOEXEC) != 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(d->listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(d->listenFd, 8) != 0 ||
+        ::getsockname(d->listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return false;
+    d->port = ntohs(address.sin_port);
+    d->thread = std::thread([impl = d.get()] { impl->serve(); });
+    return true;
+}
+
+quint16 TdsStandIn::port() const
+{
+    return d->port;
+}
+
+QString TdsStandIn::server() const
+{
+    return QStringLiteral("127.0.0.1,%1").arg(d->port);
+}
+
+QList<TdsRequest> TdsStandIn::requests() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->requests;
+}
+
+QStringList TdsStandIn::batches(int session) const
+{
+    QStringList texts;
+    for (const TdsRequest& r : requests())
+        if (r.kind == TdsRequest::Batch && (session == 0 || r.session == session))
+            texts.append(r.text);
+    return texts;
+}
+
+void TdsStandIn::clear()
+{
+    std::lock_guard lock(d->mutex);
+    d->requests.clear();
+}
+
+int TdsStandIn::sessions() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->sessions;
+}
+
+QString TdsStandIn::rows(const QString& sql) const
+{
+    ado::Connection db;
+    db.Open(
+        QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database=%2;").arg(d->folder, d->name));
+    QStringList out;
+    for (const auto& row : db.Execute(sql).rows) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        out << cells.join(u'|');
+    }
+    return out.join(u';');
+}
+
+void TdsStandIn::failNextBatch(const QString& containing, long native)
+{
+    std::lock_guard lock(d->mutex);
+    d->failContaining = containing;
+    d->failNative = native;
+}
+
+void TdsStandIn::Impl::record(const Session& s, TdsRequest::Kind kind, const QString& text)
+{
+    std::lock_guard lock(mutex);
+    requests.append({s.id, kind, text});
+}
+
+bool TdsStandIn::Impl::takeFailure(const QString& text, long& native)
+{
+    std::lock_guard lock(mutex);
+    if (failNative == 0 || !text.contains(failContaining, Qt::CaseInsensitive))
+        return false;
+    native = failNative;
+    failNative = 0;
+    return true;
+}
+
+// One thread serves every session: a batch runs to its end before the next is read.
+void TdsStandIn::Impl::serve()
+{
+    std::vector<std::unique_ptr<Session>> open;
+    for (;;) {
+        std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
+        for (const auto& s : open)
+            fds.push_back({s->fd, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[0].revents)
+            break;
+        if (fds[1].revents & POLLIN) {
+            const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) {
+                auto s = std::make_unique<Session>();
+                s->fd = fd;
+                std::lock_guard lock(mutex);
+                s->id = ++sessions;
+                open.push_back(std::move(s));
+            }
+        }
+        for (size_t i = 2; i < fds.size(); ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            Session& s = *open[i - 2];
+            char buffer[16384];
+            const ssize_t n = ::recv(s.fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR)
+                    continue;
+                ::close(s.fd);
+                s.fd = -1;
+                continue;
+            }
+            s.input.append(buffer, n);
+            received(s);
+        }
+        // A session whose client left ends here, its open transaction rolled back.
+        std::erase_if(open, [](const auto& s) { return s->fd < 0; });
+    }
+}
+
+// Whole packets out of the bytes received; a message is complete at its last packet.
+void TdsStandIn::Impl::received(Session& s)
+{
+    while (s.input.size() >= 8) {
+        const int length = quint8(s.input[2]) << 8 | quint8(s.input[3]);
+        if (length < 8) {
+            ::close(s.fd);
+            s.fd = -1;
+            return;
+        }
+        if (s.input.size() < length)
+            return;
+        s.messageType = quint8(s.input[0]);
+        const bool last = quint8(s.input[1]) & 0x01;
+        s.message.append(s.input.mid(8, length - 8));
+        s.input.remove(0, length);
+        if (last) {
+            dispatch(s);
+            s.message.clear();
+            if (s.fd < 0)
+                return;
+        }
+    }
+}
+
+void TdsStandIn::Impl::dispatch(Session& s)
+{
+    switch (s.messageType) {
+    case kPrelogin:
+        send(s, prelogin());
+        break;
+    case kLogin7:
+        send(s, login(s));
+        break;
+    case kSqlBatch: {
+        // From TDS 7.2 the text follows the request's headers (the transaction descriptor).
+        const qsizetype start = s.tds72() ? le32(s.message, 0) : 0;
+        const QString text = fromUtf16(s.message, start, (s.message.size() - start) / 2);
+        record(s, TdsRequest::Batch, text);
+        send(s, batch(s, text));
+        break;
+    }
+    case kTransactionManager:
+        send(s, transactionRequest(s));
+        break;
+    case kRpc:
+        send(s, rpc(s));
+        break;
+    case kAttention: {
+        record(s, TdsRequest::Attention, QString());
+        Out out;
+        done(out, kDoneAttn, 0, s);
+        send(s, out.data);
+        break;
+    }
+    default:
+        ::close(s.fd);
+        s.fd = -1;
+    }
+}
+
+void TdsStandIn::Impl::send(Session& s, const QByteArray& tokens)
+{
+    const qsizetype room = s.packetSize - 8;
+    qsizetype at = 0;
+    do {
+        const qsizetype n = std::min(room, tokens.size() - at);
+        const bool last = at + n >= tokens.size();
+        QByteArray packet;
+        packet.append(char(kReply));
+        packet.append(char(last ? 1 : 0));
+        packet.append(char((n + 8) >> 8));
+        packet.append(char((n + 8) & 0xFF));
+        packet.append(char(0));
+        packet.append(char(50 + s.id));
+        packet.append(char(++s.packetId));
+        packet.append(char(0));
+        packet.append(tokens.mid(at, n));
+        if (!writeAll(s.fd, packet.constData(), packet.size())) {
+            ::close(s.fd);
+            s.fd = -1;
+            return;
+        }
+        at += n;
+    } while (at < tokens.size());
+}
+
+// Version 15.0, no encryption: the client goes on in the clear.
+QByteArray TdsStandIn::Impl::prelogin() const
+{
+    const QList<QPair<quint8, QByteArray>> options = {
+        {0, QByteArray::fromHex("0f0007d00000")}, // VERSION
+        {1, QByteArray::fromHex("02")},           // ENCRYPTION: not supported
+        {2, QByteArray::fromHex("00")},           // INSTOPT
+        {3, QByteArray()},                        // THREADID
+        {4, QByteArray::fromHex("00")},           // MARS off
+    };
+    QByteArray head, body;
+    const int start = int(options.size()) * 5 + 1;
+    for (const auto& [token, data] : options) {
+        const int offset = start + int(body.size());
+        head.append(char(token));
+        head.append(char(offset >> 8));
+        head.append(char(offset & 0xFF));
+        head.append(char(data.size() >> 8));
+        head.append(char(data.size() & 0xFF));
+        body.append(data);
+    }
+    head.append(char(0xFF));
+    return head + body;
+}
+
+// Any login is accepted; the session's engine is opened on the served database.
+QByteArray TdsStandIn::Impl::login(Session& s)
+{
+    const QByteArray& m = s.message;
+    s.tdsVersion = le32(m, 4);
+    s.packetSize = std::clamp(int(le32(m, 8)), 512, 32767);
+    const QString database = fromUtf16(m, le16(m, 68), le16(m, 70));
+    s.db = std::make_unique<ado::Connection>();
+    // A lock held by another session fails at once as a lock time-out: batches are served
+    // one at a time, so this one cannot wait for the other session's next batch.
+    s.db->setCommandTimeout(1);
+    Out out;
+    try {
+        s.db->Open(
+            QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database=%2;").arg(folder, name));
+    } catch (const ado::ComError& e) {
+        error(out, 4060, e.Description(), s);
+        done(out, kDoneError, 0, s);
+        return out.data;
+    }
+    Out env;
+    env.u8(1); // database
+    env.bChars(database.isEmpty() ? name : database);
+    env.bChars(QStringLiteral("master"));
+    out.sized(kEnvChange, env);
+    Out collation;
+    collation.u8(7);
+    collation.u8(quint8(kCollation.size()));
+    collation.bytes(kCollation);
+    collation.u8(0);
+    out.sized(kEnvChange, collation);
+    Out ack;
+    ack.u8(1); // T-SQL
+    ack.u8(quint8(s.tdsVersion >> 24));
+    ack.u8(quint8(s.tdsVersion >> 16));
+    ack.u8(quint8(s.tdsVersion >> 8));
+    ack.u8(quint8(s.tdsVersion));
+    ack.bChars(QStringLiteral("Microsoft SQL Server"));
+    ack.bytes(QByteArray::fromHex("0f0007d0"));
+    out.sized(kLoginAck, ack);
+    Out size;
+    size.u8(4);
+    size.bChars(QString::number(s.packetSize));
+    size.bChars(QString::number(s.packetSize));
+    out.sized(kEnvChange, size);
+    done(out, 0, 0, s);
+    return out.data;
+}
+
+void TdsStandIn::Impl::done(Out& out, quint16 status, qint64 count, const Session& s,
+                            quint8 token) const
+{
+    out.u8(token);
+    out.u16(status);
+    out.u16(0);
+    if (s.tds72())
+        out.u64(quint64(count));
+    else
+        out.u32(quint32(count));
+}
+
+void TdsStandIn::Impl::error(Out& out, long native, const QString& text, const Session& s) const
+{
+    Out body;
+    body.u32(quint32(native));
+    body.u8(1);
+    body.u8(severityOf(native));
+    body.usChars(text);
+    body.bChars(kServerName);
+    body.bChars(QString());
+    if (s.tds72())
+        body.u32(1);
+    else
+        body.u16(1);
+    out.sized(kError, body);
+}
+
+void TdsStandIn::Impl::resultSet(Out& out, const ado::QueryResult& r, const Session& s) const
+{
+    QList<WireColumn> columns;
+    for (int c = 0; c < r.columns.size(); ++c)
+        columns.append(wireColumn(r.columns[c], r.rows, c));
+    out.u8(kColMetadata);
+    out.u16(quint16(columns.size()));
+    for (const WireColumn& w : columns) {
+        if (s.tds72())
+            out.u32(0);
+        else
+            out.u16(0);
+        out.u16(0x0001); // nullable
+        typeInfo(out, w);
+        out.bChars(w.name);
+    }
+    for (const auto& row : r.rows) {
+        out.u8(kRow);
+        for (int c = 0; c < columns.size(); ++c)
+            value(out, columns[c], row.value(c));
+    }
+}
+
+// The session's transaction began or ended: the descriptor the client sends with its next
+// requests.
+void TdsStandIn::Impl::transactionChange(Out& out, Session& s, bool open)
+{
+    if (open == (s.transaction != 0))
+        return;
+    Out env;
+    const quint64 previous = s.transaction;
+    s.transaction = open ? quint64(s.id) << 32 | quint64(++s.packetId) : 0;
+    env.u8(open ? 8 : 10);
+    const auto descriptor = [&env](quint64 d) {
+        if (d == 0) {
+            env.u8(0);
+            return;
+        }
+        env.u8(8);
+        env.u64(d);
+    };
+    descriptor(s.transaction);
+    descriptor(previous);
+    out.sized(kEnvChange, env);
+}
+
+QByteArray TdsStandIn::Impl::batch(Session& s, const QString& text)
+{
+    Out out;
+    ado::Connection& db = *s.db;
+    long injected = 0;
+    if (takeFailure(text, injected)) {
+        // The deadlock victim's transaction is rolled back by the server.
+        if (injected == ado::kDeadlockVictim && db.transactionCount() > 0)
+            db.RollbackTrans();
+        error(out, injected, descriptionOf(injected), s);
+        transactionChange(out, s, db.transactionCount() > 0);
+        done(out, kDoneError, 0, s);
+        return out.data;
+    }
+    const QString trimmed = text.trimmed();
+    static const QRegularExpression use(R"(^USE\s+\[?([^\]]*)\]?$)",
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = use.match(trimmed); m.hasMatch()) {
+        Out env;
+        env.u8(1);
+        env.bChars(m.captured(1));
+        env.bChars(name);
+        out.sized(kEnvChange, env);
+        done(out, 0, 0, s);
+        return out.data;
+    }
+    // The session's own count, which the translator does not know.
+    if (trimmed.compare(QLatin1String("SELECT @@TRANCOUNT"), Qt::CaseInsensitive) == 0) {
+        ado::QueryResult r;
+        r.columns.append({QString(), QStringLiteral("int")});
+        r.rows.append({QVariant(db.transactionCount())});
+        resultSet(out, r, s);
+        done(out, kDoneCount, 1, s);
+        return out.data;
+    }
+    long affected = -1;
+    try {
+        const ado::QueryResult r = db.Execute(text, &affected);
+        transactionChange(out, s, db.transactionCount() > 0);
+        if (affected >= 0)
+            done(out, quint16(kDoneCount | (r.returnsRows() ? kDoneMore : 0)), affected, s);
+        if (r.returnsRows()) {
+            resultSet(out, r, s);
+            done(out, kDoneCount, r.rows.size(), s);
+        } else if (affected < 0) {
+            done(out, 0, 0, s);
+        }
+    } catch (const ado::ComError& e) {
+        ado::Errors& errors = db.Errors();
+        if (errors.Count() == 0)
+            error(out, e.error().NativeError, e.Description(), s);
+        for (int i = 0; i < errors.Count(); ++i)
+            error(out, errors.Item(i).NativeError ? errors.Item(i).NativeError : 50000,
+                  errors.Item(i).Description, s);
+        transactionChange(out, s, db.transactionCount() > 0);
+        done(out, kDoneError, 0, s);
+    }
+    return out.data;
+}
+
+// BEGIN, COMMIT and ROLLBACK asked of the transaction manager (ODBC's transaction calls).
+QByteArray TdsStandIn::Impl::transactionRequest(Session& s)
+{
+    const qsizetype start = le32(s.message, 0);
+    const quint16 request = le16(s.message, start);
+    const QString kind = request == 5   ? QStringLiteral("BEGIN")
+                         : request == 7 ? QStringLiteral("COMMIT")
+                         : request == 8 ? QStringLiteral("ROLLBACK")
+                                        : QStringLiteral("REQUEST %1").arg(request);
+    record(s, TdsRequest::Transaction, kind);
+    Out out;
+    try {
+        if (request == 5)
+            s.db->BeginTrans();
+        else if (request == 7)
+            s.db->CommitTrans();
+        else if (request == 8)
+            s.db->RollbackTrans();
+        transactionChange(out, s, s.db->transactionCount() > 0);
+        done(out, 0, 0, s);
+    } catch (const ado::ComError& e) {
+        error(out, e.error().NativeError ? e.error().NativeError : 3902, e.Description(), s);
+        done(out, kDoneError, 0, s);
+    }
+    return out.data;
+}
+
+// Remote procedure calls are not spoken: refused as a procedure that does not exist.
+QByteArray TdsStandIn::Impl::rpc(Session& s)
+{
+    const qsizetype start = s.tds72() ? le32(s.message, 0) : 0;
+    const quint16 length = le16(s.message, start);
+    const QString procedure = length == 0xFFFF
+                                  ? QStringLiteral("#%1").arg(le16(s.message, start + 2))
+                                  : fromUtf16(s.message, start + 2, length);
+    record(s, TdsRequest::Rpc, procedure);
+    Out out;
+    error(out, 2812, QStringLiteral("Could not find stored procedure '%1'.").arg(procedure), s);
+    done(out, kDoneError, 0, s, kDoneProc);
+    return out.data;
+}
+
+} // namespace testsupport
