@@ -15,7 +15,7 @@
 #include "packing/station/frm_empaque2024.h"
 #include "platform/folders.h"
 #include "platform/grid/flex_grid.h"
-#include "platform/sqlite/translator_schema.h"
+#include "platform/ado/embedded_schema.h"
 #include "platform/ui/dialogs.h"
 #include "support/tds_standin.h"
 
@@ -41,7 +41,7 @@ void crearBase(const QTemporaryDir& dir)
     ado::Connection cn;
     banco::abrirNueva(cn, dir);
     QString error;
-    if (!sqlite::createSchemaIfEmpty(cn, &error))
+    if (!ado::createSchemaIfEmpty(cn, &error))
         banco::stop("schema", error);
     cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
                "'EMPAQUE', 1)");

@@ -6,7 +6,7 @@
 
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
-#include "platform/sqlite/translator_schema.h"
+#include "platform/ado/embedded_schema.h"
 #include "support/support.h"
 #include "support/tds_standin.h"
 
@@ -29,7 +29,7 @@ inline void crearPlanta(const QString& carpeta, const QString& fixture)
     cn.setCreateDatabase(true);
     cn.Open(textoPlanta(QStringLiteral("sqlite:") + carpeta));
     QString error;
-    EXPECT_TRUE(sqlite::createSchemaIfEmpty(cn, &error)) << error.toStdString();
+    EXPECT_TRUE(ado::createSchemaIfEmpty(cn, &error)) << error.toStdString();
     if (!fixture.isEmpty())
         cn.Execute(fixture);
 }

@@ -65,6 +65,12 @@ QStringList sentenciasAlConectar(ado::Engine engine, bool principal)
     return sentencias;
 }
 
+namespace
+{
+// How many times the operator gave up a wait: a writer whose attempt saw one does not ask again.
+int esperasAbandonadas = 0;
+} // namespace
+
 // The operator decides whether a station keeps waiting for another station's lock. Giving up
 // is the telling: the busy error that follows shows no box of its own.
 bool preguntarBaseOcupada()
@@ -74,6 +80,7 @@ bool preguntarBaseOcupada()
     if (ui::MsgBox(textoBaseOcupada(), ui::vbRetryCancel + ui::vbExclamation, kTituloBaseOcupada) ==
         ui::vbRetry)
         return true;
+    ++esperasAbandonadas;
     marcarAvisado(infoError(ado::busyError(QString())));
     return false;
 }
@@ -92,12 +99,15 @@ bool EscribirEnTransaccion(DB_Dll& db, const std::function<bool()>& escribir)
     for (;;) {
         ++db.escrituras_;
         const auto salir = qScopeGuard([&] { --db.escrituras_; });
+        const int abandonadasAntes = esperasAbandonadas;
         try {
             return escribir();
         } catch (const TransaccionInterrumpida&) {
             // The writer's transaction guard has rolled back whatever was left open.
         }
-        if (!preguntarBaseOcupada())
+        // The operator already gave up this attempt's wait at the connection's own question:
+        // not asked twice.
+        if (esperasAbandonadas != abandonadasAntes || !preguntarBaseOcupada())
             return false;
     }
 }

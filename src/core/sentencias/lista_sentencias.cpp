@@ -146,12 +146,16 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
     if (terminado)
         return;
     // The operator stopped waiting for a busy database (the question said nothing was done, and
-    // was the telling): the busy error is the run's, and its line goes to DMERR.LOG; no error row,
-    // which would wait for the same lock.
+    // was the telling): the busy error is the run's. A deadlock's rollback freed the locks, so
+    // its error row is written; a lock still held would make the row wait for it too, so only
+    // its line goes to DMERR.LOG.
     leerErrores();
     explicarErrores();
     Error = true;
-    escribirLog(rutaLogPrograma(), kRutinaScript, texto, 0, primero.original);
+    if (nativo == ado::kDeadlockVictim)
+        GrabaErrorAuxErr(script, nombreProceso(), nativo, texto);
+    else
+        escribirLog(rutaLogPrograma(), kRutinaScript, texto, 0, primero.original);
     ErrorNativo = nativo;
 }
 
