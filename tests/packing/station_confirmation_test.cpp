@@ -11,6 +11,7 @@
 #include "station_grid_fixture.h"
 #include "support/enlace_perdido.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -490,39 +491,140 @@ TEST_F(Confirmacion, ALinkLostAnywhereRewritesTheBoxOrLeavesIt)
 
 } // namespace
 
-// A weight read from a scale that is then lost, or the scale's error frame, never becomes a box.
-TEST_F(Confirmacion, WeightOfALostScaleOrItsErrorIsNeverConfirmed)
+// The scale on a pseudo-terminal, in use, with the box's product and pieces given.
+class ConBalanza : public Confirmacion
 {
+  protected:
+    void SetUp() override
+    {
+        Confirmacion::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(balanza.ready());
+        qputenv("STATION_COM1", balanza.device().toLocal8Bit());
+        w->AplicarOpcionesBalanza(true, false, QStringLiteral("3"));
+        lector = w->findChild<platform::serial::ScaleReader*>();
+        ASSERT_NE(lector, nullptr);
+        preparar(QStringLiteral("1001"), QStringLiteral("2"), QString());
+        // Shown and active, as Alt+P reaches "&PESAR" only in the active window.
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        campo(frmEmpaque2024::kKilos)->setFocus();
+    }
+    void TearDown() override
+    {
+        qunsetenv("STATION_COM1");
+        Confirmacion::TearDown();
+    }
+    // Alt+P with the scale answering `decimas` tenths; the kilos box after the answer.
+    QString pesar(int decimas)
+    {
+        // The weight first: a late reply to an earlier request carries it too.
+        EXPECT_TRUE(balanza.command(QStringLiteral("weight %1").arg(decimas)));
+        EXPECT_TRUE(balanza.command(QStringLiteral("mode stable")));
+        // The mnemonic clicks the button a moment later; a frame read before that (the reply
+        // to an earlier request, sent late) answers nothing.
+        const quint64 antes = lector->requests();
+        altP();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return lector->requests() > antes && !lector->awaitingAnswer(); },
+                            FakeScale::waitMs));
+        return campo(frmEmpaque2024::kKilos)->text();
+    }
+    static void altP() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier); }
+    static QString sinPeso(platform::serial::WeighingFailure motivo)
+    {
+        return packing::textoSinPeso(motivo);
+    }
+
     FakeScale balanza;
-    ASSERT_TRUE(balanza.ready());
-    qputenv("STATION_COM1", balanza.device().toLocal8Bit());
-    identificar(QStringLiteral("D1"));
-    w->AplicarOpcionesBalanza(true, false, QStringLiteral("3"));
-    auto* lector = w->findChild<platform::serial::ScaleReader*>();
-    ASSERT_NE(lector, nullptr);
-    preparar(QStringLiteral("1001"), QStringLiteral("2"), QString());
+    platform::serial::ScaleReader* lector = nullptr;
+};
 
-    ASSERT_TRUE(balanza.command(QStringLiteral("mode garbage")));
-    QSignalSpy tramas(lector, &platform::serial::ScaleReader::frameReceived);
-    w->CMdPesar->click();
-    ASSERT_TRUE(tramas.wait(FakeScale::waitMs));
-    ASSERT_EQ(campo(frmEmpaque2024::kKilos)->text(), QStringLiteral("ERROR BALANZA"));
-    // The scale's error frame is no weighing: the box waits for one.
-    testsupport::dialogs().answer(ui::vbOK, estacion::kSinPesada);
+// Each reply that is no weight, to the request ("&PESAR") after a good weighing (Alt+P), empties
+// the kilos box with its reason in one box and leaves nothing to confirm: the good weight before it
+// is never the box's. The next good answer is.
+TEST_F(ConBalanza, ARejectedOrMissingAnswerLeavesNoWeightToConfirm)
+{
+    using platform::serial::WeighingFailure;
+    struct Caso {
+        const char* modo;
+        WeighingFailure motivo;      // told at the request
+        WeighingFailure alConfirmar; // told at "Confirma Pesada"
+    };
+    const Caso casos[] = {
+        {"comma", WeighingFailure::NotAWeight, WeighingFailure::NotAWeight},
+        {"motion", WeighingFailure::NotAWeight, WeighingFailure::NotAWeight},
+        {"hundredths", WeighingFailure::NotAWeight, WeighingFailure::NotAWeight},
+        {"junk", WeighingFailure::NotAWeight, WeighingFailure::NotAWeight},
+        {"error", WeighingFailure::ScaleError, WeighingFailure::ScaleError},
+        // No line ended: the scale is lost as well, and said once.
+        {"truncated", WeighingFailure::NotAWeight, WeighingFailure::ScaleLost},
+        {"silent", WeighingFailure::NoAnswer, WeighingFailure::ScaleLost},
+    };
+    int decimas = 250;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modo);
+        ASSERT_EQ(pesar(decimas), QString::number(decimas / 10) + QStringLiteral(",0"));
+        ASSERT_TRUE(balanza.command(QStringLiteral("mode ") + QString::fromLatin1(c.modo)));
+        // The reply is read before the wait for a whole frame ends, whatever the load.
+        lector->setReplyTimeoutMs(FakeScale::waitMs);
+        QSignalSpy fallos(lector, &platform::serial::ScaleReader::weighingFailed);
+        testsupport::dialogs().answer(ui::vbOK, sinPeso(c.motivo));
+        w->CMdPesar->click();
+        const quint64 lineas = lector->assembler().completed();
+        if (c.motivo == WeighingFailure::NotAWeight)
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return lector->assembler().completed() > lineas ||
+                           !lector->assembler().Texto().isEmpty();
+                },
+                FakeScale::waitMs));
+        // The error frame fails the request itself; the others, once the wait ends.
+        if (c.motivo != WeighingFailure::ScaleError)
+            lector->setReplyTimeoutMs(1);
+        ASSERT_TRUE(!fallos.isEmpty() || fallos.wait(FakeScale::waitMs));
+        EXPECT_EQ(fallos.first().first().value<WeighingFailure>(), c.motivo);
+        EXPECT_TRUE(campo(frmEmpaque2024::kKilos)->text().isEmpty());
+        EXPECT_EQ(testsupport::dialogs().pending(), 0);
+
+        testsupport::dialogs().answer(ui::vbOK, sinPeso(c.alConfirmar));
+        w->CmdAgregar->click();
+        EXPECT_EQ(cajas(), 0);
+        EXPECT_EQ(testsupport::dialogs().pending(), 0);
+        lector->setReplyTimeoutMs(platform::serial::ScaleReader::defaultReplyTimeoutMs);
+        decimas += 10;
+    }
+    EXPECT_EQ(pesar(300), QStringLiteral("30,0"));
+    EXPECT_FALSE(w->ImgOn->isHidden());
     w->CmdAgregar->click();
-    EXPECT_EQ(cajas(), 0);
+    ASSERT_EQ(cajas(), 1);
+    EXPECT_DOUBLE_EQ(caja(valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt())["KG"].toDouble(),
+                     30);
+}
 
-    ASSERT_TRUE(balanza.command(QStringLiteral("mode stable")));
-    ASSERT_TRUE(balanza.command(QStringLiteral("weight 254")));
-    w->CMdPesar->click();
-    ASSERT_TRUE(tramas.wait(FakeScale::waitMs));
-    ASSERT_EQ(campo(frmEmpaque2024::kKilos)->text(), QStringLiteral("25,4"));
+// A weight read before the scale was unplugged is never confirmed, and confirming says the
+// scale is lost; plugged back, the station reads it again by itself and the box takes the new
+// weight.
+TEST_F(ConBalanza, AnUnpluggedScaleIsSaidLostAndReadAgainOncePluggedBack)
+{
+    ASSERT_EQ(pesar(254), QStringLiteral("25,4"));
     testsupport::dialogs().answer(ui::vbOK, frmEmpaque2024::kBalanzaPerdida);
-    balanza.quit();
+    ASSERT_TRUE(balanza.unplug());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->MSComm1->PortOpen(); }, FakeScale::waitMs));
     EXPECT_TRUE(campo(frmEmpaque2024::kKilos)->text().isEmpty());
-    testsupport::dialogs().answer(ui::vbOK, estacion::kSinPesada);
+    testsupport::dialogs().answer(ui::vbOK, frmEmpaque2024::kBalanzaPerdida);
     w->CmdAgregar->click();
     EXPECT_EQ(cajas(), 0);
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+
+    ASSERT_TRUE(balanza.plugIn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->MSComm1->PortOpen(); }, FakeScale::waitMs));
+    EXPECT_EQ(pesar(262), QStringLiteral("26,2"));
+    w->CmdAgregar->click();
+    ASSERT_EQ(cajas(), 1);
+    EXPECT_DOUBLE_EQ(caja(valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt())["KG"].toDouble(),
+                     26.2);
     EXPECT_EQ(testsupport::dialogs().pending(), 0);
 }

@@ -76,18 +76,20 @@ class ManosVentana : public estaciontest::Manos
         escribir(frmEmpaque2024::kCategoria, producto);
     }
     void elegirPiezas(const QString& piezas) override { escribir(frmEmpaque2024::kPiezas, piezas); }
-    void pesar(std::optional<std::optional<double>>, const QString& tecleado) override
+    // The window's operator types the kilos: its scale stays off.
+    std::optional<double> pesar(const Respuesta&, const QString& tecleado) override
     {
         // Typed over what the field held, without Enter (Enter confirms the box).
         QLineEdit* kilos = w_.txtFields[frmEmpaque2024::kKilos];
         if (!kilos->isEnabledTo(&w_))
-            return;
+            return std::nullopt;
         kilos->setFocus();
         kilos->selectAll();
         if (tecleado.isEmpty())
             QTest::keyClick(kilos, Qt::Key_Delete);
         else
             QTest::keyClicks(kilos, tecleado);
+        return std::nullopt;
     }
     void cambiarBalanza(bool, bool) override {}
     void confirmar(const QString& pedidoEnPantalla) override

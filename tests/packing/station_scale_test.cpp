@@ -6,13 +6,13 @@
 #include "core/utilidades/globales.h"
 #include "packing/frm_props.h"
 #include "packing/scale_weight.h"
-#include "platform/ui/dialogs.h"
 #include "packing/serial_settings_store.h"
 #include "packing/station/frm_empaque2024.h"
 #include "platform/lang/lang.h"
 #include "platform/serial/mscomm.h"
 #include "platform/serial/scale_reader.h"
 #include "platform/serial_fake_scale.h"
+#include "platform/ui/dialogs.h"
 #include "support/support.h"
 
 #include <QCheckBox>
@@ -111,12 +111,14 @@ class StationScale : public ::testing::Test
         w().AplicarOpcionesBalanza(true, automatica, segundos);
     }
 
-    // Presses "&PESAR" and waits for the reply's frame; returns the kilos box.
+    // Presses "&PESAR" and waits for its request's outcome (a weight, or none and why);
+    // returns the kilos box.
     QString pesar()
     {
-        QSignalSpy tramas(&lector(), &ScaleReader::frameReceived);
+        QSignalSpy pesos(&lector(), &ScaleReader::weighed);
+        QSignalSpy fallos(&lector(), &ScaleReader::weighingFailed);
         w().CMdPesar->click();
-        if (!tramas.wait(waitMs))
+        if (!QTest::qWaitFor([&] { return !pesos.isEmpty() || !fallos.isEmpty(); }, waitMs))
             return QStringLiteral("<sin respuesta>");
         return kilos()->text();
     }
@@ -137,10 +139,14 @@ TEST(StationScaleWeight, KilosShowTheScaleDecimalsFixedInBothConventions)
         const char* punto;
     };
     const Caso casos[] = {
-        {250, 1, "25,0", "25.0"},         {256, 1, "25,6", "25.6"},
-        {-1234, 1, "-123,4", "-123.4"},   {0, 1, "0,0", "0.0"},
-        {5, 1, "0,5", "0.5"},             {9999999, 1, "999999,9", "999999.9"},
-        {2560, 2, "25,60", "25.60"},      {25, 0, "25", "25"},
+        {250, 1, "25,0", "25.0"},
+        {256, 1, "25,6", "25.6"},
+        {-1234, 1, "-123,4", "-123.4"},
+        {0, 1, "0,0", "0.0"},
+        {5, 1, "0,5", "0.5"},
+        {9999999, 1, "999999,9", "999999.9"},
+        {2560, 2, "25,60", "25.60"},
+        {25, 0, "25", "25"},
         {12345678, 1, "1234567,8", "1234567.8"}, // no grouping
     };
     for (const auto& c : casos) {
@@ -189,8 +195,9 @@ TEST_F(StationScale, OddAndSplitRepliesGiveTheAgreedResults)
     };
     const Caso casos[] = {
         {"negative", "-123,4", "-123.4"}, // shown; the confirmation refuses it
-        {"garbage", "ERROR BALANZA", "ERROR BALANZA"}, // the scale's error frame, never 0
-        {"partial", "123,4", "123.4"},                 // five characters, then the rest
+        {"garbage", "", ""},              // the scale's error frame: no weight, never 0
+        {"partial", "123,4", "123.4"},    // five characters, then the rest
+        {"noisy", "123,4", "123.4"},      // line noise, then the frame a moment later
         {"stable", "123,4", "123.4"},
     };
     for (const auto& c : casos) {
@@ -200,8 +207,12 @@ TEST_F(StationScale, OddAndSplitRepliesGiveTheAgreedResults)
              {std::pair{conComa(), c.coma}, std::pair{conPunto(), c.punto}}) {
             lang::Regional::setForTests(regional);
             kilos()->setText(QStringLiteral("7"));
+            if (!*esperado)
+                testsupport::dialogs().answer(
+                    ui::vbOK, packing::textoSinPeso(platform::serial::WeighingFailure::ScaleError));
             EXPECT_EQ(pesar(), QString::fromLatin1(esperado));
             EXPECT_TRUE(lector().assembler().Texto().isEmpty());
+            EXPECT_EQ(testsupport::dialogs().pending(), 0);
         }
     }
 }
@@ -215,7 +226,8 @@ TEST_F(StationScale, HalfReplyNeverJoinsTheNextOne)
     kilos()->setText(QStringLiteral("7"));
     w().CMdPesar->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return lector().assembler().Texto() == u"   12"; }, waitMs));
-    EXPECT_EQ(kilos()->text(), QStringLiteral("7"));
+    // Asked again, the scale's earlier "7" is no longer its answer.
+    EXPECT_TRUE(kilos()->text().isEmpty());
 
     ahora += 2 * FrameAssembler::defaultGapMs; // the line stayed silent
     ASSERT_TRUE(scale.command(QStringLiteral("mode stable")));
@@ -232,16 +244,18 @@ TEST_F(StationScale, TimerReadsRepeatedlyAndStopsAtZero)
     w().TxtSegundos_LostFocus();
     EXPECT_FALSE(w().Timer1->isActive());
 
-    QSignalSpy escritos(kilos(), &QLineEdit::textChanged);
+    // Each request empties the kilos box until its answer comes.
+    QStringList leidos;
+    QObject::connect(kilos(), &QLineEdit::textChanged, kilos(), [&](const QString& texto) {
+        if (!texto.isEmpty())
+            leidos << texto;
+    });
     w().Chkautomatica->setChecked(true);
     EXPECT_TRUE(w().Timer1->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return escritos.count() >= 3; }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leidos.size() >= 3; }, waitMs));
     // Each tick reads again, and every reply is read whatever the machine's load: the scale's
     // weight grows by half a kilo a reply.
-    QStringList leidos;
-    for (qsizetype i = 0; i < 3; ++i)
-        leidos << escritos.at(i).at(0).toString();
-    EXPECT_EQ(leidos, (QStringList{"10,0", "10,5", "11,0"}));
+    EXPECT_EQ(leidos.mid(0, 3), (QStringList{"10,0", "10,5", "11,0"}));
 
     // Above 10 or below 0 is refused: the box shows "3" and the interval stays.
     for (const char* rechazado : {"11", "-2"}) {
@@ -327,7 +341,13 @@ TEST_F(StationScale, ScaleUnpluggedIsLostAndItsLastWeightGoes)
     EXPECT_FALSE(w().MSComm1->PortOpen());
     EXPECT_TRUE(kilos()->text().isEmpty());
     EXPECT_EQ(testsupport::dialogs().pending(), 0);
-    w().CMdPesar_Click(); // nothing to send to, and nothing said
+    // Nothing to send to: "&PESAR" says so; the timer's requests say it on the status line.
+    testsupport::dialogs().answer(ui::vbOK, frmEmpaque2024::kBalanzaPerdida);
+    w().CMdPesar_Click();
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    w().Timer1_Timer();
+    EXPECT_EQ(w().lblDesc->text(), frmEmpaque2024::kBalanzaPerdida);
+    EXPECT_TRUE(kilos()->text().isEmpty());
 }
 
 // Unplugged and plugged back: the station reopens the port by itself, the indicator goes ON
@@ -350,26 +370,37 @@ TEST_F(StationScale, UnpluggedScaleComesBackWithoutTheDialog)
     EXPECT_EQ(testsupport::dialogs().pending(), 0);
 }
 
+// A request the scale leaves unanswered empties the kilos box and says so, in one box (the
+// loss it shows says no more); the scale answering again turns the indicator back ON.
 TEST_F(StationScale, ScaleThatStopsAnsweringIsLostUntilItAnswersAgain)
 {
     usarBalanza();
-    lector().setReplyTimeoutMs(200);
     EXPECT_EQ(pesar(), QStringLiteral("123,4"));
     ASSERT_TRUE(scale.command(QStringLiteral("mode silent")));
-    testsupport::dialogs().answer(ui::vbOK, frmEmpaque2024::kBalanzaPerdida);
-    w().CMdPesar->click();
+    lector().setReplyTimeoutMs(200);
+    const QString sinRespuesta = packing::textoSinPeso(platform::serial::WeighingFailure::NoAnswer);
+    testsupport::dialogs().answer(ui::vbOK, sinRespuesta);
+    EXPECT_EQ(pesar(), QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return indicaCerrado(); }, waitMs));
     EXPECT_TRUE(w().MSComm1->PortOpen()); // open, but nobody answers on it
-    EXPECT_TRUE(kilos()->text().isEmpty());
     EXPECT_EQ(testsupport::dialogs().pending(), 0);
 
-    // Told once; the scale answering again turns the indicator back ON.
-    w().CMdPesar->click();
-    QTest::qWait(400);
-    ASSERT_TRUE(scale.command(QStringLiteral("mode stable")));
+    // Each request of the operator is told; the timer's go to the status line.
+    testsupport::dialogs().answer(ui::vbOK, sinRespuesta);
+    EXPECT_EQ(pesar(), QString());
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    QSignalSpy fallos(&lector(), &ScaleReader::weighingFailed);
+    w().Timer1_Timer();
+    ASSERT_TRUE(fallos.wait(waitMs));
+    EXPECT_EQ(w().lblDesc->text(), sinRespuesta);
+
+    // The weight first: a late reply to a silent request carries it too.
+    lector().setReplyTimeoutMs(ScaleReader::defaultReplyTimeoutMs);
     ASSERT_TRUE(scale.command(QStringLiteral("weight 256")));
+    ASSERT_TRUE(scale.command(QStringLiteral("mode stable")));
     EXPECT_EQ(pesar(), QStringLiteral("25,6"));
     EXPECT_TRUE(indicaAbierto());
+    EXPECT_TRUE(w().lblDesc->text().isEmpty());
 }
 
 TEST_F(StationScale, DroppedFramesShowInTheSettingsWindow)

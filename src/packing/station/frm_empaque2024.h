@@ -5,6 +5,7 @@
 // model, never in a control. Its .cpp files split it by concern.
 #pragma once
 
+#include "packing/scale_weight.h"
 #include "packing/station/modelo/modelo.h"
 
 #include <QHash>
@@ -274,11 +275,11 @@ class frmEmpaque2024 : public QMainWindow
     void AbrirComm();
     void EstadoBalanza();
     // The scale was lost (its device went away or it stopped answering): the indicator turns
-    // OFF, the kilos box is emptied and the operator is told (kBalanzaPerdida).
+    // OFF, the kilos box is emptied and the operator is told (kBalanzaPerdida), unless the
+    // failed request that showed the loss already told.
     void BalanzaPerdida();
     static inline const QString kBalanzaPerdida =
-        QStringLiteral("Se perdió la balanza: se desconectó o no responde. Vuelva a pesar "
-                       "cuando esté conectada.");
+        packing::textoSinPeso(platform::serial::WeighingFailure::ScaleLost);
     void GrabaBalanza();
     // The scale options as the start-up reads them from the configuration
     // ("UsaBalanzaMenudencias", "UsaBalanzaMenudenciasAutomatica",
@@ -442,6 +443,19 @@ class frmEmpaque2024 : public QMainWindow
     // The scale on `MSComm1` and `Timer1`: request, frame assembly, the reading interval.
     platform::serial::ScaleReader& lectorBalanza();
     platform::serial::ScaleReader* lectorBalanza_ = nullptr;
+    // A request to the scale (the operator's, or the timer's): the kilos box waits for its
+    // answer. The operator's failed requests are told in a box; the timer's on the status line.
+    void pedirPeso(bool delOperador);
+    void pesoLeido(const platform::serial::ScaleReading& lectura);
+    void pesadaFallida(platform::serial::WeighingFailure motivo);
+    // An operator's request has had no outcome yet.
+    bool pedidoDelOperador_ = false;
+    // The operator's last failed request that was told in a box, and why: when it is the one
+    // that showed the scale lost, the loss itself says no more.
+    quint64 pedidoAvisado_ = 0;
+    platform::serial::WeighingFailure motivoAvisado_ = platform::serial::WeighingFailure::NoAnswer;
+    // What the status line says of the timer's last failed request, until a weight is read.
+    QString estadoSinPeso_;
     // The automatic-reading seconds as the start showed them.
     QString segundosAlIniciar_;
     std::shared_ptr<report::ReportEngine> motorInforme_;

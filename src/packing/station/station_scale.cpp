@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 using namespace platform::serial;
 
@@ -36,16 +37,10 @@ ScaleReader& frmEmpaque2024::lectorBalanza()
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
     lectorBalanza_ = new ScaleReader(*MSComm1, *Timer1, this);
     connect(MSComm1, &MSComm::OnComm, this, &frmEmpaque2024::MSComm1_OnComm);
-    connect(lectorBalanza_, &ScaleReader::frameReceived, this, [this](const ScaleReading& lectura) {
-        // Written whatever else the window is doing; a scale that answers again after
-        // it was lost shows so. The model takes the frame as the weighing (none for the
-        // scale's error frame).
-        txtFields[kKilos]->setText(packing::kilosDeLectura(lectura));
-        modelo_.leerTrama(lectura.kind == ScaleReading::Weight
-                              ? std::optional(lang::Currency::fromDouble(lectura.kilos()))
-                              : std::nullopt);
-        EstadoBalanza();
-    });
+    // The kilos box shows the answer to the last request, or nothing; frames nobody asked for
+    // change nothing.
+    connect(lectorBalanza_, &ScaleReader::weighed, this, &frmEmpaque2024::pesoLeido);
+    connect(lectorBalanza_, &ScaleReader::weighingFailed, this, &frmEmpaque2024::pesadaFallida);
     connect(lectorBalanza_, &ScaleReader::scaleLost, this, &frmEmpaque2024::BalanzaPerdida);
     connect(lectorBalanza_, &ScaleReader::commEvent, this, [this](int codigo) {
         packing::tratarEventoPuerto(*MSComm1, codigo,
@@ -67,24 +62,78 @@ void frmEmpaque2024::AbrirComm()
         EstadoBalanza();
 }
 
-// ON while the port is open and the scale has not been lost.
+// ON while the port is open and the scale has not been lost. The model knows it too: with the
+// scale gone, a confirmation says so.
 void frmEmpaque2024::EstadoBalanza()
 {
     const bool abierto =
         MSComm1 && MSComm1->PortOpen() && (!lectorBalanza_ || lectorBalanza_->answering());
     ImgOn->setVisible(abierto);
     iMGoFF->setVisible(!abierto);
+    // Typed kilos (the scale not in use) are no business of the port.
+    if (!MSComm1 || !modelo_.usaBalanza())
+        return;
+    if (abierto) {
+        modelo_.recuperarBalanza();
+    } else {
+        modelo_.perderBalanza();
+        txtFields[kKilos]->clear();
+    }
 }
 
 // The weight shown came from a scale that is gone: it is taken away, so that it can never be
-// confirmed as the box's weight, and the operator is told.
+// confirmed as the box's weight, and the operator is told once: not again when the operator's
+// request that showed the loss was told already (the scale silent, or its reply cut short; or
+// the device gone while the request waited).
 void frmEmpaque2024::BalanzaPerdida()
 {
     modelo_.perderBalanza();
     EstadoBalanza();
     txtFields[kKilos]->clear();
+    const bool avisada = pedidoAvisado_ == lectorBalanza().requests() &&
+                         (MSComm1->PortOpen() || motivoAvisado_ == WeighingFailure::ScaleLost);
+    if (avisada)
+        return;
     QApplication::beep();
     ui::MsgBox(kBalanzaPerdida, ui::vbExclamation, QStringLiteral("Aviso"));
+}
+
+void frmEmpaque2024::pedirPeso(bool delOperador)
+{
+    // What the scale said before this request is no longer the box's weight.
+    if (!modelo_.usaBalanza())
+        return;
+    pedidoDelOperador_ = pedidoDelOperador_ || delOperador;
+    modelo_.pedirPeso();
+    txtFields[kKilos]->clear();
+    lectorBalanza().request();
+}
+
+void frmEmpaque2024::pesoLeido(const ScaleReading& lectura)
+{
+    pedidoDelOperador_ = false;
+    if (!estadoSinPeso_.isEmpty() && lblDesc->text() == estadoSinPeso_)
+        lblDesc->clear();
+    estadoSinPeso_.clear();
+    if (modelo_.leerPeso(lang::Currency::fromDouble(lectura.kilos())))
+        txtFields[kKilos]->setText(packing::kilosDeLectura(lectura));
+}
+
+void frmEmpaque2024::pesadaFallida(WeighingFailure motivo)
+{
+    modelo_.fallarPesada(motivo);
+    txtFields[kKilos]->clear();
+    const QString texto = packing::textoSinPeso(motivo);
+    if (!std::exchange(pedidoDelOperador_, false)) {
+        // The timer asks again in a moment: a box each time would pile up.
+        estadoSinPeso_ = texto;
+        lblDesc->setText(texto);
+        return;
+    }
+    pedidoAvisado_ = lectorBalanza().requests();
+    motivoAvisado_ = motivo;
+    QApplication::beep();
+    ui::MsgBox(texto, ui::vbExclamation, QStringLiteral("Aviso"));
 }
 
 void frmEmpaque2024::AplicarOpcionesBalanza(bool usaBalanza, bool automatica,
@@ -134,15 +183,14 @@ void frmEmpaque2024::CMdPesar_Click()
 {
     // The weighing is what the scale answers to this request. The kilos keep the focus, so
     // that Enter confirms the box once the weight is there.
-    modelo_.pedirPeso();
-    lectorBalanza().request();
     if (txtFields[kKilos]->isEnabled() && QApplication::focusWidget() == CMdPesar)
         txtFields[kKilos]->setFocus();
+    pedirPeso(true);
 }
 
 void frmEmpaque2024::Timer1_Timer()
 {
-    CMdPesar_Click();
+    pedirPeso(false);
 }
 
 void frmEmpaque2024::MSComm1_OnComm()

@@ -35,6 +35,21 @@ class ReglasModelo : public PlantaModelo
         sql("UPDATE V_MV_TROPA_STOCK SET NROREMITO = NULL, TC = NULL WHERE NROREMITO = '5'");
         sql("UPDATE V_MV_TROPA_CUARTEODESP SET IDCOMPROBANTE = NULL, TC = NULL");
     }
+
+  public:
+    // A request with the scale in use, answered by a weight, or failed for `fallo`, or neither
+    // (still awaited).
+    void pesar(std::optional<double> kilos,
+               std::optional<platform::serial::WeighingFailure> fallo = std::nullopt)
+    {
+        m.usarBalanza(true);
+        m.pedirPeso();
+        if (kilos)
+            EXPECT_TRUE(m.leerPeso(lang::Currency::fromDouble(*kilos)));
+        if (fallo)
+            m.fallarPesada(*fallo);
+    }
+    static constexpr auto kNoEsPeso = platform::serial::WeighingFailure::NotAWeight;
 };
 
 TEST_F(ReglasModelo, APieceIsAcceptedOnlyWhenFoundInStockFreeAndOfTheOrdersSpecies)
@@ -170,31 +185,58 @@ TEST_F(ReglasModelo, ABoxIsWrittenOnlyWhenEveryRuleHoldsBeforeAnythingIsWritten)
         {"no such product", [](ReglasModelo&) {}, "NADA", "El articulo ingresado no existe!"},
         {"finished at another station", [](ReglasModelo&) { finalizarEnOtraEstacion(5); }, "LOMO",
          "La orden de produccion 5 esta finalizada: no admite mas cajas."},
-        {"the scale in use and no frame since the request",
+        // With the scale in use the box takes the answer to the last request, nothing older.
+        {"the scale's answer to the request", [](ReglasModelo& t) { t.pesar({25}); }, "LOMO", ""},
+        {"the scale back and asked again",
          [](ReglasModelo& t) {
-             t.m.usarBalanza(true);
-             t.m.pedirPeso();
-         },
-         "LOMO", "No hay pesada de la balanza"},
-        {"the scale's error frame",
-         [](ReglasModelo& t) {
-             t.m.usarBalanza(true);
-             t.m.pedirPeso();
-             t.m.leerTrama(std::nullopt);
-         },
-         "LOMO", "No hay pesada de la balanza"},
-        {"the scale lost after its frame",
-         [](ReglasModelo& t) {
-             t.m.usarBalanza(true);
-             t.m.pedirPeso();
-             t.m.leerTrama(lang::Currency::fromDouble(25));
+             t.pesar({25});
              t.m.perderBalanza();
+             t.m.recuperarBalanza();
+             t.pesar({25});
+         },
+         "LOMO", ""},
+        {"the answer awaited", [](ReglasModelo& t) { t.pesar({}); }, "LOMO",
+         "todavia no respondio"},
+        {"a weight, then another request",
+         [](ReglasModelo& t) {
+             t.pesar({25});
+             t.m.pedirPeso();
+         },
+         "LOMO", "todavia no respondio"},
+        {"a reply that is not a weight", [](ReglasModelo& t) { t.pesar({}, kNoEsPeso); }, "LOMO",
+         "no es un peso"},
+        {"a weight after the request failed",
+         [](ReglasModelo& t) {
+             t.pesar({}, kNoEsPeso);
+             EXPECT_FALSE(t.m.leerPeso(lang::Currency::fromDouble(25)));
+         },
+         "LOMO", "no es un peso"},
+        {"the scale's error frame",
+         [](ReglasModelo& t) { t.pesar({}, platform::serial::WeighingFailure::ScaleError); },
+         "LOMO", "informa un error"},
+        {"a silent scale",
+         [](ReglasModelo& t) {
+             t.pesar({}, platform::serial::WeighingFailure::NoAnswer);
+             t.m.perderBalanza();
+         },
+         "LOMO", "Se perdió la balanza"},
+        {"the scale lost after its answer",
+         [](ReglasModelo& t) {
+             t.pesar({25});
+             t.m.perderBalanza();
+         },
+         "LOMO", "Se perdió la balanza"},
+        {"the scale back, not asked again",
+         [](ReglasModelo& t) {
+             t.pesar({25});
+             t.m.perderBalanza();
+             t.m.recuperarBalanza();
          },
          "LOMO", "No hay pesada de la balanza"},
         {"a frame not asked for",
          [](ReglasModelo& t) {
              t.m.usarBalanza(true);
-             t.m.leerTrama(lang::Currency::fromDouble(25));
+             EXPECT_FALSE(t.m.leerPeso(lang::Currency::fromDouble(25)));
          },
          "LOMO", "No hay pesada de la balanza"},
         {"\"Nueva \" after the piece",
@@ -236,6 +278,35 @@ TEST_F(ReglasModelo, ABoxIsWrittenOnlyWhenEveryRuleHoldsBeforeAnythingIsWritten)
             EXPECT_EQ(fila["IDARTICULO"].toString().trimmed(), "LOMO");
         }
     }
+}
+
+// A request's answers replace each other until the weighing goes into a box; the next box
+// takes the next request's answer, never a frame read after its request was used.
+TEST_F(ReglasModelo, AWeighingIsTheLastAnswerToItsRequestAndGoesIntoOneBox)
+{
+    abrir(5);
+    ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+    const auto confirmar = [this] {
+        return m.confirmar({QStringLiteral("LOMO"), QStringLiteral("1"), false, false, "5"});
+    };
+    pesar({20});
+    EXPECT_TRUE(m.leerPeso(lang::Currency::fromDouble(21)));
+    ASSERT_TRUE(m.pesada());
+    EXPECT_EQ(m.pesada()->pedido, m.pedidosDePeso());
+    Resultado r = confirmar();
+    ASSERT_TRUE(r.acepto()) << r.mensaje.toStdString();
+    EXPECT_DOUBLE_EQ(filaCaja(r.idCaja)["KG"].toDouble(), 21);
+
+    EXPECT_FALSE(m.leerPeso(lang::Currency::fromDouble(22)));
+    r = confirmar();
+    EXPECT_EQ(r.mensaje, estacion::kSinPesada);
+    EXPECT_EQ(cajas(), 1);
+
+    pesar({23});
+    r = confirmar();
+    ASSERT_TRUE(r.acepto()) << r.mensaje.toStdString();
+    EXPECT_DOUBLE_EQ(filaCaja(r.idCaja)["KG"].toDouble(), 23);
+    EXPECT_EQ(cajas(), 2);
 }
 
 TEST_F(ReglasModelo, TheWeightMustLieWithinTheLimitsBothInclusive)
@@ -344,7 +415,7 @@ TEST_F(ReglasModelo, ModifyingAChosenBoxTakesTheWeighingOrItsOwnWeight)
     m.usarBalanza(true);
     ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
     m.pedirPeso();
-    m.leerTrama(lang::Currency::fromDouble(20));
+    m.leerPeso(lang::Currency::fromDouble(20));
     const qint32 id =
         m.confirmar({QStringLiteral("LOMO"), QStringLiteral("1"), false, false, "5"}).idCaja;
     ASSERT_GT(id, 0);
@@ -366,7 +437,7 @@ TEST_F(ReglasModelo, ModifyingAChosenBoxTakesTheWeighingOrItsOwnWeight)
         ASSERT_TRUE(m.elegirCaja(id).acepto());
         if (c.trama) {
             m.pedirPeso();
-            m.leerTrama(lang::Currency::fromDouble(*c.trama));
+            m.leerPeso(lang::Currency::fromDouble(*c.trama));
         }
         const Resultado r = m.modificarUno(QString::fromLatin1(c.kilos), QString());
         EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(c.mensaje))) << r.mensaje.toStdString();

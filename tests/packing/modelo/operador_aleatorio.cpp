@@ -184,6 +184,7 @@ bool OperadorAleatorio::correr(int pasos)
                       filas(std::numeric_limits<qint32>::max(), elegida).value(*elegida, Fila{}))
                 : std::nullopt;
         manos_.informe = {};
+        pesoEsperado_.reset();
         registro << QStringLiteral("%1. ").arg(i) + paso();
         if (!manos_.informe.respuesta.isEmpty())
             registro.last() += QStringLiteral(" -> ") + manos_.informe.respuesta;
@@ -277,37 +278,41 @@ QString OperadorAleatorio::paso()
         return QStringLiteral("pieces ") + piezas;
     }
     if (r < 43) {
-        // A request answered by a whole frame (in or out of the limits), the scale's error
-        // frame, or nothing; without the scale, typed kilos.
+        // A request answered by a whole frame (in or out of the limits), a reply that is no
+        // weight, the scale's error frame, silence, or nothing yet; without the scale, typed
+        // kilos.
         const int k = azar(20);
         const double kilos = k < 17 ? 5 + azar(596) : k < 18 ? 3 : 700;
         if (m.usaBalanza()) {
+            using R = Manos::Respuesta;
+            static const char* const kNombres[] = {"frame %1 kg", "a reply that is no weight",
+                                                   "error frame", "silence", "no frame yet"};
             const int t = azar(10);
-            if (t < 7) {
-                manos_.pesar(std::optional<double>(kilos), QString());
-                return QStringLiteral("weigh, frame %1 kg").arg(kilos);
-            }
-            if (t < 9) {
-                manos_.pesar(std::optional<double>(), QString());
-                return QStringLiteral("weigh, error frame");
-            }
-            manos_.pesar(std::nullopt, QString());
-            return QStringLiteral("weigh, no frame");
+            const R respuesta{t < 6   ? R::Peso
+                              : t < 7 ? R::NoEsPeso
+                              : t < 8 ? R::ErrorBalanza
+                              : t < 9 ? R::Silencio
+                                      : R::Pendiente,
+                              kilos};
+            respuesta_ = manos_.pesar(respuesta, QString());
+            return QStringLiteral("weigh, ") +
+                   QString::fromLatin1(kNombres[respuesta.tipo]).arg(kilos);
         }
         const QString tecleado = k < 19 ? QString::number(kilos) : QString();
-        manos_.pesar(std::nullopt, tecleado);
+        manos_.pesar({}, tecleado);
         return QStringLiteral("kilos typed ") + tecleado;
     }
     if (r < 45) {
         const bool perdida = azar(2) == 0;
         const bool usa = perdida || !m.usaBalanza();
         manos_.cambiarBalanza(usa, perdida);
+        respuesta_.reset();
         return perdida ? QStringLiteral("scale lost")
                        : QStringLiteral("scale ") + (usa ? "in use" : "off");
     }
     if (r < 68) {
         const QString pantalla = azar(15) == 0 ? QStringLiteral("99") : pedido;
-        manos_.confirmar(pantalla);
+        confirmar(pantalla);
         return QStringLiteral("Confirma Pesada (order shown %1)").arg(pantalla);
     }
     if (r < 74) {
@@ -411,15 +416,26 @@ QString OperadorAleatorio::caminar()
     if (!m.pesada()) {
         const double kilos = 10 + azar(40);
         if (m.usaBalanza()) {
-            manos_.pesar(std::optional<double>(kilos), QString());
+            respuesta_ = manos_.pesar({Manos::Respuesta::Peso, kilos}, QString());
             return QStringLiteral("weigh, frame %1 kg").arg(kilos);
         }
-        manos_.pesar(std::nullopt, QString::number(kilos));
+        manos_.pesar({}, QString::number(kilos));
         return QStringLiteral("kilos typed %1").arg(kilos);
     }
     const QString pedido = QString::number(m.pedido()->numero);
-    manos_.confirmar(pedido);
+    confirmar(pedido);
     return QStringLiteral("Confirma Pesada (order shown %1)").arg(pedido);
+}
+
+void OperadorAleatorio::confirmar(const QString& pedidoEnPantalla)
+{
+    const bool conBalanza = manos_.modelo().usaBalanza();
+    manos_.confirmar(pedidoEnPantalla);
+    if (conBalanza)
+        pesoEsperado_ = respuesta_;
+    // The answer went into a box: the next one needs its own.
+    if (manos_.informe.cajaNueva || manos_.informe.cajaCambiada)
+        respuesta_.reset();
 }
 
 QString OperadorAleatorio::registrarAceptada(const QString& aceptado)
@@ -543,6 +559,16 @@ QString OperadorAleatorio::comprobar(const Resumen& antes, std::optional<Fila> e
         }
         if (const QString e = comprobarFila(id, f); !e.isEmpty())
             return e;
+        // A box confirmed with the scale in use weighs the answer to the last request.
+        if (pesoEsperado_ && (informe.cajaNueva == id || informe.cajaCambiada == id)) {
+            if (!*pesoEsperado_)
+                return QStringLiteral("box %1 written with no answer of the scale to take").arg(id);
+            if (f.huella[0] != id * qRound64(**pesoEsperado_ * 100))
+                return QStringLiteral("box %1 weighs %2, the scale's last answer was %3 kg")
+                    .arg(id)
+                    .arg(double(f.huella[0]) / id / 100)
+                    .arg(**pesoEsperado_);
+        }
     }
     if (elegidaAntes && elegidaAntes->pedido != 0 && !tocadas.contains(*elegida) &&
         informe.cajaBorrada != elegida)

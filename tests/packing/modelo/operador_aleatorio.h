@@ -35,9 +35,16 @@ class Manos
     virtual void identificar(const QString& codigo) = 0;
     virtual void elegirProducto(const QString& producto) = 0;
     virtual void elegirPiezas(const QString& piezas) = 0;
-    // A weighing: with the scale in use, a request and its frame (its weight, or the scale's
-    // error frame, or none); without it, the kilos typed.
-    virtual void pesar(std::optional<std::optional<double>> trama, const QString& tecleado) = 0;
+    // What the scale does with a request: answers with a weight, with a reply that is no
+    // weight, with its error frame; stays silent (and is lost); or has not answered yet.
+    struct Respuesta {
+        enum Tipo { Peso, NoEsPeso, ErrorBalanza, Silencio, Pendiente } tipo = Pendiente;
+        double kilos = 0;
+    };
+    // A weighing: with the scale in use, a request and what the scale does with it; without
+    // it, the kilos typed. The weight the scale sent back, if it sent one.
+    virtual std::optional<double> pesar(const Respuesta& respuesta, const QString& tecleado) = 0;
+    // The scale in use or not; or lost (unplugged: requests fail until it is in use again).
     virtual void cambiarBalanza(bool usa, bool perdida) = 0;
     virtual void confirmar(const QString& pedidoEnPantalla) = 0;
     virtual void elegirCaja(qint32 id) = 0;
@@ -109,6 +116,8 @@ class OperadorAleatorio
     QString caminar();
     // The piece the hands just had accepted, checked against its mark in the database.
     QString registrarAceptada(const QString& codigo);
+    // "Confirma Pesada", and the weight its box must have when the scale is in use.
+    void confirmar(const QString& pedidoEnPantalla);
     // The invariants after a step, against what held before it; empty when they hold. `ahora`
     // and `cerradasAhora` receive the boxes and the finished orders after the step.
     QString comprobar(const Resumen& antes, std::optional<Fila> elegidaAntes,
@@ -125,6 +134,10 @@ class OperadorAleatorio
     int nuevas_ = 0;
     int borradas_ = 0;
     int cambiadas_ = 0;
+    // The weight of the scale's answer to the last request, while no box has taken it; and,
+    // for a confirmation with the scale in use, the weight its box must have (none: no box).
+    std::optional<double> respuesta_;
+    std::optional<std::optional<double>> pesoEsperado_;
 };
 
 } // namespace estaciontest

@@ -33,22 +33,45 @@ class ManosModelo : public estaciontest::Manos
         m.verificarProducto(p);
     }
     void elegirPiezas(const QString& p) override { piezas_ = p; }
-    void pesar(std::optional<std::optional<double>> trama, const QString& tecleado) override
+    // The scale as the reader reports it: a line ended means the scale is there; silence after
+    // a request loses it; unplugged, every request fails at once.
+    std::optional<double> pesar(const Respuesta& respuesta, const QString& tecleado) override
     {
+        using platform::serial::WeighingFailure;
         if (!m.usaBalanza()) {
             m.teclearKilos(tecleado);
-            return;
+            return std::nullopt;
         }
         m.pedirPeso();
-        if (trama)
-            m.leerTrama(*trama ? std::optional(lang::Currency::fromDouble(**trama)) : std::nullopt);
+        if (desenchufada_) {
+            m.fallarPesada(WeighingFailure::ScaleLost);
+            return std::nullopt;
+        }
+        if (respuesta.tipo == Respuesta::Silencio) {
+            m.fallarPesada(WeighingFailure::NoAnswer);
+            m.perderBalanza();
+            return std::nullopt;
+        }
+        if (respuesta.tipo == Respuesta::Pendiente)
+            return std::nullopt;
+        m.recuperarBalanza();
+        if (respuesta.tipo == Respuesta::Peso) {
+            m.leerPeso(lang::Currency::fromDouble(respuesta.kilos));
+            return respuesta.kilos;
+        }
+        m.fallarPesada(respuesta.tipo == Respuesta::NoEsPeso ? WeighingFailure::NotAWeight
+                                                             : WeighingFailure::ScaleError);
+        return std::nullopt;
     }
     void cambiarBalanza(bool usa, bool perdida) override
     {
-        if (perdida)
+        desenchufada_ = perdida;
+        if (perdida) {
             m.perderBalanza();
-        else
-            m.usarBalanza(usa);
+            return;
+        }
+        m.recuperarBalanza();
+        m.usarBalanza(usa);
     }
     void confirmar(const QString& pedidoEnPantalla) override
     {
@@ -129,6 +152,7 @@ class ManosModelo : public estaciontest::Manos
     Modelo m;
     QString producto_ = QStringLiteral("LOMO");
     QString piezas_ = QStringLiteral("1");
+    bool desenchufada_ = false;
 };
 
 // A fresh plant per seed; the station starts on order 5 for cattle.

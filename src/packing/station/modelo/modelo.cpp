@@ -6,8 +6,11 @@
 #include "core/comunes.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
+#include "packing/scale_weight.h"
 #include "packing/station/box_confirmation.h"
 #include "packing/station/station_pedido.h"
+
+#include <utility>
 
 namespace estacion
 {
@@ -64,12 +67,21 @@ void Modelo::fijarLimites(double minimo, double maximo)
 
 // ---- The weighing --------------------------------------------------------------------------
 
+// Switching between the scale and typed kilos ends the weighing of either.
 void Modelo::usarBalanza(bool usa)
 {
-    if (usa != usaBalanza_)
-        pesada_.reset();
+    if (usa == usaBalanza_)
+        return;
     usaBalanza_ = usa;
+    terminarPesada();
+}
+
+void Modelo::terminarPesada()
+{
+    pesada_.reset();
     esperandoTrama_ = false;
+    pedidoAbierto_ = false;
+    falloPesada_.reset();
 }
 
 void Modelo::pedirPeso()
@@ -77,26 +89,34 @@ void Modelo::pedirPeso()
     // What the scale said before this request is no longer the box's weight.
     if (!usaBalanza_)
         return;
-    pesada_.reset();
+    terminarPesada();
+    ++pedidosDePeso_;
     esperandoTrama_ = true;
+    pedidoAbierto_ = true;
 }
 
-void Modelo::leerTrama(std::optional<lang::Currency> kilos)
+bool Modelo::leerPeso(lang::Currency kilos)
 {
-    if (!usaBalanza_ || !esperandoTrama_)
+    if (!usaBalanza_ || !pedidoAbierto_)
+        return false;
+    esperandoTrama_ = false;
+    pesada_ = Pesada{kilos, Pesada::Balanza, pedidosDePeso_};
+    return true;
+}
+
+void Modelo::fallarPesada(platform::serial::WeighingFailure motivo)
+{
+    if (!usaBalanza_)
         return;
-    if (kilos)
-        pesada_ = Pesada{*kilos, Pesada::Balanza};
-    else
-        pesada_.reset();
+    terminarPesada();
+    falloPesada_ = motivo;
 }
 
 void Modelo::teclearKilos(const QString& texto)
 {
     // With the scale in use a typed text is no weighing: the scale must be asked again.
     if (usaBalanza_) {
-        pesada_.reset();
-        esperandoTrama_ = false;
+        terminarPesada();
         return;
     }
     pesada_ = Pesada{core::gFunciones().ValorMoneda(texto), Pesada::Tecleada};
@@ -104,8 +124,15 @@ void Modelo::teclearKilos(const QString& texto)
 
 void Modelo::perderBalanza()
 {
-    pesada_.reset();
-    esperandoTrama_ = false;
+    terminarPesada();
+    balanzaPerdida_ = true;
+}
+
+void Modelo::recuperarBalanza()
+{
+    // Back, it has said nothing for this box yet: the reason the box waits is no longer the loss.
+    if (std::exchange(balanzaPerdida_, false) && !pedidoAbierto_)
+        falloPesada_.reset();
 }
 
 // ---- The order -----------------------------------------------------------------------------
@@ -247,8 +274,7 @@ void Modelo::cancelar()
 {
     terminarPieza();
     terminarReescritura();
-    pesada_.reset();
-    esperandoTrama_ = false;
+    terminarPesada();
 }
 
 Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)

@@ -11,6 +11,7 @@
 #include "packing/station/modelo/repositorio.h"
 #include "packing/station/modelo/resultado.h"
 #include "platform/lang/lang.h"
+#include "platform/serial/scale_reader.h"
 
 #include <QList>
 #include <QString>
@@ -38,6 +39,8 @@ struct Pesada {
     enum Origen { Balanza, Tecleada };
     lang::Currency kilos;
     Origen origen = Balanza;
+    // The request the scale answered with it (counted from 1); 0 for typed kilos.
+    quint64 pedido = 0;
 };
 
 // What the operator gives for a box: the product, pieces and marks as typed, and the order number
@@ -55,6 +58,8 @@ inline const QString kSinPieza =
     QStringLiteral("No hay pieza aceptada: cargue una pieza valida antes de confirmar la caja!");
 inline const QString kSinPesada =
     QStringLiteral("No hay pesada de la balanza para esta caja: presione PESAR.");
+inline const QString kEsperandoPesada = QStringLiteral(
+    "La balanza todavia no respondio al pedido de peso: espere el peso y vuelva a confirmar.");
 inline const QString kPiezaInexistente = QStringLiteral("Pieza inexistente!");
 
 class Modelo
@@ -151,11 +156,25 @@ class Modelo
     int indiceCorte(const QString& codigo) const;
 
     // ---- The weighing ---------------------------------------------------------------------
+    // With the scale in use a weighing is a request and its answer. A request ends the
+    // weighing before it: only a weight read after it, for it, can go into a box.
     void pedirPeso();
-    // A whole frame of the scale: its weight, or nothing for the scale's error frame.
-    void leerTrama(std::optional<lang::Currency> kilos);
+    // A whole frame with a weight, answering the last request: it is the weighing (a later
+    // frame for the same request replaces it). False, and nothing kept, when no request is
+    // open: none was made, it failed, or its weighing already went into a box.
+    bool leerPeso(lang::Currency kilos);
+    // The last request brought no weight; the box waits for another request.
+    void fallarPesada(platform::serial::WeighingFailure motivo);
     void teclearKilos(const QString& texto);
+    // The scale was lost (its port closed, its device gone, or it stopped answering): its
+    // weighing goes, and a confirmation says so until the scale is back.
     void perderBalanza();
+    void recuperarBalanza();
+    bool balanzaPerdida() const { return balanzaPerdida_; }
+    // The last request's answer is awaited.
+    bool esperandoPeso() const { return esperandoTrama_; }
+    // Requests made so far.
+    quint64 pedidosDePeso() const { return pedidosDePeso_; }
     const std::optional<Pesada>& pesada() const { return pesada_; }
 
     // ---- Boxes ----------------------------------------------------------------------------
@@ -194,6 +213,8 @@ class Modelo
     std::optional<Resultado> verificarPesada(lang::Currency& kilos) const;
     std::optional<Resultado> verificarProductoDeCaja(const QString& producto);
     void terminarPieza();
+    // The weighing, its request and the reason it failed end.
+    void terminarPesada();
     void terminarReescritura() { cajaElegida_.reset(); }
     void aplicarCabecera(const std::optional<Cabecera>& cabecera);
     // Lists the order's marked pieces, their marks renewed while the order is open; the texts of
@@ -210,7 +231,12 @@ class Modelo
     double pesoMinimo_ = 5;
     double pesoMaximo_ = 600;
     bool usaBalanza_ = false;
+    // The last request awaits its first answer; it still takes answers; why it brought none.
     bool esperandoTrama_ = false;
+    bool pedidoAbierto_ = false;
+    std::optional<platform::serial::WeighingFailure> falloPesada_;
+    bool balanzaPerdida_ = false;
+    quint64 pedidosDePeso_ = 0;
     std::optional<Pedido> pedido_;
     std::optional<Pieza> pieza_;
     bool piezaRechazada_ = false;

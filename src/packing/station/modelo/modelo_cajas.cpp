@@ -5,6 +5,7 @@
 #include "packing/station/modelo/modelo.h"
 
 #include "core/utilidades/globales.h"
+#include "packing/scale_weight.h"
 #include "packing/station/box_confirmation.h"
 #include "packing/station/station_pedido.h"
 
@@ -53,10 +54,26 @@ std::optional<Resultado> Modelo::verificarPedido(Escritura escritura,
                                 kAviso);
 }
 
+// With the scale in use, the weighing is the answer to the last request, read while the scale
+// is there; anything else is refused with the reason the operator can act on.
 std::optional<Resultado> Modelo::verificarPesada(lang::Currency& kilos) const
 {
-    if (!pesada_)
-        return Resultado::rechazado(kSinPesada, kAviso, ui::vbExclamation);
+    const auto rechazo = [](const QString& texto) {
+        return Resultado::rechazado(texto, kAviso, ui::vbExclamation);
+    };
+    if (usaBalanza_) {
+        if (balanzaPerdida_)
+            return rechazo(packing::textoSinPeso(platform::serial::WeighingFailure::ScaleLost));
+        if (esperandoTrama_)
+            return rechazo(kEsperandoPesada);
+        if (!pesada_ && falloPesada_)
+            return rechazo(packing::textoSinPeso(*falloPesada_));
+    }
+    const bool vigente = pesada_ && (pesada_->origen == Pesada::Tecleada
+                                         ? !usaBalanza_
+                                         : usaBalanza_ && pesada_->pedido == pedidosDePeso_);
+    if (!vigente)
+        return rechazo(kSinPesada);
     kilos = pesada_->kilos;
     const QStringList fuera = confirmacion::mensajesLimites(kilos, pesoMinimo_, pesoMaximo_);
     if (fuera.isEmpty())
@@ -158,8 +175,7 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         return Resultado::rechazado(*escrito.error, kAviso, ui::vbOKOnly);
 
     // The weighing went into this box: the next one needs its own.
-    pesada_.reset();
-    esperandoTrama_ = false;
+    terminarPesada();
     if (reescritura) {
         for (Caja& c : cajas_)
             if (c.id == escrito.idCaja) {
@@ -233,7 +249,7 @@ Resultado Modelo::modificarUno(const QString& kilosTexto, const QString& product
     for (Caja& caja : cajas_)
         if (caja.id == id)
             caja.kg = kilos.toDouble();
-    pesada_.reset();
+    terminarPesada();
     terminarReescritura();
     return hecho;
 }
