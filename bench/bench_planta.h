@@ -5,8 +5,8 @@
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "platform/ado/connection.h"
+#include "platform/ado/embedded_schema.h"
 #include "platform/folders.h"
-#include "platform/sqlite/translator_schema.h"
 #include "platform/sqlite/tsql_functions.h"
 
 #include <QDateTime>
@@ -54,7 +54,7 @@ inline void abrirNuevaConEsquema(ado::Connection& cn, const QTemporaryDir& dir)
 {
     abrirNueva(cn, dir);
     QString error;
-    if (!sqlite::createSchemaIfEmpty(cn, &error)) {
+    if (!ado::createSchemaIfEmpty(cn, &error)) {
         std::fprintf(stderr, "schema: %s\n", qPrintable(error));
         std::exit(1);
     }

@@ -19,11 +19,11 @@
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "packing/station/frm_empaque2024.h"
+#include "platform/ado/embedded_schema.h"
 #include "platform/folders.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
-#include "platform/sqlite/translator_schema.h"
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
@@ -83,7 +83,7 @@ void crearBase(const QString& carpeta, const Catalogo& c)
     cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;UId=sa;Pwd=x;")
                 .arg(carpeta));
     QString error;
-    if (!sqlite::createSchemaIfEmpty(cn, &error))
+    if (!ado::createSchemaIfEmpty(cn, &error))
         banco::stop("schema", error);
     cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
                "'EMPAQUE', 1)");
@@ -182,9 +182,9 @@ struct Escenario {
                         QStringLiteral("%1 boxes in the grid").arg(w->MSFlexGrid5->Rows()));
     }
 
-    void confirmar(bool conEtiqueta)
+    void confirmar(bool imprimir)
     {
-        w->ChkImprimir->setChecked(conEtiqueta);
+        w->ChkImprimir->setChecked(imprimir);
         w->txtFields[frmEmpaque2024::kKilos]->setText(QStringLiteral("25,4"));
         w->CmdAgregar_Click();
     }

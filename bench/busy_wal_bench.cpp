@@ -11,7 +11,7 @@
 #include "bench_planta.h"
 #include "packing/station/box_confirmation.h"
 #include "platform/ado/connection.h"
-#include "platform/sqlite/translator_schema.h"
+#include "platform/ado/embedded_schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,7 +47,7 @@ void crearBase(const QString& carpeta)
     cn.setCreateDatabase(true);
     cn.Open(textoConexion(carpeta));
     QString error;
-    if (!sqlite::createSchemaIfEmpty(cn, &error))
+    if (!ado::createSchemaIfEmpty(cn, &error))
         detener("schema", error);
     cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES "
                "('1001', 'Bife angosto sin hueso', '1', '1')");

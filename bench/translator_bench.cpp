@@ -12,8 +12,8 @@
 #include "bench_planta.h"
 #include "packing/station/box_confirmation.h"
 #include "platform/ado/connection.h"
+#include "platform/ado/embedded_schema.h"
 #include "platform/sqlite/translator_columns.h"
-#include "platform/sqlite/translator_schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,7 +56,7 @@ struct Banco {
         cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;UId=sa;Pwd=x;")
                     .arg(carpeta.path()));
         QString error;
-        if (!sqlite::createSchemaIfEmpty(cn, &error))
+        if (!ado::createSchemaIfEmpty(cn, &error))
             banco::stop("schema", error);
         cn.Execute("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion) VALUES ('1001', 'Bife')");
         piso = std::make_unique<banco::FloorBox>(

@@ -6,7 +6,7 @@
 #include "core/utilidades/codificacion.h"
 #include "core/utilidades/globales.h"
 #include "platform/ado/connection.h"
-#include "platform/sqlite/translator_schema.h"
+#include "platform/ado/embedded_schema.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         cn.Open(
             QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database=%2;").arg(carpeta, nombre));
         QString error;
-        if (!sqlite::createSchemaIfEmpty(cn, &error))
+        if (!ado::createSchemaIfEmpty(cn, &error))
             return fallar(error.isEmpty() ? QStringLiteral("the database is not empty") : error);
         cn.Execute(filas);
         // The script writes the passwords in clear; each is stored encoded.

@@ -1,6 +1,7 @@
 // Conversions and the error trap of the journal-entry object.
 #include "accounting/asiento_valores.h"
 
+#include "core/traduccion_errores.h"
 #include "platform/ado/errors.h"
 #include "platform/lang/lang.h"
 
@@ -9,11 +10,6 @@
 
 namespace accounting
 {
-
-ErrorAsiento::ErrorAsiento(core::ErrorInfo e)
-    : std::runtime_error(e.description.toStdString()), error_(std::move(e))
-{
-}
 
 namespace detail
 {
@@ -32,23 +28,6 @@ core::ErrorInfo infoAsiento(qint32 numero, const QString& descripcion)
 ErrorAsiento errorDe(qint32 numero, const char* descripcion)
 {
     return ErrorAsiento(infoAsiento(numero, QString::fromLatin1(descripcion)));
-}
-
-core::ErrorInfo infoDe(const ado::ComError& e)
-{
-    core::ErrorInfo i;
-    i.number = qint32(e.Number());
-    i.description = e.Description();
-    i.source = e.Source();
-    if (e.error().NativeError != 0)
-        i.nativeError = qint32(e.error().NativeError);
-    return i;
-}
-
-// Any other failure, under the language's number for an invalid call.
-core::ErrorInfo otroError(const std::exception& e)
-{
-    return infoAsiento(5, QString::fromUtf8(e.what()));
 }
 
 bool esNumerico(const QVariant& v)
@@ -182,31 +161,9 @@ void relanzarComoErrorAsiento()
         throw;
     } catch (const ErrorAsiento&) {
         throw;
-    } catch (const ado::ComError& e) {
-        throw ErrorAsiento(infoDe(e));
-    } catch (const lang::OverflowError&) {
-        throw errorDesbordamiento();
-    } catch (const std::exception& e) {
-        throw ErrorAsiento(otroError(e));
+    } catch (const std::exception&) {
+        throw ErrorAsiento(core::errorDeExcepcion());
     }
-}
-
-core::Step paso(std::function<void()> cuerpo)
-{
-    return [cuerpo = std::move(cuerpo)]() -> std::optional<core::ErrorInfo> {
-        try {
-            cuerpo();
-            return std::nullopt;
-        } catch (const ErrorAsiento& e) {
-            return e.error();
-        } catch (const ado::ComError& e) {
-            return infoDe(e);
-        } catch (const lang::OverflowError&) {
-            return errorDesbordamiento().error();
-        } catch (const std::exception& e) {
-            return otroError(e);
-        }
-    };
 }
 
 bool atrapar(const QString& rutina, const std::vector<core::Step>& pasos)

@@ -41,9 +41,6 @@ std::optional<bool> verdad(const QVariant& v);
 // A text as an SQL text literal's contents: blanks trimmed, quotes doubled.
 QString textoSQL(const QString& texto);
 
-// A member's statement as a step of the error trap: the failures it raises (ErrorAsiento, the
-// recordset's, overflow) become the error handed to the reporter.
-core::Step paso(std::function<void()> cuerpo);
 // Runs the steps under the class's convention: InformarError with the member's name, Retry
 // repeats the step, Ignore goes on, anything else leaves (false).
 bool atrapar(const QString& rutina, const std::vector<core::Step>& pasos);

@@ -21,15 +21,11 @@ namespace accounting
 // language refuses (13 "Type mismatch", 6 "Overflow", 94 "Invalid use of Null"), or a database
 // failure that reached the member (the recordset's or the provider's number and description);
 // any other failure as 5.
-class ErrorAsiento : public std::runtime_error
+class ErrorAsiento : public core::ErrorDelSistema
 {
   public:
-    explicit ErrorAsiento(core::ErrorInfo e);
-    const core::ErrorInfo& error() const { return error_; }
-    qint32 number() const { return error_.number; }
-
-  private:
-    core::ErrorInfo error_;
+    using core::ErrorDelSistema::ErrorDelSistema;
+    qint32 number() const { return error().number; }
 };
 
 constexpr qint32 kErrDesbordamiento = 6;

@@ -3,10 +3,11 @@
 #include "accounting/asiento_datos.h"
 #include "accounting/asiento_valores.h"
 #include "accounting/lbc_asiento.h"
-#include "core/cuentas/cuentas.h"
 #include "core/configuracion.h"
+#include "core/cuentas/cuentas.h"
 #include "core/datos/db_dll.h"
 #include "core/datos/sql_literales.h"
+#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
@@ -55,7 +56,7 @@ void Lbc_Asiento::DatosComprobante(const QString& TC, QString& suc, QString& Nro
     const QString orden = QStringLiteral(" ORDER BY TALONARIO");
     bool hallado = false;
     atrapar(QStringLiteral("DatosComprobante"),
-            {paso([&] {
+            {core::pasoDe([&] {
                  abrir(Uneg.isEmpty() ? base + orden
                                       : base + QStringLiteral(" AND UNEGOCIO = ") +
                                             lit(core::gFunciones().FormatoCodigo(Uneg, 4)) + orden,
@@ -64,7 +65,7 @@ void Lbc_Asiento::DatosComprobante(const QString& TC, QString& suc, QString& Nro
                      abrir(base + orden, rs, ado::adOpenDynamic, ado::adLockOptimistic);
                  hallado = !rs.BOF();
              }),
-             paso([&] {
+             core::pasoDe([&] {
                  if (!hallado) {
                      suc.clear();
                      Nro.clear();
@@ -104,7 +105,7 @@ bool Lbc_Asiento::ComprobanteEntrada(QString& TC)
     bool resultado = false;
     ado::Recordset rs;
     QString letras;
-    std::vector<core::Step> pasos{paso([&] {
+    std::vector<core::Step> pasos{core::pasoDe([&] {
         abrir(QStringLiteral("SELECT * FROM TA_COMPROBANTES WHERE CODIGO = ") + lit(codigo4(TC)),
               rs);
         if (!rs.BOF())
@@ -114,7 +115,7 @@ bool Lbc_Asiento::ComprobanteEntrada(QString& TC)
     if (atrapar(QStringLiteral("ComprobanteEntrada"), pasos)) {
         std::vector<core::Step> porLetra;
         for (const QChar x : letras)
-            porLetra.push_back(paso([&, x] {
+            porLetra.push_back(core::pasoDe([&, x] {
                 resultado = false;
                 bool numerada = false;
                 for (const char* sufijo : {"_ULTIMO_NRO", "_NRO_DESDE", "_NRO_HASTA"})
@@ -207,7 +208,7 @@ bool Lbc_Asiento::ValidaComprobante(const QString& TC, const QString& Sucursal, 
             return false;
         });
     } catch (const ErrorAsiento& e) {
-        ui::MsgBox(e.error().description, ui::vbOKOnly, QString());
+        core::avisarError(e.error(), QStringLiteral("ValidaComprobante"), ui::vbOKOnly);
         return false;
     }
 }
@@ -225,7 +226,7 @@ bool Lbc_Asiento::ExisteEnMVAsientos(QString& TC, QString& suc, QString& Nro, QS
     bool resultado = false;
     ado::Recordset propio;
     ado::Recordset& rs = lrcsaux ? *lrcsaux : propio;
-    atrapar(QStringLiteral("ExisteEnMVAsientos"), {paso([&] {
+    atrapar(QStringLiteral("ExisteEnMVAsientos"), {core::pasoDe([&] {
                 abrir(sql, rs, ado::adOpenDynamic, ado::adLockOptimistic);
                 resultado = !rs.BOF();
             })});
@@ -240,7 +241,7 @@ bool Lbc_Asiento::ExisteEnMVAsientos2(QString& TC, QString& suc, QString& Nro, Q
     bool resultado = false;
     ado::Recordset propio;
     ado::Recordset& rs = lrcsaux ? *lrcsaux : propio;
-    atrapar(QStringLiteral("ExisteEnMVAsientos2"), {paso([&] {
+    atrapar(QStringLiteral("ExisteEnMVAsientos2"), {core::pasoDe([&] {
                 QString sql =
                     QStringLiteral("SELECT * FROM MV_ASIENTOS WITH(NOLOCK) WHERE TC = ") +
                     lit(lang::Trim(TC)) + QStringLiteral(" AND SUCURSAL = ") + lit(suc) +

@@ -4,6 +4,7 @@
 #include "accounting/asiento_datos.h"
 #include "accounting/asiento_valores.h"
 #include "accounting/lbc_asiento.h"
+#include "core/step_runner.h"
 #include "platform/lang/lang.h"
 
 namespace accounting
@@ -28,7 +29,7 @@ bool Lbc_Asiento::CuentaImputable(QString& Cuenta)
 {
     bool resultado = false;
     ado::Recordset rs;
-    atrapar(QStringLiteral("CuentaImputable"), {paso([&] {
+    atrapar(QStringLiteral("CuentaImputable"), {core::pasoDe([&] {
                 const QString codigo = lang::Trim(Cuenta).remove(QChar(0));
                 abrir(QStringLiteral("SELECT * FROM MA_CUENTAS WHERE CODIGO ='") +
                           textoSQL(codigo) + QStringLiteral("' AND DADA_DE_BAJA=0 AND BLOQUEO = 0"),
@@ -45,7 +46,7 @@ bool Lbc_Asiento::ExisteCuentas(QString& Valor_Buscado, QVariant* Tipo, QVariant
 {
     bool resultado = false;
     ado::Recordset rs;
-    atrapar(QStringLiteral("ExisteCuentas"), {paso([&] {
+    atrapar(QStringLiteral("ExisteCuentas"), {core::pasoDe([&] {
                 abrir(QStringLiteral("SELECT * FROM MA_CUENTAS WHERE Codigo = '") +
                           textoSQL(Valor_Buscado) + QStringLiteral("'"),
                       rs);
@@ -74,7 +75,7 @@ bool Lbc_Asiento::ExisteCuentas(QString& Valor_Buscado, QVariant* Tipo, QVariant
 bool Lbc_Asiento::ExisteDatosAdicionales(QString& Valor_Buscado, ado::Recordset& LRsTmp)
 {
     bool resultado = false;
-    atrapar(QStringLiteral("ExisteDatosAdicionales"), {paso([&] {
+    atrapar(QStringLiteral("ExisteDatosAdicionales"), {core::pasoDe([&] {
                 cerrar(LRsTmp);
                 abrir(QStringLiteral("SELECT * FROM MA_CUENTASADIC WHERE Codigo = '") +
                           textoSQL(Valor_Buscado) + QStringLiteral("'"),
@@ -114,7 +115,7 @@ QString Lbc_Asiento::UltimoIDBienDeUso()
 {
     QString resultado;
     ado::Recordset rs;
-    atrapar(QStringLiteral("UltimoIdBienDeUso"), {paso([&] {
+    atrapar(QStringLiteral("UltimoIdBienDeUso"), {core::pasoDe([&] {
                 abrir(QStringLiteral("SELECT MAX(CODIGO) AS [ELCODIGO] FROM MA_BIENES"), rs);
                 resultado = siguienteDe(rs);
             })});
@@ -126,7 +127,7 @@ QString Lbc_Asiento::UltimoIDNovedadBienDeUso(QString& CodigoBien)
 {
     QString resultado;
     ado::Recordset rs;
-    atrapar(QStringLiteral("UltimoIdNovedadBienDeUso"), {paso([&] {
+    atrapar(QStringLiteral("UltimoIdNovedadBienDeUso"), {core::pasoDe([&] {
                 abrir(QStringLiteral("SELECT MAX(ID) AS [ELID] FROM MA_BIENES_novedades WHERE "
                                      "CODIGO = ") +
                           QString::number(aEnteroEstricto(CodigoBien)),

@@ -4,6 +4,7 @@
 #include "accounting/asiento_valores.h"
 #include "accounting/lbc_asiento.h"
 #include "core/configuracion.h"
+#include "core/step_runner.h"
 #include "platform/lang/lang.h"
 
 namespace accounting
@@ -33,11 +34,11 @@ qint32 Lbc_Asiento::UltimoNumeroAsiento(QVariant& Mes, const std::optional<QVari
     QString tipoReg;
     ado::Recordset rs;
     atrapar(QStringLiteral("UltimoNumeroAsiento"),
-            {paso([&] { mes = aEntero32(Mes); }), paso([&] {
+            {core::pasoDe([&] { mes = aEntero32(Mes); }), core::pasoDe([&] {
                  periodo = Periodo ? numeroLeido(aTexto(*Periodo)) : QString::number(mPeriodo);
              }),
-             paso([&] { tipoReg = Tipo_Reg ? lang::Trim(aTexto(*Tipo_Reg)) : QString(); }),
-             paso([&] {
+             core::pasoDe([&] { tipoReg = Tipo_Reg ? lang::Trim(aTexto(*Tipo_Reg)) : QString(); }),
+             core::pasoDe([&] {
                  QString sql = QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM "
                                               "@ADMIN_MV_ASIENTOS WHERE MES_OPERATIVO = ") +
                                QString::number(mes) + QStringLiteral(" AND PERIODO = '") + periodo;

@@ -5,6 +5,7 @@
 #include "accounting/asiento_valores.h"
 #include "accounting/lbc_asiento.h"
 #include "core/configuracion.h"
+#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
@@ -76,7 +77,7 @@ QDateTime Lbc_Asiento::FechaHastaUltimoPeriodo()
 {
     QDateTime resultado;
     ado::Recordset rs;
-    atrapar(QStringLiteral("FechaHastaUltimoPeriodo"), {paso([&] {
+    atrapar(QStringLiteral("FechaHastaUltimoPeriodo"), {core::pasoDe([&] {
                 abrirDesplazable(kEjercicios, rs);
                 if (!rs.BOF()) {
                     rs.MoveLast();
@@ -94,11 +95,11 @@ bool Lbc_Asiento::ValidaEstadoPeriodoActual(QString& Mensaje, QVariant* lCierre,
     bool resultado = false;
     ado::Recordset rs;
     atrapar(QStringLiteral("ValidaEstadoPeriodoActual"),
-            {paso([&] {
+            {core::pasoDe([&] {
                  if (!Periodo.isEmpty())
                      mPeriodo = aEntero16(Periodo);
              }),
-             paso([&] {
+             core::pasoDe([&] {
                  abrirDesplazable(kEjercicios, rs);
                  if (rs.BOF()) {
                      Mensaje = kSinEjercicios;
@@ -216,7 +217,7 @@ bool Lbc_Asiento::ExistenMovFueraPeriodo(QString& Periodo, QString NFecha_Desde,
 {
     bool resultado = false;
     ado::Recordset rs;
-    atrapar(QStringLiteral("ExistenMovFueraPeriodo"), {paso([&] {
+    atrapar(QStringLiteral("ExistenMovFueraPeriodo"), {core::pasoDe([&] {
                 // The period is compared as a number, with the server's own conversion; both
                 // dates count as outside.
                 const core::Funciones& f = core::gFunciones();

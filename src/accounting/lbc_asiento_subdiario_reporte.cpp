@@ -45,7 +45,7 @@ QString nombreCuenta(const QVariant& cuenta)
 // Runs one step under the class's error convention; false when the operator chose to leave.
 bool paso1(const std::function<void()>& cuerpo)
 {
-    return atrapar(kRutina, {paso(cuerpo)});
+    return atrapar(kRutina, {core::pasoDe(cuerpo)});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "accounting/asiento_valores.h"
 #include "accounting/lbc_asiento.h"
 #include "core/datos/sql_literales.h"
+#include "core/step_runner.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
 
@@ -52,7 +53,7 @@ bool Lbc_Asiento::ValidaSubdiarioTC(QString& Subdiario, QString& TC)
 {
     bool resultado = false;
     ado::Recordset rs;
-    atrapar(QStringLiteral("ValidaSubdiarioTC"), {paso([&] {
+    atrapar(QStringLiteral("ValidaSubdiarioTC"), {core::pasoDe([&] {
                 abrir(QStringLiteral("SELECT * FROM MA_SUBDIARIOSCOMPROBANTES WHERE "
                                      "RTRIM(LTRIM(SUBDIARIO)) = ") +
                           lit(Subdiario),
@@ -73,7 +74,7 @@ bool Lbc_Asiento::ValidaTCRegistraciones(QString& Tipo)
 {
     bool resultado = false;
     ado::Recordset rs;
-    atrapar(QStringLiteral("ValidaTCRegistraciones"), {paso([&] {
+    atrapar(QStringLiteral("ValidaTCRegistraciones"), {core::pasoDe([&] {
                 abrir(QStringLiteral("SELECT TC FROM MA_SUBDIARIOSCOMPROBANTES WHERE TC = ") +
                           lit(Tipo),
                       rs);
@@ -87,7 +88,7 @@ bool Lbc_Asiento::AsientoResumenAnulado(QString& Subdiario, QString& NroAsiento_
 {
     bool resultado = false;
     ado::Recordset rs;
-    atrapar(QStringLiteral("AsientoResumenAnulado"), {paso([&] {
+    atrapar(QStringLiteral("AsientoResumenAnulado"), {core::pasoDe([&] {
                 const qsizetype guion = NroAsiento_ConFomato.indexOf(QLatin1Char('-'));
                 if (guion < 0)
                     throw errorTipos(); // nothing to split the month from the number

@@ -81,7 +81,4 @@ void replicarArticulo(FrmArtAlta& f);
 // that make their code rows exist with those descriptions.
 QStringList codigosDesdeDescripciones(FrmArtAlta& f);
 
-// A step of a routine whose errors go to an error box: what the body raises becomes the error.
-core::Step comoPaso(std::function<void()> cuerpo);
-
 } // namespace articulos

@@ -42,8 +42,13 @@ std::optional<QVariant> maximo(const QString& sentencia)
     core::DB_Dll& db = core::gDB();
     ado::Recordset rs;
     db.AbrirRecordset(QString(sentencia), rs);
+    // The open's own box has told why; this names what could not be done.
     if (rs.State() != ado::adStateOpen)
-        throw std::runtime_error("the greatest code could not be read");
+        throw core::ErrorDelSistema(core::ErrorInfo{
+            5,
+            QStringLiteral("No se pudo leer el código más alto del catálogo: no se puede "
+                           "numerar el código nuevo."),
+            QStringLiteral("ElCodigo"), std::nullopt});
     std::optional<QVariant> valor;
     if (!rs.EOF_())
         valor = rs.Fields(QStringLiteral("Maximo")).Value();
@@ -231,7 +236,9 @@ QString configuracion(const QString& tabla, const QString& prefijoClave, QString
                               lit(prefijoClave + QLatin1Char('%'))),
                       rs);
     if (rs.State() != ado::adStateOpen)
-        throw std::runtime_error("TA_CONFIGURACION could not be read");
+        throw core::ErrorDelSistema(core::ErrorInfo{
+            5, QStringLiteral("No se pudo leer la configuración (TA_CONFIGURACION)."),
+            QStringLiteral("ElCodigo"), std::nullopt});
     if (!rs.EOF_()) {
         const QString codigo = lang::textOf(rs.Fields(QStringLiteral("Descripcion")).Value());
         db.CierraRecordset(rs);

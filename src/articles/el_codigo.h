@@ -8,6 +8,10 @@
 namespace articulos
 {
 
+// The catalogues' description column (V_TA_RUBROS, V_TA_TIPOARTICULO, V_TA_UNIDAD,
+// V_TA_FAMILIAS: Descripcion varchar(50)): the longest description ElCodigo can write.
+constexpr int kLargoDescripcionCatalogo = 50;
+
 // The code for `descripcion` in the catalogue named `tabla` ("v_ta_tipoarticulo", "v_ta_rubros",
 // "v_ta_familias", "v_ta_Unidad", "Color", "Talle", "Sexo"; any case; any other name gives "").
 // `descripcion` comes back cleaned of apostrophes, double quotes and commas (for families: the

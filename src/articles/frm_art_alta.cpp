@@ -3,6 +3,8 @@
 // boxes, laid out on a fixed white window, and the wiring of their events.
 #include "articles/frm_art_alta.h"
 
+#include "articles/el_codigo.h"
+
 #include "core/utilidades/enlace_campos.h"
 #include "core/utilidades/globales.h"
 #include "media/web/product_info_client.h"
@@ -231,6 +233,8 @@ void FrmArtAlta::crearControles()
         t->setProperty(core::EnlaceCampos::kPropiedadCampo,
                        QString::fromLatin1(descs[i].dataField));
         t->setProperty("Tag", QStringLiteral("Descripcion"));
+        // A typed description becomes a catalogue row: no longer than its column.
+        t->setMaxLength(articulos::kLargoDescripcionCatalogo);
         if (descs[i].tip)
             t->setToolTip(QString::fromLatin1(descs[i].tip));
         TxtDesc.append(t);

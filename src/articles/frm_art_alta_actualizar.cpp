@@ -21,11 +21,6 @@
 namespace articulos
 {
 
-core::Step comoPaso(std::function<void()> cuerpo)
-{
-    return [cuerpo = std::move(cuerpo)] { return core::errorDelTrabajo(cuerpo, true); };
-}
-
 namespace
 {
 
@@ -103,7 +98,7 @@ void FrmArtAlta::ActualizarDatos()
                                     true);
     };
     const auto paso = [&](std::function<void()> cuerpo) {
-        return comoPaso([&fin, cuerpo = std::move(cuerpo)] {
+        return core::pasoDe([&fin, cuerpo = std::move(cuerpo)] {
             if (!fin)
                 cuerpo();
         });

@@ -9,11 +9,11 @@
 
 #include "core/configuracion.h"
 #include "core/sesion.h"
+#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "platform/lang/lang.h"
 #include "session/forms/validacion_campos.h"
 #include "session/forms/vista_previa_teclas.h"
-#include "session/paso.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -154,7 +154,7 @@ void FrmArtAlta::Form_Load()
     Inicializa();
     CarpetaImagenes = lang::Trim(core::Cfg(QStringLiteral("RutaImagenes")));
     ChkBaseMaestra->setChecked(!lang::Trim(core::Cfg(QStringLiteral("WSArticulos"))).isEmpty());
-    session::paso([&] {
+    core::pasoSilencioso([&] {
         const QString guardado = core::gIni().LeerValor(kArchivoIni, seccionLimpiar(),
                                                         kClaveLimpiar, QStringLiteral("0"));
         const int valor = int(lang::Val(guardado));
@@ -172,7 +172,7 @@ void FrmArtAlta::Form_Activate()
 {
     for (const char* nombre :
          {"ChkBuscarImagen", "ChkBaseMaestra", "ChkOrdenDP", "ChkControlPrecios"})
-        session::paso(
+        core::pasoSilencioso(
             [&] { articulos::LeeConfigFormulario(this, QString(), QLatin1String(nombre)); });
 }
 
@@ -231,10 +231,10 @@ void FrmArtAlta::cmdCancelar_Click()
 void FrmArtAlta::CmdMaestro_Click()
 {
     QString barra;
-    session::paso([&] { barra = txtFields[kCodigo]->text(); });
-    session::paso([&] { Inicializa(); });
-    session::paso([&] { txtFields[kCodigo]->setText(barra); });
-    session::paso([&] { CampoValida(txtFields[kCodigo]); });
+    core::pasoSilencioso([&] { barra = txtFields[kCodigo]->text(); });
+    core::pasoSilencioso([&] { Inicializa(); });
+    core::pasoSilencioso([&] { txtFields[kCodigo]->setText(barra); });
+    core::pasoSilencioso([&] { CampoValida(txtFields[kCodigo]); });
 }
 
 void FrmArtAlta::cmdConsultar_Click()
@@ -310,7 +310,7 @@ void FrmArtAlta::txtFields_LostFocus(int Index)
 
 void FrmArtAlta::guardarOpcion(QCheckBox* opcion)
 {
-    session::paso(
+    core::pasoSilencioso(
         [&] { articulos::GrabaConfigFormulario(this, QString(), opcion->objectName(), false); });
 }
 
@@ -347,7 +347,7 @@ int FrmArtAlta::valorCheck(const QCheckBox* c) const
 
 void FrmArtAlta::escribirLimpiar()
 {
-    session::paso([&] {
+    core::pasoSilencioso([&] {
         core::gIni().GrabarValor(kArchivoIni, seccionLimpiar(), kClaveLimpiar,
                                  QString::number(valorCheck(ChkLimpiar)));
     });

@@ -16,8 +16,9 @@
 #include "lookup/lookup.h"
 #include "media/pictures/imagen_upc.h"
 #include "media/pictures/rt_img_thumbs.h"
+#include "platform/error_log.h"
+#include "platform/folders.h"
 #include "platform/ui/dialogs.h"
-#include "session/paso.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -250,7 +251,7 @@ void FrmArtAlta::cargarArticuloEncontrado()
 
 void FrmArtAlta::EnfocaProveedor()
 {
-    session::paso([&] {
+    core::pasoSilencioso([&] {
         if (QLineEdit* box = campo(QStringLiteral("cuentaproveedor")))
             box->setFocus();
     });
@@ -302,46 +303,40 @@ void FrmArtAlta::Consultar()
     QString valor;
     const bool completo = core::runSteps(
         {
-            [&]() -> std::optional<core::ErrorInfo> {
-                try {
-                    if (igual(tabla, "V_MA_ARTICULOS")) {
-                        if (elegirArticulo_) {
-                            valor = elegirArticulo_();
-                        } else {
-                            QString r, r2, r3, r4;
-                            lookup::SubConsultaLike(QStringLiteral("V_MA_Articulos"), QString(), r,
-                                                    false, false, QString(), r2, r3, r4);
-                            lookup::gConsultas().CampoDevuelto = QStringLiteral("IdArticulo");
-                            valor = lookup::gConsultas().ValorDevuelto;
-                        }
-                        if (core::gDB().ExisteEnTabla(
-                                QStringLiteral("V_MA_ARTICULOS"),
-                                core::gFunciones().FormatoCodigo(lang::Trim(valor), 25),
-                                QStringLiteral("IDARTICULO"), &rsArticulo(), 8, QString(), true)) {
-                            const QString barra = lang::textOf(
-                                rsArticulo().Fields(QStringLiteral("codigobarra")).Value());
-                            txtFields[kCodigo]->setText(barra);
-                            cargarArticuloEncontrado();
-                            box->setText(lang::Trim(barra));
-                            valor.clear();
-                            return std::nullopt;
-                        }
-                    } else if (elegirCodigo_) {
-                        valor = elegirCodigo_(tabla);
+            core::pasoDe([&] {
+                if (igual(tabla, "V_MA_ARTICULOS")) {
+                    if (elegirArticulo_) {
+                        valor = elegirArticulo_();
                     } else {
-                        QString t = tabla, campoDesc, item;
-                        lookup::ConsultarTabla(t, campoDesc, valor, item, true, QString());
+                        QString r, r2, r3, r4;
+                        lookup::SubConsultaLike(QStringLiteral("V_MA_Articulos"), QString(), r,
+                                                false, false, QString(), r2, r3, r4);
+                        lookup::gConsultas().CampoDevuelto = QStringLiteral("IdArticulo");
+                        valor = lookup::gConsultas().ValorDevuelto;
                     }
-                    if (!lang::Trim(valor).isEmpty()) {
-                        box->setText(lang::Trim(valor));
-                        txtFields_KeyDown(txtFields.indexOf(box), 13, 0);
+                    if (core::gDB().ExisteEnTabla(
+                            QStringLiteral("V_MA_ARTICULOS"),
+                            core::gFunciones().FormatoCodigo(lang::Trim(valor), 25),
+                            QStringLiteral("IDARTICULO"), &rsArticulo(), 8, QString(), true)) {
+                        const QString barra = lang::textOf(
+                            rsArticulo().Fields(QStringLiteral("codigobarra")).Value());
+                        txtFields[kCodigo]->setText(barra);
+                        cargarArticuloEncontrado();
+                        box->setText(lang::Trim(barra));
+                        valor.clear();
+                        return;
                     }
-                } catch (const std::exception& e) {
-                    return core::ErrorInfo{6, QString::fromUtf8(e.what()),
-                                           QStringLiteral("FrmArtAlta")};
+                } else if (elegirCodigo_) {
+                    valor = elegirCodigo_(tabla);
+                } else {
+                    QString t = tabla, campoDesc, item;
+                    lookup::ConsultarTabla(t, campoDesc, valor, item, true, QString());
                 }
-                return std::nullopt;
-            },
+                if (!lang::Trim(valor).isEmpty()) {
+                    box->setText(lang::Trim(valor));
+                    txtFields_KeyDown(txtFields.indexOf(box), 13, 0);
+                }
+            }),
         },
         core::reporterFor(QStringLiteral("Consultar")));
     Q_UNUSED(completo);
@@ -351,7 +346,7 @@ void FrmArtAlta::Consultar()
 
 void FrmArtAlta::AsignarDatos()
 {
-    using session::paso;
+    const core::PasosSilenciosos paso;
     core::DB_Dll& db = core::gDB();
     core::Funciones& f = core::gFunciones();
     ado::Recordset& rs = rsArticulo();
@@ -485,7 +480,16 @@ void FrmArtAlta::AsignarFoto(const QString& Imagen)
     QImageReader lector(Imagen);
     const QImage imagen = lector.read();
     if (imagen.isNull()) {
-        ui::MsgBox(lector.errorString(), ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+        // The reader's own words go to the log; the box names the picture and the cause.
+        const QString mensaje =
+            lector.error() == QImageReader::DeviceError
+                ? platform::mensajeFallaArchivo(
+                      QStringLiteral("No se pudo leer la imagen ") + Imagen,
+                      lector.device() ? lector.device()->errorString() : QString())
+                : QStringLiteral("El archivo %1 no es una imagen que el programa pueda mostrar.")
+                      .arg(Imagen);
+        ui::MsgBox(mensaje, ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
+        platform::writeErrorLog(QStringLiteral("AsignarFoto"), mensaje, lector.errorString());
         imglogo->clear();
         return;
     }

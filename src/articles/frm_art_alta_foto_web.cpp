@@ -72,29 +72,28 @@ void FrmArtAlta::CmdPegar_Click()
     QString ruta;
     core::runSteps(
         {
-            articulos::comoPaso([&] {
+            core::pasoDe([&] {
                 imglogo->setPixmap(QPixmap::fromImage(QGuiApplication::clipboard()->image()));
             }),
-            articulos::comoPaso([&] {
+            core::pasoDe([&] {
                 ruta =
                     Rt_ImgThumbs::RutaCompleta(core::gFunciones().BarraFinal(CarpetaImagenes)) +
                     QStringLiteral("TMP_") +
                     Rt_ImgThumbs::LimpiarNombreImagen(lang::Trim(txtFields[kIdArticulo]->text())) +
                     QStringLiteral(".jpg");
             }),
-            articulos::comoPaso([&] {
+            core::pasoDe([&] {
                 if (imglogo->pixmap().isNull() || !imglogo->pixmap().save(ruta, "JPG"))
                     throw errorImagen();
             }),
-            articulos::comoPaso([&] { campo(QStringLiteral("Rutaimagen"))->setText(ruta); }),
-            articulos::comoPaso([&] {
+            core::pasoDe([&] { campo(QStringLiteral("Rutaimagen"))->setText(ruta); }),
+            core::pasoDe([&] {
                 const QImage imagen(ruta);
                 if (imagen.isNull())
                     throw errorImagen();
                 imglogo->setPixmap(QPixmap::fromImage(imagen));
             }),
-            articulos::comoPaso(
-                [&] { media::Escalar_Imagen(imglogo->pixmap().toImage(), PicLogo); }),
+            core::pasoDe([&] { media::Escalar_Imagen(imglogo->pixmap().toImage(), PicLogo); }),
         },
         core::reporterFor(QStringLiteral("CmdPegar_Click")));
 }

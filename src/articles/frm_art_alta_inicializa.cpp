@@ -6,8 +6,8 @@
 
 #include "core/configuracion.h"
 #include "core/datos/db_dll.h"
+#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
-#include "session/paso.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -25,7 +25,7 @@ bool esSi(const QString& valor)
 
 void FrmArtAlta::Inicializa()
 {
-    using session::paso;
+    const core::PasosSilenciosos paso;
     paso([&] { ModoRetail = esSi(core::Cfg(QStringLiteral("RETAIL"))); });
     paso([&] {
         if (valorCheck(ChkLimpiar) == 0)

@@ -10,7 +10,6 @@
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "platform/ui/dialogs.h"
-#include "session/paso.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -37,7 +36,7 @@ lang::Currency FrmArtAlta::importeDe(const QString& dataField) const
 void FrmArtAlta::CalcularPrecio(const QString& campoCambiado, bool margen)
 {
     using lang::Currency;
-    using session::paso;
+    const core::PasosSilenciosos paso;
     const QString nombre =
         igual(campoCambiado, "UTL_P1") ? QStringLiteral("Precio") : campoCambiado;
     Currency costo, precio, tasa;
@@ -167,7 +166,7 @@ void FrmArtAlta::CampoValida(QLineEdit* control)
         corrida.push_back([&fin, &p]() -> std::optional<core::ErrorInfo> {
             if (fin)
                 return std::nullopt;
-            return core::errorDelTrabajo([&] { fin = !p(); }, true);
+            return core::errorDelTrabajo([&] { fin = !p(); });
         });
     const bool completa = core::runSteps(corrida, [](const core::ErrorInfo& e) {
         return core::gDB().TratamientoErrores(e, core::kBotonesError,

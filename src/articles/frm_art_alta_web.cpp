@@ -145,12 +145,13 @@ QString FrmArtAlta::ObtenerDescMaestra(const QString& codigo, bool& error, QStri
     for (const Catalogo& c : {Catalogo{"descRubro", "v_ta_rubros", "idRubro"},
                               Catalogo{"descMarca", "V_TA_TipoArticulo", "idTipo"},
                               Catalogo{"descUnidad", "v_ta_unidad", "idUnidad"}}) {
-        QString texto = objeto->value(QLatin1String(c.clave)).toText();
-        const QString codigoCatalogo = articulos::ElCodigo(QLatin1String(c.tabla), texto);
+        QString descripcionCatalogo = objeto->value(QLatin1String(c.clave)).toText();
+        const QString codigoCatalogo =
+            articulos::ElCodigo(QLatin1String(c.tabla), descripcionCatalogo);
         if (QLineEdit* box = campo(QLatin1String(c.campo)))
             box->setText(codigoCatalogo);
         if (QLabel* l = etiquetaPorCampo(QLatin1String(c.campo)))
-            l->setText(texto);
+            l->setText(descripcionCatalogo);
     }
     estado(LblProceso, QStringLiteral("Encontrado..."), "lime");
     ObtenerDescMaestra2025(barra, false, QString(), true);

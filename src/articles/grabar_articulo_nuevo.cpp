@@ -201,7 +201,7 @@ void GrabarArticulo(FrmArtAlta& f)
     bool fin = false;
     QString claseProveedor, clase, barra, descripcion, codigo, rubro, marca, unidad;
     const auto paso = [&](std::function<void()> cuerpo) {
-        return comoPaso([&fin, cuerpo = std::move(cuerpo)] {
+        return core::pasoDe([&fin, cuerpo = std::move(cuerpo)] {
             if (!fin)
                 cuerpo();
         });

@@ -3,6 +3,8 @@
 // finds a key however the caller wrote it.
 #include "core/configuracion.h"
 
+#include "core/step_runner.h"
+
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "platform/lang/lang.h"
@@ -69,23 +71,22 @@ QString leer(const TablaConfig& t, const QString& Clave, QString& ValorAux, cons
     ado::Recordset rs;
     QString resultado;
     bool abandonar = false;
-    const auto paso = [&](const auto& trabajo) {
-        while (!abandonar) {
-            try {
-                trabajo();
-                return;
-            } catch (const ado::ComError& e) {
+    const auto paso = [&](const std::function<void()>& trabajo) {
+        if (abandonar)
+            return;
+        const bool seguir = core::paso(
+            [&](const ErrorInfo& e) {
                 if (fallida)
                     *fallida = true;
-                const qint16 r = InformarError(infoError(e.error()), kBotonesError, t.rutina);
-                if (r == ui::vbIgnore)
-                    return;
-                if (r == ui::vbRetry && t.reintentar)
-                    continue;
-                db.CierraRecordset(rs);
-                resultado = QString();
-                abandonar = true;
-            }
+                const qint16 r = InformarError(e, kBotonesError, t.rutina);
+                // Retry repeats only where the table allows it.
+                return r == ui::vbRetry && !t.reintentar ? int(ui::vbAbort) : int(r);
+            },
+            trabajo);
+        if (!seguir) {
+            db.CierraRecordset(rs);
+            resultado = QString();
+            abandonar = true;
         }
     };
 
@@ -119,12 +120,13 @@ bool grabar(const TablaConfig& t, const QString& Clave, const QVariant& Valor,
     // Every step runs whatever happened to the one before it; a failure is passed over, and
     // the row is then not reported written.
     bool escrita = true;
-    const auto paso = [&escrita](const auto& trabajo) {
-        try {
-            trabajo();
-        } catch (const ado::ComError&) {
-            escrita = false;
-        }
+    const auto paso = [&escrita](const std::function<void()>& trabajo) {
+        core::paso(
+            [&escrita](const ErrorInfo& e) {
+                escrita = false;
+                return reporterSilencioso(QStringLiteral("GrabaDfg"))(e);
+            },
+            trabajo);
     };
 
     ado::Recordset rs;

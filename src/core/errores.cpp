@@ -1,7 +1,12 @@
-// The error box and log line of both reporters, and the common reporter InformarError.
+// The error box and log line of both reporters, the common reporter InformarError, and the plain
+// message that tells an error's cause.
 #include "core/errores.h"
 
+#include "core/datos/db_dll.h"
+#include "core/secretos.h"
+#include "core/traduccion_errores.h"
 #include "core/utilidades/globales.h"
+#include "platform/error_log.h"
 #include "platform/folders.h"
 #include "platform/install_settings.h"
 #include "platform/lang/lang.h"
@@ -19,7 +24,7 @@ namespace core
 QString mensajeError(const ErrorInfo& e)
 {
     return QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(e.number) +
-           QStringLiteral(") ") + lang::Trim(e.description);
+           QStringLiteral(") ") + lang::Trim(traducido(e).description);
 }
 
 QString tituloError(const ErrorInfo& e, const QString& rutina, const QString& sufijo)
@@ -61,34 +66,114 @@ QString lineaLogError(const QDateTime& momento, const QString& rutina, const QSt
            QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
 }
 
-qint16 reportarError(const ErrorInfo& e, int botones, const QString& rutina, const QString& sufijo,
-                     const QString& logPath, bool openFirst)
+namespace
+{
+
+// The platform's own windows write their drivers' texts to the program's log.
+const bool kRegistroInstalado = [] {
+    platform::setErrorLogWriter(
+        [](const QString& rutina, const QString& mensaje, const QString& original) {
+            escribirLog(rutaLogPrograma(), rutina, mensaje, 0, original);
+        });
+    return true;
+}();
+
+// Appends the bytes to the log, or to the installation's other log when it cannot be written
+// (a read-only program folder). Both are created owner-only: they hold statements and messages.
+void anexar(QFile& log, const QByteArray& lineas)
+{
+    if (log.isOpen() ||
+        log.open(QIODevice::WriteOnly | QIODevice::Append, platform::kPrivateFile)) {
+        if (log.write(lineas) == lineas.size())
+            return;
+        log.close();
+    }
+    QFile otro(rutaLogAlternativo());
+    QDir().mkpath(QFileInfo(otro.fileName()).absolutePath());
+    if (otro.open(QIODevice::WriteOnly | QIODevice::Append, platform::kPrivateFile))
+        otro.write(lineas);
+}
+
+QByteArray lineasDeLog(const QString& rutina, const QString& mensaje, int respuesta,
+                       const QString& original, const QString& respuestaTexto)
+{
+    const QDateTime ahora = QDateTime::currentDateTime();
+    QString linea = lineaLogError(ahora, rutina, ocultarSecretosMensaje(mensaje), respuesta);
+    if (!respuestaTexto.isEmpty())
+        linea += respuestaTexto;
+    QByteArray bytes = lang::toWindows1252(linea) + "\r\n";
+    const QString detalle = lang::Trim(original);
+    if (!detalle.isEmpty() && !mensaje.contains(detalle)) {
+        QString segunda = lang::Format(ahora, QStringLiteral("mm-dd-yyyy")) + QLatin1Char(' ') +
+                          lang::Format(ahora, QStringLiteral("hh:mm:ss")) +
+                          QStringLiteral(" Rutina: ");
+        if (!rutina.isEmpty())
+            segunda += QStringLiteral("- ") + lang::RTrim(rutina);
+        segunda +=
+            QStringLiteral(" Texto original: ") + ocultarSecretosMensaje(detalle)
+                                                      .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                                                      .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        bytes += lang::toWindows1252(segunda) + "\r\n";
+    }
+    return bytes;
+}
+
+} // namespace
+
+void escribirLog(const QString& logPath, const QString& rutina, const QString& mensaje,
+                 int respuesta, const QString& original, const QString& respuestaTexto)
+{
+    QFile log(logPath);
+    anexar(log, lineasDeLog(rutina, mensaje, respuesta, original, respuestaTexto));
+}
+
+qint16 reportarError(const ErrorInfo& error, int botones, const QString& rutina,
+                     const QString& sufijo, const QString& logPath, bool openFirst)
 {
     // The common reporter holds its log open from the start, so the file exists even when
     // nothing is written; a failure to open it changes nothing else.
     QFile log(logPath);
     if (openFirst)
-        log.open(QIODevice::WriteOnly | QIODevice::Append);
-    if (!e.isError())
+        log.open(QIODevice::WriteOnly | QIODevice::Append, platform::kPrivateFile);
+    if (!error.isError())
         return 0;
 
+    const ErrorInfo e = traducido(error);
     const QString mensaje = mensajeError(e);
-    const int respuesta = ui::MsgBox(mensaje, botones, tituloError(e, rutina, sufijo));
-
-    const QByteArray linea = lang::toWindows1252(lineaLogError(QDateTime::currentDateTime(), rutina,
-                                                               mensaje, respuesta)) +
-                             "\r\n";
-    if (log.isOpen() || log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (log.write(linea) == linea.size())
-            return qint16(respuesta);
-        log.close();
+    // Told once: a second box for the same cause would send the operator after it again.
+    if (yaAvisado(e)) {
+        anexar(log, lineasDeLog(rutina, mensaje, 0, e.original,
+                                QStringLiteral("(ya informado: se abandonó)")));
+        return qint16(ui::vbAbort);
     }
-    // The program folder may be read-only: the line goes to the installation's other log.
-    QFile otro(rutaLogAlternativo());
-    QDir().mkpath(QFileInfo(otro.fileName()).absolutePath());
-    if (otro.open(QIODevice::WriteOnly | QIODevice::Append))
-        otro.write(linea);
+    const int respuesta = ui::MsgBox(mensaje, botones, tituloError(e, rutina, sufijo));
+    marcarAvisado(e);
+    anexar(log, lineasDeLog(rutina, mensaje, respuesta, e.original, QString()));
     return qint16(respuesta);
+}
+
+QString rutaLogPrograma()
+{
+    return rutaLogTratamientoErrores(gDB().gLogErr);
+}
+
+int avisarError(const ErrorInfo& error, const QString& rutina, int estilo, const QString& titulo)
+{
+    if (!error.isError())
+        return 0;
+    const ErrorInfo e = traducido(error);
+    const QString texto = lang::Trim(e.description);
+    if (yaAvisado(e)) {
+        escribirLog(rutaLogPrograma(), rutina, texto, 0, e.original,
+                    QStringLiteral("(ya informado)"));
+        return 0;
+    }
+    const int respuesta =
+        ui::MsgBox(texto, estilo < 0 ? int(ui::vbOKOnly + ui::vbCritical) : estilo,
+                   titulo.isEmpty() ? tituloDe(causaDe(e)) : titulo);
+    marcarAvisado(e);
+    escribirLog(rutaLogPrograma(), rutina, texto, respuesta, e.original);
+    return respuesta;
 }
 
 QString rutaLogAlternativo()

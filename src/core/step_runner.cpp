@@ -1,8 +1,9 @@
-// The step runner: the one place where an error box's answer decides what happens next.
+// The step runner: the one place where an error box's answer decides what happens next, and
+// where a step's failure becomes the error the boxes take.
 #include "core/step_runner.h"
 
-#include "platform/ado/errors.h"
-#include "platform/lang/lang.h"
+#include "core/datos/db_dll.h"
+#include "core/utilidades/globales.h"
 #include "platform/ui/dialogs.h"
 
 namespace core
@@ -34,27 +35,101 @@ bool runSteps(const std::vector<Step>& steps, const Reporter& reporter)
     return true;
 }
 
+std::optional<ErrorInfo> errorDelTrabajo(const std::function<void()>& trabajo)
+{
+    try {
+        trabajo();
+    } catch (const std::exception&) {
+        return errorDeExcepcion();
+    } catch (const ErrorInfo&) {
+        return errorDeExcepcion();
+    }
+    return std::nullopt;
+}
+
+Step pasoDe(std::function<void()> trabajo)
+{
+    return [trabajo = std::move(trabajo)] { return errorDelTrabajo(trabajo); };
+}
+
+Step pasoConFallo(std::function<std::optional<ErrorInfo>()> trabajo)
+{
+    return [trabajo = std::move(trabajo)] {
+        std::optional<ErrorInfo> hallado;
+        if (std::optional<ErrorInfo> lanzado = errorDelTrabajo([&] { hallado = trabajo(); }))
+            return lanzado;
+        return hallado;
+    };
+}
+
 Reporter reporterFor(const QString& rutina)
 {
     return [rutina](const ErrorInfo& e) { return int(InformarError(e, kBotonesError, rutina)); };
 }
 
-std::optional<ErrorInfo> errorDelTrabajo(const std::function<void()>& trabajo, bool otras)
+Reporter reporterDatos(const QString& rutina, DB_Dll* db)
 {
-    try {
-        trabajo();
-    } catch (const ado::ComError& e) {
-        return ErrorInfo{qint32(e.Number()), e.Description(), e.Source(), std::nullopt};
-    } catch (const ErrorInfo& e) {
-        return e;
-    } catch (const lang::OverflowError&) {
-        return ErrorInfo{6, QStringLiteral("Overflow"), QString(), std::nullopt};
-    } catch (const std::exception& e) {
-        if (!otras)
-            throw;
-        return ErrorInfo{5, QString::fromUtf8(e.what()), QString(), std::nullopt};
-    }
-    return std::nullopt;
+    return [rutina, db](const ErrorInfo& e) {
+        return int((db ? *db : gDB()).TratamientoErrores(e, kBotonesError, rutina));
+    };
+}
+
+Reporter reporterUtilidad()
+{
+    return [](const ErrorInfo& e) { return int(gFunciones().ManejarError(e)); };
+}
+
+Reporter reporterSilencioso(const QString& rutina)
+{
+    return [rutina](const ErrorInfo& e) {
+        const ErrorInfo t = traducido(e);
+        escribirLog(rutaLogPrograma(), rutina, mensajeError(t), 0, t.original,
+                    QStringLiteral("(sin aviso: se continuó)"));
+        return int(ui::vbIgnore);
+    };
+}
+
+bool paso(const Reporter& reporter, const std::function<void()>& trabajo)
+{
+    return runSteps({[&] { return errorDelTrabajo(trabajo); }}, reporter);
+}
+
+void pasoOAbandono(const Reporter& reporter, const std::function<void()>& trabajo)
+{
+    if (!paso(reporter, trabajo))
+        throw AbandonoRutina{};
+}
+
+// The routine's label is made only when there is a failure to write down: silent steps run in
+// loops over grid cells.
+void pasoSilencioso(const std::function<void()>& trabajo, const std::source_location& donde)
+{
+    if (const std::optional<ErrorInfo> e = errorDelTrabajo(trabajo); e && e->isError())
+        reporterSilencioso(rutinaDe(donde))(*e);
+}
+
+void pasoSilencioso(const QString& rutina, const std::function<void()>& trabajo)
+{
+    if (const std::optional<ErrorInfo> e = errorDelTrabajo(trabajo); e && e->isError())
+        reporterSilencioso(rutina)(*e);
+}
+
+QString rutinaDe(const std::source_location& donde)
+{
+    // "void ns::Clase::nombre(int)" → "nombre"; a lambda's operator() names its function.
+    QString firma = QString::fromUtf8(donde.function_name());
+    const qsizetype parentesis = firma.indexOf(u'(');
+    if (parentesis >= 0)
+        firma.truncate(parentesis);
+    const qsizetype separador = firma.lastIndexOf(QStringLiteral("::"));
+    const qsizetype blanco = firma.lastIndexOf(u' ');
+    const qsizetype desde =
+        std::max(separador >= 0 ? separador + 2 : 0, blanco >= 0 ? blanco + 1 : qsizetype(0));
+    QString nombre = firma.mid(desde);
+    if (nombre.isEmpty() || nombre.startsWith(QStringLiteral("operator")))
+        nombre = QString::fromUtf8(donde.file_name()).section(u'/', -1) + u':' +
+                 QString::number(donde.line());
+    return nombre;
 }
 
 } // namespace core

@@ -1,28 +1,36 @@
-// The rule every error box's caller follows, stated once: Retry repeats the failing step,
-// Ignore goes on with the next step, any other answer leaves.
+// The rule every error box's caller follows, stated once: Retry repeats the failing step, Ignore
+// goes on with the next step, any other answer leaves. And the policies the routines use: the
+// common error box (InformarError), the data layer's (DB_Dll.TratamientoErrores), the utility
+// components' (Funciones.ManejarError), and carrying on silently, the failure written to
+// DMERR.LOG.
 //
 // A routine that traps errors writes its statements as steps and hands them to runSteps with
 // the reporter it uses:
 //
 //     const bool completed = core::runSteps({
-//         [&]() -> std::optional<core::ErrorInfo> { return ejecutar(sql1); },
-//         [&]() -> std::optional<core::ErrorInfo> { return ejecutar(sql2); },
+//         core::pasoDe([&] { ejecutar(sql1); }),
+//         core::pasoDe([&] { ejecutar(sql2); }),
 //     }, core::reporterFor(QStringLiteral("Actualizar Datos")));
 //     if (!completed)
 //         return resultado; // the operator chose to leave: return what is held so far
 //
-// A routine whose shape does not fit a list of steps asks decide(answer) after its reporter.
+// A routine whose shape does not fit a list runs each step through paso(reporter, work), which
+// answers whether to go on; a routine that passes failures over runs pasoSilencioso(work).
 #pragma once
 
 #include "core/errores.h"
+#include "core/traduccion_errores.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <vector>
 
 namespace core
 {
+
+class DB_Dll;
 
 // What the caller does after the operator's answer.
 enum class Decision { Retry, Next, Leave };
@@ -38,12 +46,64 @@ using Reporter = std::function<int(const ErrorInfo&)>;
 // Returns true when the last step was passed (done or ignored), false when the operator left.
 bool runSteps(const std::vector<Step>& steps, const Reporter& reporter);
 
-// The common reporter with a routine label, as a Reporter.
-Reporter reporterFor(const QString& rutina);
+// The error the work raised (see errorDeExcepcion), or nothing when it completed.
+std::optional<ErrorInfo> errorDelTrabajo(const std::function<void()>& trabajo);
+// A step made of work that raises its errors.
+Step pasoDe(std::function<void()> trabajo);
+// A step made of work that returns the error it found itself, or raises one.
+Step pasoConFallo(std::function<std::optional<ErrorInfo>()> trabajo);
 
-// Runs a piece of work and returns the error it raised as the error boxes take it: an ADO
-// error, an error raised as an ErrorInfo, an overflow (6) and, when `otras` is set, any other
-// exception (5); nothing when it completed. Without `otras` other exceptions pass through.
-std::optional<ErrorInfo> errorDelTrabajo(const std::function<void()>& trabajo, bool otras);
+// ---- Policies ----
+
+// The common error box (InformarError) under the routine's label.
+Reporter reporterFor(const QString& rutina);
+// The data layer's error box (TratamientoErrores of `db`, gDB when none) under the label.
+Reporter reporterDatos(const QString& rutina, DB_Dll* db = nullptr);
+// The utility components' error box (Funciones.ManejarError), no label; the failure is logged.
+Reporter reporterUtilidad();
+// No box: the failure is written to DMERR.LOG under the label and passed over (Ignore).
+Reporter reporterSilencioso(const QString& rutina);
+
+// Runs one piece of work as a step of a routine: an error goes to the reporter; Retry runs the
+// work again; true when it completed or was ignored, false when the operator chose to leave.
+bool paso(const Reporter& reporter, const std::function<void()>& trabajo);
+
+// The operator chose to leave the routine (any answer but Retry and Ignore).
+struct AbandonoRutina {
+};
+// paso() for routines whose steps stand inside loops and branches: throws AbandonoRutina when
+// the operator chose to leave; the routine catches it where it ends.
+void pasoOAbandono(const Reporter& reporter, const std::function<void()>& trabajo);
+
+// Runs one piece of work whose failure the routine passes over: the failure is written to
+// DMERR.LOG under the routine (the caller's function, unless named) and the routine goes on.
+// Exceptions that are not the program's errors (a routine's control-flow signal) pass through.
+void pasoSilencioso(const std::function<void()>& trabajo,
+                    const std::source_location& donde = std::source_location::current());
+void pasoSilencioso(const QString& rutina, const std::function<void()>& trabajo);
+
+QString rutinaDe(const std::source_location& donde);
+
+// The silent steps of one routine, named after the routine that holds it:
+//     const core::PasosSilenciosos paso;
+//     paso([&] { … });
+class PasosSilenciosos
+{
+  public:
+    explicit PasosSilenciosos(const std::source_location& donde = std::source_location::current())
+        : rutina_(rutinaDe(donde))
+    {
+    }
+    void operator()(const std::function<void()>& trabajo) const
+    {
+        pasoSilencioso(rutina_, trabajo);
+    }
+
+  private:
+    QString rutina_;
+};
+
+// The routine's label of a source location: the function's own name ("txtFields_GotFocus").
+QString rutinaDe(const std::source_location& donde);
 
 } // namespace core

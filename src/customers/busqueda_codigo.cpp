@@ -1,7 +1,7 @@
 // The code-search control: the base members, our search over the look-up service's data source,
 // the factory windows use, and the routine that opens the control over a typed-in field.
 #include "customers/busqueda_codigo.h"
-#include "customers/pasos.h"
+#include "core/step_runner.h"
 
 #include "customers/texto_like.h"
 #include "lookup/consultar_tabla.h"
@@ -281,7 +281,7 @@ void MostrarBusquedaCodigo(BusquedaCodigo* control, QLineEdit* campo, int KeyCod
     }
 
     if (teclaAbreBusqueda(KeyCode) && control->BusquedaDisponible(tag) && control->isHidden()) {
-        pasoSilencioso([&] {
+        core::pasoSilencioso([&] {
             int izquierda = 0;
             int arriba = 0;
             if (Modo == u"0") {
@@ -312,25 +312,25 @@ void MostrarBusquedaCodigo(BusquedaCodigo* control, QLineEdit* campo, int KeyCod
             }
             control->move(izquierda, arriba);
         });
-        pasoSilencioso([&] {
+        core::pasoSilencioso([&] {
             const int ancho = igual(tag, QStringLiteral("FECHA")) ? ui::px(2295) : ui::px(3900);
             control->resize(campo->width() > ui::px(3900) ? campo->width() : ancho,
                             10 * campo->height());
         });
-        pasoSilencioso([&] {
+        core::pasoSilencioso([&] {
             control->show();
             control->raise();
         });
-        pasoSilencioso([&] { control->setFocus(); });
-        pasoSilencioso([&] {
+        core::pasoSilencioso([&] { control->setFocus(); });
+        core::pasoSilencioso([&] {
             if (control->Tabla.isEmpty())
                 control->Tabla =
                     tag.contains(QStringLiteral("FIS_"), Qt::CaseInsensitive) ? tag.mid(4) : tag;
         });
-        pasoSilencioso([&] { control->Buscar = campo->text(); });
-        pasoSilencioso([&] { control->Busqueda(); });
-        pasoSilencioso([&] { campo->setText(control->CodigoAnt()); });
-        pasoSilencioso([&] { control->show(); });
+        core::pasoSilencioso([&] { control->Buscar = campo->text(); });
+        core::pasoSilencioso([&] { control->Busqueda(); });
+        core::pasoSilencioso([&] { campo->setText(control->CodigoAnt()); });
+        core::pasoSilencioso([&] { control->show(); });
     }
     campo->setProperty("Tag", tagOriginal);
 }

@@ -9,7 +9,6 @@
 #include "core/sesion.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
-#include "customers/pasos.h"
 #include "customers/texto_like.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
@@ -49,12 +48,6 @@ QString defectoProveedor(const QString& valor)
     if (v.isEmpty() || v == u"0")
         v = QStringLiteral("1");
     return derecha4(v);
-}
-
-// One step of a trapping routine.
-core::Step paso(std::function<void()> cuerpo)
-{
-    return [cuerpo = std::move(cuerpo)] { return errorDelPaso(cuerpo); };
 }
 
 // The account level's length from the segment lengths (0 when the chapter or sub-chapter has
@@ -194,6 +187,30 @@ QString documentoGenerico(TipoCuenta tipo)
     return tipo == TipoCuenta::Cliente ? QStringLiteral("99999999995") : QStringLiteral("11111");
 }
 
+int largoColumna(const QString& dataField)
+{
+    static const struct {
+        const char* campo;
+        int largo;
+    } largos[] = {
+        {"CONTACTO", 100},        // MA_CUENTAS.DESCRIPCION varchar(100)
+        {"FANTASIA", 50},         // MA_CUENTASADIC.CONTACTO varchar(50)
+        {"CALLE", 50},            // MA_CUENTASADIC.CALLE, cut to 50 by the row
+        {"LOCALIDAD", 50},        // MA_CUENTASADIC.LOCALIDAD varchar(50)
+        {"MAIL", 100},            // MA_CUENTASADIC.MAIL varchar(100)
+        {"FAX", 150},             // MA_CUENTASADIC.FAX / fax$ varchar(150)
+        {"NUMERO_DOCUMENTO", 20}, // MA_CUENTASADIC.NUMERO_DOCUMENTO varchar(20)
+        {"CPOSTAL", 10},          // MA_CUENTASADIC.CPOSTAL varchar(10)
+        {"PROVINCIA", 4},         // the coded fields: char(4)
+        {"IVA", 4},
+        {"DOCUMENTOTIPO", 4},
+    };
+    for (const auto& l : largos)
+        if (dataField.compare(QLatin1String(l.campo), Qt::CaseInsensitive) == 0)
+            return l.largo;
+    return 0;
+}
+
 QString sentenciaCuenta(TipoCuenta tipo, const QString& codigo, const QString& nombre)
 {
     return QStringLiteral("INSERT INTO MA_CUENTAS(CODIGO,DV,DESCRIPCION,TITULO,AJUSTE,INDICE,"
@@ -279,15 +296,15 @@ CodigoNuevo siguienteCodigo(const QString& Titulo, bool EsProveedor)
     ado::Recordset rs;
     core::runSteps(
         {
-            paso([] {
+            core::pasoDe([] {
                 core::CargarDigitosCuentas();
                 core::CargarPosicionesCuentas();
             }),
-            paso([&] {
+            core::pasoDe([&] {
                 largoPrefijo = lang::Trim(Titulo).size();
                 nuevo.largoNivel = largoNivel(core::segmentosCuenta());
             }),
-            paso([&] {
+            core::pasoDe([&] {
                 QString sentencia = QStringLiteral("SELECT MAX(CODIGO) AS CODIGO FROM ") +
                                     (EsProveedor ? QStringLiteral("VT_PROVEEDORES")
                                                  : QStringLiteral("VT_CLIENTES")) +
@@ -296,15 +313,22 @@ CodigoNuevo siguienteCodigo(const QString& Titulo, bool EsProveedor)
                 db.AbrirRecordset(sentencia, rs, nullptr, ado::adOpenForwardOnly,
                                   ado::adLockReadOnly, -1, true);
             }),
-            paso([&] {
+            core::pasoDe([&] {
                 ultimo = lang::Trim(lang::textOf(
                     db.funciones().SinNulo(rs.Fields(QStringLiteral("CODIGO")).Value())));
             }),
-            paso([&] {
+            core::pasoDe([&] {
                 const int ancho = nuevo.largoNivel - largoPrefijo;
                 if (ancho < 0)
-                    throw core::ErrorInfo{5, QStringLiteral("Invalid procedure call or argument"),
-                                          QString(), std::nullopt};
+                    throw core::ErrorInfo{
+                        5,
+                        QStringLiteral("Las cuentas configuradas (Digitos_Capitulo … "
+                                       "Digitos_SubCuenta) tienen %1 dígitos hasta su nivel, "
+                                       "menos que el prefijo «%2»: no se puede numerar la "
+                                       "cuenta nueva.")
+                            .arg(nuevo.largoNivel)
+                            .arg(Titulo),
+                        QString(), std::nullopt};
                 const qulonglong numero = numeroInicial(ultimo.mid(largoPrefijo)) + 1;
                 nuevo.codigo = Titulo + QString::number(numero).rightJustified(ancho, u'0');
             }),

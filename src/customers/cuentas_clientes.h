@@ -41,6 +41,11 @@ ConfigCuenta leerConfigCuenta();
 QString nombreGenerico(TipoCuenta tipo);
 QString documentoGenerico(TipoCuenta tipo);
 
+// The longest text each field can give its column (MA_CUENTAS.DESCRIPCION for the name, the
+// columns of MA_CUENTASADIC for the rest; the street is cut to 50 by the extra-data row): the
+// window's boxes take no more, so an account is never refused for a text too long.
+int largoColumna(const QString& dataField);
+
 // "INSERT INTO MA_CUENTAS(...) VALUES (...)" of a new account.
 QString sentenciaCuenta(TipoCuenta tipo, const QString& codigo, const QString& nombre);
 // "INSERT INTO MA_CUENTASADIC (...) VALUES (...)" of the account's extra data: the fields with

@@ -1,7 +1,9 @@
 // The customer and supplier window: its controls and layout, the load by mode, the activation
 // rule, the window's keys, the buttons and the find-or-create of accounts behind F2 and F3.
 #include "customers/frm_cli_eventual.h"
-#include "customers/pasos.h"
+
+#include "core/step_runner.h"
+#include "customers/cuentas_clientes.h"
 
 #include "core/configuracion.h"
 #include "core/utilidades/enlace_campos.h"
@@ -153,7 +155,9 @@ void FrmCliEventual::crearControles()
         campo->setObjectName(QStringLiteral("txtFields_%1").arg(d.indice));
         campo->setProperty(core::EnlaceCampos::kPropiedadCampo, QString::fromLatin1(d.dataField));
         campo->setProperty("Tag", QString::fromLatin1(d.tag));
-        campo->setMaxLength(d.largo);
+        // No longer than the column the field is written to.
+        const int columna = largoColumna(QString::fromLatin1(d.dataField));
+        campo->setMaxLength(columna > 0 ? std::min(d.largo, columna) : d.largo);
         campo->setToolTip(QString::fromUtf8(d.ayuda));
         campo->setGeometry(ui::rectTwips(d.izquierda, d.arriba, d.ancho, kAltoCampo));
         txtFields[d.indice] = campo;
@@ -323,7 +327,7 @@ void FrmCliEventual::Form_KeyDown(int KeyCode, int)
     case kTeclaF5:
         if (!BusquedaCodigo1->isHidden()) {
             if (QLineEdit* activo = txtFields.value(campoActivo_))
-                pasoSilencioso([&] { activo->setText(BusquedaCodigo1->CodigoActual()); });
+                core::pasoSilencioso([&] { activo->setText(BusquedaCodigo1->CodigoActual()); });
         }
         Consultar();
         break;

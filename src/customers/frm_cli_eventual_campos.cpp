@@ -1,10 +1,10 @@
 // The customer window's fields: the validation of the coded fields against their code tables,
 // the F5 look-up, the field events (each field validated once per visit, by its confirming key
 // or when it is left) and the key preview that hands every key to the window first.
+#include "core/step_runner.h"
 #include "customers/busqueda_codigo.h"
 #include "customers/frm_cli_eventual.h"
 #include "customers/padron_cliente.h"
-#include "customers/pasos.h"
 #include "session/skin/colores_propios.h"
 
 #include "core/cuit/cuit.h"
@@ -176,7 +176,7 @@ void FrmCliEventual::Consultar()
         return [&fin, cuerpo = std::move(cuerpo)]() -> std::optional<core::ErrorInfo> {
             if (fin)
                 return std::nullopt;
-            return errorDelPaso(cuerpo);
+            return core::errorDelTrabajo(cuerpo);
         };
     };
 
@@ -222,11 +222,11 @@ void FrmCliEventual::txtFields_GotFocus(int Index)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    pasoSilencioso([&] {
+    core::pasoSilencioso([&] {
         campoActivo_ = Index;
         session::marcarParaValidar(c);
     });
-    pasoSilencioso([&] {
+    core::pasoSilencioso([&] {
         if (lang::Trim(tagDe(c)).isEmpty())
             return;
         // After the field's own focus handling, which may select the whole text.
@@ -242,7 +242,7 @@ void FrmCliEventual::txtFields_LostFocus(int Index)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    pasoSilencioso([&] {
+    core::pasoSilencioso([&] {
         session::pintarColores(c, {{QPalette::Base, Qt::white}, {QPalette::Text, Qt::black}});
     });
 }
@@ -252,7 +252,7 @@ void FrmCliEventual::txtFields_KeyPress(int Index, int& KeyAscii)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    pasoSilencioso([&] {
+    core::pasoSilencioso([&] {
         QChar caracter(KeyAscii);
         core::gEnlaceCampos().FiltrarTecla(c, caracter);
         KeyAscii = caracter.unicode();
@@ -264,11 +264,11 @@ void FrmCliEventual::txtFields_KeyDown(int Index, int KeyCode, int)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    pasoSilencioso([&] { BusquedaCodigo1->TextoAnterior = c->text(); });
+    core::pasoSilencioso([&] { BusquedaCodigo1->TextoAnterior = c->text(); });
     if (!core::gEnlaceCampos().EsTeclaConfirmar(KeyCode))
         return;
-    session::validarAlConfirmar(c, [&] { pasoSilencioso([&] { CampoValida(c); }); });
-    pasoSilencioso([&] {
+    session::validarAlConfirmar(c, [&] { core::pasoSilencioso([&] { CampoValida(c); }); });
+    core::pasoSilencioso([&] {
         if (!invalido_)
             core::gEnlaceCampos().SiguienteCampo(KeyCode);
     });
@@ -278,7 +278,7 @@ void FrmCliEventual::txtFields_Validate(int Index, bool& Cancel)
 {
     Cancel = false;
     if (QLineEdit* c = txtFields.value(Index))
-        session::validarAlSalir(c, nullptr, [&] { pasoSilencioso([&] { CampoValida(c); }); });
+        session::validarAlSalir(c, nullptr, [&] { core::pasoSilencioso([&] { CampoValida(c); }); });
 }
 
 void FrmCliEventual::txtFields_KeyUp(int Index, int KeyCode, int)
@@ -286,8 +286,8 @@ void FrmCliEventual::txtFields_KeyUp(int Index, int KeyCode, int)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    pasoSilencioso([&] { BusquedaCodigo1->TextoCampo = c->text(); });
-    pasoSilencioso(
+    core::pasoSilencioso([&] { BusquedaCodigo1->TextoCampo = c->text(); });
+    core::pasoSilencioso(
         [&] { MostrarBusquedaCodigo(BusquedaCodigo1, c, KeyCode, QStringLiteral("0")); });
 }
 
@@ -295,16 +295,18 @@ void FrmCliEventual::BusquedaCodigo1_CodigoElegido()
 {
     QLineEdit* activo = txtFields.value(campoActivo_);
     if (activo) {
-        pasoSilencioso([&] { activo->setText(lang::Trim(BusquedaCodigo1->CodigoSeleccionado())); });
-        pasoSilencioso([&] { activo->setFocus(); });
-        pasoSilencioso([&] { txtFields_KeyDown(campoActivo_, platform::keys::vbKeyReturn, 0); });
+        core::pasoSilencioso(
+            [&] { activo->setText(lang::Trim(BusquedaCodigo1->CodigoSeleccionado())); });
+        core::pasoSilencioso([&] { activo->setFocus(); });
+        core::pasoSilencioso(
+            [&] { txtFields_KeyDown(campoActivo_, platform::keys::vbKeyReturn, 0); });
     }
-    pasoSilencioso([&] { BusquedaCodigo1->hide(); });
+    core::pasoSilencioso([&] { BusquedaCodigo1->hide(); });
 }
 
 void FrmCliEventual::BusquedaCodigo1_LostFocus()
 {
-    pasoSilencioso([&] { BusquedaCodigo1->hide(); });
+    core::pasoSilencioso([&] { BusquedaCodigo1->hide(); });
 }
 
 // ---- Key preview and focus ----

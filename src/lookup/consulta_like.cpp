@@ -1,12 +1,12 @@
 // The LIKE look-ups: preparation, the rules per table and the hand-back.
 #include "lookup/consulta_like.h"
 
+#include "core/step_runner.h"
 #include "lookup/armado_consulta.h"
 #include "lookup/fuente_datos.h"
 #include "lookup/lib_cls_cons3.h"
 #include "lookup/mascara_consultas.h"
 #include "lookup/opciones_consultas.h"
-#include "lookup/pasos.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
 
@@ -265,7 +265,7 @@ void SubConsultaLike(const QString& tabla, const QString& busqueda, QString& res
                      bool porCodigo, const QString& condicion, QString& resultado2,
                      QString& resultado3, QString& resultado4)
 {
-    const QString rutina = QStringLiteral("SubConsultaLike");
+    const core::Reporter reportar = core::reporterFor(QStringLiteral("SubConsultaLike"));
     const OpcionesConsultas& op = opcionesConsultas();
     Lib_ClsCons3& consultas = gConsultas();
     try {
@@ -274,7 +274,7 @@ void SubConsultaLike(const QString& tabla, const QString& busqueda, QString& res
         d.porCodigo = porCodigo;
         bool reintentado = false;
         for (;;) {
-            paso(rutina, [&] {
+            core::pasoOAbandono(reportar, [&] {
                 d.conImagen =
                     valorSi(fuenteDatos().cfg(QStringLiteral("ConsultaArticuloConImagen")));
                 topConsArt() = limiteFilas(fuenteDatos().cfg(QStringLiteral("TopConsArt")));
@@ -293,7 +293,7 @@ void SubConsultaLike(const QString& tabla, const QString& busqueda, QString& res
                 d.busqueda = QString("");
 
             bool otraVez = false;
-            paso(rutina, [&] {
+            core::pasoOAbandono(reportar, [&] {
                 const QString ruta = consultas.gRutaMascaraConsultas;
                 if (ruta.isEmpty() || !QFile::exists(ruta))
                     return;
@@ -332,7 +332,7 @@ void SubConsultaLike(const QString& tabla, const QString& busqueda, QString& res
                                     : rama == RamaLike::Proveedores
                                         ? QStringLiteral("VT_PROVEEDORES")
                                         : tabla;
-            paso(rutina, [&] {
+            core::pasoOAbandono(reportar, [&] {
                 d.columnas.clear();
                 const core::ErrorInfo e = CamposMascaraConsulta(mascara, d.columnas, d.primera);
                 if (e.isError())
@@ -351,7 +351,7 @@ void SubConsultaLike(const QString& tabla, const QString& busqueda, QString& res
             consultas.CmpsDevueltos->append(QStringLiteral("DTE"));
             consultas.CmpsDevueltos->append(QStringLiteral("id"));
         }
-        paso(rutina, [&] {
+        core::pasoOAbandono(reportar, [&] {
             consultas.CampoDevuelto = c.campoDevuelto;
             QString campoBusqueda, where;
             consultas.ConsultaSearch(c.sql, c.cmpsPropios ? consultas.CmpsDevueltos : Coleccion(),
@@ -375,7 +375,7 @@ void SubConsultaLike(const QString& tabla, const QString& busqueda, QString& res
             resultado2 = consultas.Valores && consultas.Valores->size() > 1
                              ? consultas.Valores->at(1)
                              : QString("");
-    } catch (const AbandonoRutina&) {
+    } catch (const core::AbandonoRutina&) {
     }
 }
 

@@ -7,7 +7,6 @@
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "lookup/opciones_consultas.h"
-#include "lookup/pasos.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
@@ -38,9 +37,10 @@ bool programaEn(const QStringList& programas)
     return false;
 }
 
-template <typename F> void paso(F&& f)
+// A step of ExisteArticulo: its failure goes to the common error box under its label.
+void paso(const std::function<void()>& f)
 {
-    lookup::paso(QStringLiteral("ExisteArticulo"), std::forward<F>(f));
+    core::pasoOAbandono(core::reporterFor(QStringLiteral("ExisteArticulo")), f);
 }
 
 } // namespace
@@ -232,7 +232,7 @@ bool ExisteArticulo(QString& Codigo, std::shared_ptr<ado::Recordset>& Lrcs, bool
                 }
             }
         }
-    } catch (const AbandonoRutina&) {
+    } catch (const core::AbandonoRutina&) {
         Lrcs = rs;
         return false;
     }

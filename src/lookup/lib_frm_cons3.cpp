@@ -283,7 +283,9 @@ void Lib_FrmCons3::cargarFilas()
         resultado = (UsarUDBC ? fuenteDatos2() : fuenteDatos()).abrir(Sql);
     } catch (const ado::ComError& e) {
         ListView1->limpiar();
-        ui::MsgBox(e.Description());
+        // Told by its cause's title, once; what the engine said goes to the log.
+        core::avisarError(core::infoError(e.error()), QStringLiteral("Form_Load"),
+                          ui::vbOKOnly);
         return;
     }
     core::Funciones& f = core::gFunciones();

@@ -209,24 +209,18 @@ bool Lib_FrmCons3Tree::leerFilas(QString sql, bool conRelativo, const QString& r
 {
     ado::Recordset rs;
     core::gDB().AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
-    return core::runSteps({[&]() -> std::optional<core::ErrorInfo> {
+    return core::runSteps({core::pasoDe([&] {
                               filas.clear();
-                              try {
-                                  if (rs.State() != ado::adStateOpen)
-                                      rs.MoveFirst(); // raises the closed recordset's error
-                                  while (!rs.EOF_()) {
-                                      Fila f{rs.Fields(0).Value(), rs.Fields(1).Value(), {}};
-                                      if (conRelativo)
-                                          f.relativo =
-                                              rs.Fields(QStringLiteral("relative")).Value();
-                                      filas.append(f);
-                                      rs.MoveNext();
-                                  }
-                              } catch (const ado::ComError& e) {
-                                  return core::infoError(e.error());
+                              if (rs.State() != ado::adStateOpen)
+                                  rs.MoveFirst(); // raises the closed recordset's error
+                              while (!rs.EOF_()) {
+                                  Fila f{rs.Fields(0).Value(), rs.Fields(1).Value(), {}};
+                                  if (conRelativo)
+                                      f.relativo = rs.Fields(QStringLiteral("relative")).Value();
+                                  filas.append(f);
+                                  rs.MoveNext();
                               }
-                              return std::nullopt;
-                          }},
+                          })},
                           core::reporterFor(rutina));
 }
 
@@ -255,20 +249,16 @@ void Lib_FrmCons3Tree::ArmarTreeVFamilias()
         return;
     std::vector<core::Step> pasos;
     for (const Fila& fila : filas)
-        pasos.push_back([&, fila]() -> std::optional<core::ErrorInfo> {
+        pasos.push_back(core::pasoConFallo([&, fila]() -> std::optional<core::ErrorInfo> {
             QTreeWidgetItem* padre = raiz;
             if (!lang::isNull(fila.relativo)) {
                 padre = nodo(QStringLiteral("A") + lang::textOf(fila.relativo));
                 if (!padre)
                     return errorArbol(kErrNodoInexistente, QStringLiteral("Element not found"));
             }
-            try {
-                agregarNodo(padre, fila);
-            } catch (const core::ErrorInfo& e) {
-                return e;
-            }
+            agregarNodo(padre, fila);
             return std::nullopt;
-        });
+        }));
     core::runSteps(pasos, core::reporterFor(rutina));
 }
 
@@ -282,17 +272,13 @@ void Lib_FrmCons3Tree::ArmarTreeVAutomatico()
     QStringList claves{QStringLiteral("A")};
     std::vector<core::Step> pasos;
     for (const Fila& fila : filas)
-        pasos.push_back([&, fila]() -> std::optional<core::ErrorInfo> {
+        pasos.push_back(core::pasoConFallo([&, fila]() -> std::optional<core::ErrorInfo> {
             const QString clave = QStringLiteral("A") + lang::textOf(fila.codigo);
             QTreeWidgetItem* padre = orden_.at(qMax(0, indicePadre(claves, clave)));
-            try {
-                agregarNodo(padre, fila);
-            } catch (const core::ErrorInfo& e) {
-                return e;
-            }
+            agregarNodo(padre, fila);
             claves.append(clave);
             return std::nullopt;
-        });
+        }));
     core::runSteps(pasos, core::reporterFor(rutina));
 }
 
@@ -374,33 +360,29 @@ void Lib_FrmCons3Tree::aceptarMarcados()
 void Lib_FrmCons3Tree::CmdAceptar_Click()
 {
     const bool completo = core::runSteps(
-        {[&]() -> std::optional<core::ErrorInfo> {
-            try {
-                if (CheckBoxes) {
-                    if (!Valores)
-                        Valores = nuevaColeccion();
-                    aceptarMarcados();
-                    return std::nullopt;
-                }
-                const bool conocido =
-                    CampoDevuelto.compare(u"IDFAMILIA", Qt::CaseInsensitive) == 0 ||
-                    CampoDevuelto.compare(u"IDPOSICION", Qt::CaseInsensitive) == 0 ||
-                    CampoDevuelto.compare(u"CODIGO", Qt::CaseInsensitive) == 0;
-                QTreeWidgetItem* elegido = TreeV->currentItem();
-                if (!elegido || !elegido->isSelected()) {
-                    if (conocido)
-                        ValorDevuelto = QString("");
-                    return errorArbol(kErrSinSeleccion,
-                                      QStringLiteral("Object variable or With block variable not "
-                                                     "set"));
-                }
-                if (conocido)
-                    ValorDevuelto = aceptarCodigo(claveDe(elegido).mid(1));
-            } catch (const ado::ComError& e) {
-                return core::infoError(e.error());
+        {core::pasoConFallo([&]() -> std::optional<core::ErrorInfo> {
+            if (CheckBoxes) {
+                if (!Valores)
+                    Valores = nuevaColeccion();
+                aceptarMarcados();
+                return std::nullopt;
             }
+            const bool conocido =
+                CampoDevuelto.compare(u"IDFAMILIA", Qt::CaseInsensitive) == 0 ||
+                CampoDevuelto.compare(u"IDPOSICION", Qt::CaseInsensitive) == 0 ||
+                CampoDevuelto.compare(u"CODIGO", Qt::CaseInsensitive) == 0;
+            QTreeWidgetItem* elegido = TreeV->currentItem();
+            if (!elegido || !elegido->isSelected()) {
+                if (conocido)
+                    ValorDevuelto = QString("");
+                return errorArbol(kErrSinSeleccion,
+                                  QStringLiteral("Object variable or With block variable not "
+                                                 "set"));
+            }
+            if (conocido)
+                ValorDevuelto = aceptarCodigo(claveDe(elegido).mid(1));
             return std::nullopt;
-        }},
+        })},
         core::reporterFor(QStringLiteral("CmdAceptar_Click")));
     if (completo)
         hide();

@@ -33,11 +33,14 @@ const QChar kCaracter255(0xFF);
 
 core::ErrorInfo errorArchivo(const QString& ruta, const QString& detalle)
 {
-    // 75: the language's "Path/File access error".
-    return core::ErrorInfo{75,
-                           QStringLiteral("Error de acceso a la ruta o el archivo: ") + ruta +
-                               (detalle.isEmpty() ? QString() : " (" + detalle + ")"),
-                           QStringLiteral("consultas.dmx"), std::nullopt};
+    // 75: the language's "Path/File access error"; the system's own text goes to the log.
+    core::ErrorInfo e{75,
+                      platform::mensajeFallaArchivo(
+                          QStringLiteral("Error de acceso a la ruta o el archivo: ") + ruta,
+                          detalle),
+                      QStringLiteral("consultas.dmx"), std::nullopt};
+    e.original = detalle;
+    return e;
 }
 
 MascaraConsulta mascara(const QString& titulo, const QString& tabla, const QString& campos)

@@ -8,6 +8,7 @@
 #include "platform/folders.h"
 #include "platform/ui/dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -89,11 +90,15 @@ void MenuExes(const QString& opcion, QString& parametroAdicional, qint64& idTare
     core::runSteps(
         {[&]() -> std::optional<core::ErrorInfo> {
              if (!QFileInfo(programa).isFile())
-                 return core::ErrorInfo{53, QStringLiteral("File not found"),
+                 return core::ErrorInfo{53,
+                                        QStringLiteral("No se encuentra el programa %1.")
+                                            .arg(QDir::toNativeSeparators(programa)),
                                         QStringLiteral("MenuExes"), std::nullopt};
              qint64 pid = 0;
              if (!QProcess::startDetached(programa, argumentos, platform::programFolder(), &pid))
-                 return core::ErrorInfo{5, QStringLiteral("Invalid procedure call"),
+                 return core::ErrorInfo{5,
+                                        QStringLiteral("No se pudo iniciar el programa %1.")
+                                            .arg(QDir::toNativeSeparators(programa)),
                                         QStringLiteral("MenuExes"), std::nullopt};
              idTarea = pid;
              return std::nullopt;

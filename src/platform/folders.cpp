@@ -3,7 +3,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -45,5 +49,52 @@ QString findFileNoCase(const QString& folder, const QString& name)
 }
 
 QString programFile(const QString& name) { return findFileNoCase(programFolder(), name); }
+
+bool createPrivateFile(const QString& path)
+{
+    QFile f(path);
+    if (f.exists())
+        return true;
+    // Created with its permissions, never readable by others for a moment.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile))
+        return f.exists();
+    return true;
+}
+
+QString causaFallaArchivo(const QString& textoDelSistema)
+{
+    static const struct {
+        int numero;
+        const char* causa;
+    } causas[] = {
+        {ENOSPC, "el disco está lleno"},
+        {EDQUOT, "se agotó el espacio de disco asignado al usuario"},
+        {EROFS, "el disco es de solo lectura"},
+        {EACCES, "no hay permiso para usar el archivo o su carpeta"},
+        {EPERM, "no hay permiso para usar el archivo o su carpeta"},
+        {ENOENT, "el archivo o su carpeta no existe"},
+        {ENOTDIR, "una parte de la ruta no es una carpeta"},
+        {EISDIR, "la ruta es una carpeta, no un archivo"},
+        {EIO, "falló la lectura o escritura en el dispositivo"},
+        {ENAMETOOLONG, "el nombre del archivo es demasiado largo"},
+        {EMFILE, "hay demasiados archivos abiertos"},
+        {ENFILE, "hay demasiados archivos abiertos"},
+        {ETXTBSY, "el archivo está en uso"},
+        {EBUSY, "el archivo está en uso"},
+    };
+    if (textoDelSistema.trimmed().isEmpty())
+        return QString();
+    for (const auto& c : causas)
+        if (textoDelSistema.contains(QString::fromLocal8Bit(std::strerror(c.numero)),
+                                     Qt::CaseInsensitive))
+            return QString::fromUtf8(c.causa);
+    return QString();
+}
+
+QString mensajeFallaArchivo(const QString& accion, const QString& textoDelSistema)
+{
+    const QString causa = causaFallaArchivo(textoDelSistema);
+    return causa.isEmpty() ? accion + u'.' : accion + QStringLiteral(": ") + causa + u'.';
+}
 
 } // namespace platform

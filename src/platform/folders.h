@@ -4,6 +4,7 @@
 // another. Tests point it at a temporary folder.
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 
 namespace platform {
@@ -20,5 +21,23 @@ QString programFile(const QString& name);
 
 // Finds `name` in `folder` without regard to case; the path as given when nothing matches.
 QString findFileNoCase(const QString& folder, const QString& name);
+
+// Owner read and write only (0600): the files that hold the plant's data, logins, encoded
+// passwords or statements (the embedded database, BASES.TXT, the settings files, DMERR.LOG).
+inline constexpr QFileDevice::Permissions kPrivateFile =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Creates `path` empty and owner-only when it does not exist (an existing file is left as it
+// is). True when the file exists afterwards.
+bool createPrivateFile(const QString& path);
+
+// The Spanish cause of a failed file operation, from the system's own text for it (Qt's
+// errorString(), the C library's English text of the failing call): "el disco está lleno",
+// "no hay permiso …". Empty when the text names no cause known here; the system's text itself
+// belongs in the error log, never in a box.
+QString causaFallaArchivo(const QString& textoDelSistema);
+
+// "`accion`: `the cause`." (or "`accion`." when the text names no known cause).
+QString mensajeFallaArchivo(const QString& accion, const QString& textoDelSistema);
 
 } // namespace platform

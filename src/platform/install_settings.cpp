@@ -47,8 +47,7 @@ void InstallSettings::setValue(const QString& key, const QString& value)
     const QString file = path();
     IniDocument doc(lang::readLines(file, lang::TextEncoding::Utf8).value_or(QStringList()));
     doc.setValue(QString(), key, value);
-    if (!lang::writeLines(file, doc.lines(), lang::TextEncoding::Utf8,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!lang::writeLines(file, doc.lines(), lang::TextEncoding::Utf8, kPrivateFile))
         throw std::runtime_error("the installation settings file cannot be written");
 }
 

@@ -27,17 +27,7 @@ const QString kRutina = QStringLiteral("ActualizaGEmpresas");
 // Runs one step of the walk under the routine's error rule; false when the operator left.
 bool paso(const std::function<void()>& accion)
 {
-    return core::runSteps({[&]() -> std::optional<core::ErrorInfo> {
-                              try {
-                                  accion();
-                                  return std::nullopt;
-                              } catch (const ado::ComError& e) {
-                                  return core::infoError(e.error());
-                              } catch (const lang::OverflowError& e) {
-                                  return core::ErrorInfo{6, QString::fromUtf8(e.what())};
-                              }
-                          }},
-                          core::reporterFor(kRutina));
+    return core::paso(core::reporterFor(kRutina), accion);
 }
 
 QString texto(ado::Recordset& rs, const char* campo)

@@ -32,24 +32,13 @@ constexpr long kErrorObjetoCerrado = 3704;
 // any other error asks Retry or Cancel. False when the operator cancelled.
 bool paso(const std::function<void()>& accion)
 {
-    for (;;) {
-        try {
-            accion();
-            return true;
-        } catch (const ado::ComError& e) {
-            if (e.Number() == kErrorObjetoCerrado)
-                return true;
-            switch (core::decide(
-                core::InformarError(core::infoError(e.error()), ui::vbRetryCancel, kRutina))) {
-            case core::Decision::Retry:
-                continue;
-            case core::Decision::Next:
-                return true;
-            case core::Decision::Leave:
-                return false;
-            }
-        }
-    }
+    return core::paso(
+        [](const core::ErrorInfo& e) {
+            if (e.number == kErrorObjetoCerrado)
+                return int(ui::vbIgnore);
+            return int(core::InformarError(e, ui::vbRetryCancel, kRutina));
+        },
+        accion);
 }
 
 // Opens gDBRemota() on a host (already reduced to its name) in silence. A host that is blank or

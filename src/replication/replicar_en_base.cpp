@@ -6,7 +6,6 @@
 #include "core/sentencias/registros.h"
 #include "core/step_runner.h"
 #include "platform/ado/schema.h"
-#include "platform/sqlite/keyword_finder.h"
 #include "platform/ui/dialogs.h"
 #include "replication/campos_clave.h"
 #include "replication/literales_replica.h"
@@ -57,17 +56,19 @@ std::optional<ado::Error> errorDelDestino()
     return errores.Item(0);
 }
 
-// A failed update or delete: its row in AUX_ERR, then the operator is told which target failed.
+// A failed update or delete: its row in AUX_ERR (statement and engine message masked there),
+// then the operator is told which target failed, in the cause's own words.
 void informarFallo(const QString& sentencia, const ado::Error& error)
 {
     const core::DB_Dll& destino = core::gDBGrupo();
-    core::GrabaErrorAuxErr(sinClaves(sentencia), core::nombreProceso() + u'/' + destino.gServidor,
-                           qint32(error.NativeError), error.Description);
+    core::GrabaErrorAuxErr(sentencia, core::nombreProceso() + u'/' + destino.gServidor,
+                           qint32(error.NativeError), error.Original);
     gDisplay().CartelCerrar();
-    ui::MsgBox(error.Description + kCRLF +
-                   QStringLiteral("No se pudo actualizar la base de datos ") + destino.gDBName +
-                   QStringLiteral(" Server: ") + destino.gServidor,
-               ui::vbCritical + ui::vbOKOnly, QStringLiteral("Atención"));
+    core::ErrorInfo aviso = core::infoError(error);
+    aviso.description += kCRLF + QStringLiteral("No se pudo actualizar la base de datos ") +
+                         destino.gDBName + QStringLiteral(" Server: ") + destino.gServidor;
+    core::avisarError(aviso, QStringLiteral("ReplicarEnBase"), ui::vbCritical + ui::vbOKOnly,
+                      QStringLiteral("Atención"));
 }
 
 void insertar(const Cambio& cambio, const QString& columnas, const QString& condicion)
@@ -104,8 +105,10 @@ void insertar(const Cambio& cambio, const QString& columnas, const QString& cond
                                        QStringLiteral(" VALUES (") + valores + u')'));
     if (const auto error = errorDelDestino()) {
         gDisplay().CartelCerrar();
-        ui::MsgBox(QStringLiteral("Error en base de datos ") + error->Description,
-                   ui::vbInformation + ui::vbOKOnly, QStringLiteral("Atencion"));
+        core::ErrorInfo aviso = core::infoError(*error);
+        aviso.description = QStringLiteral("Error en base de datos ") + aviso.description;
+        core::avisarError(aviso, QStringLiteral("ReplicarEnBase"), ui::vbInformation + ui::vbOKOnly,
+                          QStringLiteral("Atencion"));
     }
 }
 
@@ -242,112 +245,6 @@ void ReplicarEnBase(Objetivo objetivo, const Cambio& cambio)
         insertarOActualizar(cambio, objetivo.operaciones, columnas, condicion);
     else if (cambio.operacion == 3 && permite(objetivo.operaciones, 2))
         borrar(cambio, condicion);
-}
-
-namespace
-{
-
-bool contieneAlguna(const QString& texto, std::initializer_list<const char*> partes)
-{
-    for (const char* p : partes)
-        if (texto.contains(QString::fromUtf8(p), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
-// A column that holds a secret: a password, a token, or a "clave…" column other than the plain
-// CLAVE that names a setting or a menu entry.
-bool columnaSecreta(const QString& nombre)
-{
-    return contieneAlguna(nombre, {"password", "passwd", "pwd", "contrasena", "contraseña",
-                                   "token", "secret"}) ||
-           (nombre.contains(QStringLiteral("clave"), Qt::CaseInsensitive) &&
-            nombre.compare(QStringLiteral("clave"), Qt::CaseInsensitive) != 0);
-}
-
-// A setting whose value is a secret, by its key name (the CLAVE of a configuration row).
-bool ajusteSecreto(const QString& clave)
-{
-    return contieneAlguna(clave, {"password", "passwd", "pwd", "contrasena", "contraseña",
-                                  "clave", "key", "token", "secret"});
-}
-
-bool esColumna(const sqlite::Token& t)
-{
-    return t.kind == sqlite::Token::Word || t.kind == sqlite::Token::Name;
-}
-
-} // namespace
-
-QString sinClaves(const QString& sentencia)
-{
-    const sqlite::Tokens t = sqlite::tokenizeOrEmpty(sentencia);
-    QList<int> ocultos; // indexes of the text tokens to hide
-    QList<int> valores; // text tokens given to a VALOR column
-    bool ajusteConSecreto = false;
-    const auto tomar = [&](const QString& columna, int literal) {
-        if (literal < 0 || literal >= t.size() || t[literal].kind != sqlite::Token::Text)
-            return;
-        if (columnaSecreta(columna))
-            ocultos.append(literal);
-        else if (columna.compare(QStringLiteral("VALOR"), Qt::CaseInsensitive) == 0)
-            valores.append(literal);
-        else if (columna.compare(QStringLiteral("CLAVE"), Qt::CaseInsensitive) == 0 &&
-                 ajusteSecreto(t[literal].text))
-            ajusteConSecreto = true;
-    };
-    // Assignments and comparisons: column = 'text'.
-    for (int i = 0; i + 2 < t.size(); ++i)
-        if (esColumna(t[i]) && t[i + 1].isOp("="))
-            tomar(t[i].text, i + 2);
-    // Inserts: (columns) VALUES (values), the values matched to the columns by place.
-    for (int i = 0; i < t.size(); ++i) {
-        if (!t[i].is("VALUES"))
-            continue;
-        int cierre = i - 1;
-        if (cierre < 0 || !t[cierre].isOp(")"))
-            continue;
-        int apertura = cierre;
-        while (apertura >= 0 && !t[apertura].isOp("("))
-            --apertura;
-        if (apertura < 0)
-            continue;
-        QStringList columnas;
-        for (int k = apertura + 1; k < cierre; ++k)
-            if (esColumna(t[k]))
-                columnas.append(t[k].text);
-        if (i + 1 >= t.size() || !t[i + 1].isOp("("))
-            continue;
-        int profundidad = 0, n = 0, primero = i + 2;
-        for (int k = i + 2; k < t.size(); ++k) {
-            const bool fin = profundidad == 0 && (t[k].isOp(",") || t[k].isOp(")"));
-            if (fin) {
-                if (k - primero == 1 && n < columnas.size())
-                    tomar(columnas[n], primero);
-                ++n;
-                primero = k + 1;
-                if (t[k].isOp(")"))
-                    break;
-                continue;
-            }
-            if (t[k].isOp("("))
-                ++profundidad;
-            else if (t[k].isOp(")"))
-                --profundidad;
-        }
-    }
-    if (ajusteConSecreto)
-        ocultos += valores;
-    std::sort(ocultos.begin(), ocultos.end());
-    QString salida = sentencia;
-    for (qsizetype k = ocultos.size() - 1; k >= 0; --k) {
-        if (k + 1 < ocultos.size() && ocultos[k] == ocultos[k + 1])
-            continue;
-        const int desde = t[ocultos[k]].position;
-        salida.replace(desde, sqlite::literalEnd(sentencia, t[ocultos[k]]) - desde,
-                       QStringLiteral("'***'"));
-    }
-    return salida;
 }
 
 } // namespace replication

@@ -51,10 +51,4 @@ QString condicionCambio(const Cambio& cambio);
 // example a target column the central table lacks) reach the caller.
 void ReplicarEnBase(Objetivo objetivo, const Cambio& cambio);
 
-// The statement with its secrets replaced by '***', for the error log: the values given to
-// password, token and "clave…" columns (PWD, Password, Contrasena, clave_web …), in assignments
-// and in INSERT … VALUES, and the value (VALOR) of a setting whose key names a password, key or
-// token (CLAVE = 'GrupoPassword'). Other values, the setting's key name included, are kept.
-QString sinClaves(const QString& sentencia);
-
 } // namespace replication

@@ -3,7 +3,7 @@
 
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
-#include "platform/sqlite/translator_schema.h"
+#include "platform/ado/embedded_schema.h"
 #include "support/support.h"
 
 #include <QFile>
@@ -75,7 +75,7 @@ QString plantilla()
         nueva.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database=plantilla;")
                        .arg(carpeta.path()));
         QString error;
-        if (!sqlite::createSchemaIfEmpty(nueva, &error))
+        if (!ado::createSchemaIfEmpty(nueva, &error))
             ADD_FAILURE() << error.toStdString();
         nueva.Close();
         archivo = carpeta.filePath(QStringLiteral("plantilla.db"));

@@ -99,7 +99,9 @@ TEST_F(AsientoTest, NextFixedAssetCodes)
 TEST_F(AsientoTest, AnAssetCodeThatIsNoWholeNumberIsReportedLikeAFailedStatement)
 {
     for (const char* codigo : {"", "abc", "1.5", "1 OR 1=1"}) {
-        testsupport::dialogs().answer(ui::vbRetry, "Type mismatch").answer(ui::vbAbort);
+        testsupport::dialogs()
+            .answer(ui::vbRetry, "Un valor no es del tipo esperado")
+            .answer(ui::vbAbort);
         QString bien = codigo;
         EXPECT_EQ(asiento().UltimoIDNovedadBienDeUso(bien), "") << codigo;
         EXPECT_EQ(testsupport::dialogs().pending(), 0);

@@ -93,8 +93,8 @@ TEST_F(AsientoTest, NextEntryNumberAbortedAfterAFailureGivesZero)
 {
     // A Null month cannot be written into the statement: Retry fails again, Abort leaves.
     testsupport::dialogs()
-        .answer(ui::vbRetry, "Invalid use of Null")
-        .answer(ui::vbAbort, "Invalid use of Null");
+        .answer(ui::vbRetry, "Un valor vacío (Null)")
+        .answer(ui::vbAbort, "Un valor vacío (Null)");
     QVariant mes;
     EXPECT_EQ(asiento().UltimoNumeroAsiento(mes, QVariant("V")), 0);
     ASSERT_EQ(testsupport::dialogs().shown().size(), 2);

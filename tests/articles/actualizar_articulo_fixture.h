@@ -5,8 +5,8 @@
 
 #include "articulos_fixture.h"
 
+#include "platform/ado/embedded_schema.h"
 #include "platform/install_settings.h"
-#include "platform/sqlite/translator_schema.h"
 #include "replication/destinos.h"
 
 #include <QCheckBox>
@@ -34,7 +34,7 @@ class BaseGrabacion : public BaseVentana
                                    "Pwd=x;")
                         .arg(carpeta));
             QString error;
-            ASSERT_TRUE(sqlite::createSchemaIfEmpty(cn, &error)) << error.toStdString();
+            ASSERT_TRUE(ado::createSchemaIfEmpty(cn, &error)) << error.toStdString();
             cn.Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) "
                                       "VALUES ('ana', 'TORV', 1)"));
         }

@@ -171,6 +171,25 @@ TEST_F(Actualizar, StatementTextsOfTheArticleAndPriceRows)
               1);
 }
 
+// A rubro description typed longer than the catalogue's column is cut where it is typed: the
+// update creates the rubro with it instead of failing on a text too long.
+TEST_F(Actualizar, ACatalogueDescriptionTakesNoMoreThanItsColumn)
+{
+    articuloExistente();
+    frm->TxtDesc[0]->clear();
+    QTest::keyClicks(frm->TxtDesc[0], QString(60, u'C'));
+    EXPECT_EQ(frm->TxtDesc[0]->text(), QString(50, u'C'));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frm->TxtDesc[i]->maxLength(), 50);
+    frm->ActualizarDatos();
+    EXPECT_FALSE(frm->HayError);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_TA_RUBROS WHERE Descripcion = '%1'")
+                        .arg(QString(50, u'C')))
+                  .toInt(),
+              1);
+    EXPECT_TRUE(testsupport::dialogs().shown().isEmpty());
+}
+
 // An existing article with a sale list and a picture: one transaction writes the article and the
 // price row, the picture is stored and the row replicated to the point of sale.
 TEST_F(Actualizar, AnExistingArticleIsWrittenStoredAndReplicated)

@@ -226,6 +226,30 @@ TEST_F(DatosArticulo, F5LooksUpTheFocusedBoxByItsTable)
     EXPECT_EQ(box("Codigo")->text(), QStringLiteral("x"));
 }
 
+// A look-up that fails is told by its own cause and number in the common box (it was once
+// reported as an overflow, error 6, with the platform's English text).
+TEST_F(DatosArticulo, AFailedLookUpIsToldByItsOwnCause)
+{
+    mostrar(*frm);
+    frm->setElegirCodigo([](const QString&) -> QString {
+        throw ado::ComError(ado::Error{ado::adErrUnspecified, ado::kLostLink, QStringLiteral("08S01"),
+                                      QStringLiteral("General network error. Check your network "
+                                                     "documentation."),
+                                      QStringLiteral("Microsoft OLE DB Provider for SQL Server"),
+                                      QString()});
+    });
+    frm->IndiceCampoActual = FrmArtAlta::kIdUnidad;
+    testsupport::dialogs().answer(ui::vbAbort);
+    frm->Form_KeyDown(116, 0);
+    ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
+    const ui::DialogRecord& d = testsupport::dialogs().shown().constLast();
+    EXPECT_TRUE(d.prompt.contains(QStringLiteral("(%1)").arg(ado::adErrUnspecified)))
+        << d.prompt.toStdString();
+    EXPECT_FALSE(d.prompt.contains(QStringLiteral("network"))) << d.prompt.toStdString();
+    EXPECT_FALSE(d.prompt.contains(QStringLiteral("Desbordamiento"))) << d.prompt.toStdString();
+    EXPECT_TRUE(box("IdUnidad")->text().isEmpty());
+}
+
 TEST_F(DatosArticulo, ThePictureComesFromTheFolderByTheArticleCode)
 {
     QDir(testsupport::programFolder()).mkpath(QStringLiteral("fotos"));
@@ -243,6 +267,20 @@ TEST_F(DatosArticulo, ThePictureComesFromTheFolderByTheArticleCode)
     frm->AsignarFoto(testsupport::inProgramFolder(QStringLiteral("no.jpg")));
     EXPECT_EQ(frm->imglogo->toolTip(), QStringLiteral("No existe el archivo..."));
     EXPECT_TRUE(frm->PicLogo->pixmap().isNull());
+}
+
+// A picture file that is no picture: the box names the file in Spanish, the reader's own text
+// goes to DMERR.LOG.
+TEST_F(DatosArticulo, APictureThatCannotBeReadIsToldInSpanish)
+{
+    const QString ruta = testsupport::inProgramFolder(QStringLiteral("roto.jpg"));
+    testsupport::writeBytes(ruta, "no es una imagen");
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("no es una imagen que el programa"));
+    frm->AsignarFoto(ruta);
+    EXPECT_TRUE(testsupport::dialogs().shown().constLast().prompt.contains(ruta));
+    EXPECT_TRUE(QString::fromLatin1(testsupport::readBytes(
+                                        testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"))))
+                    .contains(QStringLiteral("Rutina: - AsignarFoto")));
 }
 
 } // namespace

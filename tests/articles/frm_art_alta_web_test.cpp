@@ -143,7 +143,7 @@ TEST_F(WebArticulo, AFailingValidationStepReportsItselfAndRetryRepeatsIt)
     const auto cajas = testsupport::dialogs().shown().mid(antes);
     ASSERT_EQ(cajas.size(), 2);
     for (const auto& caja : cajas) {
-        EXPECT_TRUE(caja.prompt.contains(QStringLiteral("(481) Invalid picture")))
+        EXPECT_TRUE(caja.prompt.contains(QStringLiteral("(481) La imagen no es válida.")))
             << caja.prompt.toStdString();
         EXPECT_TRUE(caja.title.contains(QStringLiteral("CAMPO_VALIDA")))
             << caja.title.toStdString();
@@ -209,7 +209,7 @@ TEST_F(WebArticulo, ARefusedConnectionFallsBackToTheNewerService)
 TEST_F(WebArticulo, AnAnswerThatIsNoJsonGoesToTheErrorBox)
 {
     server.route("/ws/", HttpAnswer::html("<html>mantenimiento</html>"));
-    testsupport::dialogs().answer(ui::vbAbort, "Type mismatch");
+    testsupport::dialogs().answer(ui::vbAbort, "Un valor no es del tipo esperado");
     validarBarra("222");
     EXPECT_TRUE(frm->ArticuloNuevo.toBool());
     EXPECT_EQ(caminos(), QStringList{QStringLiteral("/ws/222")});

@@ -54,19 +54,19 @@ TEST_F(Comunes, FechaServidorFallsBackToTheWorkingDayOrTheClock)
     sesion().gUtilizarFechaDia = true;
     // The link drops; the open reconnects and reports, and the date is not read.
     db().gCnn.injectLostLink(1);
-    testsupport::dialogs().answer(ui::vbAbort, "General network error");
+    testsupport::dialogs().answer(ui::vbAbort, "Se perdió la conexión con la base de datos");
     EXPECT_EQ(FechaServidor(), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
 
     ejecutar({"UPDATE TA_CONFIGURACION SET VALOR = '31/02/2024' WHERE CLAVE = 'FECHAOPERHASTA'"});
     db().gCnn.injectLostLink(1);
-    testsupport::dialogs().answer(ui::vbAbort, "General network error");
+    testsupport::dialogs().answer(ui::vbAbort, "Se perdió la conexión con la base de datos");
     const QDateTime antes = QDateTime::currentDateTime().addSecs(-5);
     EXPECT_GE(FechaServidor(), antes);
 
     ejecutar({"UPDATE TA_CONFIGURACION SET VALOR = '15/03/2024' WHERE CLAVE = 'FECHAOPERHASTA'"});
     sesion().gUtilizarFechaDia = false;
     db().gCnn.injectLostLink(1);
-    testsupport::dialogs().answer(ui::vbAbort, "General network error");
+    testsupport::dialogs().answer(ui::vbAbort, "Se perdió la conexión con la base de datos");
     EXPECT_GE(FechaServidor(), antes);
 }
 
@@ -131,7 +131,7 @@ TEST_F(Comunes, ExisteRegistroErrorBoxAndNoReconnect)
     EXPECT_EQ(vistos()[0].style, 18);
     // A lost link is not reopened here: the box shows it.
     db().gCnn.injectLostLink(1);
-    testsupport::dialogs().answer(ui::vbAbort, "General network error");
+    testsupport::dialogs().answer(ui::vbAbort, "Se perdió la conexión con la base de datos");
     EXPECT_FALSE(ExisteRegistro("MA_CUENTAS", "7", "Codigo"));
 }
 

@@ -178,7 +178,7 @@ TEST_F(ConsultasTabla, LostLinkIsReopenedAndTheLookUpRunsAgain)
 TEST_F(ConsultasTabla, DatosTablaRecoversALinkTheOpenGaveUp)
 {
     db().gCnn.injectLostLink(1);
-    testsupport::dialogs().answer(ui::vbAbort, "General network error");
+    testsupport::dialogs().answer(ui::vbAbort, "Se perdió la conexión con la base de datos");
     EXPECT_EQ(db().DatosTabla("MA_CUENTAS", "2", "Descripcion").toString(), "O'Neil");
     EXPECT_EQ(vistos().size(), 1);
 }

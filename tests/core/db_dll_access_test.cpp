@@ -101,7 +101,7 @@ TEST_F(ArchivoAccess, PasswordIsAskedAndAddedToTheNextAttempt)
                          archivo("clave.mdb") + ";";
     db.gCnn.injectOpenErrors({errorAccess("3031"), errorAccess("9999")});
     testsupport::dialogs().answerInput(QStringLiteral("abc"), "ingrese el password:");
-    testsupport::dialogs().answer(ui::vbOK, "-2147467259  Access engine error 9999");
+    testsupport::dialogs().answer(ui::vbOK, "-2147467259  La base de datos informó el error 9999");
     db.OpenLocalADODB(dado);
     ASSERT_EQ(vistos().size(), 2);
     EXPECT_EQ(vistos()[0].title, "Password Access");
@@ -115,7 +115,7 @@ TEST_F(ArchivoAccess, StoredPasswordIsUsedWithoutAsking)
     db.gDBName = archivo("clave.mdb");
     db.gIgnoraPassWord = true;
     db.gCnn.injectOpenErrors({errorAccess("3031"), errorAccess("9999")});
-    testsupport::dialogs().answer(ui::vbOK, "Access engine error 9999");
+    testsupport::dialogs().answer(ui::vbOK, "La base de datos informó el error 9999");
     db.OpenLocalADODB();
     EXPECT_TRUE(db.gCnn.ConnectionString().endsWith(
         ";Password=guardada;Jet OLEDB:Database Password=guardada;"));
@@ -124,7 +124,7 @@ TEST_F(ArchivoAccess, StoredPasswordIsUsedWithoutAsking)
     db.gIgnoraPassWord = QVariant();
     db.gCnn.injectOpenErrors({errorAccess("3031"), errorAccess("9999")});
     testsupport::dialogs().answerInput(QStringLiteral("x"), "ingrese el password:");
-    testsupport::dialogs().answer(ui::vbOK, "Access engine error 9999");
+    testsupport::dialogs().answer(ui::vbOK, "La base de datos informó el error 9999");
     db.OpenLocalADODB();
 }
 
@@ -141,7 +141,7 @@ TEST_F(ArchivoAccess, PasswordRetriesAreBounded)
         {errorAccess("3031"), errorAccess("3031"), errorAccess("3031"), errorAccess("3031")});
     for (int i = 0; i < 3; ++i)
         testsupport::dialogs().answerInput(QStringLiteral("mala"), "ingrese el password:");
-    testsupport::dialogs().answer(ui::vbOK, "Access engine error 3031");
+    testsupport::dialogs().answer(ui::vbOK, "La contraseña del archivo de Access no es válida");
     db.OpenLocalADODB();
     EXPECT_EQ(vistos().size(), 5);
 
@@ -149,7 +149,7 @@ TEST_F(ArchivoAccess, PasswordRetriesAreBounded)
     db.gIgnoraPassWord = true;
     db.gCnn.injectOpenErrors(
         {errorAccess("3031"), errorAccess("3031"), errorAccess("3031"), errorAccess("3031")});
-    testsupport::dialogs().answer(ui::vbOK, "Access engine error 3031");
+    testsupport::dialogs().answer(ui::vbOK, "La contraseña del archivo de Access no es válida");
     db.OpenLocalADODB();
     EXPECT_EQ(vistos().size(), 6);
 }

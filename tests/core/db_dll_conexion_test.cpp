@@ -239,10 +239,11 @@ TEST_F(BaseDatos, FailedOpenExplainsAndRetriesWithTheNewData)
     ASSERT_EQ(vistos().size(), 1);
     const QString crlf = "\r\n";
     const QString esperado =
-        " Estado de Sql: 08001\rNumero de Error: -2147467259\rDescripcion: Cannot open database "
-        "\"falta\" requested by the login. The login failed.\rCodigo Nativo: 4060\r" +
-        crlf + "Nombre de Proceso: " + nombreProceso() + "\r" + crlf + crlf +
-        "1. Verifique el Usuario, contraseña y base de datos" + crlf +
+        " Estado de Sql: 08001\rNumero de Error: -2147467259\rDescripcion: No existe la base de "
+        "datos «falta»: no se encuentra su archivo " +
+        QDir::toNativeSeparators(testsupport::inProgramFolder("falta.db")) +
+        ".\rCodigo Nativo: 4060\r" + crlf + "Nombre de Proceso: " + nombreProceso() + "\r" + crlf +
+        crlf + "1. Verifique el Usuario, contraseña y base de datos" + crlf +
         "2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
         "instancia, por ejemplo : " +
         dbdlltest::servidorEmbebido() + "\\TORVELO" + crlf +
@@ -320,7 +321,7 @@ TEST_F(BaseDatos, ReconnectFailureAnsweredInTheErrorBox)
 
     db.gCnn.injectOpenErrors({negado});
     testsupport::dialogs().answer(ui::vbIgnore, "Ha ocurrido el Siguiente Error (-2147217843) "
-                                                "Login failed for user 'sa'.");
+                                                "El servidor de base de datos rechazó el usuario");
     db.ReintentaConectar();
     EXPECT_FALSE(db.gOpenFlag);
     EXPECT_EQ(

@@ -183,7 +183,7 @@ TEST_F(Ocupada, EachInstanceReadsItsOwnConnectionsErrorsForALostLink)
     // The open's own recovery reports once; the look-up's rules then reopen this instance's
     // connection and read again.
     otra.gCnn.injectLostLink(1);
-    testsupport::dialogs().answer(ui::vbAbort, "General network error");
+    testsupport::dialogs().answer(ui::vbAbort, "Se perdió la conexión con la base de datos");
     EXPECT_EQ(otra.DatosTabla("ARTICULOS", "5", "NOMBRE").toString(), "Cinco");
     EXPECT_EQ(vistos().size(), 1);
     EXPECT_EQ(gDB().gCnn.Errors().Count(), 0);

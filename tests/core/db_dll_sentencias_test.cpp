@@ -182,7 +182,9 @@ TEST_F(Sentencias, RecordsetFailureGoesToTheErrorBox)
     const QString log =
         QString::fromLatin1(testsupport::readBytes(testsupport::inProgramFolder("DMERR.LOG")));
     EXPECT_TRUE(log.contains(" Rutina: - AbrirRecordset Mensaje Ha ocurrido el Siguiente Error"));
-    EXPECT_TRUE(log.endsWith("Ignorar\r\n"));
+    EXPECT_TRUE(log.contains("Respondió : Ignorar\r\n"));
+    // What the engine said, on the line after: never in the box.
+    EXPECT_TRUE(log.contains("Texto original: Invalid object name 'NO_EXISTE'."));
 }
 
 TEST_F(Sentencias, PendingEditIsCancelledWhenClosing)
@@ -316,8 +318,8 @@ TEST_F(Sentencias, RecordsetLinkRestoredShowsTheBoxThenRetryOpens)
     DB_Dll& db = abrirPrincipal();
     db.gCnn.Execute("INSERT INTO ARTICULOS (CODIGO) VALUES ('1')");
     db.gCnn.injectLostLink(1);
-    testsupport::dialogs().answer(ui::vbRetry,
-                                  "Ha ocurrido el Siguiente Error (-2147467259) General network");
+    testsupport::dialogs().answer(
+        ui::vbRetry, "Ha ocurrido el Siguiente Error (-2147467259) Se perdió la conexión");
     ado::Recordset rs;
     db.AbrirRecordset("SELECT * FROM ARTICULOS", rs);
     ASSERT_EQ(rs.State(), ado::adStateOpen);
@@ -326,7 +328,7 @@ TEST_F(Sentencias, RecordsetLinkRestoredShowsTheBoxThenRetryOpens)
 
     // Ignore goes on without the recordset; the lost link stays listed.
     db.gCnn.injectLostLink(1);
-    testsupport::dialogs().answer(ui::vbIgnore, "General network");
+    testsupport::dialogs().answer(ui::vbIgnore, "Se perdió la conexión");
     db.AbrirRecordset("SELECT * FROM ARTICULOS", rs);
     EXPECT_EQ(rs.State(), ado::adStateClosed);
     EXPECT_TRUE(db.gOpenFlag);

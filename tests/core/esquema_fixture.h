@@ -4,7 +4,7 @@
 #pragma once
 
 #include "db_dll_fixture.h"
-#include "platform/sqlite/translator_schema.h"
+#include "platform/ado/embedded_schema.h"
 
 namespace esquematest
 {
@@ -21,7 +21,7 @@ class BaseSuite : public dbdlltest::BaseDatos
             cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =suite;UId=sa;Pwd=x;")
                         .arg(dbdlltest::servidorEmbebido()));
             QString error;
-            ASSERT_TRUE(sqlite::createSchemaIfEmpty(cn, &error)) << error.toStdString();
+            ASSERT_TRUE(ado::createSchemaIfEmpty(cn, &error)) << error.toStdString();
         }
         core::sesion().gUsuarioSesion = QStringLiteral("ana");
         core::DB_Dll& db = core::gDB();

@@ -252,6 +252,31 @@ TEST_F(PadronAfip, FilledFantasiaKeepsItsTextAndAnIdentityNumberIsQueried)
     EXPECT_EQ(w->campo("IVA")->text(), "2");
 }
 
+// A registry name longer than the columns: the name and the trade name it is copied to are cut
+// to what their columns take, and F2 then creates the customer.
+TEST_F(PadronAfip, ALongRegistryNameIsCutToItsColumnsAndTheCustomerIsCreated)
+{
+    const QString larga = QStringLiteral("FRIGORIFICO ") + QString(130, u'X');
+    agencia.registrar("30888888884",
+                      persona(("<razonSocial>" + larga + "</razonSocial>").toUtf8().constData(),
+                              "<direccion>RUTA 5</direccion><localidad>LA PLATA</localidad>"
+                              "<codPostal>1900</codPostal><idProvincia>1</idProvincia>",
+                              kIva));
+    auto w = ventana(true);
+    w->campo("NUMERO_DOCUMENTO")->setText("30-88888888-4");
+    w->campo("CONTACTO")->setText(QString(120, u'N'));
+    w->CmdValidaCuit_Click();
+    EXPECT_EQ(w->campo("FANTASIA")->text(), QString(50, u'N'));
+    EXPECT_EQ(w->campo("CONTACTO")->text(), larga.left(100));
+    w->CmdAceptar_Click();
+    EXPECT_FALSE(w->gCodigo.isEmpty());
+    EXPECT_EQ(fila("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '" + w->gCodigo + "'"),
+              larga.left(100).toStdString());
+    EXPECT_EQ(fila("SELECT CONTACTO FROM MA_CUENTASADIC WHERE CODIGO = '" + w->gCodigo + "'"),
+              std::string(50, 'N'));
+    EXPECT_TRUE(testsupport::dialogs().shown().isEmpty());
+}
+
 TEST_F(PadronAfip, TicketIsReusedAfterARestartFromTheEncodedCache)
 {
     auto w = ventana(true);

@@ -103,12 +103,12 @@ TEST_F(Cuentas, NextCodeReadsTheSupplierListForSuppliers)
 TEST_F(Cuentas, ALevelShorterThanThePrefixIsReportedAndGivesNoCode)
 {
     segmentos({"0", "1", "2", "2", "3", "0"});
-    testsupport::dialogs().answer(ui::vbAbort, "Invalid procedure call or argument");
+    testsupport::dialogs().answer(ui::vbAbort, "no se puede numerar la cuenta nueva");
     EXPECT_EQ(UltimoClienteProveedor("11201", false), "");
     EXPECT_TRUE(testsupport::dialogs().shown().last().title.contains("UltimoClienteProveedor"));
 
     // Ignore goes on past the failing step: still no code.
-    testsupport::dialogs().answer(ui::vbIgnore, "Invalid procedure call or argument");
+    testsupport::dialogs().answer(ui::vbIgnore, "no se puede numerar la cuenta nueva");
     EXPECT_EQ(UltimoClienteProveedor("11201", false), "");
 }
 
@@ -344,7 +344,7 @@ TEST_F(Cuentas, NoCodeFromTheNumberingCreatesNothing)
     const int antes = cuentas();
     auto w = ventanaActiva(true);
     llenar(*w, {{"NUMERO_DOCUMENTO", "20-22333444-5"}, {"CONTACTO", "Nuevo"}});
-    testsupport::dialogs().answer(ui::vbAbort, "Invalid procedure call or argument");
+    testsupport::dialogs().answer(ui::vbAbort, "no se puede numerar la cuenta nueva");
     w->CmdAceptar_Click();
     EXPECT_EQ(w->gCodigo, "");
     EXPECT_TRUE(w->isVisible());

@@ -168,7 +168,7 @@ TEST_F(Ventana, F3WithoutACodeWritesNothingAndStaysOpen)
 {
     configurar("Digitos_Capitulo", "0");
     auto w = ventanaActiva(true);
-    testsupport::dialogs().answer(ui::vbAbort, "Invalid procedure call or argument");
+    testsupport::dialogs().answer(ui::vbAbort, "no se puede numerar la cuenta nueva");
     QTest::keyClick(w->campo("NUMERO_DOCUMENTO"), Qt::Key_F3);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->Aceptar);
@@ -185,6 +185,29 @@ TEST_F(Ventana, F2CreatesTheCustomerFromTheTypedFields)
     EXPECT_TRUE(w->Aceptar);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->gCodigo, "112010046");
+}
+
+// Each box takes no more than its column holds: a name, trade name, street, town or e-mail typed
+// longer is cut where it is typed, and F2 creates the customer instead of failing.
+TEST_F(Ventana, TextBoxesTakeNoMoreThanTheirColumns)
+{
+    auto w = ventanaActiva(true);
+    const struct {
+        const char* campo;
+        int largo;
+    } campos[] = {{"CONTACTO", 100}, {"FANTASIA", 50}, {"CALLE", 50},
+                  {"LOCALIDAD", 50}, {"MAIL", 100},    {"FAX", 150}};
+    for (const auto& c : campos) {
+        escribir(w->campo(c.campo), QString(160, u'a'));
+        EXPECT_EQ(w->campo(c.campo)->text().size(), c.largo) << c.campo;
+    }
+    escribir(w->campo("NUMERO_DOCUMENTO"), "20-22333444-5");
+    QTest::keyClick(w->campo("NUMERO_DOCUMENTO"), Qt::Key_F2);
+    EXPECT_EQ(w->gCodigo, "112010046");
+    EXPECT_EQ(fila("SELECT LEN(DESCRIPCION) FROM MA_CUENTAS WHERE CODIGO = '112010046'"), "100");
+    EXPECT_EQ(fila("SELECT LEN(CONTACTO), LEN(LOCALIDAD), LEN(MAIL) FROM MA_CUENTASADIC WHERE "
+                   "CODIGO = '112010046'"),
+              "50|50|100");
 }
 
 TEST_F(Ventana, EscDoesNotValidateTheFieldBeingLeft)

@@ -209,8 +209,8 @@ TEST_P(ControlEventsTest, HostCallsFromThePageEventStillRun)
 
 INSTANTIATE_TEST_SUITE_P(BothFaces, ControlEventsTest,
                          ::testing::Values(DmDbGrid::Face::Full, DmDbGrid::Face::Reduced),
-                         [](const auto& info) {
-                             return info.param == DmDbGrid::Face::Full ? "DmDbGrid" : "DmDbGridUDB";
+                         [](const auto& caso) {
+                             return caso.param == DmDbGrid::Face::Full ? "DmDbGrid" : "DmDbGridUDB";
                          });
 
 // ---- Full face only -------------------------------------------------------------------------

@@ -280,7 +280,7 @@ TEST(PageQuery, WhereTablesAndStatementsRunAsWritten)
 // that page again) as that one was, and any other page from the nearer end.
 TEST(PageQuery, APageIsCountedFromTheNearerEndOrAsThePageShown)
 {
-    struct Case {
+    struct PageCase {
         int page, last, shown;
         bool shownFromEnd, fromEnd;
     } cases[] = {
@@ -288,7 +288,7 @@ TEST(PageQuery, APageIsCountedFromTheNearerEndOrAsThePageShown)
         {5, 10, 6, true, true},  {6, 10, 6, false, false}, {7, 10, 2, false, true},
         {4, 10, 9, true, false}, {2, 10, 0, false, false}, {9, 10, 0, false, true},
     };
-    for (const Case& c : cases)
+    for (const PageCase& c : cases)
         EXPECT_EQ(grids::desdeElFinal(c.page, c.last, c.shown, c.shownFromEnd), c.fromEnd)
             << c.page << " shown " << c.shown;
 }

@@ -318,6 +318,7 @@ TEST_F(ProgramExport, ARecordThatFailsIsReportedOnceAndLeavesNoWorkbook)
         // Record 30 cannot be read (its article is no number), which the engine meets already
         // while it counts the records: gDB shows its error once, nothing is written.
         testsupport::dialogs().answer(ui::vbOK, "Ha ocurrido el Siguiente Error");
+        const qsizetype shown = testsupport::dialogs().shown().size();
         const ExportResult result = ExportarExcelPorRS(
             "SELECT ID, ARTICULO, KILOS FROM X_VENTAS WHERE CONVERT(int, CASE WHEN ID < 30 "
             "THEN '1' ELSE ARTICULO END) > 0 ORDER BY ID",
@@ -326,7 +327,9 @@ TEST_F(ProgramExport, ARecordThatFailsIsReportedOnceAndLeavesNoWorkbook)
         EXPECT_EQ(result.records, 0);
         EXPECT_TRUE(result.path.isEmpty());
         EXPECT_EQ(testsupport::dialogs().pending(), 0);
-        EXPECT_TRUE(testsupport::dialogs().shown().last().prompt.contains("'Art 30'"))
+        ASSERT_EQ(testsupport::dialogs().shown().size(), shown + 1);
+        // The engine's conversion error.
+        EXPECT_TRUE(testsupport::dialogs().shown().last().prompt.contains("(-2147217900)"))
             << testsupport::dialogs().shown().last().prompt.toStdString();
     }
     EXPECT_EQ(gDisplay().ventana(), nullptr);

@@ -310,8 +310,8 @@ TEST_F(ExcelExport, RecordsThatFailPartWayLeaveNoWorkbook)
     // The third record fails to be read; the database has reported it.
     db.add("select falla", {{"Kilos", adNumeric}}, {{1.0}, {2.0}, {3.0}, {4.0}}, 3);
     for (const bool preview : {false, true}) {
-        const auto module = ExportarExcelPorRS(db, "select falla", preview, "", "", target,
-                                               nullptr, 0, "Kilos", env);
+        const auto module = ExportarExcelPorRS(db, "select falla", preview, "", "", target, nullptr,
+                                               0, "Kilos", env);
         EXPECT_EQ(module.status, Status::ReadFailed) << preview;
         EXPECT_EQ(module.records, 2) << preview;
         EXPECT_TRUE(module.path.isEmpty()) << preview;

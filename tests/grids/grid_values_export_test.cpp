@@ -227,6 +227,6 @@ TEST_P(GridValuesExport, TheFullFaceExportsTheStatementsValuesAndTotalsAlike)
 INSTANTIATE_TEST_SUITE_P(Profiles, GridValuesExport,
                          ::testing::Values(Profile{"esAR", lang::Regional::esAR()},
                                            Profile{"enUS", enUS()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

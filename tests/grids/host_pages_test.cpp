@@ -189,9 +189,8 @@ TEST_P(HostPagesTest, TheNextAndPreviousPagesFollowTheRowsShownAcrossAnotherStat
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFaces, HostPagesTest, ::testing::Values(false, true),
-                         [](const auto& info) {
-                             return info.param ? std::string("DmDbGridUDB")
-                                               : std::string("DmDbGrid");
+                         [](const auto& p) {
+                             return p.param ? std::string("DmDbGridUDB") : std::string("DmDbGrid");
                          });
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "lookup/lib_cls_cons3.h"
 #include "lookup/mascara_consultas.h"
 #include "lookup/opciones_consultas.h"
-#include "platform/sqlite/translator_schema.h"
+#include "platform/ado/embedded_schema.h"
 #include "support/support.h"
 
 namespace lookuptest
@@ -23,7 +23,7 @@ void EsquemaSuite::SetUp()
         cn.setCreateDatabase(true);
         cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database=planta;").arg(servidor));
         QString error;
-        ASSERT_TRUE(sqlite::createSchemaIfEmpty(cn, &error)) << error.toStdString();
+        ASSERT_TRUE(ado::createSchemaIfEmpty(cn, &error)) << error.toStdString();
     }
     core::DB_Dll& db = core::gDB();
     db.gServidor = servidor;

@@ -141,12 +141,12 @@ TEST_F(Lanzador, AMissingProgramIsReportedAndThenNotImplemented)
 {
     QString parametro;
     qint64 tarea = 0;
-    testsupport::dialogs().answer(ui::vbIgnore, "File not found");
+    testsupport::dialogs().answer(ui::vbIgnore, "No se encuentra el programa");
     testsupport::dialogs().answer(ui::vbOK, "Opcion no Implementada!");
     MenuExes("SHELL:NoExiste.exe", parametro, tarea);
     EXPECT_EQ(tarea, 0);
     // Any other answer than Retry or Ignore leaves at once.
-    testsupport::dialogs().answer(ui::vbAbort, "File not found");
+    testsupport::dialogs().answer(ui::vbAbort, "No se encuentra el programa");
     MenuExes("SHELL:NoExiste.exe", parametro, tarea);
 }
 

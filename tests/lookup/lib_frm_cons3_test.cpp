@@ -4,6 +4,8 @@
 #include "lookup/lib_frm_cons3.h"
 #include "lookup_fixture.h"
 #include "platform/grid/flex_grid.h"
+#include "platform/ui/dialogs.h"
+#include "support/support.h"
 
 #include "lookup/lista_consulta.h"
 #include <QComboBox>
@@ -117,4 +119,23 @@ TEST_F(VentanaLista, CloseBoxLeavesWithoutAnAnswer)
     EXPECT_EQ(gConsultas().ValorDevuelto, "");
     ASSERT_TRUE(gConsultas().Valores); // the window's own, left empty
     EXPECT_TRUE(gConsultas().Valores->isEmpty());
+}
+
+// A statement the server refuses: the list stays empty and the box names the cause in Spanish
+// under a title (it had none), the engine's text going to DMERR.LOG.
+TEST_F(VentanaLista, AStatementTheServerRefusesIsToldUnderATitle)
+{
+    alMostrarse([](Lib_FrmCons3& w) {
+        EXPECT_EQ(w.ListView1->filas(), 0);
+        w.close();
+    });
+    testsupport::dialogs().answer(ui::vbOK);
+    QString busqueda, where;
+    gConsultas().CampoDevuelto = "CODIGO";
+    gConsultas().ConsultaSearch("SELECT CODIGO, DESCRIPCION FROM NO_EXISTE", nullptr, "",
+                                busqueda, where);
+    ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
+    EXPECT_FALSE(testsupport::dialogs().shown()[0].title.isEmpty());
+    EXPECT_TRUE(QString::fromLatin1(testsupport::readBytes(testsupport::inProgramFolder("DMERR.LOG")))
+                    .contains("Rutina: - Form_Load"));
 }

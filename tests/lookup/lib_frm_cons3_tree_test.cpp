@@ -292,7 +292,7 @@ TEST_F(Arbol, EmptyResultShowsOnlyTheRoot)
 
 TEST_F(Arbol, RepeatedCodeIsReportedAndIgnoredRowLeftOut)
 {
-    testsupport::dialogs().answer(ui::vbIgnore, "Key is not unique");
+    testsupport::dialogs().answer(ui::vbIgnore, "La clave ya está en la colección");
     buscar("SELECT CODIGO, DESCRIPCION FROM TA_CCOSTO WHERE CODIGO = '1' UNION ALL "
            "SELECT '1', 'OTRA'",
            "CODIGO", false, [](Lib_FrmCons3Tree& w) {

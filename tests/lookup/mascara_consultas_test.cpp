@@ -118,6 +118,30 @@ TEST_F(ArchivoMascaras, CreationFailureIsReported)
     EXPECT_TRUE(e.description.contains("no/existe/consultas.dmx"));
 }
 
+// A mask that cannot be written names its cause in Spanish; the system's own text is kept for
+// the log only.
+TEST_F(ArchivoMascaras, AFailedWriteNamesItsCauseInSpanish)
+{
+    testsupport::writeBytes(testsupport::inProgramFolder("archivo"), "x");
+    const struct {
+        QString ruta;
+        const char* causa;
+    } casos[] = {
+        {testsupport::inProgramFolder("no/existe/consultas.dmx"), "no existe"},
+        {testsupport::inProgramFolder("archivo/consultas.dmx"), "no es una carpeta"},
+    };
+    for (const auto& c : casos) {
+        const core::ErrorInfo e = agregarMascara(c.ruta, {"C", "T3", "|Z|", "", ""});
+        ASSERT_TRUE(e.isError()) << c.causa;
+        EXPECT_TRUE(e.description.contains(c.ruta)) << e.description.toStdString();
+        EXPECT_TRUE(e.description.contains(QString::fromUtf8(c.causa)))
+            << e.description.toStdString();
+        EXPECT_TRUE(testsupport::palabrasEnIngles(e.description).isEmpty())
+            << e.description.toStdString();
+        EXPECT_FALSE(e.original.isEmpty()) << c.causa;
+    }
+}
+
 TEST_F(ArchivoMascaras, ColumnListsOfATablesMask)
 {
     ASSERT_FALSE(CrearMascaraConsultas().isError());

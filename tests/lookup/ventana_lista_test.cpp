@@ -376,7 +376,7 @@ TEST_F(VentanaArticulos, QuantityKeysWriteTheQuantityCellAndTickTheRow)
     auto sinColumna = ventana(kArticulos);
     sinColumna->UsaCantidades = true;
     sinColumna->ListView1->seleccionar(0);
-    testsupport::dialogs().answer(ui::vbIgnore, "Index out of bounds");
+    testsupport::dialogs().answer(ui::vbIgnore, "Índice fuera de los límites");
     QTest::keyClick(sinColumna->ListView1, Qt::Key_Insert);
 }
 
@@ -501,7 +501,7 @@ TEST_F(VentanaArticulos, ThumbnailsAreLoadedOncePerCodeAndBlankCodesAreNotShown)
 
     // A file that holds no picture is reported; Ignore goes on without it.
     testsupport::writeBytes(testsupport::inProgramFolder("thumbs1/A002.bmp"), "no es imagen");
-    testsupport::dialogs().answer(ui::vbIgnore, "Invalid picture");
+    testsupport::dialogs().answer(ui::vbIgnore, "La imagen no es válida");
     configurar("ConsultaArtPCompleta", "si");
     w->CmdNueva_Click();
     EXPECT_EQ(w->ListView1->icono(1), "");

@@ -108,9 +108,16 @@ TEST(JsonScript, ParserProblemsShowTheBoxAndRunNothing)
         testsupport::dialogs().answer(ui::vbOK);
         EXPECT_EQ(cJSONScript().Eval(QString::fromUtf8(c.script)), QString());
         const ui::DialogRecord shown = testsupport::dialogs().shown().last();
-        EXPECT_EQ(shown.prompt, QString::fromUtf8(c.shown));
+        // The cause in Spanish on screen; the reader's own text in the error log.
+        EXPECT_EQ(shown.prompt,
+                  QStringLiteral("El guion no es un texto JSON válido: no se ejecuta."));
         EXPECT_EQ(shown.title, QStringLiteral("Parser Error"));
         EXPECT_EQ(shown.style, ui::vbExclamation);
+        const QString log = QString::fromLatin1(
+            testsupport::readBytes(testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"))));
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("Texto original: ") + QString::fromUtf8(c.shown).trimmed()))
+            << log.toStdString();
     }
     EXPECT_EQ(testsupport::dialogs().shown().size(), 2);
 }

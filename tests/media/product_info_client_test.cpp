@@ -223,13 +223,13 @@ TEST_F(ClientTest, ShopIconAddressIsEscapedAndCachedIconsAreNotRequestedAgain)
 
 TEST_F(ClientTest, AnIconNameTheFileTestRefusesGoesToTheErrorBox)
 {
-    testsupport::dialogs().answer(ui::vbAbort, "Bad file name or number");
+    testsupport::dialogs().answer(ui::vbAbort, "El nombre o el número del archivo no es válido");
     EXPECT_FALSE(client.TryGetFavIconCommerce("Norte", QString()));
     EXPECT_TRUE(testsupport::dialogs().shown()[0].title.contains("TryGetFavIconCommerce"));
 
     // Ignore goes on with the download.
     server.route("/CommerceFavIcon/", HttpAnswer::notFound());
-    testsupport::dialogs().answer(ui::vbIgnore, "Bad file name or number");
+    testsupport::dialogs().answer(ui::vbIgnore, "El nombre o el número del archivo no es válido");
     EXPECT_FALSE(client.TryGetFavIconCommerce("Norte", QString()));
     EXPECT_EQ(server.requests().size(), 1);
 }

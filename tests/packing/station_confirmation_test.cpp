@@ -353,7 +353,7 @@ TEST_F(Confirmacion, RefusedInsertIsRolledBackAndNothingRunsWhileItsMessageShows
         QTest::keyClick(campo(frmEmpaque2024::kKilos), Qt::Key_Return);
         w->MSFlexGrid5_Click();
     }));
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("duplicate key"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("un registro con la misma clave"));
     w->CmdAgregar->click();
     ui::setDialogService(std::move(previo));
 
@@ -376,7 +376,7 @@ TEST_F(Confirmacion, FailureBetweenInsertAndCommitLeavesNoBoxAndNoTransaction)
     // The next identity does not fit a 32-bit box number: its read fails after the insert.
     sql("INSERT INTO V_MV_TROPA_EMPAQUE (ID, IDPREPARACION, SECUENCIA) VALUES (2147483647, 99, 1)");
     preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
-    testsupport::dialogs().answer(ui::vbAbort, QStringLiteral("Overflow"));
+    testsupport::dialogs().answer(ui::vbAbort, QStringLiteral("Desbordamiento"));
     w->CmdAgregar->click();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = 15").toInt(), 0);
     EXPECT_FALSE(enTransaccion());

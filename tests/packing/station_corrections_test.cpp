@@ -60,16 +60,16 @@ class Correcciones : public estaciontest::Empaque
         return valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt();
     }
     platform::FlexGrid& g() const { return *w->MSFlexGrid5; }
-    QString celda(int r, int c) const { return g().TextMatrix(r, c); }
-    void ir(int r, int c)
+    QString celda(int r, int col) const { return g().TextMatrix(r, col); }
+    void ir(int r, int col)
     {
         g().setRow(r);
-        g().setCol(c);
+        g().setCol(col);
     }
     // Opens the editor on a cell as a double click does, types a text and confirms it.
-    void editar(int r, int c, const QString& texto)
+    void editar(int r, int col, const QString& texto)
     {
-        ir(r, c);
+        ir(r, col);
         w->MSFlexGrid5_DblClick();
         ASSERT_TRUE(!w->txtEdit->isHidden());
         w->txtEdit->setText(texto);

@@ -9,9 +9,9 @@
 #include "lookup/fuente_datos.h"
 #include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
+#include "platform/ado/embedded_schema.h"
 #include "platform/report/engine.h"
 #include "platform/sqlite/batch.h"
-#include "platform/sqlite/translator_schema.h"
 #include "support/support.h"
 
 #include <QCheckBox>
@@ -55,7 +55,7 @@ inline QString esquemaCreado()
         cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;UId=sa;Pwd=x;")
                     .arg(hecha.path()));
         QString error;
-        if (!sqlite::createSchemaIfEmpty(cn, &error))
+        if (!ado::createSchemaIfEmpty(cn, &error))
             ADD_FAILURE() << "the schema: " << error.toStdString();
         const QString creada = cn.databaseFile();
         cn.Close();

@@ -277,7 +277,7 @@ TEST_F(CorridaEtiquetas, LabelListTooLongIsReportedAndTheRunStillPrints)
             .toUtf8()
             .constData());
     testsupport::dialogs().answer(ui::vbYes, "-CONFIRMA ? ");
-    testsupport::dialogs().answer(ui::vbOK, "truncated");
+    testsupport::dialogs().answer(ui::vbOK, "más largo de lo que admite");
     w->CmdPrimario_Click();
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_TROPA_CUARTEODESP WHERE LEN(Etiquetas) = 3995"), 2);
     EXPECT_EQ(impresos().size(), 1);

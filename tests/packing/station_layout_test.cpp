@@ -333,8 +333,8 @@ TEST_P(StationPlacing, LotsPanelHidesNoControlAndEverythingFits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StationPlacing, ::testing::Values(false, true),
-                         [](const auto& info) {
-                             return info.param ? std::string("Secondary") : std::string("Primary");
+                         [](const auto& caso) {
+                             return caso.param ? std::string("Secondary") : std::string("Primary");
                          });
 
 TEST(StationLayout, EveryCaptionFitsItsControl)

@@ -457,7 +457,7 @@ TEST_F(PedidoTomado, TheNextNumberIsTriedOnceMore)
 TEST_F(PedidoTomado, FailingTwiceShowsTheErrorAndKeepsTheOrderOpenBefore)
 {
     numeroSiempreTomado(14);
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("PRIMARY KEY"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("un registro con la misma clave"));
     w->CmdNueva_Click();
     EXPECT_EQ(ultimoDialogo().style, ui::vbOKOnly);
     EXPECT_EQ(pedido(), "9");

@@ -315,6 +315,20 @@ TEST_F(Piezas, ActualWeightConfirmationRemarksWithTheNewWeight)
     EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), "55|EMP|19,25");
 }
 
+// A weight too large for any number is an overflow, told in Spanish in the error box, never
+// passed over as an invalid argument: the piece keeps its mark and the field stays refused.
+TEST_F(Piezas, AnOverflowingActualWeightIsToldNotPassedOver)
+{
+    identificar(QStringLiteral("D1"));
+    const QString antes = marca("V_MV_TROPA_STOCK", 1);
+    testsupport::dialogs().answer(ui::vbAbort, QStringLiteral("Desbordamiento"));
+    campo(frmEmpaque2024::kKilosAnimal)->setText(QStringLiteral("99999999999999999999"));
+    w->txtFields_KeyDown(frmEmpaque2024::kKilosAnimal, teclas::kEnter, 0);
+    EXPECT_TRUE(w->ErrorValidacion);
+    EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), antes);
+    EXPECT_EQ(entradas(), piezasDelPedido());
+}
+
 TEST_F(Piezas, BorrarFreesTheSelectedPieceInItsOwnTableOnlyWhereThisOrderHoldsIt)
 {
     identificar(QStringLiteral("C3"));
@@ -427,7 +441,7 @@ TEST_F(Piezas, ProductAndWeightChecks)
     articulo("3C", "TRES CORTES", "  OV", "   O");
     sql("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'TipoDesposte', "
         "'DV')");
-    struct Caso {
+    struct CasoProducto {
         bool ovino;
         const char* codigo;
         const char* mensaje;
@@ -440,7 +454,7 @@ TEST_F(Piezas, ProductAndWeightChecks)
         {false, "", ""},
     };
     QLineEdit* producto = campo(frmEmpaque2024::kCategoria);
-    for (const Caso& c : casos) {
+    for (const CasoProducto& c : casos) {
         SCOPED_TRACE(c.codigo);
         w->modelo().elegirEspecie(c.ovino ? estacion::Especie::Ovina : estacion::Especie::Bovina);
         producto->setText(QString::fromLatin1(c.codigo));

@@ -13,6 +13,7 @@
 #include "platform/ui/twips.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 

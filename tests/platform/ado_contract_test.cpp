@@ -332,7 +332,10 @@ TEST_P(AdoContract, StatementErrorsCarrySqlServerNumbers)
     Error e = failureOf([&] { value("SELECT tsql_add(1, 'abc')"); });
     EXPECT_EQ(e.NativeError, 245);
     EXPECT_EQ(e.Number, -2147217900);
-    EXPECT_EQ(failureOf("SELECT * FROM no_existe").Description, "Invalid object name 'no_existe'.");
+    // SQL Server's words kept for the log; the operator reads the cause in Spanish.
+    EXPECT_EQ(failureOf("SELECT * FROM no_existe").Original, "Invalid object name 'no_existe'.");
+    EXPECT_EQ(failureOf("SELECT * FROM no_existe").Description,
+              "No existe en la base de datos la tabla o vista «no_existe».");
     // The next operation starts with an empty list.
     execute("UPDATE articulos SET nombre = 'x'");
     EXPECT_EQ(cn.Errors().Count(), 0);
@@ -614,6 +617,6 @@ TEST(AdoLocks, UpdlockReadInsideATransactionHoldsUntilTheCommit)
 INSTANTIATE_TEST_SUITE_P(Paths, AdoContract,
                          ::testing::Values(EnginePath{"Qsqlite", "sqlite"},
                                            EnginePath{"SqliteOdbc", "sqlite-odbc"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caso) { return std::string(caso.param.name); });
 
 } // namespace

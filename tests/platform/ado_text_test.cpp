@@ -185,7 +185,7 @@ TEST(ErrorMap, SqliteMessagesBecomeSqlServerNatives)
     }
     EXPECT_EQ(
         errorForStatement(failure("tsql:245:Conversion failed (1)"), Dialect::SqliteEngine, "")
-            .Description,
+            .Original,
         "Conversion failed");
 }
 

@@ -72,7 +72,8 @@ TEST(BoundValues, StoreWhatTheLiteralsStoreAndFailAlike)
             try {
                 e.connection().executeSteps(t.steps);
             } catch (const ado::ComError& err) {
-                written = QStringLiteral("%1: %2").arg(err.error().NativeError).arg(err.Description());
+                written =
+                    QStringLiteral("%1: %2").arg(err.error().NativeError).arg(err.error().Original);
             }
         }
         EXPECT_EQ(nativeOf(bound.error), nativeOf(written)) << bound.error.toStdString();

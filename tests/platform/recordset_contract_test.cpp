@@ -595,6 +595,6 @@ TEST_P(RecordsetContract, SchemaRowsetsOfTablesAndColumns)
 INSTANTIATE_TEST_SUITE_P(Paths, RecordsetContract,
                          ::testing::Values(EnginePath{"Qsqlite", "sqlite"},
                                            EnginePath{"SqliteOdbc", "sqlite-odbc"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caso) { return std::string(caso.param.name); });
 
 } // namespace

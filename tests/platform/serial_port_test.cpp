@@ -338,18 +338,18 @@ TEST_F(ScaleOnPty, LineDeliveriesGiveAWeightOnlyFromWholeFrames)
                        readingAt(frames, frames.count() - 1).frame == QString::fromLatin1(good);
             },
             waitMs));
-        std::vector<qint64> weights;
+        std::vector<qint64> taken;
         for (qsizetype i = before; i < frames.count() - 1; ++i) {
             const ScaleReading r = readingAt(frames, i);
-            weights.push_back(r.kind == ScaleReading::ScaleError ? kError : r.units);
+            taken.push_back(r.kind == ScaleReading::ScaleError ? kError : r.units);
         }
         if (c.weights.size() == 40) {
             // The flood's last frame differs from the rest.
-            ASSERT_EQ(weights.size(), 41u);
-            EXPECT_EQ(weights.back(), 1299);
-            weights.pop_back();
+            ASSERT_EQ(taken.size(), 41u);
+            EXPECT_EQ(taken.back(), 1299);
+            taken.pop_back();
         }
-        EXPECT_EQ(weights, c.weights);
+        EXPECT_EQ(taken, c.weights);
         EXPECT_EQ(reader.assembler().dropped() - droppedBefore, c.dropped);
     }
 }

@@ -2,6 +2,7 @@
 // on a real SQLite file created from db/schema.sql, checking the rows they give or leave.
 #include "translator_engine.h"
 
+#include "platform/ado/embedded_schema.h"
 #include "platform/sqlite/batch.h"
 #include "platform/sqlite/translator_columns.h"
 #include "platform/sqlite/translator_schema.h"
@@ -498,16 +499,16 @@ TEST_F(TranslatorCorpus, BadInputIsAnErrorNamingTheProblem)
     ado::Errors& errors = engine->connection().Errors();
     ASSERT_EQ(errors.Count(), 1);
     EXPECT_EQ(errors.Item(0).NativeError, 102);
-    EXPECT_TRUE(errors.Item(0).Description.contains("unbalanced parenthesis"))
-        << errors.Item(0).Description.toStdString();
+    EXPECT_TRUE(errors.Item(0).Original.contains("unbalanced parenthesis"))
+        << errors.Item(0).Original.toStdString();
 }
 
 TEST(TranslatorSchema, EmptyDatabaseIsCreatedFromTheSchemaScripts)
 {
     Engine engine(testsupport::inProgramFolder("suite.db"));
     QString error;
-    ASSERT_TRUE(sqlite::createSchemaIfEmpty(engine.connection(), &error)) << error.toStdString();
-    EXPECT_FALSE(sqlite::createSchemaIfEmpty(engine.connection(), &error)); // not empty now
+    ASSERT_TRUE(ado::createSchemaIfEmpty(engine.connection(), &error)) << error.toStdString();
+    EXPECT_FALSE(ado::createSchemaIfEmpty(engine.connection(), &error)); // not empty now
     EXPECT_EQ(error, "");
     BatchResult objects = engine.run(
         "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite%' AND type IN ('table', "
@@ -558,7 +559,7 @@ TEST(TranslatorSchema, EmptyDatabaseIsCreatedFromTheSchemaScripts)
         "1|2026-12-16 10:11:00");
 
     Engine stats(testsupport::inProgramFolder("DM_ESTADISTICAS.db"));
-    ASSERT_TRUE(sqlite::createSchemaIfEmpty(stats.connection(), &error)) << error.toStdString();
+    ASSERT_TRUE(ado::createSchemaIfEmpty(stats.connection(), &error)) << error.toStdString();
     EXPECT_EQ(stats.connection().tableNames(), QStringList{"TA_CONFIGURACION"});
     EXPECT_EQ(rowsText(stats.run("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, "
                                  "PoliticaNegocio) VALUES ('BaseDeDatos', 'TIMEOUT', '30', 0)\n"

@@ -41,7 +41,7 @@ BatchResult Engine::run(const QString& tsql)
         for (const auto& row : q.rows)
             r.rows << QVariantList(row.begin(), row.end());
     } catch (const ado::ComError& e) {
-        r.error = QStringLiteral("%1: %2").arg(e.error().NativeError).arg(e.Description());
+        r.error = QStringLiteral("%1: %2").arg(e.error().NativeError).arg(e.error().Original);
     }
     return r;
 }

@@ -283,6 +283,29 @@ TEST_F(FallosReplicacionTest, FailedUpdatesAndDeletesGoToAuxErrAndTheirBox)
     EXPECT_EQ(insumosEn("tpv2", "ventas2"), "");
 }
 
+// A point of sale refuses a password the central row sends it: the error row keeps no secret,
+// neither in its statement nor in the engine's message stored as its description, and the box
+// tells the cause in Spanish without the value.
+TEST_F(FallosReplicacionTest, AFailedRowKeepsNoSecretInItsStatementOrDescription)
+{
+    ejecutar("ALTER TABLE V_MA_INSUMOS ADD Password varchar(20) NULL");
+    destino("tpv1", "ventas1").Execute("ALTER TABLE V_MA_INSUMOS ADD Password int NULL");
+    destino("tpv2", "ventas2").Execute("ALTER TABLE V_MA_INSUMOS ADD Password varchar(20) NULL");
+    insumoCentral("I1", "'Harina', 'kg', 0.5, 1, 2, 1, NULL, NULL, NULL");
+    replicar(2);
+    ejecutar("UPDATE V_MA_INSUMOS SET Password = 'Pw-s3creto'");
+    testsupport::dialogs().answer(ui::vbOK, "No se pudo actualizar la base de datos ventas1");
+    replicar(1);
+    ASSERT_EQ(erroresAux(), 1);
+    const auto fila = filas("SELECT Descripcion, Sql FROM AUX_ERR")[0];
+    EXPECT_FALSE(fila[0].toString().contains("s3creto")) << fila[0].toString().toStdString();
+    EXPECT_FALSE(fila[1].toString().contains("s3creto")) << fila[1].toString().toStdString();
+    EXPECT_TRUE(fila[1].toString().contains("'***'")) << fila[1].toString().toStdString();
+    const auto& visto = testsupport::dialogs().shown().value(0);
+    EXPECT_FALSE(visto.prompt.contains("s3creto"));
+    EXPECT_TRUE(visto.prompt.contains("no tiene el tipo de dato")) << visto.prompt.toStdString();
+}
+
 TEST_F(FallosReplicacionTest, ARunTimeErrorGoesToTheRoutinesBoxWhereIgnoreGoesOn)
 {
     // The first point of sale has a column the central table lacks.

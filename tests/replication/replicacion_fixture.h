@@ -9,8 +9,8 @@
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
+#include "platform/ado/embedded_schema.h"
 #include "platform/install_settings.h"
-#include "platform/sqlite/translator_schema.h"
 #include "replication/destinos.h"
 #include "support/support.h"
 
@@ -96,7 +96,7 @@ class BaseReplicacion : public ::testing::Test
                                    "Pwd=x;")
                         .arg(carpeta.path()));
             QString error;
-            EXPECT_TRUE(sqlite::createSchemaIfEmpty(cn, &error)) << error.toStdString();
+            EXPECT_TRUE(ado::createSchemaIfEmpty(cn, &error)) << error.toStdString();
             cn.Execute(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) "
                                       "VALUES ('ana', 'TORV', 1)"));
             return cn.databaseFile();

@@ -143,17 +143,18 @@ TEST_F(ClsMwTest, OtherWidgetsKeepTheirOwnWheel)
 TEST_F(ClsMwTest, SecondHookOfTheSameWidgetIsRefusedAndTheFirstKeepsWorking)
 {
     ASSERT_TRUE(mw.InitMouseWheel(&grid));
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("already subclassed"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("ya tiene conectado"));
     EXPECT_FALSE(mw.InitMouseWheel(&grid));
     const ui::DialogRecord shown = testsupport::dialogs().shown().value(0);
-    EXPECT_EQ(shown.prompt, QStringLiteral("Window handle is already subclassed."));
-    EXPECT_EQ(shown.title, QStringLiteral("Error in clsMW.ssc_Subclass"));
+    EXPECT_EQ(shown.prompt,
+              QStringLiteral("La ventana ya tiene conectado el manejo de la rueda del mouse."));
+    EXPECT_EQ(shown.title, QStringLiteral("Error en clsMW.ssc_Subclass"));
     EXPECT_EQ(shown.style, ui::vbExclamation);
 
     wheel(grid.viewport(), -120);
     EXPECT_EQ(bar()->value(), 1);
 
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Invalid window handle."));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("El control no es una ventana válida."));
     EXPECT_FALSE(mw.InitMouseWheel(nullptr));
 }
 
@@ -185,16 +186,17 @@ TEST_F(ClsMwTest, TableErrorsAreReportedUnderTheirRoutine)
     mw.ssc_SetUserData(&grid, 9);
     EXPECT_EQ(mw.ssc_GetUserData(&grid), 9);
 
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Message &H1F not found in table."));
+    testsupport::dialogs().answer(
+        ui::vbOK, QStringLiteral("El mensaje &H1F no está en la tabla de la ventana."));
     mw.ssc_RemoveMessages(&grid, QEvent::Wheel);
     EXPECT_EQ(testsupport::dialogs().shown().value(0).title,
-              QStringLiteral("Error in clsMW.zDelMsg"));
+              QStringLiteral("Error en clsMW.zDelMsg"));
 
     QWidget stranger;
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("does not exist"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("No existe el tipo de enlace"));
     mw.ssc_AddMessages(&stranger, QEvent::Wheel);
     EXPECT_EQ(testsupport::dialogs().shown().value(1).title,
-              QStringLiteral("Error in clsMW.zMap_VFunction"));
+              QStringLiteral("Error en clsMW.zMap_VFunction"));
 }
 
 // A widget hooked with a callback of its own: the before call may keep an event from the widget,
@@ -268,12 +270,14 @@ TEST(ClsMwHooks, CallbackEntriesAreOnePerOrdinal)
     EXPECT_EQ((*entry)({3}), 3);
     EXPECT_EQ(mw.scb_SetCallbackAddr(5, 1, {}), entry) << "the same ordinal, the same entry";
 
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Invalid Parameter count."));
+    testsupport::dialogs().answer(ui::vbOK,
+                                  QStringLiteral("La cantidad de parámetros no es válida."));
     EXPECT_EQ(mw.scb_SetCallbackAddr(-1, 2, [](const QList<qint32>&) { return 0; }), nullptr);
-    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Callback address not found."));
+    testsupport::dialogs().answer(
+        ui::vbOK, QStringLiteral("No se encuentra la dirección de la función de retorno."));
     EXPECT_EQ(mw.scb_SetCallbackAddr(0, 3, {}), nullptr);
     EXPECT_EQ(testsupport::dialogs().shown().value(0).title,
-              QStringLiteral("Error in clsMW.scb_SetCallbackAddr"));
+              QStringLiteral("Error en clsMW.scb_SetCallbackAddr"));
 
     mw.scb_Release(1);
     const clsMW::CallbackEntry* again =

@@ -260,45 +260,6 @@ TEST_F(InicioTest, CancelledWindowOrFailedConnectionEndsWithoutASession)
     EXPECT_TRUE(usos().isEmpty());
 }
 
-// A stored password that cannot be decoded (not the suite's encoding, or written with another
-// installation's key) is a refused sign-in: the message, the sign-in window, the audit row of
-// the refused attempt; the program does not end on it.
-class ClaveGuardada : public InicioTest
-{
-  protected:
-    void rechazada(const QString& guardada)
-    {
-        ejecutar(kBase,
-                 "UPDATE TA_USUARIOS SET Password = '" + guardada + "' WHERE NOMBRE = 'oper1'");
-        testsupport::dialogs().answer(ui::vbOK,
-                                      "El usuario o clave en la base de datos es incorrecto!");
-        testsupport::dialogs().answer(ui::vbOK, "Usuario o Clave incorrecta");
-        VentanaAcceso ventana;
-        ventana.conectar(kUsuario, kPassword).cancelar();
-        EXPECT_EQ(session::IniciarAplicacion(lineaLanzador()), ResultadoInicio::Terminar);
-        EXPECT_EQ(ventana.vecesMostrada(), 2);
-        EXPECT_EQ(vistos().size(), 2);
-        EXPECT_EQ(intentosFallidos().size(), 1);
-        EXPECT_TRUE(usos().isEmpty());
-    }
-};
-
-TEST_F(ClaveGuardada, NotTheSuitesEncodingIsARefusedSignIn)
-{
-    rechazada(QStringLiteral("no-codificada"));
-}
-
-TEST_F(ClaveGuardada, WrittenWithAnotherKeyIsARefusedSignIn)
-{
-    const QString propia = core::rutaClaveCodificacion();
-    platform::InstallSettings::setValue(core::kClaveCodificacionSetting,
-                                        testsupport::inProgramFolder("ajena.key"));
-    core::crearClaveSiFalta();
-    const QString ajena = core::codificar(kPassword);
-    platform::InstallSettings::setValue(core::kClaveCodificacionSetting, propia);
-    rechazada(ajena);
-}
-
 // An error the start-up cannot go on after is shown and logged before the end.
 TEST_F(InicioTest, UnexpectedErrorIsLoggedAndShownBeforeTheEnd)
 {

@@ -6,7 +6,7 @@
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
-#include "platform/sqlite/translator_schema.h"
+#include "platform/ado/embedded_schema.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ class BaseSuite : public ::testing::Test
         cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =planta;UId=sa;Pwd=x;")
                     .arg(servidor()));
         QString error;
-        ASSERT_TRUE(sqlite::createSchemaIfEmpty(cn, &error)) << error.toStdString();
+        ASSERT_TRUE(ado::createSchemaIfEmpty(cn, &error)) << error.toStdString();
     }
     void TearDown() override { reiniciar(); }
 

@@ -94,13 +94,13 @@ int barrerEnlacePerdido(ado::Connection& cnn, const Escritor& escritor,
             if (escritor.preparar)
                 escritor.preparar();
             auto servicio = std::make_unique<RespuestaFija>(r);
-            RespuestaFija& respuestas = *servicio;
+            RespuestaFija& contestador = *servicio;
             auto anterior = ui::setDialogService(std::move(servicio));
             cnn.injectLostLink(1, posicion);
             escritor.escribir();
             const bool alcanzada = cnn.pendingLostLinks() == 0;
             cnn.injectLostLink(0);
-            const Corte corte{r, posicion, respuestas.cajas()};
+            const Corte corte{r, posicion, contestador.cajas()};
             ui::setDialogService(std::move(anterior));
             EXPECT_FALSE(cnn.isInTransaction());
             if (escritor.comprobar)

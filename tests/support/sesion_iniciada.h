@@ -9,8 +9,8 @@
 #include "core/sesion.h"
 #include "core/utilidades/codificacion.h"
 #include "core/utilidades/globales.h"
+#include "platform/ado/embedded_schema.h"
 #include "platform/install_settings.h"
-#include "platform/sqlite/translator_schema.h"
 #include "platform/ui/exit_service.h"
 #include "session/acceso/frm_acceso.h"
 #include "session/display/dll_display.h"
@@ -20,8 +20,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -83,7 +83,7 @@ inline void crearBase(const QString& base = kBase)
     cn.setCreateDatabase(true);
     cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;").arg(servidor(), base));
     QString error;
-    ASSERT_TRUE(sqlite::createSchemaIfEmpty(cn, &error)) << error.toStdString();
+    ASSERT_TRUE(ado::createSchemaIfEmpty(cn, &error)) << error.toStdString();
 }
 
 // A user of this program's family (system "TORV") with its password stored encoded.

@@ -2,6 +2,7 @@
 // service recorded, installed by a GoogleTest listener around every test.
 #include "support.h"
 
+#include "platform/ado/error_map.h"
 #include "platform/folders.h"
 #include "platform/spreadsheet/file_opener.h"
 #include "platform/ui/exit_service.h"
@@ -9,8 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <memory>
+#include <sys/stat.h>
 
 namespace testsupport {
 namespace {
@@ -46,6 +50,18 @@ class Environment : public ::testing::EmptyTestEventListener {
     {
         if (state().dialogs && state().dialogs->pending() > 0)
             ADD_FAILURE() << state().dialogs->pending() << " queued dialog answer(s) never asked for";
+        // Every box the operator saw during the test is Spanish: the platform's, the engine's and
+        // the driver's texts go to the error log, never to a box.
+        if (state().dialogs) {
+            for (const ui::DialogRecord& d : state().dialogs->shown()) {
+                const QStringList ingles = palabrasEnIngles(d.prompt + u'\n' + d.title);
+                if (!ingles.isEmpty())
+                    ADD_FAILURE() << "a box shows English (" << ingles.join(", ").toStdString()
+                                  << "): " << d.title.toStdString() << " — "
+                                  << d.prompt.toStdString();
+            }
+        }
+        ado::setDatabaseFileProbe(nullptr);
         ui::setDialogService(nullptr);
         state().dialogs = nullptr;
         platform::setProgramFolder(QString());
@@ -64,6 +80,40 @@ void installEnvironment()
 }
 
 ui::ScriptedDialogs& dialogs() { return *state().dialogs; }
+
+QStringList palabrasEnIngles(const QString& text)
+{
+    // Words of the platform's and the engines' messages that no Spanish text of the program uses.
+    static const QSet<QString> ingles = {
+        "the",        "is",        "are",       "was",        "were",      "not",
+        "cannot",     "could",     "would",     "does",       "failed",    "invalid",
+        "allowed",    "unable",    "denied",    "requested",  "found",     "exist",
+        "exists",     "truncated", "violation", "conflicted", "network",   "documentation",
+        "argument",   "procedure", "operation", "object",     "disk",      "full",
+        "locked",     "syntax",    "near",      "file",       "statement", "column",
+        "constraint", "overflow",  "greatest",  "read",       "mismatch",  "subscript",
+        "range",      "login",     "value",     "attempt",    "readonly",  "busy",
+        "missing",    "check",     "your",      "when",       "into"};
+    QStringList found;
+    // Words of prose: a part of an identifier ("ns1:cms.sign.invalid", "clsMW.zDelMsg") is none.
+    static const QRegularExpression word(
+        QStringLiteral("(?<![\\w.:@\\\\/])[A-Za-z]+(?![\\w.:/\\\\]*\\w)"));
+    auto it = word.globalMatch(text);
+    while (it.hasNext()) {
+        const QString w = it.next().captured(0).toLower();
+        if (ingles.contains(w) && !found.contains(w))
+            found << w;
+    }
+    return found;
+}
+
+int modoArchivo(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 0777);
+}
 
 QString programFolder() { return state().folder->path(); }
 

@@ -19,6 +19,13 @@ QString inProgramFolder(const QString& name);
 // The source tree, for fixtures.
 QString sourcePath(const QString& relative);
 
+// The English words of a platform's, engine's or driver's message found in a text (whole words,
+// any case): no box of the program may show them. Empty when the text reads as Spanish.
+QStringList palabrasEnIngles(const QString& text);
+
+// A file's permission bits as the system keeps them (0600 …); -1 when it is not there.
+int modoArchivo(const QString& path);
+
 // Reads a whole file as bytes.
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);

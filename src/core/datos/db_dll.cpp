@@ -46,17 +46,6 @@ QString textoAyudaConexion(const ado::Error& e, const QString& servidor, const Q
            QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
 }
 
-ErrorInfo infoError(const ado::Error& e)
-{
-    ErrorInfo info;
-    info.number = qint32(e.Number);
-    info.description = e.Description;
-    info.source = e.Source;
-    if (e.NativeError != 0)
-        info.nativeError = qint32(e.NativeError);
-    return info;
-}
-
 QString textoBaseOcupada()
 {
     return QStringLiteral("La base de datos está ocupada con el trabajo de otro puesto.") + kCRLF +
@@ -77,13 +66,17 @@ QStringList sentenciasAlConectar(ado::Engine engine, bool principal)
 
 namespace
 {
-// The operator decides whether a station keeps waiting for another station's lock.
+// The operator decides whether a station keeps waiting for another station's lock. Giving up
+// is the telling: the busy error that follows shows no box of its own.
 bool preguntarBaseOcupada()
 {
     if (ui::programEnding())
         return false;
-    return ui::MsgBox(textoBaseOcupada(), ui::vbRetryCancel + ui::vbExclamation,
-                      kTituloBaseOcupada) == ui::vbRetry;
+    if (ui::MsgBox(textoBaseOcupada(), ui::vbRetryCancel + ui::vbExclamation, kTituloBaseOcupada) ==
+        ui::vbRetry)
+        return true;
+    marcarAvisado(infoError(ado::busyError(QString())));
+    return false;
 }
 } // namespace
 
@@ -106,6 +99,18 @@ QString nombreProceso()
 DB_Dll::DB_Dll()
 {
     gCnn.setBusyPrompt(&preguntarBaseOcupada);
+}
+
+SinPreguntarOcupada::SinPreguntarOcupada(DB_Dll& db) : db_(db), espera_(db.gCnn.CommandTimeout())
+{
+    db_.gCnn.setBusyPrompt([] { return false; });
+    db_.gCnn.setCommandTimeout(1);
+}
+
+SinPreguntarOcupada::~SinPreguntarOcupada()
+{
+    db_.gCnn.setBusyPrompt(&preguntarBaseOcupada);
+    db_.gCnn.setCommandTimeout(espera_);
 }
 DB_Dll::~DB_Dll() = default;
 
@@ -238,6 +243,7 @@ DB_Dll& gDBGrupo()
 void reiniciarInstanciasDB()
 {
     instancias() = Instancias();
+    escrituraCorrecta();
 }
 
 } // namespace core

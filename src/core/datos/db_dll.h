@@ -8,6 +8,7 @@
 #include "core/datos/sinonimos.h"
 #include "core/datos/sql_literales.h"
 #include "core/errores.h"
+#include "core/traduccion_errores.h"
 #include "core/utilidades/dialogo_archivo.h"
 #include "core/utilidades/funciones.h"
 #include "platform/ado/connection.h"
@@ -61,8 +62,6 @@ inline const QString kTituloBaseOcupada = QStringLiteral("Base de datos ocupada"
 // doubled, so that nothing typed can add or change a keyword.
 QString valorConexion(const QString& valor);
 
-// A provider's error as the error boxes take it.
-ErrorInfo infoError(const ado::Error& e);
 // Whether the error is a busy database (a lock time-out or a deadlock), which the operator has
 // already been asked about.
 bool esBaseOcupada(const ErrorInfo& e);
@@ -334,6 +333,22 @@ class DB_Dll
 
     std::unique_ptr<DialogoArchivo> cmdDlg_;
     std::unique_ptr<Funciones> funciones_;
+};
+
+// While it lives, a busy database is not asked about on `db` and the lock is waited for one
+// second only: a statement that meets another station's lock fails at once as busy. For writes
+// the program retries by itself, where the operator has nothing to decide.
+class SinPreguntarOcupada
+{
+  public:
+    explicit SinPreguntarOcupada(DB_Dll& db);
+    ~SinPreguntarOcupada();
+    SinPreguntarOcupada(const SinPreguntarOcupada&) = delete;
+    SinPreguntarOcupada& operator=(const SinPreguntarOcupada&) = delete;
+
+  private:
+    DB_Dll& db_;
+    long espera_;
 };
 
 // The running program's executable name, without folder and extension.

@@ -4,10 +4,34 @@
 
 #include "core/datos/texto_sql.h"
 #include "core/step_runner.h"
+#include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
 
 namespace core
 {
+
+namespace
+{
+const QString kRutinaApertura = QStringLiteral("OpenServerADODB");
+
+// What the operator can do about a database that opens but cannot be worked on; empty for the
+// causes the sign-in's help covers (server, login, database name).
+QString consejoDeApertura(Causa causa)
+{
+    switch (causa) {
+    case Causa::DiscoLleno:
+        return QStringLiteral("Libere espacio en ese disco (o pida al administrador de sistemas "
+                              "que lo haga) y vuelva a intentarlo.");
+    case Causa::SoloLectura:
+        return QStringLiteral("Pida al administrador de sistemas que permita grabar en la base "
+                              "de datos y en su carpeta.");
+    case Causa::BaseDanada:
+        return QStringLiteral("Restaure la base de datos desde su copia de seguridad.");
+    default:
+        return QString();
+    }
+}
+} // namespace
 
 QString valorConexion(const QString& valor)
 {
@@ -102,12 +126,31 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             if (!MuestraError)
                 return terminarSinAbrir();
             if (gCnn.Errors().Count() == 0) {
-                ui::MsgBox(e.Description());
+                avisarError(infoError(e.error()), kRutinaApertura, ui::vbOKOnly, QString());
                 return terminarSinAbrir();
             }
-            const QString ayuda =
-                textoAyudaConexion(gCnn.Errors().Item(0), gDB().gServidor, gDB().gUsuario);
-            if (ui::MsgBox(ayuda, ui::vbYesNo + ui::vbCritical, kTituloAyudaConexion) != ui::vbYes)
+            const ado::Error primero = gCnn.Errors().Item(0);
+            const ErrorInfo info = infoError(primero);
+            if (const QString consejo = consejoDeApertura(causaDe(info)); !consejo.isEmpty()) {
+                // Neither the login nor the server is at fault: the sign-in's help would send the
+                // operator after them. The open is tried again as it stood.
+                const QString texto = lang::Trim(info.description) + QStringLiteral("\r\n\r\n") +
+                                      consejo +
+                                      QStringLiteral("\r\n\r\n - ¿Desea intentarlo "
+                                                     "nuevamente?");
+                const int respuesta =
+                    ui::MsgBox(texto, ui::vbYesNo + ui::vbCritical, tituloDe(causaDe(info)));
+                escribirLog(rutaLogPrograma(), kRutinaApertura, texto, respuesta, info.original);
+                if (respuesta != ui::vbYes)
+                    return terminarSinAbrir();
+                gCnn.Errors().Clear();
+                continue;
+            }
+            const QString ayuda = textoAyudaConexion(primero, gDB().gServidor, gDB().gUsuario);
+            const int respuesta =
+                ui::MsgBox(ayuda, ui::vbYesNo + ui::vbCritical, kTituloAyudaConexion);
+            escribirLog(rutaLogPrograma(), kRutinaApertura, ayuda, respuesta, info.original);
+            if (respuesta != ui::vbYes)
                 return terminarSinAbrir();
             gCnn.Errors().Clear();
             if (!pedirDatosConexion())

@@ -94,7 +94,9 @@ bool DB_Dll::pasosConsulta(const std::vector<std::function<void()>>& pasos, Reco
                 continue;
             }
         }
-        switch (decide(ui::MsgBox(fallo.description, kBotonesError, kTituloAviso))) {
+        // The description alone, as the look-ups show it; its original text goes to the log.
+        switch (decide(
+            avisarError(fallo, QStringLiteral("ExisteEnTabla"), kBotonesError, kTituloAviso))) {
         case Decision::Retry:
             break;
         case Decision::Next:

@@ -272,9 +272,17 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, qint32* RecordsAffected,
     qint16 contador = 0;
     for (;;) {
         const bool enTransaccion = abierta(gCnn) && gCnn.isInTransaction();
-        const std::optional<ado::Error> fallo = ejecutar(SentenciaSQL, RecordsAffected, LRCS);
-        if (!fallo)
+        qint32 propias = 0;
+        qint32* afectadas = RecordsAffected ? RecordsAffected : &propias;
+        const std::optional<ado::Error> fallo = ejecutar(SentenciaSQL, afectadas, LRCS);
+        if (!fallo) {
+            // A write that reached the disk: a full disk or a read-only database is over, and
+            // will be told again should it come back.
+            if (!(abierta(gCnn) && gCnn.isInTransaction()) &&
+                (*afectadas > 0 || contiene(SentenciaSQL, QStringLiteral("COMMIT"))))
+                escrituraCorrecta();
             return;
+        }
         ado::Errors& lista = gCnn.Errors();
         if (contiene(SentenciaSQL, kTrans) || lista.Item(0).NativeError != ado::kLostLink)
             return;
@@ -298,8 +306,8 @@ void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, qint32* RecordsAffected,
     static const QList<long> callados = {ado::adErrUnspecified, ado::adErrIntegrity,
                                          ado::adErrNoObject, ado::adErrCommand};
     if (!callados.contains(fallo->Number) && !contiene(SentenciaSQL, kTrans))
-        ui::MsgBox(fallo->Description, ui::vbOKOnly + ui::vbCritical,
-                   QStringLiteral("Aviso al operador!!!"));
+        avisarError(infoError(*fallo), QStringLiteral("EjecutaConsultaRSQL"),
+                    ui::vbOKOnly + ui::vbCritical, QStringLiteral("Aviso al operador!!!"));
 }
 
 } // namespace core

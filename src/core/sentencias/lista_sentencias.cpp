@@ -23,29 +23,6 @@ const QString kRutinaScript = QStringLiteral("GActualizarDatoScript");
 // The list is walked with a 16-bit index, as the suite's callers size it.
 constexpr qsizetype kMaximoSentencias = lang::kInt16Max + 1;
 
-// The language's run-time error 6.
-ErrorInfo desbordamiento()
-{
-    return ErrorInfo{6, QStringLiteral("Overflow"), nombreProceso(), std::nullopt};
-}
-
-// A step whose failures reach the step runner as the error box takes them.
-Step paso(std::function<void()> trabajo)
-{
-    return [trabajo = std::move(trabajo)]() -> std::optional<ErrorInfo> {
-        try {
-            trabajo();
-            return std::nullopt;
-        } catch (const ado::ComError& e) {
-            return infoError(e.error());
-        } catch (const ErrorArgumento& e) {
-            return e.info();
-        } catch (const lang::OverflowError&) {
-            return desbordamiento();
-        }
-    };
-}
-
 QString textoConversion(const QString& campo)
 {
     return QStringLiteral("Verifique las siguientes opciones: ") + kCRLF + kCRLF +
@@ -74,7 +51,7 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
     const Reporter reportar = reporterFor(kRutinaScript);
 
     QString cuerpo;
-    const bool armado = runSteps({paso([&] {
+    const bool armado = runSteps({pasoDe([&] {
                                      if (Sentencias.size() > kMaximoSentencias)
                                          throw lang::OverflowError("statement list");
                                      for (const QString& s : Sentencias) {
@@ -91,12 +68,14 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
     GuardaTransaccion guarda(db);
     qint32 nativo = 0;
     QString texto;
+    ErrorInfo primero; // the first error, as the one error path tells it
     // The errors the connection holds after the script, and again after the COMMIT.
     const auto leerErrores = [&] {
         ado::Errors& lista = db.gCnn.Errors();
         if (lista.Count() == 0)
             return;
         nativo = qint32(lista.Item(0).NativeError);
+        primero = infoError(lista.Item(0));
         Error = true;
         texto = textoErroresScript(lista);
     };
@@ -113,14 +92,14 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
     };
     runSteps(
         {
-            paso([&] { Script = script; }),
-            paso([&] {
+            pasoDe([&] { Script = script; }),
+            pasoDe([&] {
                 QString enviado = script; // comes back changed
                 db.EjecutaConsultaSQL(enviado);
             }),
-            paso(leerErrores),
-            paso(explicarErrores),
-            paso([&] {
+            pasoDe(leerErrores),
+            pasoDe(explicarErrores),
+            pasoDe([&] {
                 if (!Error) {
                     // A COMMIT that fails wrote nothing: an error like any statement's.
                     guarda.confirmar();
@@ -131,15 +110,24 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
                 if (Error)
                     guarda.deshacer();
             }),
-            paso([&] {
-                if (Error)
+            pasoDe([&] {
+                // A busy database: the operator gave up its wait; the row would wait for the
+                // same lock and ask again. Its line goes to DMERR.LOG below.
+                if (Error && !esBaseOcupada(primero))
                     GrabaErrorAuxErr(script, nombreProceso(), nativo, texto);
             }),
-            paso([&] {
-                if (Error && MostrarAviso && !lang::Trim(texto).isEmpty())
-                    ui::MsgBox(texto, ui::vbOKOnly + ui::vbCritical, kTituloAvisoScript);
+            pasoDe([&] {
+                if (!Error)
+                    return;
+                ErrorInfo aviso = primero;
+                aviso.description = texto;
+                if (MostrarAviso && !lang::Trim(texto).isEmpty())
+                    avisarError(aviso, kRutinaScript, ui::vbOKOnly + ui::vbCritical,
+                                kTituloAvisoScript);
+                else
+                    escribirLog(rutaLogPrograma(), kRutinaScript, texto, 0, aviso.original);
             }),
-            paso([&] { ErrorNativo = nativo; }),
+            pasoDe([&] { ErrorNativo = nativo; }),
         },
         reportar);
 }
@@ -153,6 +141,8 @@ qint16 ErrorActualizarDatos(const ErrorInfo& Error, const QString& Campo)
     }
     ado::Errors& lista = gDB().gCnn.Errors();
     if (lista.Count() > 0) {
+        escribirLog(rutaLogPrograma(), QStringLiteral("Actualizar Datos"),
+                    lista.Item(0).Description, 0, lista.Item(0).Original);
         const ado::Error primero = lista.Item(0);
         const QString descripcion = QStringLiteral("Descripcion del Error: ") +
                                     QString::number(primero.NativeError) + QStringLiteral(" - ") +

@@ -23,7 +23,7 @@ void GrabaAccionComprobante(const QString& TC, const QString& IdComprobante,
 // reopens a lost connection, and shows its own box when AUX_ERR cannot be opened): the process (the
 // executable's name when `Proceso` is blank), the computer's date and time, the error number,
 // `Descripcion` made exactly 250 characters long, the statement text, the computer's name and the
-// signed-in user.
+// signed-in user. The statement and the description are stored with their secrets masked.
 void GrabaErrorAuxErr(const QString& Sql, const QString& Proceso, qint32 Error,
                       const QString& Descripcion);
 

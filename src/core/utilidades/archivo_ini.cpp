@@ -133,7 +133,9 @@ void ArchivoIni::GrabarValor(const QString& archivo, const QString& seccion, con
     platform::IniDocument doc(lang::readLines(ruta).value_or(QStringList()));
     doc.setValue(seccion, clave, valor);
     olvidar(ruta);
-    if (!lang::writeLines(ruta, doc.lines())) {
+    // The workstation's sections may hold a sign-in's encoded user and password: owner only.
+    if (!lang::writeLines(ruta, doc.lines(), lang::TextEncoding::Windows1252,
+                          platform::kPrivateFile)) {
         const QFileInfo carpeta(QFileInfo(ruta).absolutePath());
         if (!carpeta.isWritable() || (QFileInfo::exists(ruta) && !QFileInfo(ruta).isWritable()))
             throw ErrorArchivoIni(

@@ -25,11 +25,16 @@ QByteArray leerClave()
 {
     const QString ruta = rutaClaveCodificacion();
     QFile f(ruta);
+    if (!f.exists())
+        throw ErrorCodificacion(ErrorCodificacion::Causa::FaltaClave,
+                                "falta la clave de codificación de la instalación");
     if (!f.open(QIODevice::ReadOnly))
-        throw ErrorCodificacion("falta la clave de codificación de la instalación");
+        throw ErrorCodificacion(ErrorCodificacion::Causa::ClaveIlegible,
+                                "la clave de codificación de la instalación no se puede leer");
     const QByteArray clave = f.readAll();
     if (clave.size() != kLargoClave)
-        throw ErrorCodificacion("la clave de codificación de la instalación no es válida");
+        throw ErrorCodificacion(ErrorCodificacion::Causa::ClaveIlegible,
+                                "la clave de codificación de la instalación no es válida");
     return clave;
 }
 
@@ -44,7 +49,8 @@ std::unique_ptr<EVP_CIPHER, CipherDeleter> cifrado()
 {
     std::unique_ptr<EVP_CIPHER, CipherDeleter> c(EVP_CIPHER_fetch(nullptr, "AES-256-SIV", nullptr));
     if (!c)
-        throw ErrorCodificacion("AES-256-SIV no está disponible");
+        throw ErrorCodificacion(ErrorCodificacion::Causa::Interno,
+                                "AES-256-SIV no está disponible");
     return c;
 }
 
@@ -70,12 +76,14 @@ bool crearClaveSiFalta()
         return false;
     QByteArray clave(kLargoClave, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(clave.data()), kLargoClave) != 1)
-        throw ErrorCodificacion("no se pudo generar la clave de codificación");
+        throw ErrorCodificacion(ErrorCodificacion::Causa::Interno,
+                                "no se pudo generar la clave de codificación");
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) ||
         !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         f.write(clave) != kLargoClave || !f.commit())
-        throw ErrorCodificacion("no se pudo guardar la clave de codificación");
+        throw ErrorCodificacion(ErrorCodificacion::Causa::Interno,
+                                "no se pudo guardar la clave de codificación");
     return true;
 }
 
@@ -94,7 +102,7 @@ QString codificar(const QString& texto)
         EVP_EncryptUpdate(ctx.get(), out + kLargoTag, &n, data(plano), int(plano.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), out + kLargoTag + n, &fin) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_GET_TAG, kLargoTag, out) != 1)
-        throw ErrorCodificacion("no se pudo codificar el texto");
+        throw ErrorCodificacion(ErrorCodificacion::Causa::Interno, "no se pudo codificar el texto");
     return QString::fromLatin1(salida.toBase64());
 }
 
@@ -106,7 +114,8 @@ QString decodificar(const QString& texto)
         QByteArray::fromBase64Encoding(texto.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!bytes || bytes.decoded.size() < kLargoTag ||
         QString::fromLatin1(bytes.decoded.toBase64()) != texto)
-        throw ErrorCodificacion("el texto codificado no es válido");
+        throw ErrorCodificacion(ErrorCodificacion::Causa::TextoNoValido,
+                                "el texto codificado no es válido");
     const QByteArray clave = leerClave();
     QByteArray tag = bytes.decoded.left(kLargoTag);
     const QByteArray cifradoTexto = bytes.decoded.mid(kLargoTag);
@@ -121,7 +130,8 @@ QString decodificar(const QString& texto)
         EVP_DecryptFinal_ex(ctx.get(), out + n, &fin) != 1)
         // A well-formed text that fails authentication was written with another key (or
         // changed after): the usual cause is a key file from another installation.
-        throw ErrorCodificacion("la clave de codificación no corresponde");
+        throw ErrorCodificacion(ErrorCodificacion::Causa::ClaveNoCorresponde,
+                                "la clave de codificación no corresponde");
     return QString::fromUtf8(plano);
 }
 

@@ -13,10 +13,24 @@ namespace core
 {
 
 // A failure of the encoding: a missing or unreadable key, or a text that fails authentication.
+// Each cause is told apart, so the operator hears which (never a wrong password).
 class ErrorCodificacion : public std::runtime_error
 {
   public:
-    using std::runtime_error::runtime_error;
+    enum class Causa {
+        FaltaClave,         // no key file where the installation says
+        ClaveIlegible,      // the key file cannot be read, or is empty or cut short
+        ClaveNoCorresponde, // a well-formed text that fails authentication: another key
+        TextoNoValido,      // the stored text is not an encoded one at all
+        Interno,            // the cipher itself failed (or the key could not be created)
+    };
+    ErrorCodificacion(Causa causa, const char* mensaje) : std::runtime_error(mensaje), causa_(causa)
+    {
+    }
+    Causa causa() const { return causa_; }
+
+  private:
+    Causa causa_;
 };
 
 constexpr const char* kClaveCodificacionSetting = "CLAVE_CODIFICACION";

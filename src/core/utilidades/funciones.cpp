@@ -289,9 +289,9 @@ bool Funciones::EsArregloControles(const QWidget* control) const
 
 qint16 Funciones::ManejarError(const ErrorInfo& e, int botones, const QString& rutina) const
 {
-    if (!e.isError())
-        return 0;
-    return qint16(ui::MsgBox(mensajeError(e), botones, tituloError(e, rutina, QString())));
+    // The same box and rules as the other reporters, without a title suffix; its line (with
+    // the original text the box does not show) goes to the program's DMERR.LOG.
+    return reportarError(e, botones, rutina, QString(), rutaLogPrograma(), false);
 }
 
 QString Funciones::Codificar(const QString& texto) const

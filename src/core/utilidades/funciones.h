@@ -89,8 +89,9 @@ class Funciones
 
     // ---- Errors ----
     // The utility error box: the error's message, the buttons (Abort, Retry, Ignore and the stop
-    // icon by default), titled with the source and the label. No log line. Returns the button
-    // (4 Retry, 5 Ignore, 3 Abort); 0 and no box for error 0.
+    // icon by default), titled with the source and the label. Its line, with the error's
+    // original text, goes to the program's DMERR.LOG. Returns the button (4 Retry, 5 Ignore,
+    // 3 Abort); 0 and no box for error 0.
     qint16 ManejarError(const ErrorInfo& e, int botones = kBotonesError,
                         const QString& rutina = QString()) const;
 

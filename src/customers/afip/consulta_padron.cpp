@@ -159,14 +159,10 @@ void reiniciarModCuitAFIP()
 core::Step pasoPadron(std::function<void()> accion, const QString& origen)
 {
     return [accion = std::move(accion), origen]() -> std::optional<core::ErrorInfo> {
-        try {
-            accion();
-        } catch (const core::ErrorInfo& e) {
-            return e;
-        } catch (const std::exception& e) {
-            return core::ErrorInfo{1, QString::fromUtf8(e.what()), origen, std::nullopt};
-        }
-        return std::nullopt;
+        std::optional<core::ErrorInfo> error = core::errorDelTrabajo(accion);
+        if (error && error->source.isEmpty())
+            error->source = origen;
+        return error;
     };
 }
 

@@ -36,10 +36,11 @@ QString texto(FrmCliEventual& v, const char* campo)
     return c ? c->text() : QString();
 }
 
+// The registry's value cut to what the field (and its column) takes.
 void poner(FrmCliEventual& v, const char* campo, const QString& valor)
 {
     if (QLineEdit* c = v.campo(QString::fromLatin1(campo)))
-        c->setText(valor);
+        c->setText(valor.left(c->maxLength()));
 }
 
 void validar(FrmCliEventual& v, const char* campo)

@@ -2,8 +2,8 @@
 // and command bars in line with the page, numbering the rows across pages, the column totals row
 // and the final balance row that combines some totals with one operator.
 
+#include "core/step_runner.h"
 #include "grids/control/dm_db_grid.h"
-#include "session/paso.h"
 
 #include "core/comunes.h"
 #include "core/errores.h"
@@ -73,7 +73,7 @@ void DmDbGrid::AjustarColumnas()
 {
     platform::FlexGrid& grid = *MSFlexGrid1;
     for (int c = 1; c < grid.Cols(); ++c) {
-        session::paso([&] {
+        core::pasoSilencioso([&] {
             qsizetype longest = 0;
             for (int r = 0; r < grid.Rows(); ++r)
                 longest = std::max(longest, grid.TextMatrix(r, c).size());
@@ -173,7 +173,7 @@ void DmDbGrid::AsignarOrdinal()
 
     for (int r = 1; r <= dataRows; ++r) {
         for (Total& t : totals)
-            session::paso([&] {
+            core::pasoSilencioso([&] {
                 // The amount the cell holds, or the one its text shows when it holds none.
                 const QVariant value = grid.CellValue(r, t.col);
                 const QString shown =
@@ -184,15 +184,15 @@ void DmDbGrid::AsignarOrdinal()
                 grid.setCell(r, t.col, amount.toDouble(), shown);
                 t.sum += amount;
             });
-        session::paso(
+        core::pasoSilencioso(
             [&] { grid.setCell(r, 0, qlonglong(first + r), QString::number(first + r)); });
         if (pColorIntercalado && r % 2 == 0)
             for (int c = 1; c < grid.Cols(); ++c)
-                session::paso([&] { pintarCelda(grid, r, c, kStripe); });
+                core::pasoSilencioso([&] { pintarCelda(grid, r, c, kStripe); });
     }
 
     if (totalsOn) {
-        session::paso([&] {
+        core::pasoSilencioso([&] {
             grid.setRows(grid.Rows() + 1);
             const int row = grid.Rows() - 1;
             const QSignalBlocker quiet(&grid);
@@ -206,11 +206,11 @@ void DmDbGrid::AsignarOrdinal()
     if (isFullFace() && gTotalFinal)
         TotalizadorFinal();
 
-    session::paso([&] {
+    core::pasoSilencioso([&] {
         const qint64 last = first + dataRows;
         grid.setColWidth(0, anchoDeX(grid, int(QString::number(last + 1).size()) + 1));
     });
-    session::paso([&] {
+    core::pasoSilencioso([&] {
         if (grid.Row() == 0 && grid.Rows() > 1)
             grid.setRow(1);
     });
@@ -242,16 +242,7 @@ void DmDbGrid::TotalizadorFinal()
     auto fallo = [](const QString& text) {
         return core::ErrorInfo{5, text, QStringLiteral("DmDbGrid"), std::nullopt};
     };
-    auto step = [](auto&& action) -> core::Step {
-        return [action]() -> std::optional<core::ErrorInfo> {
-            try {
-                return action();
-            } catch (const std::exception& e) {
-                return core::ErrorInfo{5, QString::fromUtf8(e.what()), QStringLiteral("DmDbGrid"),
-                                       std::nullopt};
-            }
-        };
-    };
+    const auto step = core::pasoConFallo;
     core::runSteps(
         {step([&]() -> std::optional<core::ErrorInfo> {
              titulos = titulosDe(!gCamposSum.isEmpty()         ? gCamposSum

@@ -2,8 +2,8 @@
 // the host's design; the search and ordering menus' marks; the values of a new control and their
 // saving with the host's design and reading back.
 
+#include "core/step_runner.h"
 #include "grids/control/dm_db_grid.h"
-#include "session/paso.h"
 
 #include "grids/control/property_bag.h"
 #include "platform/lang/lang.h"
@@ -207,22 +207,23 @@ void DmDbGrid::ReadProperties(const PropertyBag& bag)
     auto read = [&bag](const char* name, const QVariant& porDefecto) {
         return bag.ReadProperty(QString::fromLatin1(name), porDefecto);
     };
-    session::paso([&] { sql_ = read("SQL", QString()).toString(); });
-    session::paso([&] { primaryKey_ = read("PrimaryKey", QStringLiteral("ID")).toString(); });
-    session::paso([&] { setFind(read("Find", 2).toInt()); });
-    session::paso([&] { setOrder(read("Order", 1).toInt()); });
-    session::paso([&] { alignCommandBar_ = read("AlignCommandBar", 2).toInt(); });
-    session::paso([&] { alignFilterBar_ = read("AlignFilterBar", 1).toInt(); });
-    session::paso([&] { pageSize_ = read("PageSize", 5).toInt(); });
-    session::paso([&] { anchoColFijo_ = read("AnchoColFijo", true).toBool(); });
-    session::paso([&] { camposSel_ = read("CamposSel", QString()).toString(); });
-    session::paso([&] { campos_ = read("Campos", QString()).toString(); });
-    session::paso([&] { ordinalSel_ = read("OrdinalSel", QString()).toString(); });
-    session::paso([&] { setColumnas(read("Columnas", false).toBool()); });
-    session::paso([&] { setOcultarOrdenar(read("OcultarOrdenar", false).toBool()); });
-    session::paso([&] { setOrderBy(read("OrderBy", QString()).toString()); });
-    session::paso([&] { setOrdenSent(read("OrdenSent", 0).toInt()); });
-    session::paso([&] { setFormatDate(read("FormatDate", 103).toInt()); });
+    core::pasoSilencioso([&] { sql_ = read("SQL", QString()).toString(); });
+    core::pasoSilencioso(
+        [&] { primaryKey_ = read("PrimaryKey", QStringLiteral("ID")).toString(); });
+    core::pasoSilencioso([&] { setFind(read("Find", 2).toInt()); });
+    core::pasoSilencioso([&] { setOrder(read("Order", 1).toInt()); });
+    core::pasoSilencioso([&] { alignCommandBar_ = read("AlignCommandBar", 2).toInt(); });
+    core::pasoSilencioso([&] { alignFilterBar_ = read("AlignFilterBar", 1).toInt(); });
+    core::pasoSilencioso([&] { pageSize_ = read("PageSize", 5).toInt(); });
+    core::pasoSilencioso([&] { anchoColFijo_ = read("AnchoColFijo", true).toBool(); });
+    core::pasoSilencioso([&] { camposSel_ = read("CamposSel", QString()).toString(); });
+    core::pasoSilencioso([&] { campos_ = read("Campos", QString()).toString(); });
+    core::pasoSilencioso([&] { ordinalSel_ = read("OrdinalSel", QString()).toString(); });
+    core::pasoSilencioso([&] { setColumnas(read("Columnas", false).toBool()); });
+    core::pasoSilencioso([&] { setOcultarOrdenar(read("OcultarOrdenar", false).toBool()); });
+    core::pasoSilencioso([&] { setOrderBy(read("OrderBy", QString()).toString()); });
+    core::pasoSilencioso([&] { setOrdenSent(read("OrdenSent", 0).toInt()); });
+    core::pasoSilencioso([&] { setFormatDate(read("FormatDate", 103).toInt()); });
     applyLayout();
 }
 

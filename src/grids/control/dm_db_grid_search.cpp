@@ -2,12 +2,12 @@
 // pages, the search box with its hint, the search tool bar (search, refresh, fit columns,
 // export), the ordering images and the ORDER BY text of every page load.
 
+#include "core/step_runner.h"
 #include "grids/control/column_choice.h"
 #include "grids/control/dm_db_grid.h"
 #include "grids/control/grid_search.h"
 #include "grids/export/program_export.h"
 #include "grids/flex_grid_cells.h"
-#include "session/paso.h"
 
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/ole_color.h"
@@ -91,8 +91,8 @@ void DmDbGrid::txtBuscar_KeyDown(int& KeyCode, int& Shift)
         BuscarTexto();
         return;
     }
-    session::paso([&] { BuscarTexto(); });
-    session::paso([&] { MSFlexGrid1->setFocus(); });
+    core::pasoSilencioso([&] { BuscarTexto(); });
+    core::pasoSilencioso([&] { MSFlexGrid1->setFocus(); });
 }
 
 // ---- The search -----------------------------------------------------------------------------
@@ -273,8 +273,8 @@ void DmDbGrid::ordenarPagina(int sentido)
 // last to the earlier ones. What fails leaves `OrderBy` as it stood.
 void DmDbGrid::ArmarOrderBy()
 {
-    session::paso([&] { columnaOrden_ = qint16(MSFlexGrid1->Col()); });
-    session::paso([&] {
+    core::pasoSilencioso([&] { columnaOrden_ = qint16(MSFlexGrid1->Col()); });
+    core::pasoSilencioso([&] {
         if (ordenSent_ == 3)
             return;
         if (ordenSent_ == 0) {

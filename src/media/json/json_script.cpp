@@ -2,6 +2,8 @@
 // built-in commands alert, input, switch, set, get, if and return.
 #include "media/json/json_script.h"
 
+#include "core/errores.h"
+
 #include "media/json/json_reader.h"
 #include "media/json/runtime_error.h"
 #include "media/json/string_builder.h"
@@ -68,7 +70,11 @@ QString cJSONScript::Eval(const QString& sJSON)
     const Value script = JSON::ParseJson(sJSON);
     const QString errors = JSON::ParserErrorText();
     if (!errors.isEmpty() || !script.isContainer()) {
-        ui::MsgBox(errors, ui::vbExclamation, QStringLiteral("Parser Error"));
+        // The reader's own lines go to the error log; the operator reads the cause.
+        const QString texto = QStringLiteral("El guion no es un texto JSON válido: no se ejecuta.");
+        ui::MsgBox(texto, ui::vbExclamation, QStringLiteral("Parser Error"));
+        core::escribirLog(core::rutaLogPrograma(), QStringLiteral("cJSONScript.Eval"), texto,
+                          ui::vbOK, errors);
         return QString();
     }
     // A script is an array; its elements are texts, null or command objects.

@@ -26,18 +26,6 @@ bool igual(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The error in flight as the utility error box takes it.
-core::ErrorInfo errorEnCurso()
-{
-    try {
-        throw;
-    } catch (const ado::ComError& e) {
-        return core::infoError(e.error());
-    } catch (const std::exception& e) {
-        return {5, QString::fromUtf8(e.what()), QStringLiteral("frmEmpaque2024"), std::nullopt};
-    }
-}
-
 } // namespace
 
 QLineEdit* frmEmpaque2024::campoDe(const QString& dato, int porDefecto) const
@@ -95,26 +83,25 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
         }
     };
 
-    // Error 5 is passed over; any other goes to the utility error box.
+    // Error 5 is passed over (and written down); any other goes to the utility error box.
     for (;;) {
-        try {
-            validar();
+        const std::optional<core::ErrorInfo> e = core::errorDelTrabajo(validar);
+        if (!e)
             break;
-        } catch (...) {
-            const core::ErrorInfo e = errorEnCurso();
-            if (igual(dato, QStringLiteral("Pieza")))
-                mostrarPieza();
-            if (e.number == 5)
-                break;
-            const core::Decision d = core::decide(core::gFunciones().ManejarError(e));
-            if (d == core::Decision::Retry) {
-                rechazo.reset();
-                continue;
-            }
-            if (d == core::Decision::Leave)
-                ErrorValidacion = true;
-            return;
+        if (igual(dato, QStringLiteral("Pieza")))
+            mostrarPieza();
+        if (e->number == 5) {
+            core::reporterSilencioso(QStringLiteral("CampoValida"))(*e);
+            break;
         }
+        const core::Decision d = core::decide(core::gFunciones().ManejarError(*e));
+        if (d == core::Decision::Retry) {
+            rechazo.reset();
+            continue;
+        }
+        if (d == core::Decision::Leave)
+            ErrorValidacion = true;
+        return;
     }
 
     if (!rechazo)

@@ -3,69 +3,44 @@
 #include "core/datos/db_dll.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
-#include "platform/grid/flex_grid.h"
-
-#include <exception>
 
 namespace estacion
 {
 namespace
 {
 
-// The exception in flight as the error boxes take it.
-core::ErrorInfo errorEnCurso()
+// The station's errors carry its window's name when their layer gave them none.
+std::optional<core::ErrorInfo> errorDe(const std::function<void()>& accion)
 {
-    try {
-        throw;
-    } catch (const ado::ComError& e) {
-        return core::infoError(e.error());
-    } catch (const lang::OverflowError&) {
-        return {6, QStringLiteral("Overflow"), QStringLiteral("frmEmpaque2024"), std::nullopt};
-    } catch (const platform::FlexGridError& e) {
-        return {e.number(), e.description(), QStringLiteral("MSFlexGrid"), std::nullopt};
-    } catch (const std::exception& e) {
-        return {5, QString::fromUtf8(e.what()), QStringLiteral("frmEmpaque2024"), std::nullopt};
-    }
-}
-
-// Runs the step; the error it raised, if any.
-std::optional<core::ErrorInfo> intentar(const std::function<void()>& accion)
-{
-    try {
-        accion();
-        return std::nullopt;
-    } catch (...) {
-        return errorEnCurso();
-    }
+    std::optional<core::ErrorInfo> e = core::errorDelTrabajo(accion);
+    if (e && e->source.isEmpty())
+        e->source = QStringLiteral("frmEmpaque2024");
+    return e;
 }
 
 } // namespace
 
 bool paso(const std::function<void()>& accion)
 {
-    return core::runSteps({[&] { return intentar(accion); }}, [](const core::ErrorInfo& e) {
-        return int(core::gFunciones().ManejarError(e));
-    });
+    return core::runSteps({[&] { return errorDe(accion); }}, core::reporterUtilidad());
 }
 
 bool pasoDatos(const QString& rutina, const std::function<void()>& accion)
 {
+    const core::Reporter silencioso = core::reporterSilencioso(rutina);
     return core::runSteps({[&]() -> std::optional<core::ErrorInfo> {
-                              const auto e = intentar(accion);
-                              return e && e->number == 5 ? std::nullopt : e;
+                              const auto e = errorDe(accion);
+                              if (!e || e->number != 5)
+                                  return e;
+                              silencioso(*e); // passed over, and written down
+                              return std::nullopt;
                           }},
-                          [&](const core::ErrorInfo& e) {
-                              return int(
-                                  core::gDB().TratamientoErrores(e, core::kBotonesError, rutina));
-                          });
+                          core::reporterDatos(rutina));
 }
 
 void pasoSilencioso(const std::function<void()>& accion)
 {
-    try {
-        accion();
-    } catch (...) {
-    }
+    core::pasoSilencioso(QStringLiteral("frmEmpaque2024"), accion);
 }
 
 } // namespace estacion

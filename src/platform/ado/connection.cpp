@@ -368,9 +368,15 @@ void Connection::openEmbedded(const QMap<QString, QString>& keys, const QString&
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0)))
         failOpen(kCannotOpenDatabase, cannotOpen);
     const QString file = QDir(dir).absoluteFilePath(name + ".db");
-    if (!createDatabase_ && !QFileInfo(file).isFile())
-        failOpen(kCannotOpenDatabase, cannotOpen);
+    const bool creating = createDatabase_;
     createDatabase_ = false;
+    // A missing file, a read-only file or folder and a full disk are told as such.
+    if (auto obstacle = embeddedOpenObstacle(name, file, creating, source()))
+        failOpen(*obstacle);
+    // A new database holds the plant's data and the points of sale's logins: owner only. The
+    // engine's work files take the database file's permissions.
+    if (creating && !QFileInfo::exists(file) && !platform::createPrivateFile(file))
+        failOpen(embeddedOpenError(name, file, "unable to open database file", source()));
 
     if (viaOdbc) {
         const QString extension = tsqlExtensionPath();
@@ -406,7 +412,7 @@ void Connection::openEmbedded(const QMap<QString, QString>& keys, const QString&
         !runStatement("SELECT tsql_add('a', 'b')", &check, nullptr, failure) ||
         !runWaiting("PRAGMA journal_mode = WAL", nullptr, nullptr, failure, false) ||
         !runStatement("PRAGMA synchronous = FULL", nullptr, nullptr, failure))
-        failOpen(kCannotOpenDatabase, cannotOpen + " (" + failure.message + ")");
+        failOpen(embeddedOpenError(name, file, failure.message, source()));
 }
 
 // The lock wait of the embedded engine's own handle: short naps while the program goes on
@@ -818,9 +824,14 @@ void Connection::failStatement(const EngineFailure& failure)
     Error error =
         errorForStatement(failure, embedded() ? Dialect::SqliteEngine : Dialect::Server, source());
     if (!embedded())
-        error.Description = withoutDriverPrefixes(error.Description);
-    if (embedded() && error.NativeError == kDuplicateKey)
+        error.Original = withoutDriverPrefixes(error.Original);
+    if (embedded() && error.NativeError == kDuplicateKey) {
+        // Worded as SQL Server words it (the index's kind and table), then described again.
+        error.Description = error.Original;
+        error.Original.clear();
         refineUniqueError(error, failure.message);
+        error = described(error);
+    }
     if (error.NativeError == kLostLink)
         loseLink();
     // The server rolled the deadlock victim's transaction back.

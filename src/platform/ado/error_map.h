@@ -1,11 +1,14 @@
-// How a failure of the engine becomes an ADO error carrying SQL Server's native number: SQLite's
-// messages (from its own handle or through SQLite's ODBC driver), our extension's "tsql:NNN:"
-// errors, and the ODBC SQL states of a broken link.
+// How a failure of the engine becomes an ADO error carrying SQL Server's native number and a
+// Spanish description of its cause: SQLite's messages (from its own handle or through SQLite's
+// ODBC driver), our extension's "tsql:NNN:" errors, the ODBC SQL states of a broken link, a
+// server's own natives, and the state of an embedded database's file and folder when it cannot
+// be opened. What the engine said is kept in the error's Original, for the error log.
 #pragma once
 
 #include "platform/ado/errors.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace ado
@@ -30,6 +33,11 @@ Error errorForStatement(const EngineFailure& failure, Dialect dialect, const QSt
 // The ADO number that goes with a native error (208 → no object, integrity errors …).
 long adoNumberFor(long native);
 
+// The Spanish description of an error's cause: by its native error when it has one, else by
+// its ADO number; `original` is what the engine said (names of objects and columns are taken
+// from it, values never).
+QString spanishDescription(long number, long native, const QString& original);
+
 // Whether the ODBC SQL state means the link is gone (08S01, 08003, 08007, HYT00, HYT01).
 bool isLinkState(const QString& sqlState);
 
@@ -42,10 +50,40 @@ extern const char* const kBusyDescription;
 // Table and columns named by SQLite's "UNIQUE constraint failed: t.a, t.b", if that is the text.
 std::optional<std::pair<QString, QStringList>> uniqueFailure(const QString& message);
 
-// The standard errors of the link and of the object's state.
-Error lostLinkError(const QString& source);
+// The standard errors of the link and of the object's state. `detail`: what the engine said.
+Error lostLinkError(const QString& source, const QString& detail = QString());
 Error busyError(const QString& source, long native = kLockTimeout);
 Error cannotConnectError(long native, const QString& description, const QString& source);
 Error objectStateError(long number);
+
+// ---- The embedded database's file ----
+
+// What an embedded database's open depends on: its file, its folder and the room on the disk.
+struct DatabaseFileState {
+    bool exists = false;        // the file is there
+    bool folderExists = false;  // its folder is there
+    bool writable = true;       // the file can be written (when it exists)
+    bool folderWritable = true; // the folder can take the engine's work files
+    qint64 bytesFree = -1;      // room on the disk; -1 when the system does not say
+};
+using DatabaseFileProbe = std::function<DatabaseFileState(const QString& file)>;
+// The state as the file system gives it, or as the probe installed by a test says.
+DatabaseFileState probeDatabaseFile(const QString& file);
+// Installs a probe (tests: a disk that is full, a folder that is read-only); nullptr restores
+// the file system's.
+void setDatabaseFileProbe(DatabaseFileProbe probe);
+
+// Less room than this on the disk of an embedded database is a full disk: the engine's work
+// files and its first write need it.
+constexpr qint64 kMinimumBytesFree = 64 * 1024;
+
+// Why the embedded database `name` (file `file`) cannot be opened, before the engine is asked:
+// its file missing (unless `creating`), its file or folder read-only, or its disk full.
+std::optional<Error> embeddedOpenObstacle(const QString& name, const QString& file, bool creating,
+                                          const QString& source);
+// The error of an embedded open that the engine refused with `message`: the cause the file's
+// state shows (full disk, read-only, not a database, not readable), else "cannot open".
+Error embeddedOpenError(const QString& name, const QString& file, const QString& message,
+                        const QString& source);
 
 } // namespace ado

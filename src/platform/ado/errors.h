@@ -1,5 +1,7 @@
 // The connection's error list as ADO gives it (number, native error, SQL state, description,
-// source) and the exception our ADO stand-in raises where ADO raises a run-time error.
+// source) and the exception our ADO stand-in raises where ADO raises a run-time error. Every
+// error that enters the list or is raised carries a Spanish description naming its cause; what
+// the engine or the driver said is kept apart in Original, for the error log only.
 #pragma once
 
 #include <QList>
@@ -36,17 +38,30 @@ enum NativeError : long {
     kNoBeginForRollback = 3903,
     kCannotOpenDatabase = 4060,
     kTruncation = 8152,
-    kDeadlockVictim = 1205, // chosen as a deadlock victim: the transaction was rolled back
-    kLockTimeout = 1222,    // a lock held by another session outlasted the wait
+    kDeadlockVictim = 1205,     // chosen as a deadlock victim: the transaction was rolled back
+    kLockTimeout = 1222,        // a lock held by another session outlasted the wait
+    kDiskFull = 1105,           // no room left for the database's data
+    kTransactionLogFull = 9002, // no room left for the database's log
+    kReadOnlyDatabase = 3906,   // the database (or, embedded, its file or folder) is read-only
+    kCannotOpenFile = 5120,     // the database's file cannot be opened (missing, no permission)
+    kNotADatabase = 5172,       // the database's file is not a database
+    kUserMessage = 50000,       // from here on: the installation's own messages (RAISERROR)
 };
 
 struct Error {
     long Number = 0;
     long NativeError = 0;
     QString SQLState;
-    QString Description;
+    QString Description; // Spanish, naming the cause (never shown in English to an operator)
     QString Source;
+    // What the engine or the driver said (English as a rule, and possibly holding the values of
+    // the statement): for the error log, masked, never for a box. Empty until described.
+    QString Original;
 };
+
+// The error with its Spanish description: its own text moves to Original and the description
+// names the cause (error_map.cpp). An error already described is returned as it is.
+Error described(Error e);
 
 // Connection.Errors: what the last operation of the connection left.
 class Errors
@@ -56,7 +71,7 @@ class Errors
     // Item(i), 0-based as ADO's collection is.
     const Error& Item(int index) const { return items_.at(index); }
     void Clear() { items_.clear(); }
-    void Add(const Error& e) { items_.append(e); }
+    void Add(const Error& e) { items_.append(described(e)); }
 
   private:
     QList<Error> items_;
@@ -66,7 +81,9 @@ class Errors
 class ComError : public std::exception
 {
   public:
-    explicit ComError(Error e) : error_(std::move(e)), what_(error_.Description.toUtf8()) {}
+    explicit ComError(Error e) : error_(described(std::move(e))), what_(error_.Description.toUtf8())
+    {
+    }
     long Number() const { return error_.Number; }
     const QString& Description() const { return error_.Description; }
     const QString& Source() const { return error_.Source; }

@@ -52,8 +52,7 @@ std::unique_ptr<RowStream> RowStream::open(Connection& connection, const QString
     QueryResult columns;
     columns.columns = connection.statements_.columns(statement);
     bool fromValues = false;
-    QList<FieldInfo> fields =
-        describeColumns(connection, analyseSelect(sql), columns, &fromValues);
+    QList<FieldInfo> fields = describeColumns(connection, analyseSelect(sql), columns, &fromValues);
     if (fromValues)
         return nullptr; // typed by every row's value: read whole
     std::unique_ptr<RowStream> stream(

@@ -305,17 +305,17 @@ bool FlexGrid::inSelection(int row, int col) const
 FlexGrid::CellFormat* FlexGrid::formatOf(int row, int col)
 {
     checkCell(row, col);
-    RowCells& data = rows_[std::size_t(row)];
-    if (data.formats.empty())
-        data.formats.resize(std::size_t(colCount_));
-    return &data.formats[std::size_t(col)];
+    RowCells& cells = rows_[std::size_t(row)];
+    if (cells.formats.empty())
+        cells.formats.resize(std::size_t(colCount_));
+    return &cells.formats[std::size_t(col)];
 }
 
 const FlexGrid::CellFormat* FlexGrid::formatOf(int row, int col) const
 {
     checkCell(row, col);
-    const RowCells& data = rows_[std::size_t(row)];
-    return data.formats.empty() ? nullptr : &data.formats[std::size_t(col)];
+    const RowCells& cells = rows_[std::size_t(row)];
+    return cells.formats.empty() ? nullptr : &cells.formats[std::size_t(col)];
 }
 
 quint32 FlexGrid::CellBackColor() const
@@ -648,8 +648,8 @@ void FlexGrid::paintEvent(QPaintEvent*)
         const bool fixed = r < fixedRows_ || c < fixedCols_;
         const bool current = r == row_ && c == col_;
         const bool highlighted = !fixed && !current && inSelection(r, c);
-        const RowCells& data = rows_[std::size_t(r)];
-        const CellFormat* f = data.formats.empty() ? nullptr : &data.formats[std::size_t(c)];
+        const RowCells& cells = rows_[std::size_t(r)];
+        const CellFormat* f = cells.formats.empty() ? nullptr : &cells.formats[std::size_t(c)];
         QColor back = fixed ? pal.color(QPalette::Button) : pal.color(QPalette::Base);
         QColor fore = fixed ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Text);
         if (f && f->back)
@@ -664,7 +664,7 @@ void FlexGrid::paintEvent(QPaintEvent*)
         painter.setPen(fixed ? fixedLine : gridLine);
         painter.drawLine(rect.topRight(), rect.bottomRight());
         painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-        const QString& text = data.texts[std::size_t(c)];
+        const QString& text = cells.texts[std::size_t(c)];
         if (!text.isEmpty()) {
             const int code = f && f->alignment >= 0 ? f->alignment : colAlignments_[std::size_t(c)];
             const bool numeric = code == flexAlignGeneral && looksNumeric(text);

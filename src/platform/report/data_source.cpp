@@ -101,10 +101,12 @@ std::unique_ptr<ReportDataSource> openOdbcDataSource(const PartesConexion& parte
         db.setPassword(partes.clave);
         opened = db.open();
         if (!opened) {
+            // The cause in Spanish; the driver's own text after a line break, for the log only.
             QString text = db.lastError().text();
             if (!partes.clave.isEmpty())
                 text.replace(partes.clave, QStringLiteral("***"));
-            *error = QStringLiteral("No se pudo abrir el origen de datos \"%1\": %2")
+            *error = QStringLiteral("No se pudo abrir el origen de datos \"%1\" de los informes: "
+                                    "no existe o su servidor no responde.\n%2")
                          .arg(partes.origenDatos, text);
         }
     }

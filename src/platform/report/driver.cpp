@@ -1,6 +1,8 @@
 // The station's report requests and the driver that runs them.
 #include "platform/report/driver.h"
 
+#include "platform/error_log.h"
+
 #include "platform/folders.h"
 #include "platform/ui/dialogs.h"
 
@@ -51,11 +53,13 @@ bool Reporte(ReportEngine& engine, const ArgumentosReporte& args, SolicitudRepor
         const ReportError e = engine.ejecutar();
         if (!e)
             return true;
-        const int answer = ui::MsgBox(
-            QStringLiteral("Ha ocurrido el siguiente error: %1 %2 ContErr% = 0")
-                .arg(e.number)
-                .arg(e.description),
-            ui::vbAbortRetryIgnore | ui::vbCritical, QStringLiteral("Aviso al operador"));
+        const QString mensaje = QStringLiteral("Ha ocurrido el siguiente error: %1 %2 ContErr% = 0")
+                                    .arg(e.number)
+                                    .arg(e.description);
+        const int answer = ui::MsgBox(mensaje, ui::vbAbortRetryIgnore | ui::vbCritical,
+                                      QStringLiteral("Aviso al operador"));
+        if (!e.original.isEmpty())
+            platform::writeErrorLog(QStringLiteral("Reporte"), mensaje, e.original);
         if (answer != ui::vbRetry)
             return false;
     }

@@ -172,8 +172,10 @@ ReportError ReportEngine::dataSource(std::shared_ptr<ReportDataSource>* out)
         odbc_.reset();
         odbc_ = openOdbcDataSource(p, &problem);
         odbcPartes_ = p;
-        if (!odbc_)
-            return {ReportError::Datos, withoutSecret(problem, p.clave)};
+        if (!odbc_) {
+            const QString texto = withoutSecret(problem, p.clave);
+            return {ReportError::Datos, texto.section(u'\n', 0, 0), texto.section(u'\n', 1)};
+        }
     }
     *out = odbc_;
     return {};
@@ -205,10 +207,12 @@ ReportError ReportEngine::render(std::unique_ptr<RenderedReport>* out)
     if (ReportError e = dataSource(&source))
         return e;
     ReportTable data;
+    // The engine's own words go to the log, not to the box.
     if (!source->query(sql, params, &data, &problem))
         return {ReportError::Datos,
-                QStringLiteral("Error al leer los datos del informe %1: %2")
-                    .arg(reportName(), withoutSecret(problem, ajustes_.conexion.partes.clave))};
+                QStringLiteral("No se pudieron leer los datos del informe %1 de la base de datos.")
+                    .arg(reportName()),
+                withoutSecret(problem, ajustes_.conexion.partes.clave)};
     if (layout->requireRecords && data.rows.isEmpty())
         return {ReportError::Datos,
                 QStringLiteral("No hay registros para la selección del informe")};

@@ -35,7 +35,8 @@ struct ReportError {
         Salida = 8,          // the output cannot be written
     };
     int number = Ninguno;
-    QString description;
+    QString description; // Spanish, what the operator reads
+    QString original;    // what a driver said, for the error log only
     explicit operator bool() const { return number != Ninguno; }
 };
 

@@ -162,8 +162,9 @@ struct Reader {
         QJsonParseError pe;
         const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
         if (pe.error != QJsonParseError::NoError || !doc.isObject())
-            return fail(
-                QStringLiteral("%1 en el carácter %2").arg(pe.errorString()).arg(pe.offset));
+            return fail(QStringLiteral("el archivo no es un diseño válido (error de sintaxis "
+                                       "en el carácter %1)")
+                            .arg(pe.error != QJsonParseError::NoError ? pe.offset : 0));
         QJsonObject own = doc.object();
         const QString base = own.value(QLatin1String("extends")).toString();
         if (base.isEmpty()) {

@@ -51,7 +51,7 @@ class Engine : public QPaintEngine
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState& state) override;
+    void updateState(const QPaintEngineState& changed) override;
 
     void drawRects(const QRectF* rects, int count) override;
     void drawRects(const QRect* rects, int count) override;
@@ -169,23 +169,23 @@ QByteArray Engine::finishPage()
     return std::exchange(out_, QByteArray());
 }
 
-void Engine::updateState(const QPaintEngineState& state)
+void Engine::updateState(const QPaintEngineState& changed)
 {
-    const DirtyFlags dirty = state.state();
+    const DirtyFlags dirty = changed.state();
     if (dirty & DirtyPen)
-        pen_ = state.pen();
+        pen_ = changed.pen();
     if (dirty & DirtyBrush)
-        brush_ = state.brush();
+        brush_ = changed.brush();
     if (dirty & DirtyTransform)
-        transform_ = state.transform();
+        transform_ = changed.transform();
     if (dirty & (DirtyClipPath | DirtyClipRegion)) {
         QPainterPath path;
         if (dirty & DirtyClipPath)
-            path = state.clipPath();
+            path = changed.clipPath();
         else
-            path.addRegion(state.clipRegion());
+            path.addRegion(changed.clipRegion());
         path = transform_.map(path);
-        switch (state.clipOperation()) {
+        switch (changed.clipOperation()) {
         case Qt::NoClip:
             clipEnabled_ = false;
             break;
@@ -201,7 +201,7 @@ void Engine::updateState(const QPaintEngineState& state)
     }
     // A state restored without a clip comes back as "clip enabled" with no clip operation.
     if (dirty & DirtyClipEnabled)
-        clipEnabled_ = state.isClipEnabled() && state.clipOperation() != Qt::NoClip;
+        clipEnabled_ = changed.isClipEnabled() && changed.clipOperation() != Qt::NoClip;
 }
 
 void Engine::point(QPointF p)

@@ -157,21 +157,21 @@ bool bindValues(const QList<ValueSlot>& valueSlots, const Parameterized& p, QLis
     for (int v = 0; v < p.taken.size(); ++v) {
         const ValueSlot& s = valueSlots[v];
         const QString& text = p.tokens[p.taken[v]].text;
-        Parameter p;
-        p.kind = s.kind;
+        Parameter bound;
+        bound.kind = s.kind;
         if (s.kind == Parameter::Integer) {
-            p.integer = text.toLongLong();
+            bound.integer = text.toLongLong();
         } else if (s.fit == ValueSlot::Date) {
             const QString iso = isoDate(text);
             if (iso.isEmpty())
                 return false;
-            p.text = iso.toUtf8();
+            bound.text = iso.toUtf8();
         } else if (s.fit == ValueSlot::Padded && text.size() < s.width) {
-            p.text = text.leftJustified(s.width, u' ').toUtf8();
+            bound.text = text.leftJustified(s.width, u' ').toUtf8();
         } else {
-            p.text = text.toUtf8();
+            bound.text = text.toUtf8();
         }
-        out.append(std::move(p));
+        out.append(std::move(bound));
     }
     return true;
 }

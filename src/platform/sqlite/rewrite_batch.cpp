@@ -32,7 +32,7 @@ const QSet<QString>& sessionValueOptions()
 class Splitter
 {
   public:
-    explicit Splitter(const Tokens& t) : t(t) {}
+    explicit Splitter(const Tokens& tokens) : t(tokens) {}
 
     QList<Statement> list(bool block)
     {

@@ -1,7 +1,6 @@
 // Finds and reads the schema scripts an empty embedded database is created from.
 #include "platform/sqlite/translator_schema.h"
 
-#include "platform/ado/connection.h"
 #include "platform/folders.h"
 
 #include <QCoreApplication>
@@ -43,36 +42,6 @@ QString schemaScript(const QString& database, QString* error)
     if (error)
         *error = QStringLiteral("schema script %1 not found").arg(file);
     return {};
-}
-
-bool createSchemaIfEmpty(ado::Connection& connection, QString* error)
-{
-    if (connection.engine() != ado::Engine::Embedded &&
-        connection.engine() != ado::Engine::EmbeddedOdbc)
-        return false;
-    try {
-        if (!connection.tableNames().isEmpty())
-            return false;
-        const QString script =
-            schemaScript(QFileInfo(connection.databaseFile()).completeBaseName(), error);
-        if (script.isEmpty())
-            return false;
-        // One transaction: a schema is created whole or not at all (a half-made one would pass
-        // for a database on the next start), and one commit instead of one per table.
-        connection.BeginTrans();
-        try {
-            connection.Execute(script);
-            connection.CommitTrans();
-        } catch (const ado::ComError&) {
-            connection.RollbackTrans();
-            throw;
-        }
-        return true;
-    } catch (const ado::ComError& e) {
-        if (error)
-            *error = e.Description();
-        return false;
-    }
 }
 
 } // namespace sqlite

@@ -1,13 +1,9 @@
 // The suite's schema scripts (db/schema.sql and the statistics database's own), in SQL Server's
-// dialect, that an empty embedded database is created from through the translator.
+// dialect, that an empty embedded database is created from through the translator
+// (ado::createSchemaIfEmpty runs them).
 #pragma once
 
 #include <QString>
-
-namespace ado
-{
-class Connection;
-}
 
 namespace sqlite
 {
@@ -19,11 +15,5 @@ namespace sqlite
 // program folder and of the executable's folder and its parent, then in the source tree. Empty,
 // with `error` naming the file, when none is found.
 QString schemaScript(const QString& database, QString* error = nullptr);
-
-// First start of an embedded database: when the connection's database holds no table, runs its
-// schema script (named after the database file) through the connection and so through the
-// translator. True when it created the schema; false when there was nothing to do or it failed,
-// with `error` naming the failure.
-bool createSchemaIfEmpty(ado::Connection& connection, QString* error = nullptr);
 
 } // namespace sqlite

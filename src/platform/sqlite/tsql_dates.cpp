@@ -176,8 +176,8 @@ static std::optional<QDateTime> parseOrdered(const QString& text, bool monthFirs
     const QString t = text.trimmed();
     if (std::optional<QDateTime> stored; readStored(t, stored))
         return stored;
-    if (std::optional<QDateTime> slashed; readSlashed(t, monthFirst, slashed))
-        return slashed;
+    if (std::optional<QDateTime> dated; readSlashed(t, monthFirst, dated))
+        return dated;
     int h, mi, s, ms;
     if (auto m = iso.match(t); m.hasMatch()) {
         if (!readTime(m.captured(4).trimmed(), h, mi, s, ms))
@@ -223,9 +223,9 @@ QString isoText(const QDateTime& value)
                                             : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     // Written by hand: the date stored with every value, without the locale's formatter.
     char16_t out[23];
-    const auto put = [&out](int at, int value, int width) {
-        for (int i = at + width - 1; i >= at; --i, value /= 10)
-            out[i] = char16_t(u'0' + value % 10);
+    const auto put = [&out](int at, int number, int width) {
+        for (int i = at + width - 1; i >= at; --i, number /= 10)
+            out[i] = char16_t(u'0' + number % 10);
     };
     put(0, d.year(), 4);
     out[4] = u'-';

@@ -3,14 +3,26 @@
 
 #include "core/utilidades/archivo_ini.h"
 
+#include "core/errores.h"
 #include "core/utilidades/codificacion.h"
 #include "platform/folders.h"
 #include "platform/lang/textfile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace session
 {
+
+namespace
+{
+// A failure of BASES.TXT itself (error 75, the language's path or file access error).
+core::ErrorDelSistema errorArchivo(const QString& texto)
+{
+    return core::ErrorDelSistema(
+        core::ErrorInfo{75, texto, QStringLiteral("BASES.TXT"), std::nullopt});
+}
+} // namespace
 
 QString rutaBases()
 {
@@ -60,7 +72,9 @@ std::vector<RegistroBase> leerBases()
         return registros;
     const auto lineas = lang::readLines(ruta);
     if (!lineas)
-        throw std::runtime_error("BASES.TXT cannot be read");
+        throw errorArchivo(QStringLiteral("No se puede leer el archivo de conexiones registradas "
+                                          "%1: no hay permiso para leerlo.")
+                               .arg(QDir::toNativeSeparators(ruta)));
     for (const QString& linea : *lineas) {
         if (auto r = leerRegistro(linea))
             registros.push_back(*r);
@@ -101,12 +115,18 @@ void RegistrarBaseEnArchivo(const QString& nombre, const QString& base, const QS
     if (QFileInfo::exists(ruta)) {
         auto leidas = lang::readLines(ruta);
         if (!leidas)
-            throw std::runtime_error("BASES.TXT cannot be read");
+            throw errorArchivo(QStringLiteral("No se puede leer el archivo de conexiones "
+                                              "registradas %1: no hay permiso para leerlo.")
+                                   .arg(QDir::toNativeSeparators(ruta)));
         lineas = *leidas;
     }
     lineas << campos.join(u',');
-    if (!lang::writeLines(ruta, lineas))
-        throw std::runtime_error("BASES.TXT cannot be written");
+    // The records hold logins and encoded passwords: owner only.
+    if (!lang::writeLines(ruta, lineas, lang::TextEncoding::Windows1252, platform::kPrivateFile))
+        throw errorArchivo(QStringLiteral("No se puede grabar el archivo de conexiones "
+                                          "registradas %1: la carpeta del programa es de solo "
+                                          "lectura o el disco está lleno.")
+                               .arg(QDir::toNativeSeparators(ruta)));
 }
 
 } // namespace session

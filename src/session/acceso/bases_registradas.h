@@ -41,9 +41,10 @@ class ValorNoAlmacenable : public std::invalid_argument
 };
 
 // Appends one record (each field trimmed, the password encoded; with `oracle` the server gets
-// "#" first), rewriting the file atomically. Throws ValorNoAlmacenable, core::ErrorArchivoIni for
-// a character Windows-1252 cannot hold, std::runtime_error when
-// the file cannot be written, core::ErrorCodificacion when the password cannot be encoded.
+// "#" first), rewriting the file atomically and owner-only. Throws ValorNoAlmacenable,
+// core::ErrorArchivoIni for a character Windows-1252 cannot hold, core::ErrorDelSistema (75)
+// when the file cannot be read or written, core::ErrorCodificacion when the password cannot be
+// encoded.
 void RegistrarBaseEnArchivo(const QString& nombre, const QString& base, const QString& usuario,
                             const QString& password, const QString& servidor, bool oracle);
 

@@ -3,12 +3,15 @@
 // the desktop launcher.
 #include "session/acceso/frm_acceso.h"
 
+#include "core/traduccion_errores.h"
+
 #include "core/utilidades/archivo_ini.h"
 
 #include "core/errores.h"
 #include "core/sesion.h"
 #include "core/utilidades/codificacion.h"
 #include "core/utilidades/globales.h"
+#include "platform/error_log.h"
 #include "platform/folders.h"
 #include "platform/install_settings.h"
 #include "platform/ui/dialogs.h"
@@ -255,12 +258,9 @@ void frmAcceso::llenarlist()
                     lstBases->addItem(r.nombre);
             }
             break;
-        } catch (const std::runtime_error& e) {
-            core::ErrorInfo info;
-            info.number = 75;
-            info.description = QString::fromLocal8Bit(e.what());
-            if (core::InformarError(info, core::kBotonesError, QStringLiteral("FormLoad")) !=
-                ui::vbRetry)
+        } catch (const std::exception&) {
+            if (core::InformarError(core::errorDeExcepcion(), core::kBotonesError,
+                                    QStringLiteral("FormLoad")) != ui::vbRetry)
                 return;
         }
     }
@@ -280,11 +280,12 @@ void frmAcceso::DatosBase(const QString& nombre)
                 return;
             }
         }
-    } catch (const std::runtime_error& e) {
-        core::ErrorInfo info;
-        info.number = 75;
-        info.description = QString::fromLocal8Bit(e.what());
-        core::InformarError(info, core::kBotonesError, QStringLiteral("DatosBase"));
+    } catch (const core::ErrorCodificacion&) {
+        // The record's password cannot be read with this installation's key: the key is named.
+        core::avisarError(core::errorDeExcepcion(), QStringLiteral("DatosBase"));
+    } catch (const std::exception&) {
+        core::InformarError(core::errorDeExcepcion(), core::kBotonesError,
+                            QStringLiteral("DatosBase"));
     }
 }
 
@@ -431,10 +432,10 @@ void frmAcceso::registrar()
         RegistrarBaseEnArchivo(nombre, base, login.usuario, login.password, servidor, false);
     } catch (const core::ErrorArchivoIni& e) {
         ui::MsgBox(e.mensaje(), ui::vbInformation, e.titulo());
-    } catch (const std::exception& e) {
-        ui::MsgBox(QStringLiteral("SQL Server start failed.  ") + QChar(13) +
-                       QStringLiteral("SQL-DMO error:  75 ") + QString::fromLocal8Bit(e.what()),
-                   ui::vbOKOnly);
+    } catch (const std::exception&) {
+        // The record could not be written (the key file, a read-only folder): the cause is told,
+        // not a server's start.
+        core::avisarError(core::errorDeExcepcion(), QStringLiteral("Registrar"), ui::vbOKOnly);
     }
 
     const QString odbc = platform::programFile(QStringLiteral("ODBC.exe"));
@@ -471,8 +472,12 @@ void frmAcceso::crearAccesoDirecto()
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly) || archivo.write(entrada.toUtf8()) < 0 ||
         !archivo.commit()) {
-        ui::MsgBox(QStringLiteral("Se ha producido un error: ") + archivo.errorString(),
-                   ui::vbCritical, QStringLiteral("Error"));
+        const QString mensaje = QStringLiteral("Se ha producido un error: ") +
+                                platform::mensajeFallaArchivo(
+                                    QStringLiteral("no se pudo grabar el acceso directo ") + ruta,
+                                    archivo.errorString());
+        ui::MsgBox(mensaje, ui::vbCritical, QStringLiteral("Error"));
+        platform::writeErrorLog(QStringLiteral("DescargarImagen"), mensaje, archivo.errorString());
         return;
     }
     QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner |

@@ -2,10 +2,13 @@
 // for the system event log) and to an exclamation box titled "Error in clsMW.<routine>".
 #include "session/controls/cls_mw.h"
 
+#include "core/errores.h"
+
 #include "platform/ui/dialogs.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QThread>
 #include <QWheelEvent>
@@ -350,11 +353,45 @@ bool clsMW::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+namespace
+{
+// The class's own texts (kept for the event log and DMERR.LOG) as the operator reads them.
+QString enCastellano(const QString& message)
+{
+    static const struct {
+        const char* ingles;
+        const char* castellano;
+    } textos[] = {
+        {"Invalid window handle", "El control no es una ventana válida"},
+        {"Window handle belongs to another process", "La ventana pertenece a otro proceso"},
+        {"Window handle is already subclassed",
+         "La ventana ya tiene conectado el manejo de la rueda del mouse"},
+        {"Message table overflow", "La tabla de mensajes de la ventana está llena"},
+        {"Invalid Parameter count", "La cantidad de parámetros no es válida"},
+        {"Callback address not found", "No se encuentra la dirección de la función de retorno"},
+        {"VirtualAlloc failed", "No se pudo reservar memoria para la función de retorno"},
+    };
+    for (const auto& t : textos)
+        if (message.startsWith(QLatin1String(t.ingles)))
+            return QString::fromUtf8(t.castellano);
+    static const QRegularExpression mensaje(QStringLiteral("^Message (&H[0-9A-F]+) not found"));
+    if (const auto m = mensaje.match(message); m.hasMatch())
+        return QStringLiteral("El mensaje %1 no está en la tabla de la ventana").arg(m.captured(1));
+    static const QRegularExpression tipo(QStringLiteral("^Thunk type for ID of (\\d+)"));
+    if (const auto m = tipo.match(message); m.hasMatch())
+        return QStringLiteral("No existe el tipo de enlace del identificador %1")
+            .arg(m.captured(1));
+    return QStringLiteral("Error interno del manejo de la rueda del mouse");
+}
+} // namespace
+
 void clsMW::zReportError(const QString& routine, const QString& message) const
 {
     const QString where = QStringLiteral("clsMW.") + routine;
     qWarning().noquote() << where + QStringLiteral(": ") + message;
-    ui::MsgBox(message + QLatin1Char('.'), ui::vbExclamation, QStringLiteral("Error in ") + where);
+    const QString texto = enCastellano(message) + QLatin1Char('.');
+    ui::MsgBox(texto, ui::vbExclamation, QStringLiteral("Error en ") + where);
+    core::escribirLog(core::rutaLogPrograma(), where, texto, ui::vbOK, message);
 }
 
 // One wheel notch is one scroll line, down when the wheel turns toward the user. The widget's

@@ -5,8 +5,9 @@
 #include "core/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
+#include "core/step_runner.h"
+#include "platform/ado/embedded_schema.h"
 #include "platform/lang/lang.h"
-#include "platform/sqlite/translator_schema.h"
 #include "session/acceso/credenciales.h"
 #include "session/inicio/linea_comandos.h"
 
@@ -25,14 +26,13 @@ constexpr qint16 kTimeOutPorDefecto = 90;
 // configuration table the first time it is opened.
 void crearBaseEmbebida(const QString& textoConexion)
 {
-    try {
+    // A failure is left to the open that follows, which fails in silence.
+    core::pasoSilencioso(QStringLiteral("AbrirBaseEstadisticas"), [&] {
         ado::Connection cn;
         cn.setCreateDatabase(true);
         cn.Open(textoConexion);
-        sqlite::createSchemaIfEmpty(cn);
-    } catch (const ado::ComError&) {
-        // Left to the open that follows, which fails in silence.
-    }
+        ado::createSchemaIfEmpty(cn);
+    });
 }
 
 // The number at the start of the text; 0 when there is none; nothing when it does not fit.
@@ -50,12 +50,9 @@ void AbrirBaseEstadisticas()
     qint16& timeOut = core::sesion().gTimeOut;
     timeOut = kTimeOutPorDefecto;
     core::DB_Dll& db = core::gDBEstadisticas();
-    if (db.gOpenFlag) {
-        try {
-            db.gCnn.Close();
-        } catch (const ado::ComError&) {
-        }
-    }
+    const core::PasosSilenciosos paso;
+    if (db.gOpenFlag)
+        paso([&] { db.gCnn.Close(); });
     const Credencial login = loginEstadisticas();
     db.gProveedor = core::DB_Dll::pSQLOLEDB();
     db.gServidor = core::gDB().gServidor;
@@ -67,10 +64,7 @@ void AbrirBaseEstadisticas()
 
     db.OpenServerADODB(false, 3, QString(), true, false);
     if (db.gOpenFlag) {
-        try {
-            db.gCnn.setDefaultDatabase(kBaseEstadisticas);
-        } catch (const ado::ComError&) {
-        }
+        paso([&] { db.gCnn.setDefaultDatabase(kBaseEstadisticas); });
         if (const auto leido = tiempoDe(core::CfgDM(QStringLiteral("TimeOut"))))
             timeOut = *leido;
         if (timeOut == 0)

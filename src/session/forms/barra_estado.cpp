@@ -4,9 +4,9 @@
 
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
+#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "platform/lang/lang.h"
-#include "session/paso.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -111,30 +111,31 @@ void CargarBarraEstado(QStatusBar* sb, const QString& msg)
         return;
     core::Sesion& s = core::sesion();
     core::DB_Dll& db = core::gDB();
-    paso([&] { ponerTexto(sb, QStringLiteral("MENSAJE"), msg); });
+    core::pasoSilencioso([&] { ponerTexto(sb, QStringLiteral("MENSAJE"), msg); });
     const QLabel* servidor = panel(sb, QStringLiteral("SERVER"));
     if (servidor && !servidor->text().isEmpty())
         return;
-    paso([&] { repartirAnchos(sb); });
-    paso([&] { ponerTexto(sb, QStringLiteral("SERVER"), QStringLiteral("Srv: ") + db.gServidor); });
-    paso([&] {
+    core::pasoSilencioso([&] { repartirAnchos(sb); });
+    core::pasoSilencioso(
+        [&] { ponerTexto(sb, QStringLiteral("SERVER"), QStringLiteral("Srv: ") + db.gServidor); });
+    core::pasoSilencioso([&] {
         ponerTexto(sb, QStringLiteral("USUARIO"),
                    QStringLiteral("Uid: ") +
                        (s.gUsuarioSesion.isEmpty() ? db.gUsuario : s.gUsuarioSesion));
     });
-    paso([&] {
+    core::pasoSilencioso([&] {
         ponerTexto(sb, QStringLiteral("BASEDEDATOS"), QStringLiteral("Db: ") + db.gDBName);
         copiarATooltip(sb, QStringLiteral("BASEDEDATOS"));
     });
     if (s.gCaja.isEmpty())
         s.gCaja = QStringLiteral("1");
-    paso([&] { asegurarCaja(s.gCaja); });
-    paso([&] {
+    core::pasoSilencioso([&] { asegurarCaja(s.gCaja); });
+    core::pasoSilencioso([&] {
         ponerTexto(sb, QStringLiteral("CAJA"),
                    s.gCaja + QLatin1Char(' ') +
                        lang::textOf(descripcionCaja(QStringLiteral("V_TA_Cajas"), s.gCaja)));
     });
-    paso([&] { ponerTexto(sb, QStringLiteral("VERSION"), textoVersion()); });
+    core::pasoSilencioso([&] { ponerTexto(sb, QStringLiteral("VERSION"), textoVersion()); });
     for (const QString& clave :
          {QStringLiteral("SERVER"), QStringLiteral("USUARIO"), QStringLiteral("CAJA")})
         copiarATooltip(sb, clave);

@@ -3,9 +3,9 @@
 #include "session/forms/inicializa_formulario.h"
 
 #include "core/sesion.h"
+#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "platform/folders.h"
-#include "session/paso.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,8 +72,8 @@ void InicializaFormulario(QWidget* frm)
 {
     if (!frm)
         return;
-    paso([&] { frm->setWindowIcon(iconoPrograma()); });
-    paso([&] {
+    core::pasoSilencioso([&] { frm->setWindowIcon(iconoPrograma()); });
+    core::pasoSilencioso([&] {
         if (!frm->windowIcon().isNull())
             return;
         const QString archivo = platform::findFileNoCase(QDir::currentPath(), kArchivoIcono);
@@ -82,14 +82,14 @@ void InicializaFormulario(QWidget* frm)
     });
     if (nombreClase(frm).compare(QStringLiteral("FRMMDI"), Qt::CaseInsensitive) == 0)
         return;
-    paso([&] { core::gSistema().AjustarVentana(frm); });
+    core::pasoSilencioso([&] { core::gSistema().AjustarVentana(frm); });
     for (const char* barra : {"UtilDal1", "TBarRep1", "Util0011"}) {
-        paso([&] {
+        core::pasoSilencioso([&] {
             if (QObject* control = frm->findChild<QObject*>(QString::fromLatin1(barra)))
                 control->setProperty("StyleBar", core::sesion().gStyleBar);
         });
     }
-    paso([] { QCoreApplication::processEvents(); });
+    core::pasoSilencioso([] { QCoreApplication::processEvents(); });
 }
 
 } // namespace session

@@ -2,6 +2,8 @@
 // conversion, each step passed over when it fails.
 #include "session/inicio/cargar_configuracion.h"
 
+#include "core/step_runner.h"
+
 #include "core/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
@@ -70,18 +72,12 @@ qint16 enteroEstricto(const QString& v)
     return lang::CInt(n);
 }
 
-// Runs one step; a failing one leaves its values as they were.
-void paso(const std::function<void()>& p)
-{
-    try {
-        p();
-    } catch (const std::exception&) {
-    }
-}
-
 // The session user's own options: business unit, pro-forma invoices and price classes.
 void leerUsuario(core::Sesion& s)
 {
+    // Each step runs even when the one before it failed; a failing one leaves its values as they
+    // were (and its failure in DMERR.LOG).
+    const core::PasosSilenciosos paso;
     core::DB_Dll& db = core::gDB();
     ado::Recordset rs;
     paso([&] {
@@ -111,6 +107,7 @@ void leerUsuario(core::Sesion& s)
 
 void CargarConfiguracion(const QString& /*Carpeta*/)
 {
+    const core::PasosSilenciosos paso;
     core::Sesion& s = core::sesion();
     s.gTablaConfig = QStringLiteral("ta_configuracion");
     paso(

@@ -6,6 +6,7 @@
 #include "core/datos/db_dll.h"
 #include "core/sentencias/registros.h"
 #include "core/sesion.h"
+#include "core/step_runner.h"
 #include "core/utilidades/codificacion.h"
 #include "core/utilidades/globales.h"
 #include "platform/folders.h"
@@ -69,17 +70,6 @@ bool igual(const QString& a, const QString& b)
 struct ErrorInicio {
     core::ErrorInfo info;
 };
-
-core::ErrorInfo infoDe(const std::exception& e)
-{
-    if (const auto* com = dynamic_cast<const ado::ComError*>(&e))
-        return core::infoError(com->error());
-    core::ErrorInfo info;
-    info.number = 1;
-    info.description = QString::fromUtf8(e.what());
-    info.source = kRutina;
-    return info;
-}
 
 // The program's own command line: its arguments after the program's name.
 QString lineaPropia()
@@ -212,10 +202,7 @@ bool Inicio::conectar(bool pedirDatos)
     if (!db.gOpenFlag)
         return false;
     AbrirBaseEstadisticas();
-    try {
-        db.gCnn.setCommandTimeout(core::sesion().gTimeOut);
-    } catch (const ado::ComError&) {
-    }
+    core::pasoSilencioso(kRutina, [&] { db.gCnn.setCommandTimeout(core::sesion().gTimeOut); });
     return true;
 }
 
@@ -250,16 +237,14 @@ void Inicio::traspaso()
         QStringLiteral("SELECT TOP 1 Password FROM TA_USUARIOS with(nolock) WHERE Nombre = ") +
         core::SQLValue(s.gUsuarioSesion, core::kLiteralTexto);
     db.AbrirRecordset(sql, rs);
-    // A stored password that cannot be decoded leaves the marker: the check refuses it and the
-    // sign-in window follows.
-    if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
-        try {
-            s.gPasswordSesion = core::gFunciones().Decodificar(
-                lang::textOf(rs.Fields(QStringLiteral("Password")).Value()));
-        } catch (const core::ErrorCodificacion&) {
-        }
-    }
+    QString guardada;
+    if (rs.State() == ado::adStateOpen && !rs.EOF_())
+        guardada = lang::textOf(rs.Fields(QStringLiteral("Password")).Value());
     db.CierraRecordset(rs);
+    // A stored password that cannot be decoded is a fault of the key file (or of the row), told
+    // as such by the start-up: never a wrong password.
+    if (!guardada.isEmpty())
+        s.gPasswordSesion = core::gFunciones().Decodificar(guardada);
 }
 
 // The user check and, when it refuses, the sign-in attempts. False when the program ends.
@@ -361,10 +346,16 @@ ResultadoInicio Inicio::correr()
         gDisplay().CartelCerrar();
         core::reportarError(e.info, ui::vbCritical, kRutina, core::kSufijoInformarError,
                             core::rutaLogTratamientoErrores(db.gLogErr), true);
-    } catch (const std::exception& e) {
+    } catch (const core::ErrorCodificacion&) {
+        // The key file: no user can sign in until it is put right. Told by its path, with no
+        // sign-in attempts counted and no failed sign-in recorded.
         gDisplay().CartelCerrar();
-        core::reportarError(infoDe(e), ui::vbCritical, kRutina, core::kSufijoInformarError,
-                            core::rutaLogTratamientoErrores(db.gLogErr), true);
+        core::avisarError(core::errorDeExcepcion(), kRutina);
+    } catch (const std::exception&) {
+        gDisplay().CartelCerrar();
+        core::reportarError(core::errorDeExcepcion(), ui::vbCritical, kRutina,
+                            core::kSufijoInformarError, core::rutaLogTratamientoErrores(db.gLogErr),
+                            true);
     }
     ui::endProgram(1);
     return ResultadoInicio::Terminar;

@@ -11,7 +11,11 @@
 #include "core/utilidades/globales.h"
 #include "platform/lang/lang.h"
 
+#include "core/step_runner.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QTimer>
 
 namespace session
 {
@@ -41,13 +45,51 @@ QString enCodigos(const QStringList& codigos)
     return literales.join(QStringLiteral(", "));
 }
 
+constexpr int kIntentosRegistro = 120;
+
+// The usage row kept from the database by another station's lock, written again every few
+// seconds (the installation's lock wait) without asking, until it is written, another error
+// stops it, or a number of attempts have passed. Never inside a transaction of the program.
+void reintentarRegistro(QStringList sentencias, int intento)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || intento > kIntentosRegistro) {
+        core::escribirLog(core::rutaLogPrograma(), QStringLiteral("RegistrarControlAcceso"),
+                          QStringLiteral("No se pudo registrar el ingreso en Control_Acceso: la "
+                                         "base de datos siguió ocupada."),
+                          0, QString());
+        return;
+    }
+    QTimer::singleShot(ado::busyWaitSeconds() * 1000, app, [sentencias, intento] {
+        core::DB_Dll& db = core::gDB();
+        if (!db.gOpenFlag || db.gCnn.State() != ado::adStateOpen)
+            return;
+        if (db.gCnn.isInTransaction()) {
+            reintentarRegistro(sentencias, intento + 1);
+            return;
+        }
+        bool error = false;
+        qint32 nativo = 0;
+        QString script;
+        QString textoError;
+        {
+            core::SinPreguntarOcupada sinPreguntar(db);
+            core::GActualizarDatoScript(sentencias, error, nativo, false, false, script, textoError,
+                                        false);
+        }
+        if (error && (nativo == ado::kLockTimeout || nativo == ado::kDeadlockVictim))
+            reintentarRegistro(sentencias, intento + 1);
+    });
+}
+
 // The user's task for the program: the menu entry granted to the user that runs it.
 QString tareaDelUsuario(const QString& programa)
 {
     core::DB_Dll& db = core::gDB();
     QString tarea;
     ado::Recordset rs;
-    try {
+    const core::PasosSilenciosos paso;
+    paso([&] {
         QString sql =
             QStringLiteral(
                 "SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre "
@@ -61,12 +103,8 @@ QString tareaDelUsuario(const QString& programa)
         } else if (igual(db.gUsuario, db.gDBName) || igual(db.gUsuario, kUsuarioSupervisor)) {
             tarea = core::nombreProceso();
         }
-    } catch (const std::exception&) {
-    }
-    try {
-        db.CierraRecordset(rs);
-    } catch (const std::exception&) {
-    }
+    });
+    paso([&] { db.CierraRecordset(rs); });
     return tarea;
 }
 } // namespace
@@ -111,13 +149,10 @@ bool ValidaUsuario(const QString& Usuario, const QString& Clave)
     core::sesion().gUsuarioSesion = Usuario;
     const QString guardada = lang::textOf(rs.Fields(QStringLiteral("Password")).Value());
     db.CierraRecordset(rs);
-    // A stored password that cannot be decoded (another installation's key, a changed row)
-    // matches nothing typed: the sign-in is refused, not the program ended.
-    try {
-        return igual(Clave, core::gFunciones().Decodificar(guardada));
-    } catch (const core::ErrorCodificacion&) {
-        return false;
-    }
+    // A stored password that cannot be decoded (a missing, emptied or replaced key file, a
+    // changed row) is no wrong password: core::ErrorCodificacion reaches the start-up, which
+    // names the cause instead of refusing the user.
+    return igual(Clave, core::gFunciones().Decodificar(guardada));
 }
 
 void RegistrarControlAcceso(const QString& Proceso)
@@ -144,7 +179,7 @@ void RegistrarControlAcceso(const QString& Proceso)
 
     // A list of its own: the pairs another routine is collecting stay untouched, and the
     // session's user is handed over as a copy, so building the row never changes it.
-    try {
+    core::pasoSilencioso(QStringLiteral("RegistrarControlAcceso"), [&] {
         core::ParesCampos pares;
         const QString tipo = core::kLiteralTexto;
         const QString ingreso = textoIngreso(QDateTime::currentDateTime());
@@ -165,8 +200,11 @@ void RegistrarControlAcceso(const QString& Proceso)
         QString textoError;
         core::GActualizarDatoScript(sentencias, error, nativo, false, false, script, textoError,
                                     true);
-    } catch (const std::exception&) {
-    }
+        // The operator gave up waiting for another station's lock: the start is still recorded,
+        // a little later, without asking again.
+        if (error && (nativo == ado::kLockTimeout || nativo == ado::kDeadlockVictim))
+            reintentarRegistro(sentencias, 1);
+    });
 }
 
 } // namespace session

@@ -3,10 +3,10 @@
 #include "session/skin/aplicar_skin.h"
 
 #include "core/datos/db_dll.h"
+#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "platform/folders.h"
 #include "platform/lang/lang.h"
-#include "session/paso.h"
 #include "session/skin/skin_framework.h"
 
 #include <QWidget>
@@ -44,7 +44,7 @@ QString seccionSkin(const QString& usuarioWindows, const QString& nombreBase)
 
 void AplicarSkin(QWidget* frm)
 {
-    paso([] {
+    core::pasoSilencioso([] {
         const QString seccion = seccionSkin(core::gSistema().UsuarioWindows(), core::gDB().gDBName);
         const QString valor = core::gIni().LeerValor(QStringLiteral("qv710ap.ini"), seccion,
                                                      QStringLiteral("Styles"), QStringLiteral("4"));
@@ -54,13 +54,13 @@ void AplicarSkin(QWidget* frm)
         frm ? frm->findChild<SkinFramework*>(QStringLiteral("SkinFramework1")) : nullptr;
     if (!skin)
         return;
-    paso([&] {
+    core::pasoSilencioso([&] {
         const EstiloSkin estilo = estiloDeSkin(gEstiloSkin());
         skin->LoadSkin(core::gFunciones().BarraFinal(platform::programFolder()) + estilo.ruta,
                        estilo.configuracion);
     });
-    paso([&] { skin->ApplyWindow(frm); });
-    paso([&] { skin->setApplyOptions(skin->ApplyOptions() | 1); });
+    core::pasoSilencioso([&] { skin->ApplyWindow(frm); });
+    core::pasoSilencioso([&] { skin->setApplyOptions(skin->ApplyOptions() | 1); });
 }
 
 } // namespace session

@@ -137,12 +137,15 @@ TEST_F(ListaSentencias, ErrorTextHoldsEveryErrorButTheLast)
 {
     ado::Errors lista;
     lista.Add({ado::adErrIntegrity, 2627, "23000", "Violation of PRIMARY KEY", "x"});
-    EXPECT_EQ(textoErroresScript(lista), "2627 : Violation of PRIMARY KEY\r\n");
+    // Each line in Spanish: the engine's own words are for the log.
+    const QString clave =
+        QStringLiteral("2627 : Ya existe en la base de datos un registro con la misma clave.\r\n");
+    EXPECT_EQ(textoErroresScript(lista), clave);
     lista.Add({ado::adErrIntegrity, 3621, "01000", "The statement has been terminated.", "x"});
-    EXPECT_EQ(textoErroresScript(lista), "2627 : Violation of PRIMARY KEY\r\n");
+    EXPECT_EQ(textoErroresScript(lista), clave);
     lista.Add({ado::adErrCommand, 102, "42000", "Incorrect syntax", "x"});
-    EXPECT_EQ(textoErroresScript(lista), "2627 : Violation of PRIMARY KEY\r\n3621 : The "
-                                         "statement has been terminated.\r\n");
+    EXPECT_EQ(textoErroresScript(lista),
+              clave + QStringLiteral("3621 : La base de datos informó el error 3621.\r\n"));
 }
 
 TEST_F(ListaSentencias, LostLinkMidListLeavesNothingWritten)
@@ -184,7 +187,7 @@ TEST_F(ListaSentencias, CommitThatFailsIsAnErrorLikeAnyStatement)
 
 TEST_F(ListaSentencias, ListTooLongForItsIndexGoesToTheErrorBox)
 {
-    testsupport::dialogs().answer(ui::vbAbort, "Overflow");
+    testsupport::dialogs().answer(ui::vbAbort, "Desbordamiento");
     QStringList lista(32769, QString());
     lista[0] = caja("   1", "Una");
     const Salida s = correr(lista);
@@ -228,7 +231,7 @@ TEST_F(Guarda, RollbackOnLeavingKeepsTheErrorsTheCallerReads)
         db().gCnn.Errors().Add({ado::adErrCommand, 102, "42000", "previo", "x"});
     }
     ASSERT_EQ(db().gCnn.Errors().Count(), 1);
-    EXPECT_EQ(db().gCnn.Errors().Item(0).Description, "previo");
+    EXPECT_EQ(db().gCnn.Errors().Item(0).Original, "previo");
 }
 
 TEST_F(Guarda, CommitKeepsTheRowsAndAnOuterTransaction)
@@ -299,7 +302,7 @@ TEST_F(ErroresActualizacion, OtherErrorsGoToTheCommonBox)
 {
     const ErrorInfo otro{91, "Object variable not set", "x", {}};
     for (int respuesta : {ui::vbRetry, ui::vbIgnore, ui::vbAbort}) {
-        testsupport::dialogs().answer(respuesta, "Object variable not set");
+        testsupport::dialogs().answer(respuesta, "Falta un objeto que debía estar creado.");
         EXPECT_EQ(ErrorActualizarDatos(otro, "C"), respuesta);
         EXPECT_TRUE(vistos().last().title.contains("Actualizar Datos"));
     }

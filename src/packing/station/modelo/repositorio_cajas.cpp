@@ -5,6 +5,7 @@
 #include "core/datos/db_dll.h"
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/sesion.h"
+#include "core/traduccion_errores.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/box_confirmation.h"
 #include "packing/station/modelo/repositorio.h"
@@ -403,10 +404,8 @@ std::optional<QString> Repositorio::reescribirPedido(qint32 pedido, const QList<
         }
         transaccion.confirmar();
         return primerError();
-    } catch (const ado::ComError& e) {
-        return e.error().Description;
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+    } catch (const std::exception&) {
+        return core::errorDeExcepcion().description;
     }
 }
 

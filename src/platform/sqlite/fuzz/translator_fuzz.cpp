@@ -1,7 +1,7 @@
 // libFuzzer target of the SQL Server → SQLite translator: any text must come back as a batch of
 // steps or as an error that names the problem, and must never crash, hang or read freed memory.
 // The column look-up knows two tables, so the rewrites that depend on declared types run too.
-// Run: translator_fuzz CORPUS_DIR src/platform/fuzz/seeds/translator
+// Run: translator_fuzz CORPUS_DIR src/platform/sqlite/fuzz/seeds
 #include "platform/sqlite/batch.h"
 #include "platform/sqlite/translator_columns.h"
 

@@ -1,0 +1,358 @@
+// The translation of exceptions and provider errors into Spanish descriptions and causes, and the
+// record of what the operator has already been told.
+#include "core/traduccion_errores.h"
+
+#include "core/datos/texto_sql.h"
+#include "core/utilidades/archivo_ini.h"
+#include "core/utilidades/codificacion.h"
+#include "platform/ado/error_map.h"
+#include "platform/grid/flex_grid.h"
+#include "platform/lang/lang.h"
+#include "platform/serial/mscomm.h"
+
+#include <QDir>
+#include <set>
+
+namespace core
+{
+
+namespace
+{
+
+constexpr qint32 kDesbordamiento = 6;
+constexpr qint32 kArgumentoNoValido = 5;
+
+// The language's run-time errors: their Spanish text, and the English stock text(s) the
+// platform and older code raise them with.
+struct ErrorDelLenguaje {
+    qint32 numero;
+    const char* texto;
+    std::initializer_list<const char*> ingles;
+};
+
+const ErrorDelLenguaje kErroresDelLenguaje[] = {
+    {5,
+     "Se llamó a un procedimiento con un argumento no válido.",
+     {"Invalid procedure call or argument", "Invalid procedure call"}},
+    {6, "Desbordamiento: un número es demasiado grande para el campo donde va.", {"Overflow"}},
+    {7, "Memoria insuficiente.", {"Out of memory"}},
+    {9, "Se pidió un elemento que está fuera del rango de la lista.", {"Subscript out of range"}},
+    {11, "División por cero.", {"Division by zero"}},
+    {13,
+     "Un valor no es del tipo esperado (letras donde van números, o una fecha mal escrita).",
+     {"Type mismatch"}},
+    {52, "El nombre o el número del archivo no es válido.", {"Bad file name or number"}},
+    {53, "No se encuentra el archivo.", {"File not found"}},
+    {55, "El archivo ya está abierto.", {"File already open"}},
+    {57, "Error de lectura o escritura en el dispositivo.", {"Device I/O error"}},
+    {61, "El disco está lleno.", {"Disk full"}},
+    {62, "Se leyó más allá del final del archivo.", {"Input past end of file"}},
+    {70, "Permiso denegado.", {"Permission denied"}},
+    {75, "No se puede acceder a la ruta o al archivo.", {"Path/File access error"}},
+    {76, "No se encuentra la ruta.", {"Path not found"}},
+    {91, "Falta un objeto que debía estar creado.", {"Object variable"}},
+    {94, "Un valor vacío (Null) no se puede usar aquí.", {"Invalid use of Null"}},
+    {380, "El valor de la propiedad no es válido.", {"Invalid property value"}},
+    {481, "La imagen no es válida.", {"Invalid picture"}},
+    {35600, "Índice fuera de los límites.", {"Index out of bounds"}},
+    {35601, "No se encuentra el elemento.", {"Element not found"}},
+    {35602, "La clave ya está en la colección: un código repetido.", {"Key is not unique"}},
+};
+
+const ErrorDelLenguaje* delLenguaje(qint32 numero)
+{
+    for (const ErrorDelLenguaje& e : kErroresDelLenguaje)
+        if (e.numero == numero)
+            return &e;
+    return nullptr;
+}
+
+// Whether the text is one of the platform's stock English texts (or begins with one, as
+// "Type mismatch: \"x\"" does).
+bool esTextoDeFabrica(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    for (const ErrorDelLenguaje& e : kErroresDelLenguaje)
+        for (const char* ingles : e.ingles)
+            if (t.startsWith(QLatin1String(ingles), Qt::CaseInsensitive))
+                return true;
+    return false;
+}
+
+// ADO's own numbers: 3000 to 3800 and the provider's HRESULTs.
+bool esNumeroAdo(qint32 numero)
+{
+    return (numero >= 3000 && numero <= 3800) || numero < -2000000000;
+}
+
+// ADO's stock English texts, as code that raises ADO's numbers itself writes them.
+bool esTextoDeAdo(const QString& texto)
+{
+    static const char* const textos[] = {
+        "Operation is not allowed",   "The connection cannot be used",
+        "Operation is not supported", "Either BOF or EOF is True",
+        "Current Recordset does not", "Item cannot be found in the collection",
+        "Application uses a value",   "Arguments are of the wrong type",
+        "Row cannot be located",      "No transaction is active",
+        "Object or provider is not",  "General network error"};
+    const QString t = texto.trimmed();
+    for (const char* ingles : textos)
+        if (t.startsWith(QLatin1String(ingles), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString rutaClave()
+{
+    return QDir::toNativeSeparators(rutaClaveCodificacion());
+}
+
+ErrorInfo errorDeClave(const ErrorCodificacion& e)
+{
+    const QString ruta = rutaClave();
+    const QString consejo = QStringLiteral(
+        "\r\n\r\nSin esa clave no se pueden leer las contraseñas guardadas: ningún usuario puede "
+        "iniciar sesión. Restaure el archivo de la clave de esta instalación desde su copia de "
+        "seguridad o consulte al administrador de sistemas.");
+    ErrorInfo info;
+    info.source = QStringLiteral("Clave de codificación");
+    info.original = QString::fromUtf8(e.what());
+    switch (e.causa()) {
+    case ErrorCodificacion::Causa::FaltaClave:
+        info.number = kErrorClaveFalta;
+        info.description =
+            QStringLiteral("Falta el archivo de la clave de codificación de la instalación:\r\n") +
+            ruta + consejo;
+        break;
+    case ErrorCodificacion::Causa::ClaveIlegible:
+        info.number = kErrorClaveIlegible;
+        info.description = QStringLiteral("El archivo de la clave de codificación de la "
+                                          "instalación está vacío, incompleto o no se puede "
+                                          "leer:\r\n") +
+                           ruta + consejo;
+        break;
+    case ErrorCodificacion::Causa::ClaveNoCorresponde:
+        info.number = kErrorClaveNoCorresponde;
+        info.description =
+            QStringLiteral("La clave de codificación de la instalación no corresponde a los datos "
+                           "guardados:\r\n") +
+            ruta +
+            QStringLiteral("\r\n\r\nEl archivo de la clave fue reemplazado por el de otra "
+                           "instalación, o el dato guardado fue cambiado. Restaure la clave de "
+                           "esta instalación desde su copia de seguridad o consulte al "
+                           "administrador de sistemas.");
+        break;
+    case ErrorCodificacion::Causa::TextoNoValido:
+        info.number = kErrorDatoNoCodificado;
+        info.description = QStringLiteral(
+            "Un dato guardado (una contraseña o un usuario) no está codificado con la clave de "
+            "la instalación: fue escrito sin codificar o fue cambiado. Consulte al administrador "
+            "de sistemas.");
+        break;
+    case ErrorCodificacion::Causa::Interno:
+        info.number = kArgumentoNoValido;
+        info.description = QStringLiteral("No se pudo codificar o decodificar el dato con la "
+                                          "clave de la instalación.");
+        break;
+    }
+    return info;
+}
+
+// The language's error `numero` in its Spanish words, with what the platform said kept apart.
+ErrorInfo conOriginal(qint32 numero, const QString& original, const QString& origen = QString())
+{
+    ErrorInfo info;
+    info.number = numero;
+    info.source = origen;
+    const ErrorDelLenguaje* d = delLenguaje(numero);
+    info.description = d ? QString::fromUtf8(d->texto) : QStringLiteral("Error %1.").arg(numero);
+    info.original = original.isEmpty() ? info.description : original;
+    return info;
+}
+
+// ---- What has been told ----
+
+std::set<Causa>& avisadas()
+{
+    static std::set<Causa> causas;
+    return causas;
+}
+
+} // namespace
+
+Causa causaDe(const ErrorInfo& e)
+{
+    if (e.nativeError) {
+        switch (*e.nativeError) {
+        case ado::kDiskFull:
+        case ado::kTransactionLogFull:
+        case 1101:
+            return Causa::DiscoLleno;
+        case ado::kReadOnlyDatabase:
+            return Causa::SoloLectura;
+        case ado::kCannotOpenDatabase:
+        case ado::kCannotOpenFile:
+        case 911:
+            return Causa::BaseNoEncontrada;
+        case ado::kNotADatabase:
+            return Causa::BaseDanada;
+        case ado::kTruncation:
+        case 2628:
+            return Causa::TextoLargo;
+        case ado::kLostLink:
+            return Causa::EnlacePerdido;
+        case ado::kLockTimeout:
+        case ado::kDeadlockVictim:
+            return Causa::BaseOcupada;
+        default:
+            break;
+        }
+    }
+    switch (e.number) {
+    case kErrorClaveFalta:
+        return Causa::ClaveFalta;
+    case kErrorClaveIlegible:
+        return Causa::ClaveIlegible;
+    case kErrorClaveNoCorresponde:
+        return Causa::ClaveNoCorresponde;
+    case kErrorDatoNoCodificado:
+        return Causa::DatoNoCodificado;
+    case kDesbordamiento:
+        return Causa::Desbordamiento;
+    case 61:
+        return Causa::DiscoLleno;
+    default:
+        return Causa::Otra;
+    }
+}
+
+QString tituloDe(Causa causa)
+{
+    switch (causa) {
+    case Causa::ClaveFalta:
+    case Causa::ClaveIlegible:
+    case Causa::ClaveNoCorresponde:
+    case Causa::DatoNoCodificado:
+        return QStringLiteral("Clave de codificación");
+    case Causa::DiscoLleno:
+        return QStringLiteral("Disco lleno");
+    case Causa::SoloLectura:
+        return QStringLiteral("Base de datos de solo lectura");
+    case Causa::BaseNoEncontrada:
+        return QStringLiteral("Base de datos no encontrada");
+    case Causa::BaseDanada:
+        return QStringLiteral("Base de datos dañada");
+    case Causa::TextoLargo:
+        return QStringLiteral("Texto demasiado largo");
+    case Causa::EnlacePerdido:
+        return QStringLiteral("Conexión perdida");
+    case Causa::BaseOcupada:
+        return QStringLiteral("Base de datos ocupada");
+    case Causa::Desbordamiento:
+        return QStringLiteral("Número demasiado grande");
+    case Causa::Otra:
+        break;
+    }
+    return QStringLiteral("Aviso al operador");
+}
+
+bool esPersistente(Causa causa)
+{
+    switch (causa) {
+    case Causa::DiscoLleno:
+    case Causa::SoloLectura:
+    case Causa::BaseDanada:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ErrorInfo traducido(ErrorInfo e)
+{
+    if (!e.original.isEmpty() || !e.isError())
+        return e;
+    if ((e.nativeError || esNumeroAdo(e.number)) &&
+        (e.description.trimmed().isEmpty() || esTextoDeAdo(e.description))) {
+        // A provider's error raised in ADO's own words, not through the data layer.
+        e.original = e.description;
+        e.description = ado::spanishDescription(e.number, e.nativeError.value_or(0), e.original);
+        return e;
+    }
+    if (e.nativeError || esNumeroAdo(e.number))
+        return e;
+    const ErrorDelLenguaje* delLeng = delLenguaje(e.number);
+    if (e.description.trimmed().isEmpty() || esTextoDeFabrica(e.description)) {
+        e.original = e.description;
+        e.description = delLeng ? QString::fromUtf8(delLeng->texto)
+                                : QStringLiteral("Error %1 del programa.").arg(e.number);
+        // A missing file names itself: the source carries its path.
+        if (e.number == 53 && !e.source.trimmed().isEmpty() &&
+            (e.source.contains(u'/') || e.source.contains(u'\\') || e.source.contains(u'.')))
+            e.description = QStringLiteral("No se encuentra el archivo %1.")
+                                .arg(QDir::toNativeSeparators(e.source.trimmed()));
+    }
+    return e;
+}
+
+ErrorInfo infoError(const ado::Error& e)
+{
+    const ado::Error d = ado::described(e);
+    ErrorInfo info;
+    info.number = qint32(d.Number);
+    info.description = d.Description;
+    info.source = d.Source;
+    if (d.NativeError != 0)
+        info.nativeError = qint32(d.NativeError);
+    // Kept even when it reads like the description: it marks the error as already described.
+    info.original = d.Original;
+    return info;
+}
+
+ErrorInfo errorDeExcepcion(std::exception_ptr ex)
+{
+    try {
+        std::rethrow_exception(ex);
+    } catch (const ado::ComError& e) {
+        return infoError(e.error());
+    } catch (const ErrorInfo& e) {
+        return traducido(e);
+    } catch (const ErrorDelSistema& e) {
+        return traducido(e.error());
+    } catch (const ErrorArgumento& e) {
+        return traducido(e.info());
+    } catch (const ErrorCodificacion& e) {
+        return errorDeClave(e);
+    } catch (const ErrorArchivoIni& e) {
+        ErrorInfo info{75, e.mensaje(), e.titulo(), std::nullopt};
+        info.original = QString::fromUtf8(e.what());
+        return info;
+    } catch (const lang::OverflowError& e) {
+        return conOriginal(kDesbordamiento, QString::fromUtf8(e.what()));
+    } catch (const platform::FlexGridError& e) {
+        return ErrorInfo{e.number(), e.description(), QStringLiteral("MSFlexGrid"), std::nullopt};
+    } catch (const platform::serial::CommError& e) {
+        return ErrorInfo{e.number(), e.description(), QStringLiteral("MSComm"), std::nullopt};
+    } catch (const std::exception& e) {
+        return conOriginal(kArgumentoNoValido, QString::fromUtf8(e.what()));
+    }
+}
+
+bool yaAvisado(const ErrorInfo& e)
+{
+    return avisadas().count(causaDe(e)) > 0;
+}
+
+void marcarAvisado(const ErrorInfo& e)
+{
+    const Causa causa = causaDe(e);
+    if (esPersistente(causa) || causa == Causa::BaseOcupada)
+        avisadas().insert(causa);
+}
+
+void escrituraCorrecta()
+{
+    avisadas().clear();
+}
+
+} // namespace core
