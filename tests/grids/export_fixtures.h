@@ -65,8 +65,10 @@ struct Field {
 class TableRows : public grids::RowSource
 {
   public:
-    TableRows(QList<Field> fields, QList<QVariantList> rows)
-        : fields_(std::move(fields)), rows_(std::move(rows))
+    // `failAt`: the 1-based record the rows fail at when moved to (after the database reported
+    // it), -1 never.
+    TableRows(QList<Field> fields, QList<QVariantList> rows, int failAt = -1)
+        : fields_(std::move(fields)), rows_(std::move(rows)), failAt_(failAt)
     {
     }
     int fieldCount() const override { return int(fields_.size()); }
@@ -74,8 +76,9 @@ class TableRows : public grids::RowSource
     int fieldType(int f) const override { return fields_.at(f).type; }
     int definedSize(int f) const override { return fields_.at(f).size; }
     QVariant value(int f) const override { return rows_.at(at_).value(f); }
-    bool eof() const override { return at_ >= rows_.size(); }
+    bool eof() const override { return failed() || at_ >= rows_.size(); }
     void moveNext() override { ++at_; }
+    bool failed() const override { return failAt_ >= 0 && at_ + 1 >= failAt_; }
     int recordCount() const override { return int(rows_.size()); }
     int absolutePosition() const override { return int(at_) + 1; }
 
@@ -83,15 +86,17 @@ class TableRows : public grids::RowSource
     QList<Field> fields_;
     QList<QVariantList> rows_;
     qsizetype at_ = 0;
+    int failAt_;
 };
 
 // Statements by their text; an unknown statement fails to open.
 class TableDatabase : public grids::QuerySource
 {
   public:
-    void add(const QString& sql, QList<Field> fields, QList<QVariantList> rows)
+    void add(const QString& sql, QList<Field> fields, QList<QVariantList> rows, int failAt = -1)
     {
         tables_.insert(sql, {std::move(fields), std::move(rows)});
+        failAt_.insert(sql, failAt);
     }
     std::unique_ptr<grids::RowSource> open(const QString& sql) override
     {
@@ -99,12 +104,13 @@ class TableDatabase : public grids::QuerySource
         if (!tables_.contains(sql))
             return nullptr;
         const auto& t = tables_[sql];
-        return std::make_unique<TableRows>(t.first, t.second);
+        return std::make_unique<TableRows>(t.first, t.second, failAt_.value(sql, -1));
     }
     QStringList opened;
 
   private:
     QMap<QString, std::pair<QList<Field>, QList<QVariantList>>> tables_;
+    QMap<QString, int> failAt_;
 };
 
 class RecordingDisplay : public grids::ProgressDisplay

@@ -307,3 +307,34 @@ TEST(ProgramExportEnvironment, FollowsTheRegionalProfileAndTheUtilityNumberReade
     }
     lang::Regional::setForTests(std::nullopt);
 }
+
+TEST_F(ProgramExport, ARecordThatFailsIsReportedOnceAndLeavesNoWorkbook)
+{
+    const QString target = testsupport::inProgramFolder("ventas.xlsx");
+    testsupport::writeBytes(target, "anterior");
+    DisplayWatcher watcher;
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "to the file");
+        // Record 30 cannot be read (its article is no number), which the engine meets already
+        // while it counts the records: gDB shows its error once, nothing is written.
+        testsupport::dialogs().answer(ui::vbOK, "Ha ocurrido el Siguiente Error");
+        const qsizetype shown = testsupport::dialogs().shown().size();
+        const ExportResult result = ExportarExcelPorRS(
+            "SELECT ID, ARTICULO, KILOS FROM X_VENTAS WHERE CONVERT(int, CASE WHEN ID < 30 "
+            "THEN '1' ELSE ARTICULO END) > 0 ORDER BY ID",
+            preview, "Ventas", "", target, nullptr, 0, "KILOS");
+        EXPECT_EQ(result.status, Status::ReadFailed);
+        EXPECT_EQ(result.records, 0);
+        EXPECT_TRUE(result.path.isEmpty());
+        EXPECT_EQ(testsupport::dialogs().pending(), 0);
+        ASSERT_EQ(testsupport::dialogs().shown().size(), shown + 1);
+        // The engine's conversion error.
+        EXPECT_TRUE(testsupport::dialogs().shown().last().prompt.contains("(-2147217900)"))
+            << testsupport::dialogs().shown().last().prompt.toStdString();
+    }
+    EXPECT_EQ(gDisplay().ventana(), nullptr);
+    EXPECT_EQ(testsupport::readBytes(target), "anterior");
+    EXPECT_TRUE(opener->opened.isEmpty());
+    const QDir folder = QFileInfo(target).absoluteDir();
+    EXPECT_EQ(folder.entryList({".ventas.xlsx.*"}, QDir::Files | QDir::Hidden).size(), 0);
+}

@@ -302,6 +302,37 @@ TEST_F(ExcelExport, AFileNameWithoutPreviewReplacesTheFileOnlyWhenThereIsAWorkbo
     EXPECT_NE(preview.path, target);
 }
 
+TEST_F(ExcelExport, RecordsThatFailPartWayLeaveNoWorkbook)
+{
+    using namespace adotype;
+    const QString target = testsupport::inProgramFolder("ventas.xlsx");
+    testsupport::writeBytes(target, "anterior");
+    // The third record fails to be read; the database has reported it.
+    db.add("select falla", {{"Kilos", adNumeric}}, {{1.0}, {2.0}, {3.0}, {4.0}}, 3);
+    for (const bool preview : {false, true}) {
+        const auto module = ExportarExcelPorRS(db, "select falla", preview, "", "", target, nullptr,
+                                               0, "Kilos", env);
+        EXPECT_EQ(module.status, Status::ReadFailed) << preview;
+        EXPECT_EQ(module.records, 2) << preview;
+        EXPECT_TRUE(module.path.isEmpty()) << preview;
+    }
+    RecordingHost host;
+    const auto own = ExportarExcelPorRsOSCX(db, "select falla", false, "", "", target, nullptr, 0,
+                                            "Kilos", host, env);
+    EXPECT_EQ(own.status, Status::ReadFailed);
+    EXPECT_EQ(own.records, 2);
+    EXPECT_EQ(host.cmdCancel, QList<bool>({true, false}));
+    EXPECT_EQ(host.picture.visibility, QList<bool>({true, false}));
+    // The progress window was closed; nothing replaced, nothing handed to the opener, no
+    // temporary file left beside the target.
+    ASSERT_FALSE(display.calls.isEmpty());
+    EXPECT_EQ(display.calls.last(), "cerrar");
+    EXPECT_EQ(testsupport::readBytes(target), "anterior");
+    EXPECT_TRUE(opener->opened.isEmpty());
+    const QDir folder = QFileInfo(target).absoluteDir();
+    EXPECT_EQ(folder.entryList({".ventas.xlsx.*"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
 TEST_F(ExcelExport, CancelInTheProgressWindowKeepsTheRowsWrittenAndWritesNoTotals)
 {
     using namespace adotype;

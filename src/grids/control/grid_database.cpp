@@ -8,6 +8,7 @@
 #include "grids/control/recordset_rows.h"
 #include "grids/export/program_export.h"
 #include "platform/ado/errors.h"
+#include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -40,9 +41,7 @@ class DbDllDatabase : public GridDatabase
     std::unique_ptr<RowSource> openBuilt(const QString& sql, bool& refused) override
     {
         refused = false;
-        QString origen = db_.SS_TSinonimos(sql);
-        if (core::esConexionOracle(db_.gCnn.ConnectionString()))
-            origen = core::ORACLE_Dicc(origen, db_.gCnn.ConnectionString());
+        const QString origen = origenDe(sql);
         auto rs = std::make_unique<ado::Recordset>();
         try {
             rs->Open(origen, &db_.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
@@ -52,6 +51,26 @@ class DbDllDatabase : public GridDatabase
         }
         QCoreApplication::processEvents();
         return std::make_unique<RecordsetRows>(std::move(rs));
+    }
+    // Stepped from the embedded engine as they are read; where only a recordset reads the
+    // statement as it must be read, or its open fails (reported then as every statement's),
+    // opened as `open` does.
+    std::unique_ptr<RowSource> openForward(const QString& sql) override
+    {
+        std::unique_ptr<ado::RowStream> stream;
+        try {
+            stream = ado::RowStream::open(db_.gCnn, origenDe(sql));
+        } catch (const ado::ComError&) {
+        }
+        if (!stream)
+            return open(sql);
+        QCoreApplication::processEvents();
+        return std::make_unique<StreamRows>(std::move(stream), [&db = db_](const ado::ComError& e) {
+            // A busy database has had its question already.
+            const core::ErrorInfo fallo = core::infoError(e.error());
+            if (!core::esBaseOcupada(fallo))
+                db.TratamientoErrores(fallo, ui::vbCritical, QStringLiteral("AbrirRecordset"));
+        });
     }
     bool gOpenFlag() const override { return db_.gOpenFlag; }
     void OpenServerADODB(bool preguntarParametros, int cursorLocation, const QString& conexion,
@@ -121,6 +140,16 @@ class DbDllDatabase : public GridDatabase
     }
 
   private:
+    // The statement as the database object sends it: the restricted-view rule, and the Oracle
+    // rewrite on an Oracle connection.
+    QString origenDe(const QString& sql) const
+    {
+        QString origen = db_.SS_TSinonimos(sql);
+        if (core::esConexionOracle(db_.gCnn.ConnectionString()))
+            origen = core::ORACLE_Dicc(origen, db_.gCnn.ConnectionString());
+        return origen;
+    }
+
     // Rolls back what is still open; a transaction the server already ended is left as it is.
     void deshacer()
     {

@@ -65,6 +65,8 @@ struct ExportResult {
         NoRows,       // the statement returned no record: no workbook
         SaveFailed,   // the workbook could not be saved; an existing file is untouched
         ViewerFailed, // saved, but the opener could not hand it over
+        ReadFailed,   // the records failed part-way (the database object reported it): no
+                      // workbook, an existing file untouched
     };
     Status status = Status::Opened;
     QString path;  // the workbook written

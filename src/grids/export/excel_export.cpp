@@ -106,7 +106,7 @@ OpenedQuery openQuery(WorkbookExport& engine, QuerySource& database, const QStri
                       bool preview, const QString& nombre)
 {
     OpenedQuery query;
-    query.rows = database.open(sql);
+    query.rows = database.openForward(sql);
     if (!query.rows || query.rows->eof()) {
         query.failure = ExportResult();
         query.failure->status =
@@ -118,6 +118,16 @@ OpenedQuery openQuery(WorkbookExport& engine, QuerySource& database, const QStri
     engine.AbrirExcel(sheets);
     engine.EncabezadoExcel(query.columns.names, query.columns.widths);
     return query;
+}
+
+// Records that ended in a failure of the database, which has shown it: the workbook begun is
+// dropped with its temporary file.
+ExportResult readFailed(const RecordsWritten& written)
+{
+    ExportResult result;
+    result.status = ExportResult::Status::ReadFailed;
+    result.records = written.records;
+    return result;
 }
 
 } // namespace
@@ -228,6 +238,11 @@ ExportResult ExportarExcelPorRS(QuerySource& database, const QString& sql, bool 
         return cancelled;
     };
     const RecordsWritten written = writeRecords(engine, *rows, columns, report, report);
+    if (rows->failed()) {
+        if (display)
+            display->CartelCerrar();
+        return readFailed(written);
+    }
     if (!written.cancelled)
         engine.writeTotals(written.lastRow + 1, written.lastRow, camposTotaliza, columns.names);
     if (display)
@@ -276,6 +291,11 @@ ExportResult ExportarExcelPorRsOSCX(QuerySource& database, const QString& sql, b
         return false;
     };
     const RecordsWritten written = writeRecords(engine, *rows, columns, before, after);
+    if (rows->failed()) {
+        box.setVisible(false);
+        host.setCmdCancelVisible(false);
+        return readFailed(written);
+    }
     if (!written.cancelled) {
         engine.writeTotals(written.lastRow + 1, written.lastRow, camposTotaliza, columns.names);
         box.setVisible(false);

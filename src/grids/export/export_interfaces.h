@@ -91,6 +91,8 @@ class RowSource
     virtual int recordCount() const = 0;
     // 1-based position of the current record.
     virtual int absolutePosition() const = 0;
+    // Whether the rows ended in a failure of the database (already reported), not at their end.
+    virtual bool failed() const { return false; }
 };
 
 // Opens statements on the main database object (`gDB.AbrirRecordset`: forward-only, read-only,
@@ -101,6 +103,10 @@ class QuerySource
   public:
     virtual ~QuerySource() = default;
     virtual std::unique_ptr<RowSource> open(const QString& sql) = 0;
+    // The same for a reader of every record once, in order: where the database can, the records
+    // come from it as they are read instead of all at the open, so that memory does not grow
+    // with them. A failure part-way is reported, and the rows end as failed().
+    virtual std::unique_ptr<RowSource> openForward(const QString& sql) { return open(sql); }
 };
 
 // The progress window `gDisplay` (`Dll_Display`).

@@ -161,6 +161,7 @@ class Connection
     quint64 schemaGeneration() const { return schemaGeneration_; }
 
   private:
+    friend class RowStream; // steps a SELECT on the handle as its rows are read
     void openEmbedded(const QMap<QString, QString>& keys, const QString& folder, bool viaOdbc);
     void openServer(const QMap<QString, QString>& keys, bool oracle, const QString& user,
                     const QString& password);

@@ -4,6 +4,7 @@
 #include "platform/ado/recordset.h"
 
 #include "platform/ado/recordset_source.h"
+#include "platform/ado/row_stream.h"
 #include "platform/lang/lang.h"
 #include "platform/sqlite/tsql_dates.h"
 
@@ -60,11 +61,13 @@ const QString kRowidAlias = QStringLiteral("ado_rowid_");
     throw ComError(e);
 }
 
+} // namespace
+
 // The types of a statement's output columns: what the statement says of each (its table's
 // declared type, or the type of its expression), else the engine's declared type, else the
 // values' own storage class.
 QList<FieldInfo> describeColumns(Connection& connection, const SelectShape& shape,
-                                 const QueryResult& result, bool* fromValues = nullptr)
+                                 const QueryResult& result, bool* fromValues)
 {
     QHash<QString, QList<std::pair<QString, QString>>> cache;
     const TableColumns lookup = [&](const QString& table) {
@@ -115,6 +118,9 @@ QList<FieldInfo> describeColumns(Connection& connection, const SelectShape& shap
     }
     return fields;
 }
+
+namespace
+{
 
 // What a statement's text says of it, read once per text: the same statement opened again
 // (a page shown again, a look-up repeated) is not analysed again.
@@ -185,6 +191,8 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
     return fields;
 }
 
+} // namespace
+
 // A value made as the recordset shows it, in place: dates as QDateTime (the embedded engine
 // keeps ISO text), Null as the empty value; most values stay as they come, untouched.
 void showValue(QVariant& v, long type)
@@ -206,6 +214,9 @@ void showValue(QVariant& v, long type)
             v = *n;
     }
 }
+
+namespace
+{
 
 int compareValues(const QVariant& a, const QVariant& b)
 {
