@@ -24,8 +24,9 @@ bool isOneSelect(const sqlite::Translation& t)
 
 std::unique_ptr<RowStream> RowStream::open(Connection& connection, const QString& sql)
 {
-    // Injected faults, batch variables and the busy question belong to the recordset's road.
-    if (connection.engine() != Engine::Embedded || connection.pendingLostLinks() > 0 ||
+    // Faults a test installed, batch variables and the busy question belong to the recordset's
+    // road.
+    if (connection.engine() != Engine::Embedded || connection.faults_ != nullptr ||
         sql.contains(u'@'))
         return nullptr;
     connection.requireOpen();
