@@ -13,9 +13,9 @@
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "packing/station/frm_empaque2024.h"
+#include "platform/ado/embedded_schema.h"
 #include "platform/folders.h"
 #include "platform/grid/flex_grid.h"
-#include "platform/ado/embedded_schema.h"
 #include "platform/ui/dialogs.h"
 #include "support/tds_standin.h"
 

@@ -101,27 +101,26 @@ void fotografiarAlCargar(frmEmpaque2024& estacion, const QString& archivo,
 {
     auto* reloj = new QTimer(&estacion);
     auto estable = std::make_shared<int>(0);
-    QObject::connect(reloj, &QTimer::timeout, &estacion,
-                     [&estacion, archivo, reloj, estable, demo] {
-                         if (QWidget* modal = QApplication::activeModalWidget()) {
-                             if (!(qgetenv("STATION_DEMO_ESPECIE").toUpper() == "OVINO" &&
-                                   elegirOvino(modal)))
-                                 modal->close();
-                             *estable = 0;
-                             return;
-                         }
-                         // A few quiet ticks with the window shown: the start-up has painted
-                         // everything.
-                         if (!estacion.isVisible() || ++*estable < 3)
-                             return;
-                         if (demo && !demo->avanzar(estacion))
-                             return;
-                         if (demo && *estable < 6)
-                             return; // the confirmed box painted too
-                         reloj->stop();
-                         const bool guardada = estacion.grab().save(archivo);
-                         QApplication::exit(guardada ? 0 : 1);
-                     });
+    QObject::connect(
+        reloj, &QTimer::timeout, &estacion, [&estacion, archivo, reloj, estable, demo] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                if (!(qgetenv("STATION_DEMO_ESPECIE").toUpper() == "OVINO" && elegirOvino(modal)))
+                    modal->close();
+                *estable = 0;
+                return;
+            }
+            // A few quiet ticks with the window shown: the start-up has painted
+            // everything.
+            if (!estacion.isVisible() || ++*estable < 3)
+                return;
+            if (demo && !demo->avanzar(estacion))
+                return;
+            if (demo && *estable < 6)
+                return; // the confirmed box painted too
+            reloj->stop();
+            const bool guardada = estacion.grab().save(archivo);
+            QApplication::exit(guardada ? 0 : 1);
+        });
     reloj->start(500);
 }
 

@@ -365,9 +365,8 @@ void FrmArtAlta::crearControles()
                                 QStringLiteral("Disponible"), QStringLiteral(" URL")});
     // Each column at least as wide as its caption.
     for (int c = 0; c < ListView1->columnCount(); ++c)
-        ListView1->header()->resizeSection(
-            c, std::max(ListView1->header()->sectionSize(c),
-                        ListView1->header()->sectionSizeHint(c)));
+        ListView1->header()->resizeSection(c, std::max(ListView1->header()->sectionSize(c),
+                                                       ListView1->header()->sectionSizeHint(c)));
     derecha->addWidget(ListView1, 1);
     derecha->addWidget(etiqueta(this, QStringLiteral("lblAyudaReferencia"),
                                 QStringLiteral("<Haga doble click en un item para abrir la "

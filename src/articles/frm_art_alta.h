@@ -13,8 +13,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
-#include <vector>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QLabel;

@@ -106,10 +106,9 @@ void FrmArtAlta::validarDatos(const QString& df, QLineEdit* control, QString& va
             if (lang::Trim(valor).isEmpty()) {
                 ArticuloNuevo = true;
                 ArticuloExistente = false;
-            } else if (db.ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"),
-                                        f.FormatoCodigo(lang::Trim(valor), 25),
-                                        QStringLiteral("codigobarra"), &rsArticulo(), 8,
-                                        QString(), true)) {
+            } else if (db.ExisteEnTabla(
+                           QStringLiteral("V_MA_ARTICULOS"), f.FormatoCodigo(lang::Trim(valor), 25),
+                           QStringLiteral("codigobarra"), &rsArticulo(), 8, QString(), true)) {
                 cargarArticuloEncontrado();
             } else {
                 bool error = false;

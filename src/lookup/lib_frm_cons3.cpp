@@ -284,8 +284,7 @@ void Lib_FrmCons3::cargarFilas()
     } catch (const ado::ComError& e) {
         ListView1->limpiar();
         // Told by its cause's title, once; what the engine said goes to the log.
-        core::avisarError(core::infoError(e.error()), QStringLiteral("Form_Load"),
-                          ui::vbOKOnly);
+        core::avisarError(core::infoError(e.error()), QStringLiteral("Form_Load"), ui::vbOKOnly);
         return;
     }
     core::Funciones& f = core::gFunciones();

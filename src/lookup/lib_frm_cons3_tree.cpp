@@ -367,10 +367,9 @@ void Lib_FrmCons3Tree::CmdAceptar_Click()
                 aceptarMarcados();
                 return std::nullopt;
             }
-            const bool conocido =
-                CampoDevuelto.compare(u"IDFAMILIA", Qt::CaseInsensitive) == 0 ||
-                CampoDevuelto.compare(u"IDPOSICION", Qt::CaseInsensitive) == 0 ||
-                CampoDevuelto.compare(u"CODIGO", Qt::CaseInsensitive) == 0;
+            const bool conocido = CampoDevuelto.compare(u"IDFAMILIA", Qt::CaseInsensitive) == 0 ||
+                                  CampoDevuelto.compare(u"IDPOSICION", Qt::CaseInsensitive) == 0 ||
+                                  CampoDevuelto.compare(u"CODIGO", Qt::CaseInsensitive) == 0;
             QTreeWidgetItem* elegido = TreeV->currentItem();
             if (!elegido || !elegido->isSelected()) {
                 if (conocido)

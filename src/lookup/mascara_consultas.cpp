@@ -34,11 +34,11 @@ const QChar kCaracter255(0xFF);
 core::ErrorInfo errorArchivo(const QString& ruta, const QString& detalle)
 {
     // 75: the language's "Path/File access error"; the system's own text goes to the log.
-    core::ErrorInfo e{75,
-                      platform::mensajeFallaArchivo(
-                          QStringLiteral("Error de acceso a la ruta o el archivo: ") + ruta,
-                          detalle),
-                      QStringLiteral("consultas.dmx"), std::nullopt};
+    core::ErrorInfo e{
+        75,
+        platform::mensajeFallaArchivo(
+            QStringLiteral("Error de acceso a la ruta o el archivo: ") + ruta, detalle),
+        QStringLiteral("consultas.dmx"), std::nullopt};
     e.original = detalle;
     return e;
 }

@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform {
-namespace {
+namespace platform
+{
+namespace
+{
 QString& overrideFolder()
 {
     static QString f;
@@ -41,14 +43,18 @@ QString findFileNoCase(const QString& folder, const QString& name)
     const QString exact = dir.filePath(name);
     if (QFileInfo::exists(exact))
         return exact;
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0)
             return dir.filePath(e);
     return exact;
 }
 
-QString programFile(const QString& name) { return findFileNoCase(programFolder(), name); }
+QString programFile(const QString& name)
+{
+    return findFileNoCase(programFolder(), name);
+}
 
 bool createPrivateFile(const QString& path)
 {

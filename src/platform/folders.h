@@ -7,7 +7,8 @@
 #include <QFileDevice>
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 
 // The program's folder, without a trailing separator.
 QString programFolder();

@@ -111,14 +111,12 @@ TEST_F(Actualizar, StatementTextsOfTheArticleAndPriceRows)
          QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = 120.5,IDMONEDA = '   1',Costo = 100,"
                         "DESDETRIGGER = 0,TIPOLISTA = 'V',UTILIDAD = 20.5,") +
              resto +
-             QStringLiteral(" Where IdArticulo = '%1' AND IDLISTA = '   2'")
-                 .arg(a25("42"))},
+             QStringLiteral(" Where IdArticulo = '%1' AND IDLISTA = '   2'").arg(a25("42"))},
         {"update, retail", "V", true,
          QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = 120.5,IDMONEDA = '   1',Costo = 100,"
                         "Precio2 = 100,DESDETRIGGER = 0,TIPOLISTA = 'V',UTILIDAD = 20.5,") +
              resto +
-             QStringLiteral(" Where IdArticulo = '%1' AND IDLISTA = '   2'")
-                 .arg(a25("42"))},
+             QStringLiteral(" Where IdArticulo = '%1' AND IDLISTA = '   2'").arg(a25("42"))},
         // The table holds one row per list and article: a purchase row of the sale list is the
         // row the update rewrites.
         {"purchase row only", "C", false,
@@ -240,10 +238,11 @@ TEST_F(Actualizar, AnExistingArticleIsWrittenStoredAndReplicated)
 TEST_F(Actualizar, ASavedArticleLoadsBackAndSavesUnchanged)
 {
     const auto foto = [&] {
-        return filas(QStringLiteral(
-                   "SELECT a.IDARTICULO, a.CodigoBarra, a.IDRUBRO, a.IDTIPO, a.IDUNIDAD, "
-                   "a.Precio1, a.Costo, p.IDLISTA, p.TIPOLISTA, p.PRECIO1, p.COSTO, p.UTILIDAD "
-                   "FROM V_MA_ARTICULOS a JOIN V_MA_PRECIOS p ON p.IDARTICULO = a.IDARTICULO"))
+        return filas(
+                   QStringLiteral(
+                       "SELECT a.IDARTICULO, a.CodigoBarra, a.IDRUBRO, a.IDTIPO, a.IDUNIDAD, "
+                       "a.Precio1, a.Costo, p.IDLISTA, p.TIPOLISTA, p.PRECIO1, p.COSTO, p.UTILIDAD "
+                       "FROM V_MA_ARTICULOS a JOIN V_MA_PRECIOS p ON p.IDARTICULO = a.IDARTICULO"))
             .value(0);
     };
     for (const char* lista : {"2", "   2"}) {

@@ -232,11 +232,11 @@ TEST_F(DatosArticulo, AFailedLookUpIsToldByItsOwnCause)
 {
     mostrar(*frm);
     frm->setElegirCodigo([](const QString&) -> QString {
-        throw ado::ComError(ado::Error{ado::adErrUnspecified, ado::kLostLink, QStringLiteral("08S01"),
-                                      QStringLiteral("General network error. Check your network "
-                                                     "documentation."),
-                                      QStringLiteral("Microsoft OLE DB Provider for SQL Server"),
-                                      QString()});
+        throw ado::ComError(
+            ado::Error{ado::adErrUnspecified, ado::kLostLink, QStringLiteral("08S01"),
+                       QStringLiteral("General network error. Check your network "
+                                      "documentation."),
+                       QStringLiteral("Microsoft OLE DB Provider for SQL Server"), QString()});
     });
     frm->IndiceCampoActual = FrmArtAlta::kIdUnidad;
     testsupport::dialogs().answer(ui::vbAbort);

@@ -16,9 +16,8 @@ TEST_F(BaseVentana, TheArticleWindowShowsEveryTextWhole)
         FrmArtAlta& w = abrir(desdeConsulta);
         // The status line with its longest fixed message.
         w.LblProceso->setText(QStringLiteral("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"));
-        testsupport::expectWholeTexts(
-            &w, desdeConsulta ? QStringLiteral("articulo_desde_consulta")
-                              : QStringLiteral("articulo"));
+        testsupport::expectWholeTexts(&w, desdeConsulta ? QStringLiteral("articulo_desde_consulta")
+                                                        : QStringLiteral("articulo"));
     }
 }
 

@@ -148,7 +148,8 @@ TEST_F(ArchivoAccess, PasswordRetriesAreBounded)
 
     // A wrong stored password fails the same way each time: three attempts, then the message.
     db.gIgnoraPassWord = true;
-    ado::faults::injectOpenErrors(db.gCnn, {errorAccess("3031"), errorAccess("3031"), errorAccess("3031"), errorAccess("3031")});
+    ado::faults::injectOpenErrors(db.gCnn, {errorAccess("3031"), errorAccess("3031"),
+                                            errorAccess("3031"), errorAccess("3031")});
     testsupport::dialogs().answer(ui::vbOK, "La contraseña del archivo de Access no es válida");
     db.OpenLocalADODB();
     EXPECT_EQ(vistos().size(), 6);

@@ -11,8 +11,8 @@
 #include "core/sentencias/registros.h"
 #include "core/step_runner.h"
 #include "core/traduccion_errores.h"
-#include "platform/ado/connection_faults.h"
 #include "core/utilidades/codificacion.h"
+#include "platform/ado/connection_faults.h"
 #include "platform/ado/error_map.h"
 #include "platform/install_settings.h"
 #include "platform/lang/lang.h"
@@ -303,9 +303,8 @@ TEST_F(CaminoDeError, AStepGivesTheErrorItFoundOrTheOneItRaised)
     const ErrorInfo propio{1001, QStringLiteral("Texto propio"), QStringLiteral("X"), std::nullopt};
     EXPECT_EQ(pasoConFallo([&]() -> std::optional<ErrorInfo> { return propio; })()->number, 1001);
     EXPECT_FALSE(pasoConFallo([]() -> std::optional<ErrorInfo> { return std::nullopt; })());
-    const std::optional<ErrorInfo> lanzado = pasoConFallo([]() -> std::optional<ErrorInfo> {
-        throw lang::OverflowError("Overflow");
-    })();
+    const std::optional<ErrorInfo> lanzado =
+        pasoConFallo([]() -> std::optional<ErrorInfo> { throw lang::OverflowError("Overflow"); })();
     ASSERT_TRUE(lanzado);
     EXPECT_EQ(lanzado->number, 6);
     EXPECT_TRUE(lanzado->description.contains(QStringLiteral("Desbordamiento")));

@@ -2,8 +2,8 @@
 // database and read back with openpyxl, the progress window gDisplay with and without its
 // cancel button, the program's environment, and a target file kept when an export fails.
 #include "core/comunes.h"
-#include "core/utilidades/globales.h"
 #include "core/db_dll_fixture.h"
+#include "core/utilidades/globales.h"
 #include "grids/export/program_export.h"
 #include "grids/export_fixtures.h"
 #include "grids/flex_grid_cells.h"

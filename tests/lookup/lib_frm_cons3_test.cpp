@@ -132,10 +132,11 @@ TEST_F(VentanaLista, AStatementTheServerRefusesIsToldUnderATitle)
     testsupport::dialogs().answer(ui::vbOK);
     QString busqueda, where;
     gConsultas().CampoDevuelto = "CODIGO";
-    gConsultas().ConsultaSearch("SELECT CODIGO, DESCRIPCION FROM NO_EXISTE", nullptr, "",
-                                busqueda, where);
+    gConsultas().ConsultaSearch("SELECT CODIGO, DESCRIPCION FROM NO_EXISTE", nullptr, "", busqueda,
+                                where);
     ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
     EXPECT_FALSE(testsupport::dialogs().shown()[0].title.isEmpty());
-    EXPECT_TRUE(QString::fromLatin1(testsupport::readBytes(testsupport::inProgramFolder("DMERR.LOG")))
-                    .contains("Rutina: - Form_Load"));
+    EXPECT_TRUE(
+        QString::fromLatin1(testsupport::readBytes(testsupport::inProgramFolder("DMERR.LOG")))
+            .contains("Rutina: - Form_Load"));
 }

@@ -1,14 +1,14 @@
 // The list window over a table of a few hundred articles: the cell rules, stock colours and
 // advance ticks, the search as you type and on the server, sorting, quantities, the shortage
 // report, the saved widths, and the answer of Enter, Escape and multiple choice.
+#include "core/datos/db_dll.h"
+#include "core/sesion.h"
 #include "lookup/anchos_columnas.h"
 #include "lookup/lib_cls_cons3.h"
 #include "lookup/lib_frm_cons3.h"
-#include "core/datos/db_dll.h"
-#include "core/sesion.h"
-#include "platform/install_settings.h"
 #include "lookup/lista_consulta.h"
 #include "lookup_fixture.h"
+#include "platform/install_settings.h"
 #include "platform/lang/lang.h"
 #include "platform/lang/textfile.h"
 #include "platform/ui/twips.h"

@@ -3,8 +3,8 @@
 // box row; and the bars' X-dimension and height measured on the rendered page.
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
-#include "demo_plant.h"
 #include "core/utilidades/globales.h"
+#include "demo_plant.h"
 #include "packing/station/frm_empaque2024.h"
 #include "platform/report/barcode.h"
 #include "platform/report/engine.h"
@@ -30,9 +30,9 @@ QMap<QString, QString> elementStrings(QString data)
     QMap<QString, QString> out;
     while (!data.isEmpty()) {
         QString ai;
-        for (const QString& candidate : {QStringLiteral("3102"), QStringLiteral("240"),
-                                         QStringLiteral("01"), QStringLiteral("13"),
-                                         QStringLiteral("10"), QStringLiteral("21")})
+        for (const QString& candidate :
+             {QStringLiteral("3102"), QStringLiteral("240"), QStringLiteral("01"),
+              QStringLiteral("13"), QStringLiteral("10"), QStringLiteral("21")})
             if (data.startsWith(candidate)) {
                 ai = candidate;
                 break;

@@ -437,7 +437,8 @@ TEST_F(Confirmacion, AFullDiskIsToldOnceAndWritesNoBox)
 
     const QList<ui::DialogRecord>& vistos = testsupport::dialogs().shown();
     ASSERT_EQ(vistos.size(), 1);
-    EXPECT_TRUE(vistos[0].prompt.contains(QStringLiteral("lleno"))) << vistos[0].prompt.toStdString();
+    EXPECT_TRUE(vistos[0].prompt.contains(QStringLiteral("lleno")))
+        << vistos[0].prompt.toStdString();
     EXPECT_TRUE(testsupport::palabrasEnIngles(vistos[0].prompt).isEmpty())
         << vistos[0].prompt.toStdString();
     EXPECT_EQ(llena, antes);

@@ -4,11 +4,11 @@
 // is saved in the build folder's ventanas/.
 #include "demo_plant.h"
 
+#include "core/utilidades/globales.h"
 #include "lookup/fuente_datos.h"
 #include "lookup/lib_cls_cons3.h"
 #include "lookup/lib_frm_cons3.h"
 #include "lookup/lista_consulta.h"
-#include "core/utilidades/globales.h"
 #include "packing/frm_confirma_etiquetas.h"
 #include "packing/frm_props.h"
 #include "packing/station/frm_empaque2024.h"
@@ -92,8 +92,9 @@ class VentanasEstacion : public ::testing::Test
         }
     }
 
-    // The station loaded in the mode of the word, skinned as the program skins it and shown, with the open order's piece D2 and
-    // the product LOMO in it and a weight typed, as an operator has it before confirming.
+    // The station loaded in the mode of the word, skinned as the program skins it and shown, with
+    // the open order's piece D2 and the product LOMO in it and a weight typed, as an operator has
+    // it before confirming.
     void cargar(const char* modo)
     {
         core::sesion().gParametroAdicional = QString::fromUtf8(modo);

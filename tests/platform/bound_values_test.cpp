@@ -21,8 +21,8 @@ const char* const kColumns = "(n int NULL, d decimal(14,2) NULL, c char(5) NULL,
 // What a table holds, with the type of each value.
 std::string contents(Engine& e, const QString& table)
 {
-    return translatortest::rowsText(
-        e.run(QStringLiteral("SELECT n, d, c, v, f, r FROM ") + table), true);
+    return translatortest::rowsText(e.run(QStringLiteral("SELECT n, d, c, v, f, r FROM ") + table),
+                                    true);
 }
 
 // The error's native number, or "" on success.
@@ -43,16 +43,42 @@ TEST(BoundValues, StoreWhatTheLiteralsStoreAndFailAlike)
         int column; // n d c v f r
         const char* literal;
     } cases[] = {
-        {0, "12"},           {0, "007"},          {0, "''"},         {0, "'12'"},
-        {0, "'abc'"},        {0, "12.5"},         {0, "123456789012345678901"},
-        {0, "-4"},           {1, "12.50"},        {1, "'12.5'"},     {1, ".5"},
-        {1, "1."},           {1, "1e3"},          {1, "'x'"},        {1, "999999999999.99"},
-        {2, "'ab'"},         {2, "'abcde'"},      {2, "'abcdef'"},   {2, "N'ñá'"},
-        {2, "'it''s'"},      {2, "''"},           {3, "'x'"},        {3, "''"},
-        {3, "5"},            {3, "2.50"},         {3, "'0123456789A'"},
-        {4, "'16/12/2026'"}, {4, "'2026-12-16 10:11:12'"},        {4, "'20261216'"},
-        {4, "'16/12/2026 07:08'"},                {4, "'not a date'"}, {4, "''"},
-        {4, "'31/02/2026'"}, {5, "1.5"},          {5, "'2.5'"},      {5, "3"},
+        {0, "12"},
+        {0, "007"},
+        {0, "''"},
+        {0, "'12'"},
+        {0, "'abc'"},
+        {0, "12.5"},
+        {0, "123456789012345678901"},
+        {0, "-4"},
+        {1, "12.50"},
+        {1, "'12.5'"},
+        {1, ".5"},
+        {1, "1."},
+        {1, "1e3"},
+        {1, "'x'"},
+        {1, "999999999999.99"},
+        {2, "'ab'"},
+        {2, "'abcde'"},
+        {2, "'abcdef'"},
+        {2, "N'ñá'"},
+        {2, "'it''s'"},
+        {2, "''"},
+        {3, "'x'"},
+        {3, "''"},
+        {3, "5"},
+        {3, "2.50"},
+        {3, "'0123456789A'"},
+        {4, "'16/12/2026'"},
+        {4, "'2026-12-16 10:11:12'"},
+        {4, "'20261216'"},
+        {4, "'16/12/2026 07:08'"},
+        {4, "'not a date'"},
+        {4, "''"},
+        {4, "'31/02/2026'"},
+        {5, "1.5"},
+        {5, "'2.5'"},
+        {5, "3"},
         {0, "NULL"},
     };
     int stored = 0;
@@ -88,7 +114,8 @@ TEST(BoundValues, OneTranslationServesEveryBatchOfTheSameShape)
     sqlite::TranslationCache cache([](const QString&) {
         return QList<QPair<QString, QString>>{{"a", "int"}, {"b", "char(4)"}, {"c", "datetime"}};
     });
-    const auto first = cache.translate("INSERT INTO t (a, b, c) VALUES (1, 'x', '16/12/2026')", true);
+    const auto first =
+        cache.translate("INSERT INTO t (a, b, c) VALUES (1, 'x', '16/12/2026')", true);
     const auto second =
         cache.translate("INSERT INTO t (a, b, c) VALUES (22, 'it''s', '17/12/2026 10:00')", true);
     EXPECT_EQ(cache.size(), 1);
@@ -105,7 +132,8 @@ TEST(BoundValues, OneTranslationServesEveryBatchOfTheSameShape)
     // the values are written in as before.
     const auto plain = cache.translate("INSERT INTO t (a, b, c) VALUES (3, 'y', '16/12/2026')");
     EXPECT_TRUE(plain.parameters.isEmpty());
-    EXPECT_EQ(plain.steps.value(0).sql.left(34).toStdString(), "INSERT INTO t(a, b, c) VALUES (3, ");
+    EXPECT_EQ(plain.steps.value(0).sql.left(34).toStdString(),
+              "INSERT INTO t(a, b, c) VALUES (3, ");
     const auto odd = cache.translate("INSERT INTO t (a, b, c) VALUES (4, 'z', 'someday')", true);
     EXPECT_TRUE(odd.parameters.isEmpty());
     EXPECT_TRUE(odd.steps.value(0).sql.contains("tsql_convert('datetime', 'someday')"));

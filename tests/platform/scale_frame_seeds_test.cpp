@@ -40,9 +40,8 @@ TEST(ScaleFrameFuzzSeeds, EverySeedHoldsAndTheKnownOnesGiveTheirWeights)
         QFile file(seeds.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray data = file.readAll();
-        const scalefuzz::Outcome outcome =
-            scalefuzz::run(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                           std::size_t(data.size()));
+        const scalefuzz::Outcome outcome = scalefuzz::run(
+            reinterpret_cast<const std::uint8_t*>(data.constData()), std::size_t(data.size()));
         EXPECT_EQ(outcome.broken, std::string());
         if (const auto it = known.find(name); it != known.end()) {
             EXPECT_EQ(outcome.weights, it->second.weights);

@@ -97,8 +97,18 @@ TEST(ScaleFrameAssembly, OnlyWholeFramesGiveAWeight)
         {"decimal mark touching the frame", {{"5.", 0}, {"   1234\r\n", 5}}, {1234}, 1},
         {"decimal mark touching its digits", {{"   5.", 0}, {"1234567\r\n", 5}}, {}, 1},
         {"negative zero", {{"   -0000\r\n", 0}}, {0}, 0},
-        {"NUL among the digits", {{"  12\0" "34\r\n", 0, 9}}, {}, 1},
-        {"byte above 127 among the digits", {{"  12\xb3" "4\r\n", 0}}, {}, 1},
+        {"NUL among the digits",
+         {{"  12\0"
+           "34\r\n",
+           0, 9}},
+         {},
+         1},
+        {"byte above 127 among the digits",
+         {{"  12\xb3"
+           "4\r\n",
+           0}},
+         {},
+         1},
         {"control character before the number", {{"\x02  1234\r\n", 0}}, {}, 1},
         {"blank inside the number", {{"  12 34\r\n", 0}}, {}, 1},
         {"two signs", {{"--  1234\r\n", 0}}, {}, 1},
@@ -130,8 +140,8 @@ TEST(ScaleFrameAssembly, OnlyWholeFramesGiveAWeight)
         std::vector<qint64> weights;
         for (const auto& chunk : c.chunks) {
             const auto size = chunk.size < 0 ? qsizetype(std::strlen(chunk.text)) : chunk.size;
-            for (const ScaleReading& r : assembler.add(QString::fromLatin1(chunk.text, size),
-                                                       chunk.atMs)) {
+            for (const ScaleReading& r :
+                 assembler.add(QString::fromLatin1(chunk.text, size), chunk.atMs)) {
                 weights.push_back(r.kind == ScaleReading::ScaleError ? kError : r.units);
                 EXPECT_EQ(r.decimals, c.format.decimals);
             }

@@ -88,10 +88,18 @@ TEST_F(StatementCacheTest, TheLeastRecentlyUsedGoesFirstAndALeasedOneStays)
         return n;
     };
     sqlite3_stmt* one = nullptr;
-    { one = cache.prepare(db, "SELECT 1", rc).get(); }
-    { cache.prepare(db, "SELECT 2", rc); }
-    { cache.prepare(db, "SELECT 1", rc); } // 2 is now the oldest
-    { cache.prepare(db, "SELECT 3", rc); }
+    {
+        one = cache.prepare(db, "SELECT 1", rc).get();
+    }
+    {
+        cache.prepare(db, "SELECT 2", rc);
+    }
+    {
+        cache.prepare(db, "SELECT 1", rc);
+    } // 2 is now the oldest
+    {
+        cache.prepare(db, "SELECT 3", rc);
+    }
     EXPECT_EQ(prepared(), 2);
     EXPECT_EQ(cache.prepare(db, "SELECT 1", rc).get(), one);
 

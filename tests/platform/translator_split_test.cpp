@@ -126,8 +126,8 @@ TEST(TranslatorSplitBatch, SessionOptionsNeverSwallowTheNextStatement)
     const char* const separators[] = {" ", "\n", "\r", "\r\n", ";", "; ", ";\r\n", "\r\nGO\r\n"};
     for (const char* statement : statements) {
         const QString alone = translated(QString::fromUtf8(statement));
-        ASSERT_FALSE(alone.startsWith(QLatin1String("ERROR"))) << statement << " → "
-                                                               << qPrintable(alone);
+        ASSERT_FALSE(alone.startsWith(QLatin1String("ERROR")))
+            << statement << " → " << qPrintable(alone);
         for (const char* option : options)
             for (const char* separator : separators) {
                 const QString batch = QString::fromUtf8(option) + QString::fromUtf8(separator) +
@@ -142,8 +142,11 @@ TEST(TranslatorSplitBatch, SessionOptionsNeverSwallowTheNextStatement)
 TEST(TranslatorSplitBatch, ASessionOptionThatIsNotWholeIsAnError)
 {
     // Never a statement dropped in silence: what is left of a SET form names the problem.
-    const char* const batches[] = {"SET NOCOUNT", "SET NOCOUNT ON OFF", "SET XACT_ABORT ON 1",
-                                   "SET IDENTITY_INSERT ON", "SET TRANSACTION ISOLATION LEVEL",
+    const char* const batches[] = {"SET NOCOUNT",
+                                   "SET NOCOUNT ON OFF",
+                                   "SET XACT_ABORT ON 1",
+                                   "SET IDENTITY_INSERT ON",
+                                   "SET TRANSACTION ISOLATION LEVEL",
                                    "SET DATEFORMAT"};
     for (const char* b : batches) {
         QString out = translated(QString::fromUtf8(b));

@@ -259,11 +259,10 @@ TEST(ClsMwHooks, CallbackEntriesAreOnePerOrdinal)
 {
     clsMW mw;
     QList<qint32> got;
-    const clsMW::CallbackEntry* entry =
-        mw.scb_SetCallbackAddr(2, 1, [&](const QList<qint32>& p) {
-            got = p;
-            return p.value(0) + p.value(1);
-        });
+    const clsMW::CallbackEntry* entry = mw.scb_SetCallbackAddr(2, 1, [&](const QList<qint32>& p) {
+        got = p;
+        return p.value(0) + p.value(1);
+    });
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ((*entry)({3, 4, 99}), 7);
     EXPECT_EQ(got, QList<qint32>({3, 4}));

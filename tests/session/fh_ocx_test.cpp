@@ -1,7 +1,7 @@
 // The date-range control: the range of each period on chosen days, and the control driven as
 // an operator does (list, typing, Enter, focus) inside a host window.
-#include "session/controls/fh_ocx.h"
 #include "platform/lang/lang.h"
+#include "session/controls/fh_ocx.h"
 #include "support/support.h"
 
 #include <QApplication>

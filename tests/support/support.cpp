@@ -18,8 +18,10 @@
 #include <memory>
 #include <sys/stat.h>
 
-namespace testsupport {
-namespace {
+namespace testsupport
+{
+namespace
+{
 
 struct State {
     ui::ScriptedDialogs* dialogs = nullptr;
@@ -32,12 +34,12 @@ State& state()
     return s;
 }
 
-class Environment : public ::testing::EmptyTestEventListener {
+class Environment : public ::testing::EmptyTestEventListener
+{
     void OnTestStart(const ::testing::TestInfo&) override
     {
-        auto scripted = std::make_unique<ui::ScriptedDialogs>([](const QString& message) {
-            ADD_FAILURE() << message.toStdString();
-        });
+        auto scripted = std::make_unique<ui::ScriptedDialogs>(
+            [](const QString& message) { ADD_FAILURE() << message.toStdString(); });
         state().dialogs = scripted.get();
         ui::setDialogService(std::move(scripted));
         state().folder = std::make_unique<QTemporaryDir>();
@@ -51,7 +53,8 @@ class Environment : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override
     {
         if (state().dialogs && state().dialogs->pending() > 0)
-            ADD_FAILURE() << state().dialogs->pending() << " queued dialog answer(s) never asked for";
+            ADD_FAILURE() << state().dialogs->pending()
+                          << " queued dialog answer(s) never asked for";
         // Every box the operator saw during the test is Spanish: the platform's, the engine's and
         // the driver's texts go to the error log, never to a box.
         if (state().dialogs) {
@@ -81,7 +84,10 @@ void installEnvironment()
     ::testing::UnitTest::GetInstance()->listeners().Append(new Environment);
 }
 
-ui::ScriptedDialogs& dialogs() { return *state().dialogs; }
+ui::ScriptedDialogs& dialogs()
+{
+    return *state().dialogs;
+}
 
 QStringList palabrasEnIngles(const QString& text)
 {
@@ -117,9 +123,15 @@ int modoArchivo(const QString& path)
     return int(st.st_mode & 0777);
 }
 
-QString programFolder() { return state().folder->path(); }
+QString programFolder()
+{
+    return state().folder->path();
+}
 
-QString inProgramFolder(const QString& name) { return QDir(programFolder()).filePath(name); }
+QString inProgramFolder(const QString& name)
+{
+    return QDir(programFolder()).filePath(name);
+}
 
 QString sourcePath(const QString& relative)
 {

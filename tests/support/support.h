@@ -8,7 +8,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // The scripted dialogs of the running test: queue answers before the code asks.
 ui::ScriptedDialogs& dialogs();

@@ -9,7 +9,8 @@
 #include <dlfcn.h>
 #endif
 
-namespace testsupport {
+namespace testsupport
+{
 void installEnvironment();
 }
 

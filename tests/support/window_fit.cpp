@@ -23,8 +23,10 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
-namespace testsupport {
-namespace {
+namespace testsupport
+{
+namespace
+{
 
 class Medidor
 {
@@ -120,8 +122,8 @@ class Medidor
             return;
         QStyleOptionFrame o;
         o.initFrom(e);
-        o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e)
-                                    : 0;
+        o.lineWidth =
+            e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
         o.midLineWidth = 0;
         o.state |= QStyle::State_Sunken;
         QRect sitio = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
@@ -164,8 +166,8 @@ class Medidor
             o.subControls |= QStyle::SC_GroupBoxCheckBox;
         if (g->isFlat())
             o.features |= QStyleOptionFrame::Flat;
-        const QRect r = g->style()->subControlRect(QStyle::CC_GroupBox, &o,
-                                                   QStyle::SC_GroupBoxLabel, g);
+        const QRect r =
+            g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
         // The style sizes the title's place to the text: cut where that place leaves the box.
         medir(g, g->title(), r.right() + 1, g->width());
     }
@@ -245,8 +247,8 @@ class Medidor
             const int twips = g->ColWidth(c);
             if (twips == 0)
                 continue;
-            const int ancho = twips < 0 ? 64 : (twips + platform::kTwipsPerPixel / 2) /
-                                                   platform::kTwipsPerPixel;
+            const int ancho =
+                twips < 0 ? 64 : (twips + platform::kTwipsPerPixel / 2) / platform::kTwipsPerPixel;
             for (int r = 0; r < g->Rows(); ++r) {
                 const QString texto = g->TextMatrix(r, c);
                 if (!texto.isEmpty())

@@ -8,7 +8,8 @@
 
 class QWidget;
 
-namespace testsupport {
+namespace testsupport
+{
 
 // One line per text that does not fit: "objectName (class): «text» needs N px, has M px".
 // Controls hidden, or with nothing to show, are not measured.

@@ -53,8 +53,7 @@ void frmEmpaque2024::cmdConfirmar_Click()
 void frmEmpaque2024::ModificaFinalizacion()
 {
     const auto dia = lang::parseDate(campoDe(QStringLiteral("fecha"), kFecha)->text());
-    if (const auto error =
-            modelo_.repositorio().finalizarLotesDelDia(dia ? dia->date() : QDate());
+    if (const auto error = modelo_.repositorio().finalizarLotesDelDia(dia ? dia->date() : QDate());
         error && !error->isEmpty())
         ui::MsgBox(*error, ui::vbCritical, QStringLiteral("Aviso"));
 }

@@ -35,7 +35,8 @@ void frmEmpaque2024::Nuevo()
     const std::optional<qint32> pedido = estacion::numeroPedido(textoPedido());
     if (!pedido)
         return;
-    if (const auto error = modelo_.repositorio().insertarCabecera(*pedido); error && !error->isEmpty())
+    if (const auto error = modelo_.repositorio().insertarCabecera(*pedido);
+        error && !error->isEmpty())
         ui::MsgBox(*error, ui::vbOKOnly);
 }
 

@@ -1031,7 +1031,8 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
         case sqlite::Step::Sql: {
             EngineFailure failure;
             if (step.page && engine_ == Engine::Embedded) {
-                const auto outcome = pages_.run(sqliteHandle(), statements_, *step.page, result, failure);
+                const auto outcome =
+                    pages_.run(sqliteHandle(), statements_, *step.page, result, failure);
                 if (outcome == KeysetPages::Outcome::Failed)
                     failStatement(failure);
                 if (outcome == KeysetPages::Outcome::Done)

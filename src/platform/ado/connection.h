@@ -215,7 +215,7 @@ class Connection
 
     QSqlDatabase db_;
     mutable sqlite3* handle_ = nullptr; // the embedded engine's handle, while db_ is open
-    sqlite3* metadata_ = nullptr; // through SQLite's ODBC driver: for declared types
+    sqlite3* metadata_ = nullptr;       // through SQLite's ODBC driver: for declared types
     qint64 schemaVersion_ = -1;
     QString dbName_;
     Engine engine_ = Engine::None;
@@ -242,7 +242,7 @@ class Connection
     int busyLimitMs_ = 0;
     bool waitingForLock_ = false; // inside the lock wait's event processing
     ado::Errors errors_;
-    KeysetPages pages_; // grid pages on the embedded engine
+    KeysetPages pages_;         // grid pages on the embedded engine
     StatementCache statements_; // the embedded handle's prepared statements
     quint64 schemaGeneration_ = 0;
     bool schemaSeenInTransaction_ = false; // the schema version was read inside the transaction

@@ -115,7 +115,8 @@ static QStringView firstWord(const QString& sql)
     const qsizetype start = i;
     while (i < sql.size() && (sql[i].isLetter() || sql[i] == u'_'))
         ++i;
-    return i < sql.size() && !sql[i].isSpace() ? QStringView() : QStringView(sql).mid(start, i - start);
+    return i < sql.size() && !sql[i].isSpace() ? QStringView()
+                                               : QStringView(sql).mid(start, i - start);
 }
 
 SelectShape analyseSelect(const QString& sql)

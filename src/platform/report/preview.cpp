@@ -106,9 +106,9 @@ void ReportPreview::dibujarPagina()
                       scroll_->verticalScrollBar()->sizeHint().width();
     if (doc_.pageSize.width() > 0 && sitio > 0)
         dotsPerMm = std::min(dotsPerMm, sitio / doc_.pageSize.width());
-    QImage image(QSize(int(doc_.pageSize.width() * dotsPerMm),
-                       int(doc_.pageSize.height() * dotsPerMm)),
-                 QImage::Format_RGB32);
+    QImage image(
+        QSize(int(doc_.pageSize.width() * dotsPerMm), int(doc_.pageSize.height() * dotsPerMm)),
+        QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
     image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
     image.fill(Qt::white);

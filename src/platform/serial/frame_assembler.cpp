@@ -118,8 +118,8 @@ std::optional<ScaleReading> readFrame(const QString& frame, const FrameFormat& f
     if (marked) {
         if (digits + format.decimals > maxDigits)
             return std::nullopt;
-        reading.units = whole * power10(format.decimals) +
-                        fraction * power10(format.decimals - fractionDigits);
+        reading.units =
+            whole * power10(format.decimals) + fraction * power10(format.decimals - fractionDigits);
     } else {
         reading.units = whole;
     }

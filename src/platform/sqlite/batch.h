@@ -59,8 +59,8 @@ struct Parameter {
 struct Translation {
     QList<Step> steps;
     QList<Parameter> parameters; // bound to the steps' ?N
-    bool updlock = false; // a statement reads WITH (UPDLOCK) or (XLOCK): its rows are held
-    QString error; // not empty: the statement could not be translated; the text names the problem
+    bool updlock = false;        // a statement reads WITH (UPDLOCK) or (XLOCK): its rows are held
+    QString error;  // not empty: the statement could not be translated; the text names the problem
     int native = 0; // with `error`: SQL Server's own error number for it, 0 for a syntax error
 };
 

@@ -23,7 +23,7 @@ const QSet<QString>& statementStarts()
 // SET options that take one value instead of ON or OFF.
 const QSet<QString>& sessionValueOptions()
 {
-    static const QSet<QString> words = {"DATEFORMAT", "DATEFIRST",         "LANGUAGE",
+    static const QSet<QString> words = {"DATEFORMAT",   "DATEFIRST",         "LANGUAGE",
                                         "LOCK_TIMEOUT", "DEADLOCK_PRIORITY", "ROWCOUNT",
                                         "TEXTSIZE"};
     return words;

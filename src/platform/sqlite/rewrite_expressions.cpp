@@ -592,8 +592,7 @@ void rewriteComparisons(Nodes& level, Context& cx, const Scope& scope)
     // A call whose arguments are the group at `args` and that is no date.
     auto textCall = [&](int args) {
         return args >= 1 && args < level.size() && level[args].kind == Node::Group &&
-               level[args - 1].isName() && !level[args - 1].tok.keyword &&
-               !isDateCall(level, args);
+               level[args - 1].isName() && !level[args - 1].tok.keyword && !isDateCall(level, args);
     };
     for (int k = 0; k < level.size(); ++k) {
         // The inserts below move the list's storage: keep what the node is, not a reference.
@@ -874,10 +873,10 @@ void rewriteExpressions(Nodes& level, Context& cx, const Scope* outer)
             !(i > 0 && startsTableReference(level[i - 1])) &&
             !(i > 1 && level[i - 1].isOp(".") && startsTableReference(level[i - 2]))) {
             const FunctionRule* rule = findFunction(n.tok.text);
-            const QString type = rule && rule->typedArg >= 0
-                                     ? declaredTypeOf(typedArgument(*rule, level[i + 1].kids),
-                                                      cx, scope)
-                                     : QString();
+            const QString type =
+                rule && rule->typedArg >= 0
+                    ? declaredTypeOf(typedArgument(*rule, level[i + 1].kids), cx, scope)
+                    : QString();
             rewriteCall(level, i);
             if (i + 1 < level.size() && level[i + 1].kind == Node::Group)
                 rewriteExpressions(level[i + 1].kids, cx, &scope);

@@ -165,8 +165,8 @@ Nodes percentOfRows(const Nodes& level, int select, const Nodes& value)
     while (end < level.size() &&
            !(level[end].is("ORDER") && end + 1 < level.size() && level[end + 1].is("BY")))
         ++end;
-    const Nodes rows = Nodes{Node::word(QStringLiteral("count")),
-                             Node::group({Node::op(QStringLiteral("*"))})};
+    const Nodes rows =
+        Nodes{Node::word(QStringLiteral("count")), Node::group({Node::op(QStringLiteral("*"))})};
     Nodes args = rows;
     args.append(Node::op(QStringLiteral(",")));
     args += value;

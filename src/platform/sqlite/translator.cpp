@@ -86,10 +86,18 @@ QList<Step> declareSteps(const Nodes& nodes, Context& cx)
 // ever taken for part of it and dropped.
 QList<Step> sessionOptionSteps(const Nodes& nodes)
 {
-    static const QSet<QString> switches = {
-        "NOCOUNT",   "ANSI_NULLS",      "QUOTED_IDENTIFIER",       "ANSI_WARNINGS",
-        "ARITHABORT", "XACT_ABORT",     "ANSI_PADDING",            "CONCAT_NULL_YIELDS_NULL",
-        "ANSI_NULL_DFLT_ON", "IMPLICIT_TRANSACTIONS", "NUMERIC_ROUNDABORT", "ANSI_DEFAULTS"};
+    static const QSet<QString> switches = {"NOCOUNT",
+                                           "ANSI_NULLS",
+                                           "QUOTED_IDENTIFIER",
+                                           "ANSI_WARNINGS",
+                                           "ARITHABORT",
+                                           "XACT_ABORT",
+                                           "ANSI_PADDING",
+                                           "CONCAT_NULL_YIELDS_NULL",
+                                           "ANSI_NULL_DFLT_ON",
+                                           "IMPLICIT_TRANSACTIONS",
+                                           "NUMERIC_ROUNDABORT",
+                                           "ANSI_DEFAULTS"};
     static const QSet<QString> valued = {"DATEFORMAT", "DATEFIRST", "LANGUAGE", "LOCK_TIMEOUT",
                                          "DEADLOCK_PRIORITY"};
     static const QSet<QString> levels = {"READ UNCOMMITTED", "READ COMMITTED", "REPEATABLE READ",
@@ -214,9 +222,9 @@ QList<Step> plainSteps(const Statement& s, Context& cx)
         if (k < s.tokens.size() && (s.tokens[k].is("TRAN") || s.tokens[k].is("TRANSACTION") ||
                                     s.tokens[k].upper() == QLatin1String("WORK")))
             ++k;
-        if (k < s.tokens.size() && (s.tokens[k].kind == Token::Word ||
-                                    s.tokens[k].kind == Token::Name ||
-                                    s.tokens[k].kind == Token::Variable))
+        if (k < s.tokens.size() &&
+            (s.tokens[k].kind == Token::Word || s.tokens[k].kind == Token::Name ||
+             s.tokens[k].kind == Token::Variable))
             ++k;
         if (k < s.tokens.size())
             throw TranslateError(QStringLiteral("%1 followed by \"%2\"")

@@ -121,7 +121,8 @@ double roundHalfAway(double v, int decimals)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double scale = decimals >= 0 && decimals < 16 ? kPowers[decimals] : std::pow(10.0, decimals);
+    const double scale =
+        decimals >= 0 && decimals < 16 ? kPowers[decimals] : std::pow(10.0, decimals);
     const double scaled = v * scale;
     // Away from a half the binary error of the product cannot move the result.
     const double fraction = std::fabs(scaled - std::trunc(scaled));

@@ -11,17 +11,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace ui {
+namespace ui
+{
 
 QList<int> buttonsOf(int style)
 {
     switch (style & 7) {
-    case vbOKCancel: return {vbOK, vbCancel};
-    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-    case vbYesNo: return {vbYes, vbNo};
-    case vbRetryCancel: return {vbRetry, vbCancel};
-    default: return {vbOK};
+    case vbOKCancel:
+        return {vbOK, vbCancel};
+    case vbAbortRetryIgnore:
+        return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel:
+        return {vbYes, vbNo, vbCancel};
+    case vbYesNo:
+        return {vbYes, vbNo};
+    case vbRetryCancel:
+        return {vbRetry, vbCancel};
+    default:
+        return {vbOK};
     }
 }
 
@@ -31,7 +38,8 @@ int escapeAnswer(int style)
     return b.contains(vbCancel) ? int(vbCancel) : b.last();
 }
 
-namespace {
+namespace
+{
 
 QString applicationTitle()
 {
@@ -52,19 +60,29 @@ QStringList qtFilters(const QString& filter)
     return out;
 }
 
-class QtDialogs : public DialogService {
-public:
+class QtDialogs : public DialogService
+{
+  public:
     int msgBox(const QString& prompt, int style, const QString& title) override
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
         box.setText(prompt);
         switch (style & 0x70) {
-        case vbCritical: box.setIcon(QMessageBox::Critical); break;
-        case vbQuestion: box.setIcon(QMessageBox::Question); break;
-        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-        case vbInformation: box.setIcon(QMessageBox::Information); break;
-        default: break;
+        case vbCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case vbQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case vbExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case vbInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
         }
         const QList<int> codes = buttonsOf(style);
         QList<QAbstractButton*> buttons;
@@ -72,13 +90,31 @@ public:
             QString text;
             QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
             switch (code) {
-            case vbOK: text = QStringLiteral("Aceptar"); break;
-            case vbCancel: text = QStringLiteral("Cancelar"); role = QMessageBox::RejectRole; break;
-            case vbAbort: text = QStringLiteral("&Anular"); role = QMessageBox::RejectRole; break;
-            case vbRetry: text = QStringLiteral("&Reintentar"); break;
-            case vbIgnore: text = QStringLiteral("&Omitir"); break;
-            case vbYes: text = QStringLiteral("&Sí"); role = QMessageBox::YesRole; break;
-            case vbNo: text = QStringLiteral("&No"); role = QMessageBox::NoRole; break;
+            case vbOK:
+                text = QStringLiteral("Aceptar");
+                break;
+            case vbCancel:
+                text = QStringLiteral("Cancelar");
+                role = QMessageBox::RejectRole;
+                break;
+            case vbAbort:
+                text = QStringLiteral("&Anular");
+                role = QMessageBox::RejectRole;
+                break;
+            case vbRetry:
+                text = QStringLiteral("&Reintentar");
+                break;
+            case vbIgnore:
+                text = QStringLiteral("&Omitir");
+                break;
+            case vbYes:
+                text = QStringLiteral("&Sí");
+                role = QMessageBox::YesRole;
+                break;
+            case vbNo:
+                text = QStringLiteral("&No");
+                role = QMessageBox::NoRole;
+                break;
             }
             buttons << box.addButton(text, role);
         }
@@ -215,8 +251,8 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::take(DialogRecord::Kind 
                                                              const QString& prompt)
 {
     static const char* kindNames[] = {"message box", "input box", "file chooser", "date chooser"};
-    const QString what = QString::fromLatin1(kindNames[kind]) + QStringLiteral(" \"") + prompt
-                         + QStringLiteral("\"");
+    const QString what = QString::fromLatin1(kindNames[kind]) + QStringLiteral(" \"") + prompt +
+                         QStringLiteral("\"");
     if (queue_.isEmpty()) {
         if (onUnexpected_)
             onUnexpected_(QStringLiteral("unexpected ") + what);
@@ -225,14 +261,14 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::take(DialogRecord::Kind 
     Answer a = queue_.takeFirst();
     if (a.kind != kind) {
         if (onUnexpected_)
-            onUnexpected_(QStringLiteral("expected a ") + QString::fromLatin1(kindNames[a.kind])
-                          + QStringLiteral(", got ") + what);
+            onUnexpected_(QStringLiteral("expected a ") + QString::fromLatin1(kindNames[a.kind]) +
+                          QStringLiteral(", got ") + what);
         return std::nullopt;
     }
     if (!a.expectPrompt.isEmpty() && !prompt.contains(a.expectPrompt)) {
         if (onUnexpected_)
-            onUnexpected_(QStringLiteral("expected a prompt containing \"") + a.expectPrompt
-                          + QStringLiteral("\", got ") + what);
+            onUnexpected_(QStringLiteral("expected a prompt containing \"") + a.expectPrompt +
+                          QStringLiteral("\", got ") + what);
     }
     return a;
 }

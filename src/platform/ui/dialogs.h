@@ -10,7 +10,8 @@
 #include <memory>
 #include <optional>
 
-namespace ui {
+namespace ui
+{
 
 // Message-box style: button set + icon + default button.
 enum MsgStyle : int {
@@ -55,8 +56,9 @@ struct FileRequest {
     bool save = false;
 };
 
-class DialogService {
-public:
+class DialogService
+{
+  public:
     virtual ~DialogService() = default;
     // Returns one of MsgResult.
     virtual int msgBox(const QString& prompt, int style, const QString& title) = 0;
@@ -90,8 +92,9 @@ struct DialogRecord {
 // A service for tests: answers from a queue in order and records every dialog. A dialog with
 // no queued answer, or of another kind than the one queued, is reported to the failure
 // handler at once and answered as if cancelled, so a test never hangs on a hidden box.
-class ScriptedDialogs : public DialogService {
-public:
+class ScriptedDialogs : public DialogService
+{
+  public:
     using FailureHandler = std::function<void(const QString& message)>;
 
     explicit ScriptedDialogs(FailureHandler onUnexpected);
@@ -99,7 +102,8 @@ public:
     // Queue the answer to the next message box; when `expectPrompt` is not empty the prompt
     // must contain it.
     ScriptedDialogs& answer(int code, const QString& expectPrompt = QString());
-    ScriptedDialogs& answerInput(std::optional<QString> text, const QString& expectPrompt = QString());
+    ScriptedDialogs& answerInput(std::optional<QString> text,
+                                 const QString& expectPrompt = QString());
     ScriptedDialogs& answerFile(std::optional<QString> path);
     ScriptedDialogs& answerDate(std::optional<QDate> date);
 
@@ -114,7 +118,7 @@ public:
     int pending() const { return int(queue_.size()); }
     void clear();
 
-private:
+  private:
     struct Answer {
         DialogRecord::Kind kind;
         int code = 0;

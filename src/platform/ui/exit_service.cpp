@@ -3,8 +3,10 @@
 
 #include <QCoreApplication>
 
-namespace ui {
-namespace {
+namespace ui
+{
+namespace
+{
 bool gEnding = false;
 int gCode = 0;
 std::function<void(int)>& handler()
@@ -26,9 +28,18 @@ void endProgram(int code)
         QCoreApplication::exit(code);
 }
 
-bool programEnding() { return gEnding; }
-int exitCode() { return gCode; }
-void setExitHandler(std::function<void(int)> h) { handler() = std::move(h); }
+bool programEnding()
+{
+    return gEnding;
+}
+int exitCode()
+{
+    return gCode;
+}
+void setExitHandler(std::function<void(int)> h)
+{
+    handler() = std::move(h);
+}
 void resetExit()
 {
     gEnding = false;

@@ -4,7 +4,8 @@
 
 #include <functional>
 
-namespace ui {
+namespace ui
+{
 
 void endProgram(int code = 0);
 // True once endProgram was called (until resetExit).

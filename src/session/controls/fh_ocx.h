@@ -43,7 +43,6 @@ struct Rango {
 // compared without regard to case and to surrounding blanks. A week runs Sunday to Saturday.
 std::optional<Rango> rangoPeriodo(const QString& periodo, const QDate& hoy);
 
-
 } // namespace fhocx
 
 class FhOcx : public QWidget

@@ -2,12 +2,12 @@
 // animation drawn here as twelve frames of a turning ring of dots, and the cancel protocol.
 #include "session/display/dll_display.h"
 
+#include "platform/ui/twips.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include "platform/ui/twips.h"
 
 #include <QScreen>
 #include <QTimer>

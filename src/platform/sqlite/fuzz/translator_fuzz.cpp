@@ -23,8 +23,8 @@ void require(bool condition, const char* what)
 QList<QPair<QString, QString>> columns(const QString& table)
 {
     if (table.compare(QLatin1String("Piezas"), Qt::CaseInsensitive) == 0)
-        return {{"IdPieza", "int"},        {"Codigo", "char(6)"},  {"Tropa", "varchar(10)"},
-                {"Fecha", "datetime"},     {"Kilos", "decimal(18,2)"}, {"Nota", "varchar(20)"},
+        return {{"IdPieza", "int"},    {"Codigo", "char(6)"},      {"Tropa", "varchar(10)"},
+                {"Fecha", "datetime"}, {"Kilos", "decimal(18,2)"}, {"Nota", "varchar(20)"},
                 {"Importe", "money"}};
     if (table.compare(QLatin1String("Tropas"), Qt::CaseInsensitive) == 0)
         return {{"Tropa", "varchar(10)"}, {"Productor", "varchar(30)"}};
