@@ -58,7 +58,8 @@ int frmEmpaque2024::mostrar(const estacion::Resultado& r)
         return 0;
     ui::MsgBox(r.mensaje, r.icono, r.titulo);
     for (const QString& mensaje : r.siguientes)
-        ui::MsgBox(mensaje, r.icono, r.titulo);
+        if (!mensaje.isEmpty())
+            ui::MsgBox(mensaje, r.icono, r.titulo);
     return 0;
 }
 

@@ -40,6 +40,12 @@ inline std::optional<QString> primerError()
     core::marcarAvisado(e);
     return e.description;
 }
+// Whether the last statement on gDB failed, without telling it (the operator is told where the
+// failure's text is shown).
+inline bool huboError()
+{
+    return core::gDB().gCnn.Errors().Count() > 0;
+}
 // The recordset stands on a row: it is open (a read that failed leaves it closed) and not at its
 // end.
 inline bool hayFila(ado::Recordset& rs)

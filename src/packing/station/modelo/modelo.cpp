@@ -282,7 +282,10 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
     terminarReescritura();
     Resultado r = Resultado::aceptado(QString(), QString());
     r.icono = ui::vbOKOnly;
+    // An empty text is a failure the operator was already told of.
     const auto avisar = [&](const QString& error) {
+        if (error.isEmpty())
+            return;
         if (r.mensaje.isEmpty())
             r.mensaje = error;
         else

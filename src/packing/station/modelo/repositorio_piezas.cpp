@@ -224,7 +224,7 @@ bool Repositorio::marcarPorClave(const QString& pieza, const QString& lote, cons
              QStringLiteral(" AND CATEGORIA = ") + textoSql(categoria) +
              QStringLiteral(" AND LADO = ") + textoSql(lado) + QStringLiteral(" AND SECUENCIA = ") +
              numeroSql(secuencia));
-    return !primerError();
+    return !huboError();
 }
 
 std::optional<QVariant> Repositorio::detalleIngreso(const QString& lote, double planilla) const
