@@ -81,6 +81,8 @@ TEST(ErrorMapSpanish, EachCauseItsSpanishTextAndTheEnginesTextApart)
          Dialect::Server, kReadOnlyDatabase, "es de solo lectura", "read-only"},
         {server("General network error. Check your network documentation.", 11, "08S01"),
          Dialect::Server, kLostLink, "Se perdió la conexión", "General network error"},
+        {server("[FreeTDS][SQL Server]Unexpected EOF from the server", 20017, "01000"),
+         Dialect::Server, kLostLink, "Se perdió la conexión", "Unexpected EOF"},
         {server("Something new happened.", 4321), Dialect::Server, 4321,
          "La base de datos informó el error 4321", "Something new happened."},
         // The installation's own message (a trigger's RAISERROR): its words, without prefixes.

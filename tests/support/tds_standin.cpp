@@ -21,6 +21,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "TDS texts are UTF-16LE as QString holds them");
 
@@ -421,7 +422,8 @@ struct Session {
     int packetSize = 4096;
     quint8 packetId = 0;
     std::unique_ptr<ado::Connection> db;
-    quint64 transaction = 0; // the descriptor of the open transaction, 0 when none
+    quint64 transaction = 0;    // the descriptor of the open transaction, 0 when none
+    bool cutAfterReply = false; // the link is cut once the reply is sent
 
     bool tds72() const { return (tdsVersion >> 24) >= 0x72; }
     ~Session()
@@ -461,6 +463,8 @@ struct TdsStandIn::Impl {
     int sessions = 0;
     QString failContaining;
     long failNative = 0;
+    QString cutBeginning;
+    int cutRows = -1; // -1: no reply is cut
 
     void serve();
     void received(Session& s);
@@ -468,6 +472,7 @@ struct TdsStandIn::Impl {
     void send(Session& s, const QByteArray& tokens);
     void record(const Session& s, TdsRequest::Kind kind, const QString& text);
     bool takeFailure(const QString& text, long& native);
+    bool takeCut(const QString& text, int& rows);
 
     QByteArray prelogin() const;
     QByteArray login(Session& s);
@@ -577,6 +582,22 @@ void TdsStandIn::failNextBatch(const QString& containing, long native)
     d->failNative = native;
 }
 
+void TdsStandIn::cutNextReply(const QString& beginning, int rows)
+{
+    std::lock_guard lock(d->mutex);
+    d->cutBeginning = beginning;
+    d->cutRows = rows;
+}
+
+bool TdsStandIn::Impl::takeCut(const QString& text, int& rows)
+{
+    std::lock_guard lock(mutex);
+    if (cutRows < 0 || !text.trimmed().startsWith(cutBeginning, Qt::CaseInsensitive))
+        return false;
+    rows = std::exchange(cutRows, -1);
+    return true;
+}
+
 void TdsStandIn::Impl::record(const Session& s, TdsRequest::Kind kind, const QString& text)
 {
     std::lock_guard lock(mutex);
@@ -679,6 +700,10 @@ void TdsStandIn::Impl::dispatch(Session& s)
         const QString text = fromUtf16(s.message, start, (s.message.size() - start) / 2);
         record(s, TdsRequest::Batch, text);
         send(s, batch(s, text));
+        if (s.cutAfterReply && s.fd >= 0) {
+            ::close(s.fd);
+            s.fd = -1;
+        }
         break;
     }
     case kTransactionManager:
@@ -911,7 +936,14 @@ QByteArray TdsStandIn::Impl::batch(Session& s, const QString& text)
     }
     long affected = -1;
     try {
-        const ado::QueryResult r = db.Execute(text, &affected);
+        ado::QueryResult r = db.Execute(text, &affected);
+        if (int rows = 0; r.returnsRows() && takeCut(text, rows)) {
+            // The first rows, and no end: the link goes once they are sent.
+            r.rows = r.rows.mid(0, rows);
+            resultSet(out, r, s);
+            s.cutAfterReply = true;
+            return out.data;
+        }
         transactionChange(out, s, db.transactionCount() > 0);
         if (affected >= 0)
             done(out, quint16(kDoneCount | (r.returnsRows() ? kDoneMore : 0)), affected, s);

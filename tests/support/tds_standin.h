@@ -59,6 +59,10 @@ class TdsStandIn
     // is answered with the error `native`; a deadlock victim (1205) also loses its session's
     // transaction, as SQL Server rolls it back.
     void failNextBatch(const QString& containing, long native = 1205);
+    // The reply to the next batch that begins with `beginning` (without regard to case) ends
+    // after its first `rows` rows: the link is cut there, as when the server is lost part-way
+    // through its rows.
+    void cutNextReply(const QString& beginning, int rows);
 
   private:
     struct Impl;

@@ -52,9 +52,9 @@ class DbDllDatabase : public GridDatabase
         QCoreApplication::processEvents();
         return std::make_unique<RecordsetRows>(std::move(rs));
     }
-    // Stepped from the embedded engine as they are read; where only a recordset reads the
-    // statement as it must be read, or its open fails (reported then as every statement's),
-    // opened as `open` does.
+    // Read from the engine (embedded, or through ODBC) as they are asked for; where only a
+    // recordset reads the statement as it must be read, or its open fails (reported then as
+    // every statement's), opened as `open` does.
     std::unique_ptr<RowSource> openForward(const QString& sql) override
     {
         std::unique_ptr<ado::RowStream> stream;

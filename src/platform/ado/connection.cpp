@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <sql.h>
 #include <sqlext.h>
+#include <utility>
 
 #ifndef STATION_TSQL_MODULE
 #define STATION_TSQL_MODULE ""
@@ -642,6 +643,7 @@ void Connection::Close()
 {
     if (State() != adStateOpen)
         throw ComError(objectStateError(adErrObjectClosed));
+    releaseLink();
     errors_.Clear();
     if (tranCount_ > 0) {
         EngineFailure ignored;
@@ -817,9 +819,43 @@ bool Connection::runOdbc(const QString& sql, QueryResult* result, long* affected
     return true;
 }
 
+QList<Column> Connection::odbcColumns(const QSqlQuery& query, const QString& sql)
+{
+    const QSqlRecord record = query.record();
+    const QStringList declared = declaredTypesOf(sql);
+    QList<Column> columns;
+    for (int c = 0; c < record.count(); ++c) {
+        const QString type = declared.value(c);
+        columns.append(
+            {record.fieldName(c), type.isEmpty() ? declaredTypeOf(record.field(c)) : type});
+    }
+    return columns;
+}
+
+QList<QVariant> Connection::odbcRow(const QSqlQuery& query, int columns)
+{
+    QList<QVariant> row;
+    row.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        row.append(query.isNull(c) ? QVariant() : storedForm(query.value(c)));
+    return row;
+}
+
+EngineFailure Connection::failureOf(const QSqlQuery& query)
+{
+    return odbcFailure(query);
+}
+
+void Connection::releaseLink()
+{
+    if (const std::function<void()> release = std::exchange(releaseLink_, {}))
+        release();
+}
+
 bool Connection::runOdbcStatement(const QString& sql, QueryResult* result, long* affected,
                                   EngineFailure& failure)
 {
+    releaseLink();
     QSqlQuery query(db_);
     query.setForwardOnly(true);
     if (!query.exec(sql)) {
@@ -832,21 +868,10 @@ bool Connection::runOdbcStatement(const QString& sql, QueryResult* result, long*
     for (;;) {
         if (query.isSelect()) {
             if (result && !result->returnsRows()) {
-                const QSqlRecord record = query.record();
-                const QStringList declared = declaredTypesOf(sql);
-                for (int c = 0; c < record.count(); ++c) {
-                    const QString type = declared.value(c);
-                    result->columns.append(
-                        {record.fieldName(c),
-                         type.isEmpty() ? declaredTypeOf(record.field(c)) : type});
-                }
-                while (query.next()) {
-                    QList<QVariant> row;
-                    row.reserve(record.count());
-                    for (int c = 0; c < record.count(); ++c)
-                        row.append(query.isNull(c) ? QVariant() : storedForm(query.value(c)));
-                    result->rows.append(row);
-                }
+                result->columns = odbcColumns(query, sql);
+                const int columns = int(result->columns.size());
+                while (query.next())
+                    result->rows.append(odbcRow(query, columns));
                 if (query.lastError().isValid()) {
                     failure = odbcFailure(query);
                     return false;
@@ -1279,6 +1304,7 @@ void Connection::transactionCall(sqlite::Step::Kind kind)
         runSteps({stepOf(kind)}, unused, affected);
         return;
     }
+    releaseLink();
     bool done = true;
     if (kind == sqlite::Step::Begin) {
         done = tranCount_ > 0 || db_.transaction();
@@ -1329,6 +1355,7 @@ QStringList Connection::tableNames()
         for (const auto& row : rowsOf("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES"))
             names.append(row.value(0).toString());
     } else {
+        releaseLink();
         names = db_.tables(QSql::Tables) + db_.tables(QSql::Views);
     }
     return names;
@@ -1368,6 +1395,7 @@ QList<Column> Connection::columnsOf(const QString& table)
             columns.append({row.value(0).toString(), type});
         }
     } else {
+        releaseLink();
         const QSqlRecord record = db_.record(table);
         for (int c = 0; c < record.count(); ++c)
             columns.append({record.fieldName(c), declaredTypeOf(record.field(c))});

@@ -25,6 +25,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class QSqlQuery;
 
 namespace ado
 {
@@ -161,7 +162,10 @@ class Connection
     quint64 schemaGeneration() const { return schemaGeneration_; }
 
   private:
-    friend class RowStream; // steps a SELECT on the handle as its rows are read
+    // Read a SELECT's rows as they are asked for: on the handle, or through ODBC.
+    friend class RowStream;
+    friend class SqliteRowStream;
+    friend class OdbcRowStream;
     void openEmbedded(const QMap<QString, QString>& keys, const QString& folder, bool viaOdbc);
     void openServer(const QMap<QString, QString>& keys, bool oracle, const QString& user,
                     const QString& password);
@@ -191,6 +195,14 @@ class Connection
     bool runOdbcStatement(const QString& sql, QueryResult* result, long* affected,
                           EngineFailure& failure);
     QStringList statementsOf(const QString& sql) const;
+    // The columns of an ODBC result and its current row (NULL a null QVariant), as a recordset
+    // reads them; the driver's diagnostics of a failed ODBC call.
+    QList<Column> odbcColumns(const QSqlQuery& query, const QString& sql);
+    static QList<QVariant> odbcRow(const QSqlQuery& query, int columns);
+    static EngineFailure failureOf(const QSqlQuery& query);
+    // A forward-only read still holding the link's reply reads the rest of its rows before
+    // the link serves anything else: a server answers one statement at a time.
+    void releaseLink();
     QStringList declaredTypesOf(const QString& sql);
     void runSteps(const QList<sqlite::Step>& steps, QueryResult& result, long& affected,
                   const QList<sqlite::Parameter>* values = nullptr);
@@ -242,8 +254,9 @@ class Connection
     int busyLimitMs_ = 0;
     bool waitingForLock_ = false; // inside the lock wait's event processing
     ado::Errors errors_;
-    KeysetPages pages_;         // grid pages on the embedded engine
-    StatementCache statements_; // the embedded handle's prepared statements
+    std::function<void()> releaseLink_; // set while a forward-only read holds the link
+    KeysetPages pages_;                 // grid pages on the embedded engine
+    StatementCache statements_;         // the embedded handle's prepared statements
     quint64 schemaGeneration_ = 0;
     bool schemaSeenInTransaction_ = false; // the schema version was read inside the transaction
     // Declared columns the translator asks for and the translations made with them, kept

@@ -414,7 +414,11 @@ Error errorForStatement(const EngineFailure& failure, Dialect dialect, const QSt
             : (failure.sqliteCode >= 0 ? isBusyCode(failure.sqliteCode)
                                        : isBusyMessage(failure.message)))
         return busyError(source, dialect == Dialect::Server ? failure.native : kLockTimeout);
+    // FreeTDS tells a server lost part-way through its reply as its own message 20017, under a
+    // warning's state.
+    constexpr long kFreeTdsUnexpectedEof = 20017;
     if (isLinkState(failure.sqlState) ||
+        (dialect == Dialect::Server && failure.native == kFreeTdsUnexpectedEof) ||
         (dialect == Dialect::SqliteEngine &&
          ((failure.sqliteCode >= 0 && isLinkCode(failure.sqliteCode)) ||
           (failure.sqliteCode < 0 && isLinkMessage(failure.message)))))

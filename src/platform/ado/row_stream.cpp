@@ -1,6 +1,8 @@
-// A SELECT's rows stepped lazily on the embedded engine's own handle.
+// A SELECT's rows read as they are asked for: the road each engine takes, and the embedded
+// engine's road, stepped lazily on its own handle.
 #include "platform/ado/row_stream.h"
 
+#include "platform/ado/odbc_row_stream.h"
 #include "platform/ado/recordset_source.h"
 #include "platform/ado/sqlite_rows.h"
 #include "platform/sqlite/sqlite_api.h"
@@ -8,41 +10,97 @@
 namespace ado
 {
 
-namespace
+// The embedded engine's road: the statement stepped on the connection's handle, the count
+// asked of the engine in the read snapshot the rows come from.
+class SqliteRowStream : public RowStream
 {
+  public:
+    static std::unique_ptr<RowStream> open(Connection& connection, const QString& sql);
+    void moveNext() override;
+    long count() override;
 
-// One SELECT as the translator wrote it, without values to bind or rows to hold: what can be
-// stepped as it is read.
-bool isOneSelect(const sqlite::Translation& t)
+  private:
+    SqliteRowStream(Connection& connection, sqlite3* db, StatementCache::Lease statement,
+                    QByteArray translated, QList<FieldInfo> fields);
+    // Reads the row the statement stands on, or ends the rows at SQLITE_DONE; false with `rc`
+    // on a failure.
+    bool step(int& rc);
+    [[noreturn]] void fail(int rc);
+
+    sqlite3* db_;
+    StatementCache::Lease statement_;
+    QByteArray translated_; // the statement as the engine runs it
+};
+
+RowStream::RowStream(Connection& connection, QList<FieldInfo> fields)
+    : connection_(connection), fields_(std::move(fields))
 {
-    return t.error.isEmpty() && t.steps.size() == 1 && t.steps[0].kind == sqlite::Step::Sql &&
-           !t.steps[0].page && !t.updlock && t.parameters.isEmpty() &&
-           QStringView(t.steps[0].sql).trimmed().startsWith(u"SELECT", Qt::CaseInsensitive);
 }
 
-} // namespace
+RowStream::~RowStream() = default;
 
 std::unique_ptr<RowStream> RowStream::open(Connection& connection, const QString& sql)
 {
+    switch (connection.engine()) {
+    case Engine::Embedded:
+        return SqliteRowStream::open(connection, sql);
+    case Engine::EmbeddedOdbc:
+    case Engine::SqlServer:
+    case Engine::Oracle:
+        return OdbcRowStream::open(connection, sql);
+    default:
+        return nullptr;
+    }
+}
+
+std::optional<QByteArray> RowStream::oneSelect(Connection& connection, const QString& sql)
+{
+    connection.forgetSchemaWhenChanged();
+    sqlite::Translation t;
+    try {
+        t = connection.translatorCache_.translate(sql, connection.engine() == Engine::Embedded);
+    } catch (const std::exception&) {
+        return std::nullopt; // the recordset reports it
+    }
+    // Without values to bind or rows to hold.
+    if (!t.error.isEmpty() || t.steps.size() != 1 || t.steps[0].kind != sqlite::Step::Sql ||
+        t.steps[0].page || t.updlock || !t.parameters.isEmpty() ||
+        !QStringView(t.steps[0].sql).trimmed().startsWith(u"SELECT", Qt::CaseInsensitive))
+        return std::nullopt;
+    QByteArray text = t.steps[0].sql.trimmed().toUtf8();
+    while (text.endsWith(';'))
+        text.chop(1);
+    return text;
+}
+
+void RowStream::setCurrent(QList<QVariant> row)
+{
+    current_ = std::move(row);
+    const qsizetype columns = fields_.size();
+    current_.resize(columns);
+    for (qsizetype c = 0; c < columns; ++c)
+        showValue(current_[c], fields_[c].type.type);
+    ++position_;
+}
+
+void RowStream::end()
+{
+    eof_ = true;
+    current_.clear();
+}
+
+std::unique_ptr<RowStream> SqliteRowStream::open(Connection& connection, const QString& sql)
+{
     // Faults a test installed, batch variables and the busy question belong to the recordset's
     // road.
-    if (connection.engine() != Engine::Embedded || connection.faults_ != nullptr ||
-        sql.contains(u'@'))
+    if (connection.faults_ != nullptr || sql.contains(u'@'))
         return nullptr;
     connection.requireOpen();
     connection.beginOperation();
-    connection.forgetSchemaWhenChanged();
-    sqlite::Translation translation;
-    try {
-        translation = connection.translatorCache_.translate(sql, true);
-    } catch (const std::exception&) {
-        return nullptr; // the recordset reports it
-    }
-    if (!isOneSelect(translation))
+    std::optional<QByteArray> translated = oneSelect(connection, sql);
+    if (!translated)
         return nullptr;
-    QByteArray text = translation.steps[0].sql.trimmed().toUtf8();
-    while (text.endsWith(';'))
-        text.chop(1);
+    QByteArray text = std::move(*translated);
     sqlite3* db = connection.sqliteHandle();
     int rc = SQLITE_OK;
     StatementCache::Lease statement = connection.statements_.prepare(db, text, rc);
@@ -56,8 +114,8 @@ std::unique_ptr<RowStream> RowStream::open(Connection& connection, const QString
     QList<FieldInfo> fields = describeColumns(connection, analyseSelect(sql), columns, &fromValues);
     if (fromValues)
         return nullptr; // typed by every row's value: read whole
-    std::unique_ptr<RowStream> stream(
-        new RowStream(connection, db, std::move(statement), std::move(text), std::move(fields)));
+    std::unique_ptr<SqliteRowStream> stream(new SqliteRowStream(
+        connection, db, std::move(statement), std::move(text), std::move(fields)));
     if (!stream->step(rc)) {
         // A lock another station holds: the recordset waits and asks.
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
@@ -67,43 +125,39 @@ std::unique_ptr<RowStream> RowStream::open(Connection& connection, const QString
     return stream;
 }
 
-RowStream::RowStream(Connection& connection, sqlite3* db, StatementCache::Lease statement,
-                     QByteArray translated, QList<FieldInfo> fields)
-    : connection_(connection), db_(db), statement_(std::move(statement)),
-      translated_(std::move(translated)), fields_(std::move(fields))
+SqliteRowStream::SqliteRowStream(Connection& connection, sqlite3* db,
+                                 StatementCache::Lease statement, QByteArray translated,
+                                 QList<FieldInfo> fields)
+    : RowStream(connection, std::move(fields)), db_(db), statement_(std::move(statement)),
+      translated_(std::move(translated))
 {
 }
 
-RowStream::~RowStream() = default;
-
-bool RowStream::step(int& rc)
+bool SqliteRowStream::step(int& rc)
 {
     rc = sqlite3_step(statement_.get());
     if (rc == SQLITE_ROW) {
         const int columns = int(fields_.size());
-        current_.resize(columns);
-        for (int c = 0; c < columns; ++c) {
-            current_[c] = columnValue(statement_.get(), c);
-            showValue(current_[c], fields_[c].type.type);
-        }
-        ++position_;
+        QList<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c)
+            row[c] = columnValue(statement_.get(), c);
+        setCurrent(std::move(row));
         return true;
     }
     // The end, or a failure: the rows are over and the statement goes back to the cache.
     if (count_ < 0 && rc == SQLITE_DONE)
         count_ = position_;
-    eof_ = true;
-    current_.clear();
+    end();
     statement_ = StatementCache::Lease();
     return rc == SQLITE_DONE;
 }
 
-void RowStream::fail(int rc)
+void SqliteRowStream::fail(int rc)
 {
     connection_.failStatement(sqliteFailure(db_, rc));
 }
 
-void RowStream::moveNext()
+void SqliteRowStream::moveNext()
 {
     if (eof_)
         return;
@@ -112,7 +166,7 @@ void RowStream::moveNext()
         fail(rc);
 }
 
-long RowStream::count()
+long SqliteRowStream::count()
 {
     if (count_ >= 0)
         return count_;
