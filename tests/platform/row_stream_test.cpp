@@ -316,6 +316,10 @@ TEST_F(RowStreamTest, ALinkLostPartWayEndsTheRowsWithItsError)
     EXPECT_EQ(c.Errors().Item(0).NativeError, kLostLink);
     EXPECT_TRUE(stream->eof());
     EXPECT_FALSE(stream->value(0).isValid());
+    // The link opened again serves the next statement.
+    c.Close();
+    c.Open(text(standin->server()));
+    EXPECT_EQ(c.Execute("SELECT COUNT(*) FROM muchas").rows.value(0).value(0).toInt(), kMuchas);
 }
 
 // A server answers one statement at a time: a statement sent while the rows are read (an event

@@ -124,6 +124,12 @@ void WorkbookExport::setTitles(const QString& titulo, const QString& titulo1)
 {
     elTitulo_ = titulo;
     elTitulo1_ = titulo1;
+    // Asked before the records are opened: while a server sends them, its link serves nothing
+    // else.
+    if (!elTitulo_.isEmpty())
+        tituloFecha_ = rules_.serverDateInTitle && environment_.fechaServidor
+                           ? environment_.fechaServidor()
+                           : QDate::currentDate();
 }
 
 void WorkbookExport::setDestination(bool toFile, const QString& nombre)
@@ -180,13 +186,10 @@ void WorkbookExport::EncabezadoExcel(const QStringList& captions, const QList<in
     };
     int r = 1;
     if (!elTitulo_.isEmpty()) {
-        const QDate date = rules_.serverDateInTitle && environment_.fechaServidor
-                               ? environment_.fechaServidor()
-                               : QDate::currentDate();
         titleCell(r, 2, elTitulo_);
         // The date stands in the last header column; with two columns that is the title's
         // own cell, so the date moves one column on rather than replace the title.
-        titleCell(r, k == 2 ? 3 : k, date.toString(QStringLiteral("dd/MM")));
+        titleCell(r, k == 2 ? 3 : k, tituloFecha_.toString(QStringLiteral("dd/MM")));
         ++r;
     }
     if (!elTitulo1_.isEmpty()) {

@@ -143,6 +143,7 @@ class WorkbookExport
     std::unique_ptr<spreadsheet::Workbook> book_;
     std::vector<double> sums_; // the numbers and dates of the data rows, by column from 1
     QString elTitulo_, elTitulo1_;
+    QDate tituloFecha_; // the date beside the first title
     int filaExcel_ = 1;
     QElapsedTimer events_;
     QElapsedTimer progress_;
