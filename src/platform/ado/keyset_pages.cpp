@@ -220,12 +220,14 @@ void KeysetPages::remember(const QString& shape, const sqlite::PagePlan& plan,
 }
 
 KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
-                                      const sqlite::PagePlan& plan, QueryResult& result,
-                                      EngineFailure& failure)
+                                      const sqlite::PagePlan& plan, qint64 schemaVersion,
+                                      QueryResult& result, EngineFailure& failure)
 {
     if (!db || plan.size <= 0 || plan.order.isEmpty() || result.returnsRows())
         return Outcome::AsWritten;
-    const qint64 schema = statements.number(db, QByteArrayLiteral("PRAGMA schema_version"));
+    const qint64 schema = schemaVersion >= 0
+                              ? schemaVersion
+                              : statements.number(db, QByteArrayLiteral("PRAGMA schema_version"));
     if (schema != schema_) {
         uniqueKeys_.clear();
         served_.clear();

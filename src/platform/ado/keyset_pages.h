@@ -35,8 +35,9 @@ class KeysetPages
         Done,      // `result` holds the page
         Failed,    // the engine failed: `failure` says how
     };
+    // `schemaVersion`: the schema's version as just read in the same read, -1 to read it here.
     Outcome run(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan,
-                QueryResult& result, EngineFailure& failure);
+                qint64 schemaVersion, QueryResult& result, EngineFailure& failure);
     void clear();
 
   private:
