@@ -88,17 +88,6 @@ QString primerError(core::DB_Dll& db)
     return errores.Count() > 0 ? errores.Item(0).Description : QString();
 }
 
-bool claveDuplicada(core::DB_Dll& db)
-{
-    const ado::Errors& errores = db.gCnn.Errors();
-    for (int i = 0; i < errores.Count(); ++i) {
-        const long nativo = errores.Item(i).NativeError;
-        if (nativo == ado::kDuplicateKey || nativo == ado::kDuplicateUniqueIndex)
-            return true;
-    }
-    return false;
-}
-
 void avisar(const QString& mensaje)
 {
     ui::MsgBox(mensaje, ui::vbOKOnly, QCoreApplication::applicationName());

@@ -168,12 +168,15 @@ TEST_P(GridValuesExport, TheReducedFaceShowsAndExportsEveryCellsValue)
             const QVariant value = g.CellValue(row, c);
             const auto cell = book.cell(ref);
             expectCell(cell, value, ref.toStdString() + " " + g.TextMatrix(row, c).toStdString());
-            if (c == 3 && !lang::isNull(value))
+            if (c == 3 && !lang::isNull(value)) {
                 EXPECT_EQ(cell.format, "#,##0.00##") << ref.toStdString();
-            if (c == 1 || c == 0)
+            }
+            if (c == 1 || c == 0) {
                 EXPECT_EQ(cell.format, "0") << ref.toStdString();
-            if (c == 5 && !lang::isNull(value))
+            }
+            if (c == 5 && !lang::isNull(value)) {
                 EXPECT_EQ(cell.format, r.shortDate) << ref.toStdString();
+            }
         }
     }
     // The texts that read as numbers or dates are texts still.

@@ -607,13 +607,14 @@ TEST_F(ConBalanza, ARejectedOrMissingAnswerLeavesNoWeightToConfirm)
         testsupport::dialogs().answer(ui::vbOK, sinPeso(c.motivo));
         w->CMdPesar->click();
         const quint64 lineas = lector->assembler().completed();
-        if (c.motivo == WeighingFailure::NotAWeight)
+        if (c.motivo == WeighingFailure::NotAWeight) {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
                     return lector->assembler().completed() > lineas ||
                            !lector->assembler().Texto().isEmpty();
                 },
                 FakeScale::waitMs));
+        }
         // The error frame fails the request itself; the others, once the wait ends.
         if (c.motivo != WeighingFailure::ScaleError)
             lector->setReplyTimeoutMs(1);

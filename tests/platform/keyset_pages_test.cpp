@@ -130,6 +130,40 @@ TEST_F(KeysetPagesTest, ChangesOfEitherConnectionAndRolledBackRowsAreSeen)
     EXPECT_EQ(expected("Asc").size(), before.size() - 2);
 }
 
+// Ordered by the key alone, as most grids are: the keys shown are the bounds themselves.
+TEST_F(KeysetPagesTest, PagesOrderedByTheKeyAloneFollowTheKeysShownEvenWhenDeleted)
+{
+    const auto keyPage = [&](const QString& direction, int n) {
+        return ids(engine.run(
+            QStringLiteral("SELECT  ID, NOMBRE  FROM (SELECT TOP %1 *  FROM T WHERE ID NOT IN "
+                           "(SELECT TOP %2 ID FROM T   Order by ID %3 )   Order by ID %3 ) AS "
+                           "Paginacion    Order by Paginacion.ID %3 ")
+                .arg(kPageSize)
+                .arg(kPageSize * (n - 1))
+                .arg(direction)));
+    };
+    const auto keys = [&](const QString& direction) {
+        return ids(engine.run(QStringLiteral("SELECT ID FROM T ORDER BY ID %1").arg(direction)));
+    };
+    for (const QString direction : {"Asc", "Desc"}) {
+        SCOPED_TRACE(direction.toStdString());
+        const QStringList all = keys(direction);
+        const int pages = (int(all.size()) + kPageSize - 1) / kPageSize;
+        for (int n = 1; n <= pages; ++n)
+            EXPECT_EQ(keyPage(direction, n), all.mid((n - 1) * kPageSize, kPageSize)) << n;
+        for (int n = pages; n >= 1; --n)
+            EXPECT_EQ(keyPage(direction, n), all.mid((n - 1) * kPageSize, kPageSize)) << n;
+    }
+    // Page 3 shows 9 to 12; another station deletes them and a row before them: the next page
+    // starts after 12 (its place would skip 13 to 16), and the page before that one ends
+    // before 13.
+    ASSERT_EQ(keyPage("Asc", 3), (QStringList{"9", "10", "11", "12"}));
+    Engine other{testsupport::inProgramFolder("planta.db")};
+    other.run("DELETE FROM T WHERE ID IN (2, 9, 10, 11, 12)");
+    EXPECT_EQ(keyPage("Asc", 4), (QStringList{"13", "14", "15", "16"}));
+    EXPECT_EQ(keyPage("Asc", 3), (QStringList{"5", "6", "7", "8"}));
+}
+
 TEST_F(KeysetPagesTest, AKeyThatRepeatsKeepsTheStatementAsWritten)
 {
     // NOT IN leaves out every row whose GRUPO is among the skipped rows' groups ("ana" and

@@ -180,6 +180,57 @@ TEST_F(TsqlFunctions, ConvertWithTypesAndStyles)
         {"SELECT tsql_convert('int', NULL)", "NULL"});
 }
 
+// A date in the stored form is styled from its bytes; the same text with a blank before it takes
+// the general road (read, then written). Both must give the same text for every style and target,
+// dates that are not real and styles that do not exist included.
+TEST_F(TsqlFunctions, StoredDatesStyleAsTheGeneralRoadDoes)
+{
+    const char* const dates[] = {
+        "2024-03-05 14:07:09",
+        "2024-03-05 14:07:09.012",
+        "2024-03-05T14:07:09",
+        "2024-03-05",
+        "2024-03-05 14:07",
+        "2024-12-31 23:59:59.999",
+        "0001-01-01 00:00:00",
+        "2024-02-29",
+        "2023-02-29",
+        "2024-13-01",
+        "0000-01-01",
+        "2024-03-05 24:00:00",
+        "2024-03-05 14:07:09:500",
+        "2024-3-5",
+        "9999-12-31 23:59:59",
+    };
+    const int styles[] = {1,  101, 2,  102, 3,  103, 4,  104, 5,  105, 8,  108, 10, 110,
+                          11, 111, 12, 112, 14, 114, 20, 120, 21, 121, 23, 126, 999};
+    const char* const targets[] = {"varchar",  "varchar(5)",   "nvarchar(30)",
+                                   "char(12)", "varchar(max)", "nchar(8)"};
+    int compared = 0;
+    for (const char* date : dates)
+        for (int style : styles)
+            for (const char* target : targets) {
+                const auto convert = [&](const QString& text, const QString& withStyle) {
+                    return eval(QStringLiteral("SELECT tsql_convert('%1', '%2'%3)")
+                                    .arg(target, text, withStyle)
+                                    .toUtf8()
+                                    .constData());
+                };
+                const QString styleArg = QStringLiteral(", %1").arg(style);
+                const QString a = convert(date, styleArg);
+                const QString b = convert(QLatin1Char(' ') + date, styleArg);
+                // Where the general road finds no date to style it keeps the blank: the stored
+                // text is then converted as it stands.
+                EXPECT_EQ(a, b.startsWith(u' ') ? convert(date, QString()) : b)
+                    << target << " " << date << " " << style;
+                ++compared;
+            }
+    EXPECT_EQ(compared, 15 * 27 * 6);
+    EXPECT_CASES({"SELECT tsql_convert('varchar(5)', '2024-03-05 14:07:09', 103)", "05/03"},
+                 {"SELECT tsql_convert('char(12)', '2024-03-05', 103) || '|'", "05/03/2024  |"},
+                 {"SELECT tsql_convert('varchar', '2024-02-30', 103)", "2024-02-30"});
+}
+
 TEST_F(TsqlFunctions, BatchVariablesAndSessionContextBelongToTheirConnection)
 {
     EXPECT_CASES({"SELECT tsql_var('@x')", "NULL"}, {"SELECT tsql_var_set('@X', 'uno')", "uno"},

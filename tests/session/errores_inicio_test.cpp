@@ -99,9 +99,10 @@ TEST_F(ErroresInicio, KeyFileFaultsAreToldByTheirCauseNotAsAWrongPassword)
         EXPECT_EQ(ventana.vecesMostrada(), 0);
         ASSERT_EQ(vistos().size(), 1);
         EXPECT_EQ(vistos()[0].title, QStringLiteral("Clave de codificación"));
-        if (QByteArray(f.nombre) != "no codificada")
+        if (QByteArray(f.nombre) != "no codificada") {
             EXPECT_TRUE(vistos()[0].prompt.contains(QDir::toNativeSeparators(clave)))
                 << vistos()[0].prompt.toStdString();
+        }
         EXPECT_FALSE(vistos()[0].prompt.contains(QStringLiteral("incorrect")));
         EXPECT_TRUE(intentosFallidos().isEmpty());
         EXPECT_TRUE(usos().isEmpty());

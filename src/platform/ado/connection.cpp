@@ -350,6 +350,7 @@ void Connection::requireOpen() const
 void Connection::beginOperation()
 {
     errors_.Clear();
+    schemaJustRead_ = false;
     // An event handled while this connection waits for a lock cannot use it in the meantime.
     if (waitingForLock_)
         fail(busyError(source()));
@@ -1052,12 +1053,14 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
         if (skipStatement_ && !step.startsStatement)
             continue;
         skipStatement_ = false;
+        const qint64 schemaVersion = schemaJustRead_ ? schemaVersion_ : -1;
+        schemaJustRead_ = false;
         switch (step.kind) {
         case sqlite::Step::Sql: {
             EngineFailure failure;
             if (step.page && engine_ == Engine::Embedded) {
-                const auto outcome =
-                    pages_.run(sqliteHandle(), statements_, *step.page, result, failure);
+                const auto outcome = pages_.run(sqliteHandle(), statements_, *step.page,
+                                                schemaVersion, result, failure);
                 if (outcome == KeysetPages::Outcome::Failed)
                     failStatement(failure);
                 if (outcome == KeysetPages::Outcome::Done)
@@ -1187,6 +1190,7 @@ void Connection::forgetSchemaWhenChanged()
     if (version < 0 || version != schemaVersion_)
         forgetSchema();
     schemaVersion_ = version;
+    schemaJustRead_ = version >= 0;
 }
 
 QueryResult Connection::Execute(const QString& commandText, long* recordsAffected)

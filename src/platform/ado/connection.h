@@ -259,6 +259,9 @@ class Connection
     StatementCache statements_;         // the embedded handle's prepared statements
     quint64 schemaGeneration_ = 0;
     bool schemaSeenInTransaction_ = false; // the schema version was read inside the transaction
+    // The schema version was read by this operation and no step has run since: a page statement
+    // that comes first takes it instead of reading it again.
+    bool schemaJustRead_ = false;
     // Declared columns the translator asks for and the translations made with them, kept
     // between batches; emptied on every open, after a batch that changes the schema and when
     // the database's schema version moved (another connection changed it).

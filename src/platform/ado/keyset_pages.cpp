@@ -5,6 +5,8 @@
 #include "platform/sqlite/page_plan.h"
 #include "platform/sqlite/sqlite_api.h"
 
+#include <utility>
+
 namespace ado
 {
 
@@ -178,6 +180,25 @@ bool KeysetPages::keyIsUnique(sqlite3* db, StatementCache& statements, const sql
     return unique;
 }
 
+std::optional<KeysetPages::Bounds> KeysetPages::keyBounds(const sqlite::PagePlan& plan,
+                                                          const Served& served)
+{
+    // Ordered by the key alone, the ordering values of the rows served are their keys: nothing
+    // to read again, and the page follows the rows shown even when they were deleted since.
+    // Whole numbers only, so that a key shown in another form is read back by the engine. The
+    // rows may have been served in the other order: the bounds are put in the plan's.
+    const auto whole = [](const QVariant& v) {
+        return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+    };
+    if (plan.order.size() != 1 || !namesKey(plan.order[0].sql, plan.key) ||
+        !whole(served.firstKey) || !whole(served.lastKey))
+        return std::nullopt;
+    qint64 first = served.firstKey.toLongLong(), last = served.lastKey.toLongLong();
+    if ((first > last) != plan.order[0].descending)
+        std::swap(first, last);
+    return Bounds{{first}, {last}};
+}
+
 std::optional<KeysetPages::Bounds> KeysetPages::boundsOf(sqlite3* db, StatementCache& statements,
                                                          const sqlite::PagePlan& plan,
                                                          const Served& served)
@@ -220,12 +241,14 @@ void KeysetPages::remember(const QString& shape, const sqlite::PagePlan& plan,
 }
 
 KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
-                                      const sqlite::PagePlan& plan, QueryResult& result,
-                                      EngineFailure& failure)
+                                      const sqlite::PagePlan& plan, qint64 schemaVersion,
+                                      QueryResult& result, EngineFailure& failure)
 {
     if (!db || plan.size <= 0 || plan.order.isEmpty() || result.returnsRows())
         return Outcome::AsWritten;
-    const qint64 schema = statements.number(db, QByteArrayLiteral("PRAGMA schema_version"));
+    const qint64 schema = schemaVersion >= 0
+                              ? schemaVersion
+                              : statements.number(db, QByteArrayLiteral("PRAGMA schema_version"));
     if (schema != schema_) {
         uniqueKeys_.clear();
         served_.clear();
@@ -246,7 +269,10 @@ KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
     if (plan.skip == 0) {
         rows = plan.rowsAfter({});
     } else if (next || previous) {
-        if (const std::optional<Bounds> bounds = boundsOf(db, statements, plan, served)) {
+        std::optional<Bounds> bounds = keyBounds(plan, served);
+        if (!bounds)
+            bounds = boundsOf(db, statements, plan, served);
+        if (bounds) {
             rows = next ? plan.rowsAfter(afterAnchor(plan.order, plan.key, bounds->last, binds))
                         : plan.rowsBefore(afterAnchor(reversedTerms(plan.order), plan.key,
                                                       bounds->first, binds));

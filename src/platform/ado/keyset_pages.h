@@ -3,9 +3,10 @@
 // ordering: the page after it seeks past its last row's ordering values, the page before it
 // seeks back from its first row's, the first page takes the first rows; any other page skips
 // its rows once over the ordering (OFFSET). The rows served are remembered by their keys, and
-// their ordering values read again by key when the next page asks for them, so that a commit of
-// another connection in between changes nothing of the cost: the next page follows the rows
-// shown. Without a key that is unique and never NULL in its table, the statement runs as written.
+// their ordering values read again by key when the next page asks for them (ordered by the key
+// alone, the keys are the values), so that a commit of another connection in between changes
+// nothing of the cost: the next page follows the rows shown. Without a key that is unique and
+// never NULL in its table, the statement runs as written.
 #pragma once
 
 #include "platform/ado/error_map.h"
@@ -35,8 +36,9 @@ class KeysetPages
         Done,      // `result` holds the page
         Failed,    // the engine failed: `failure` says how
     };
+    // `schemaVersion`: the schema's version as just read in the same read, -1 to read it here.
     Outcome run(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan,
-                QueryResult& result, EngineFailure& failure);
+                qint64 schemaVersion, QueryResult& result, EngineFailure& failure);
     void clear();
 
   private:
@@ -51,6 +53,7 @@ class KeysetPages
         QVariantList first, last; // ordering values, in the plan's order
     };
     bool keyIsUnique(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan);
+    static std::optional<Bounds> keyBounds(const sqlite::PagePlan& plan, const Served& served);
     std::optional<Bounds> boundsOf(sqlite3* db, StatementCache& statements,
                                    const sqlite::PagePlan& plan, const Served& served);
     void remember(const QString& shape, const sqlite::PagePlan& plan, const QueryResult& result);

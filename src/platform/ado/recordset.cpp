@@ -145,6 +145,21 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
                           const QueryResult& result)
 {
     const bool keep = connection.engine() == Engine::Embedded;
+    // The same text opened again (a page shown again, a look-up repeated): found by the text
+    // itself, without composing its shape's key.
+    struct Kept {
+        quint64 generation = 0;
+        QList<FieldInfo> fields;
+    };
+    constexpr qsizetype kKept = 256;
+    thread_local QHash<QString, Kept> byText;
+    const bool byItsText = keep && shape.isSelect;
+    if (byItsText) {
+        if (auto it = byText.constFind(sql); it != byText.cend() &&
+                                             it->generation == connection.schemaGeneration() &&
+                                             it->fields.size() == result.columns.size())
+            return it->fields;
+    }
     QString key;
     if (keep) {
         // A statement on one table: the types follow from its select list and the table, not
@@ -175,11 +190,19 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
             key += c.declaredType;
         }
     }
-    constexpr qsizetype kKept = 256;
     thread_local QHash<QString, QList<FieldInfo>> kept;
+    const auto keepByText = [&](const QList<FieldInfo>& fields) {
+        if (!byItsText)
+            return;
+        if (byText.size() >= kKept)
+            byText.clear();
+        byText.insert(sql, Kept{connection.schemaGeneration(), fields});
+    };
     if (keep) {
-        if (auto it = kept.constFind(key); it != kept.cend())
+        if (auto it = kept.constFind(key); it != kept.cend()) {
+            keepByText(*it);
             return *it;
+        }
     }
     bool fromValues = false;
     const QList<FieldInfo> fields = describeColumns(connection, shape, result, &fromValues);
@@ -187,6 +210,7 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
         if (kept.size() >= kKept)
             kept.clear();
         kept.insert(key, fields);
+        keepByText(fields);
     }
     return fields;
 }
@@ -197,12 +221,16 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
 // keeps ISO text), Null as the empty value; most values stay as they come, untouched.
 void showValue(QVariant& v, long type)
 {
+    // What the engine gives most and needs nothing: numbers, and texts of text columns.
+    const int id = v.metaType().id();
+    if (id == QMetaType::LongLong || id == QMetaType::Double ||
+        (id == QMetaType::QString && !isDateType(type) && !isNumberType(type)))
+        return;
     if (lang::isNull(v)) {
         if (v.isValid())
             v = QVariant();
         return;
     }
-    const int id = v.metaType().id();
     if (isDateType(type) && id == QMetaType::QString) {
         if (auto d = tsql::parseDate(v.toString().trimmed()))
             v = QVariant(*d);

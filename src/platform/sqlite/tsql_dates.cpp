@@ -52,36 +52,60 @@ static std::optional<QDateTime> build(int y, int mo, int d, int h, int mi, int s
     return QDateTime(date, time, utc);
 }
 
-// The form the engine stores, "yyyy-mm-dd[ hh:mm[:ss[.fff]]]" ("T" allowed) with every field at
-// full width, read without the general patterns: true when the text has that form, with the
-// date in `result` (nothing when the form holds no real date).
-static bool readStored(const QString& t, std::optional<QDateTime>& result)
+namespace
 {
-    const qsizetype n = t.size();
+
+// A date's fields as numbers.
+struct Fields {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+};
+
+// The form the engine stores, "yyyy-mm-dd[ hh:mm[:ss[.fff]]]" ("T" allowed) with every field at
+// full width, read character by character (bytes or UTF-16): false when the text has another
+// form.
+template <typename Char> bool storedFields(const Char* c, qsizetype n, Fields& f)
+{
     if (n != 10 && n != 16 && n != 19 && n != 23)
         return false;
-    const QChar* c = t.constData();
     auto digits = [c](qsizetype at, int count, int& value) {
         value = 0;
         for (qsizetype i = at; i < at + count; ++i) {
-            const char16_t d = c[i].unicode();
-            if (d < u'0' || d > u'9')
+            const auto d = c[i];
+            if (d < '0' || d > '9')
                 return false;
-            value = value * 10 + (d - u'0');
+            value = value * 10 + int(d - '0');
         }
         return true;
     };
-    int y, mo, d, h = 0, mi = 0, s = 0, ms = 0;
-    if (!digits(0, 4, y) || c[4] != u'-' || !digits(5, 2, mo) || c[7] != u'-' || !digits(8, 2, d))
+    f = Fields{};
+    if (!digits(0, 4, f.y) || c[4] != '-' || !digits(5, 2, f.mo) || c[7] != '-' ||
+        !digits(8, 2, f.d))
         return false;
-    if (n > 10 && ((c[10] != u' ' && c[10] != u'T') || !digits(11, 2, h) || c[13] != u':' ||
-                   !digits(14, 2, mi)))
+    if (n > 10 && ((c[10] != ' ' && c[10] != 'T') || !digits(11, 2, f.h) || c[13] != ':' ||
+                   !digits(14, 2, f.mi)))
         return false;
-    if (n > 16 && (c[16] != u':' || !digits(17, 2, s)))
+    if (n > 16 && (c[16] != ':' || !digits(17, 2, f.s)))
         return false;
-    if (n > 19 && ((c[19] != u'.' && c[19] != u':') || !digits(20, 3, ms)))
+    if (n > 19 && ((c[19] != '.' && c[19] != ':') || !digits(20, 3, f.ms)))
         return false;
-    result = build(y, mo, d, h, mi, s, ms);
+    return true;
+}
+
+bool realDate(const Fields& f)
+{
+    return QDate::isValid(f.y, f.mo, f.d) && QTime::isValid(f.h, f.mi, f.s, f.ms);
+}
+
+} // namespace
+
+// The stored form read without the general patterns: true when the text has that form, with
+// the date in `result` (nothing when the form holds no real date).
+static bool readStored(const QString& t, std::optional<QDateTime>& result)
+{
+    Fields f;
+    if (!storedFields(reinterpret_cast<const char16_t*>(t.utf16()), t.size(), f))
+        return false;
+    result = build(f.y, f.mo, f.d, f.h, f.mi, f.s, f.ms);
     return true;
 }
 
@@ -364,63 +388,10 @@ int datePartOf(DatePart part, const QDateTime& value)
 namespace
 {
 
-// The date written in a style's pattern (yyyy, yy, MM, dd, HH, mm, ss, zzz and literal
-// characters) by hand: the locale's formatter is slow for a value of every row a grid shows.
-QString formatPattern(const QDateTime& value, const QString& pattern)
+// Each style's pattern: yyyy, yy, MM, dd, HH, mm, ss, zzz and literal characters.
+const char* stylePattern(int style)
 {
-    const QDate d = value.date();
-    const QTime t = value.time();
-    if (!d.isValid() || d.year() < 0 || d.year() > 9999 || !t.isValid())
-        return value.toString(pattern);
-    QString out;
-    out.reserve(pattern.size());
-    const auto put = [&out](int number, int width) {
-        char16_t digits[4];
-        for (int i = width - 1; i >= 0; --i, number /= 10)
-            digits[i] = char16_t(u'0' + number % 10);
-        out.append(reinterpret_cast<const QChar*>(digits), width);
-    };
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern[i];
-        qsizetype n = 1;
-        while (i + n < pattern.size() && pattern[i + n] == c)
-            ++n;
-        switch (c.unicode()) {
-        case u'y':
-            n >= 4 ? put(d.year(), 4) : put(d.year() % 100, 2);
-            break;
-        case u'M':
-            put(d.month(), 2);
-            break;
-        case u'd':
-            put(d.day(), 2);
-            break;
-        case u'H':
-            put(t.hour(), 2);
-            break;
-        case u'm':
-            put(t.minute(), 2);
-            break;
-        case u's':
-            put(t.second(), 2);
-            break;
-        case u'z':
-            put(t.msec(), 3);
-            break;
-        default:
-            out.append(pattern.mid(i, n));
-            break;
-        }
-        i += n;
-    }
-    return out;
-}
-
-} // namespace
-
-QString formatStyle(const QDateTime& value, int style)
-{
-    static const QHash<int, QString> formats = {
+    static const QHash<int, const char*> patterns = {
         {1, "MM/dd/yy"},
         {101, "MM/dd/yyyy"},
         {2, "yy.MM.dd"},
@@ -448,10 +419,81 @@ QString formatStyle(const QDateTime& value, int style)
         {23, "yyyy-MM-dd"},
         {126, "yyyy-MM-ddTHH:mm:ss.zzz"},
     };
-    auto it = formats.find(style);
-    if (it == formats.end())
+    return patterns.value(style, nullptr);
+}
+
+// A date of years 1 to 9999 written in `pattern` by hand (the locale's formatter is slow for a
+// value of every row a grid shows); the characters written, at most kStyledSize.
+int writePattern(const char* pattern, const Fields& f, char* out)
+{
+    int n = 0;
+    const auto put = [&](int number, int width) {
+        for (int i = width - 1; i >= 0; --i, number /= 10)
+            out[n + i] = char('0' + number % 10);
+        n += width;
+    };
+    for (const char* p = pattern; *p;) {
+        const char c = *p;
+        int run = 1;
+        while (p[run] == c)
+            ++run;
+        switch (c) {
+        case 'y':
+            run >= 4 ? put(f.y, 4) : put(f.y % 100, 2);
+            break;
+        case 'M':
+            put(f.mo, 2);
+            break;
+        case 'd':
+            put(f.d, 2);
+            break;
+        case 'H':
+            put(f.h, 2);
+            break;
+        case 'm':
+            put(f.mi, 2);
+            break;
+        case 's':
+            put(f.s, 2);
+            break;
+        case 'z':
+            put(f.ms, 3);
+            break;
+        default:
+            for (int i = 0; i < run; ++i)
+                out[n++] = c;
+            break;
+        }
+        p += run;
+    }
+    return n;
+}
+
+} // namespace
+
+QString formatStyle(const QDateTime& value, int style)
+{
+    const char* pattern = stylePattern(style);
+    if (!pattern)
         return {};
-    return formatPattern(value, *it);
+    const QDate d = value.date();
+    const QTime t = value.time();
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999 || !t.isValid())
+        return value.toString(QLatin1StringView(pattern));
+    char out[kStyledSize];
+    const int n = writePattern(
+        pattern, Fields{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()},
+        out);
+    return QString::fromLatin1(out, n);
+}
+
+int formatStoredStyle(const char* text, qsizetype size, int style, char* out)
+{
+    const char* pattern = stylePattern(style);
+    Fields f;
+    if (!pattern || !storedFields(text, size, f) || !realDate(f))
+        return 0;
+    return writePattern(pattern, f, out);
 }
 
 } // namespace tsql

@@ -46,6 +46,11 @@ int datePartOf(DatePart part, const QDateTime& value);
 
 // CONVERT(varchar, date, style) for the styles SQL Server knows; empty when the style is unknown.
 QString formatStyle(const QDateTime& value, int style);
+// The same for a date in the form the engine stores ("yyyy-mm-dd[ hh:mm[:ss[.fff]]]"), straight
+// from its bytes into `out` (kStyledSize characters): the characters written, 0 when the text
+// has another form or no real date, or the style is unknown.
+constexpr int kStyledSize = 32;
+int formatStoredStyle(const char* text, qsizetype size, int style, char* out);
 // CONVERT(datetime, text, style): 103 reads day/month/year, 101 month/day/year, 112 yyyymmdd; other
 // styles read as parseDate.
 std::optional<QDateTime> parseStyle(const QString& text, int style);

@@ -539,40 +539,57 @@ TypeName typeNamed(const QString& text)
 
 // A number of a declared decimal, numeric or money type as SQL Server writes it as text: with
 // the type's scale (money: two decimals, four with style 2); "" for any other source.
-QString scaledNumberText(sqlite3_value* v, const QString& sourceType, int style)
+QString scaledNumberText(sqlite3_value* v, const TypeName* source, int style)
 {
-    if (sourceType.isEmpty() || !isNumber(v))
+    if (!source || !isNumber(v))
         return {};
-    const TypeName source = typeNamed(sourceType);
     int scale = -1;
-    if (source.base == "money" || source.base == "smallmoney")
+    if (source->base == "money" || source->base == "smallmoney")
         scale = style == 2 ? 4 : 2;
-    else if (source.base == "decimal" || source.base == "numeric")
-        scale = source.scale < 0 ? 0 : source.scale;
+    else if (source->base == "decimal" || source->base == "numeric")
+        scale = source->scale < 0 ? 0 : source->scale;
     if (scale < 0)
         return {};
     return QString::number(roundHalfAway(sqlite3_value_double(v), scale), 'f', scale);
 }
 
-void convertToText(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v, int style,
-                   const QString& sourceType)
+// The target type of a conversion and the family it belongs to.
+struct Target {
+    enum Family { Text, Integer, Decimal, Date, Other };
+    TypeName type;
+    Family family = Other;
+    int scale = -1; // a decimal's digits after the point
+    // A text: the characters kept (-1: all) and, for char and nchar, the width it is padded to.
+    int keep = -1;
+    int padTo = 0;
+};
+
+void convertToText(sqlite3_context* ctx, const Target& target, sqlite3_value* v, int style,
+                   const TypeName* source)
 {
-    QString s = scaledNumberText(v, sourceType, style);
-    if (s.isEmpty())
+    // A stored date in a style, as a grid shows one in every row, is written from its bytes.
+    char styled[kStyledSize];
+    const int n = style >= 0 && sqlite3_value_type(v) == SQLITE_TEXT
+                      ? formatStoredStyle(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                          sqlite3_value_bytes(v), style, styled)
+                      : 0;
+    if (n > 0 && target.padTo == 0 && (target.keep < 0 || n <= target.keep))
+        return sqlite3_result_text(ctx, styled, n, SQLITE_TRANSIENT);
+    QString s = n > 0 ? QString::fromLatin1(styled, n) : scaledNumberText(v, source, style);
+    if (s.isEmpty()) {
         s = textOf(v);
-    if (style >= 0 && !isNumber(v)) {
-        if (auto date = parseDate(s)) {
-            const QString styled = formatStyle(*date, style);
-            if (!styled.isEmpty())
-                s = styled;
+        if (style >= 0 && !isNumber(v)) {
+            if (auto date = parseDate(s)) {
+                const QString dated = formatStyle(*date, style);
+                if (!dated.isEmpty())
+                    s = dated;
+            }
         }
     }
-    const bool fixed = type.base == "char" || type.base == "nchar";
-    const int length = type.length >= 0 ? type.length : 30;
-    if (!type.max && type.base != "text" && type.base != "ntext")
-        s = s.left(length);
-    if (fixed)
-        s = s.leftJustified(length, u' ');
+    if (target.keep >= 0)
+        s = s.left(target.keep);
+    if (target.padTo > 0)
+        s = s.leftJustified(target.padTo, u' ');
     resultText(ctx, s);
 }
 
@@ -653,14 +670,6 @@ void convertToDate(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v,
     resultText(ctx, isoText(*date));
 }
 
-// The target type of a conversion and the family it belongs to.
-struct Target {
-    enum Family { Text, Integer, Decimal, Date, Other };
-    TypeName type;
-    Family family = Other;
-    int scale = -1; // a decimal's digits after the point
-};
-
 Target targetNamed(const QString& text)
 {
     static const QStringList texts = {"varchar", "nvarchar", "char",   "nchar",
@@ -677,20 +686,27 @@ Target targetNamed(const QString& text)
                                                 : Target::Other;
     if (t.family == Target::Decimal)
         t.scale = decimalScaleOf(t.type);
+    if (t.family == Target::Text) {
+        const TypeName& type = t.type;
+        const int length = type.length >= 0 ? type.length : 30;
+        if (!type.max && type.base != "text" && type.base != "ntext")
+            t.keep = length;
+        if (type.base == "char" || type.base == "nchar")
+            t.padTo = length;
+    }
     return t;
 }
 
 // SQL Server's conversion of `v` to the type `target` (CONVERT, CAST, a value assigned to a
-// column); `sourceType`, when given, holds the value's declared type.
+// column); `source`, when given, is the value's declared type.
 void convertTo(sqlite3_context* ctx, const Target& target, sqlite3_value* v, int style,
-               sqlite3_value* sourceType)
+               const TypeName* source)
 {
     if (isNull(v))
         return sqlite3_result_null(ctx);
     switch (target.family) {
     case Target::Text:
-        return convertToText(ctx, target.type, v, style,
-                             sourceType ? textOf(sourceType) : QString());
+        return convertToText(ctx, target, v, style, source);
     case Target::Integer:
         return convertToInteger(ctx, target.type, v);
     case Target::Decimal:
@@ -703,18 +719,25 @@ void convertTo(sqlite3_context* ctx, const Target& target, sqlite3_value* v, int
     sqlite3_result_value(ctx, v);
 }
 
-// The target named by argument `arg`, a constant of the statement: read once per statement
-// and not once per row.
+// What argument `arg`, a constant of the statement, names (read by `named`): read once per
+// statement and not once per row.
+template <typename T>
+const T& constantOf(sqlite3_context* ctx, sqlite3_value** a, int arg, std::optional<T>& once,
+                    T (*named)(const QString&))
+{
+    if (auto* cached = static_cast<T*>(sqlite3_get_auxdata(ctx, arg)))
+        return *cached;
+    sqlite3_set_auxdata(ctx, arg, new T(named(textOf(a[arg]))),
+                        [](void* p) { delete static_cast<T*>(p); });
+    if (auto* cached = static_cast<T*>(sqlite3_get_auxdata(ctx, arg)))
+        return *cached;
+    return once.emplace(named(textOf(a[arg]))); // SQLite could not keep it
+}
+
 const Target& targetOf(sqlite3_context* ctx, sqlite3_value** a, int arg,
                        std::optional<Target>& once)
 {
-    if (auto* cached = static_cast<Target*>(sqlite3_get_auxdata(ctx, arg)))
-        return *cached;
-    sqlite3_set_auxdata(ctx, arg, new Target(targetNamed(textOf(a[arg]))),
-                        [](void* p) { delete static_cast<Target*>(p); });
-    if (auto* cached = static_cast<Target*>(sqlite3_get_auxdata(ctx, arg)))
-        return *cached;
-    return once.emplace(targetNamed(textOf(a[arg]))); // SQLite could not keep it
+    return constantOf(ctx, a, arg, once, &targetNamed);
 }
 
 // tsql_convert(type, value[, style[, source type]]): SQL Server's CONVERT and CAST.
@@ -723,8 +746,11 @@ void fnConvert(sqlite3_context* ctx, int argc, sqlite3_value** a)
     if (isNull(a[1]))
         return sqlite3_result_null(ctx);
     std::optional<Target> once;
+    std::optional<TypeName> sourceOnce;
     const int style = argc > 2 && !isNull(a[2]) ? sqlite3_value_int(a[2]) : -1;
-    convertTo(ctx, targetOf(ctx, a, 0, once), a[1], style, argc > 3 ? a[3] : nullptr);
+    const TypeName* source =
+        argc > 3 && !isNull(a[3]) ? &constantOf(ctx, a, 3, sourceOnce, &typeNamed) : nullptr;
+    convertTo(ctx, targetOf(ctx, a, 0, once), a[1], style, source);
 }
 
 // tsql_isnull(value, replacement, type): ISNULL of a value of a declared type, whose answer

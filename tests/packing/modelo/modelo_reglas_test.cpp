@@ -44,8 +44,9 @@ class ReglasModelo : public PlantaModelo
     {
         m.usarBalanza(true);
         m.pedirPeso();
-        if (kilos)
+        if (kilos) {
             EXPECT_TRUE(m.leerPeso(lang::Currency::fromDouble(*kilos)));
+        }
         if (fallo)
             m.fallarPesada(*fallo);
     }
