@@ -76,8 +76,8 @@ class EstacionServidor : public estaciontest::Empaque
 } // namespace
 
 // The checks' reads, then BEGIN, the number under its lock, the session context, the box and its
-// identity in one batch, COMMIT: one round trip each, none asking the transaction count. The
-// second box takes the next number.
+// identity in one batch, COMMIT: one round trip each, none asking the transaction count; the
+// grid's read of the article after the commit. The second box takes the next number.
 TEST_F(EstacionServidor, ABoxIsOneTransactionWithItsNumberReadUnderALock)
 {
     confirmar(QStringLiteral("25,4"));
@@ -91,11 +91,12 @@ TEST_F(EstacionServidor, ABoxIsOneTransactionWithItsNumberReadUnderALock)
     EXPECT_EQ(t[2], kContexto);
     EXPECT_EQ(comienzo(t[3], kAlta), kAlta) << t[3].toStdString();
     EXPECT_TRUE(t[3].contains(QStringLiteral("SCOPE_IDENTITY()")));
-    // Between the box and the commit, reads only (the article's description for the grid).
-    const qsizetype commit = t.indexOf(kCommit);
-    ASSERT_GT(commit, 3);
-    for (qsizetype i = 4; i < commit; ++i)
-        EXPECT_TRUE(t[i].startsWith(QStringLiteral("SELECT"))) << t[i].toStdString();
+    // The commit follows the box: the article's description for the grid is read after it,
+    // with the lock let go.
+    ASSERT_GT(t.size(), 4);
+    EXPECT_EQ(t[4], kCommit);
+    EXPECT_TRUE(t.mid(5).join(u'\n').contains(QStringLiteral("V_MA_ARTICULOS")))
+        << t.join(u'\n').toStdString();
     EXPECT_EQ(filas("SELECT SECUENCIA, KG, BULTOS, IDTROPA, IDPLANILLA FROM V_MV_TROPA_EMPAQUE"),
               "1|25.4|2|321|7");
     EXPECT_EQ(w->MSFlexGrid5->TextMatrix(1, grilla_cajas::kSec), QStringLiteral("1"));

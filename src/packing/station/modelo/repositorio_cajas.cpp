@@ -308,11 +308,8 @@ Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva) const
     if (!t.paso([&] {
             const QVariant id = identidad.EOF_() ? QVariant() : identidad.Fields(0).Value();
             sinIdentidad = lang::isNull(id);
-            if (!sinIdentidad) {
+            if (!sinIdentidad)
                 escrito.idCaja = lang::CLng(id.toDouble());
-                QHash<QString, QString> descripciones;
-                escrito.caja = leerCaja(identidad, descripciones);
-            }
         }))
         return escrito;
     if (sinIdentidad) {
@@ -320,8 +317,15 @@ Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva) const
                    primerError().value_or(QString()));
         return escrito;
     }
-    if (t.confirmar())
-        escrito.cambiadas = 1;
+    if (!t.confirmar())
+        return escrito;
+    escrito.cambiadas = 1;
+    // The row as the grid shows it (its article's description read) once the lock is let go;
+    // failing that, the box is read again by its identity.
+    estacion::pasoSilencioso([&] {
+        QHash<QString, QString> descripciones;
+        escrito.caja = leerCaja(identidad, descripciones);
+    });
     return escrito;
 }
 
