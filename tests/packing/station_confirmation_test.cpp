@@ -318,23 +318,26 @@ TEST_F(Confirmacion, RewriteOfABoxThatIsNotThereIsRolledBackAndTold)
     w->MSFlexGrid5->setRow(1);
     w->MSFlexGrid5_Click();
 
-    // Another station deleted the box; then a row with no real identity.
+    // What a cell of the grid says never names the box: the chosen one is rewritten.
+    w->MSFlexGrid5->setTextMatrix(1, gc::kId, QStringLiteral("0"));
+    confirmar(QStringLiteral("26"));
+    EXPECT_DOUBLE_EQ(caja(id)["KG"].toDouble(), 26);
+    EXPECT_EQ(celda(1, gc::kId), QString::number(id));
+
+    // Another station deleted the box: the rewrite is rolled back and told by the box's number
+    // in the grid, and its row goes.
+    w->MSFlexGrid5->setRow(1);
+    w->MSFlexGrid5_Click();
     sql(QStringLiteral("DELETE FROM V_MV_TROPA_EMPAQUE WHERE ID = %1")
             .arg(id)
             .toUtf8()
             .constData());
     testsupport::dialogs().answer(ui::vbOK,
-                                  QStringLiteral("No se pudo modificar la caja %1").arg(id));
-    confirmar(QStringLiteral("26"));
-    EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("25"));
-    EXPECT_FALSE(enTransaccion());
-
-    // What a cell of the grid says never names the box: the chosen one is rewritten, or
-    // nothing.
-    w->MSFlexGrid5->setTextMatrix(1, gc::kId, QStringLiteral("0"));
-    testsupport::dialogs().answer(ui::vbOK,
-                                  QStringLiteral("No se pudo modificar la caja %1").arg(id));
-    confirmar(QStringLiteral("26"));
+                                  QStringLiteral("La caja 1 fue borrada por otra estacion"));
+    confirmar(QStringLiteral("27"));
+    EXPECT_TRUE(celda(1, gc::kId).isEmpty());
+    EXPECT_TRUE(celda(1, gc::kKg).isEmpty());
+    EXPECT_FALSE(w->ModoModificacion());
     EXPECT_EQ(cajas(), 0);
     EXPECT_FALSE(enTransaccion());
 }

@@ -289,10 +289,15 @@ TEST_F(Correcciones, ReweighAndDeleteFromTheGridKeepGridAndTableInStep)
     EXPECT_TRUE(caja(b).isEmpty());
     for (int col = 0; col < gc::kCantidadColumnas; ++col)
         EXPECT_TRUE(celda(2, col).isEmpty()) << col;
-    // On the emptied row and on the empty last row it does nothing.
+    // On the emptied row and on the empty last row it deletes nothing and tells why.
+    testsupport::dialogs()
+        .answer(ui::vbOK, QStringLiteral("Elija en la grilla la caja"))
+        .answer(ui::vbOK, QStringLiteral("Elija en la grilla la caja"));
     w->CmdBorrarCuarteo->click();
     ir(g().Rows() - 1, 0);
+    w->MSFlexGrid5_Click();
     w->CmdBorrarCuarteo->click();
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(), 4);
 }
 

@@ -158,6 +158,8 @@ TEST_F(Cruces, ABoxTakesOnlyAProductOfTheOrdersSpecies)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.producto);
+        // The order empty again: a piece left in it would make it of that piece's species.
+        sql("UPDATE V_MV_TROPA_STOCK SET NROREMITO = NULL, TC = NULL WHERE NROREMITO = '5'");
         reiniciarEstacion(c.especie);
         testsupport::dialogs().clear();
         teclear(frmEmpaque2024::kPieza, QString::fromLatin1(c.pieza));

@@ -632,12 +632,13 @@ TEST_F(Pedidos, OpeningReplaysTheOrdersPiecesAndBoxes)
     EXPECT_EQ(w->MSFlexGrid5->TextMatrix(1, 0), "1");
     EXPECT_EQ(campo(frmEmpaque2024::kFecha)->text(), "15/12/2026");
 
-    // "Cancelar" drops the product and the weighing; the order's boxes and pieces stay.
+    // "Cancelar" resets the screen: the product, the weighing and the grid go; the order's
+    // pieces stay listed.
     campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("LOMO"));
     w->CmdInicializa_Click();
     EXPECT_TRUE(campo(frmEmpaque2024::kCategoria)->text().isEmpty());
-    EXPECT_EQ(w->MSFlexGrid5->Rows(), 3);
-    EXPECT_EQ(w->MSFlexGrid5->TextMatrix(1, 0), "1");
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
+    EXPECT_TRUE(w->MSFlexGrid5->TextMatrix(1, 0).isEmpty());
     EXPECT_EQ(w->ListVTropas->topLevelItemCount(), 1);
 }
 

@@ -332,17 +332,17 @@ TEST_F(Camino, KeysCarryTheRoadAndListsHandTheFocusOn)
     QTest::mouseClick(w->LstProductos->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(campo(frmEmpaque2024::kCategoria)->text(), elegido);
 
-    // "Cancelar" drops the piece and the weighing; the order, its grid and lists stay.
+    // "Cancelar" resets the screen: the piece and the weighing go, and the grid and the product
+    // list are emptied; the order and its cut list stay.
     empacar(QStringLiteral("6C"), 200);
     ASSERT_EQ(cajas(), 1);
     campo(frmEmpaque2024::kKilos)->setText(QStringLiteral("12"));
     const int cortes = w->cmbCortes->count();
-    const int productos = w->LstProductos->count();
     w->CmdInicializa->click();
     EXPECT_EQ(campo(frmEmpaque2024::kIdPreparacion)->text(), "5");
-    EXPECT_EQ(celda(1, gc::kKg), "20");
+    EXPECT_TRUE(celda(1, gc::kKg).isEmpty());
     EXPECT_EQ(w->cmbCortes->count(), cortes);
-    EXPECT_EQ(w->LstProductos->count(), productos);
+    EXPECT_EQ(w->LstProductos->count(), 0);
     EXPECT_EQ(listados(), QStringList{"D3"});
     EXPECT_TRUE(w->lbltropa->text().isEmpty());
     EXPECT_TRUE(campo(frmEmpaque2024::kKilos)->text().isEmpty());
@@ -370,7 +370,10 @@ TEST_F(Camino, EditModeEditsTheCellDoubleClickedConfirmsWithoutAPieceAndReprints
 
     clicEnCelda(1, gc::kKg, true);
     ASSERT_TRUE(w->txtEdit->isVisible());
-    QTest::keyClicks(w->txtEdit, QStringLiteral("22,5"));
+    // The cell's text with the cursor at its end.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(w->txtEdit, Qt::Key_Backspace);
+    QTest::keyClicks(w->txtEdit, QStringLiteral("2,5"));
     QTest::keyClick(w->txtEdit, Qt::Key_Return);
     EXPECT_EQ(celda(1, gc::kKg), "22,5");
     EXPECT_EQ(celda(1, gc::kBultos), "1");

@@ -428,6 +428,12 @@ class frmEmpaque2024 : public QMainWindow
     void imprimirEtiqueta(std::int32_t idCaja, const QString& producto, bool ovino);
     // Writes the twelve cells of grid row `fila` from a box.
     void escribirFilaCaja(int fila, const estacion::Caja& caja);
+    // "Reimprimir/Modificar"'s write of the chosen box from the kilos typed: whether its label
+    // is printed again (not after a refusal, which is told).
+    bool modificarElegida();
+    // Every grid row that holds a box drawn again as the model read it back after a write; the
+    // row of a box that is gone is emptied. The current cell stays.
+    void redibujarCajas();
     // Appends a box to the grid and highlights it (the box grid's AsignarDatos, with the box
     // already read).
     void agregarCaja(const estacion::Caja& caja);

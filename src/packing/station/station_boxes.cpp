@@ -133,6 +133,27 @@ void frmEmpaque2024::agregarCaja(const estacion::Caja& caja)
     });
 }
 
+void frmEmpaque2024::redibujarCajas()
+{
+    platform::FlexGrid& g = *MSFlexGrid5;
+    const int fila0 = g.Row();
+    const int col0 = g.Col();
+    for (int fila = grilla_cajas::kPrimeraFila; fila < g.Rows(); ++fila) {
+        const qint32 id = g.RowData(fila);
+        if (id == 0)
+            continue;
+        if (const estacion::Caja* caja = modelo_.caja(id)) {
+            escribirFilaCaja(fila, *caja);
+            continue;
+        }
+        for (int c = 0; c < g.Cols(); ++c)
+            g.setTextMatrix(fila, c, QString());
+        g.setRowData(fila, 0);
+    }
+    g.setRow(fila0);
+    g.setCol(col0);
+}
+
 std::int16_t frmEmpaque2024::UltimaSecuencia()
 {
     // The order the field names; a text that names none has no box yet.

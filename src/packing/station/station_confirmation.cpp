@@ -38,6 +38,10 @@ void frmEmpaque2024::CmdAgregar_Click()
         // before the reason.
         paso([&] { txtFields[kSecuencia]->setText(QString::number(UltimaSecuencia())); });
         mostrarEstadoPedido();
+        // A chosen box another station deleted is chosen no more, and its row goes.
+        paso([&] { redibujarCajas(); });
+        if (reescritura && !modelo_.reescrituraArmada())
+            terminarReescritura(true);
         mostrarReescritura();
         mostrar(r);
         return;
@@ -47,14 +51,7 @@ void frmEmpaque2024::CmdAgregar_Click()
     if (reescritura) {
         // The grid shows what was written, in the chosen box's row; its label is printed again
         // with its new weight, and the rewrite has ended: the next weighing is a new box.
-        if (!paso([&] {
-                platform::FlexGrid& g = *MSFlexGrid5;
-                for (int fila = grilla_cajas::kPrimeraFila; caja && fila < g.Rows(); ++fila)
-                    if (g.RowData(fila) == r.idCaja) {
-                        g.setTextMatrix(fila, grilla_cajas::kKg, lang::textOf(caja->kg));
-                        g.setTextMatrix(fila, grilla_cajas::kBultos, lang::textOf(caja->bultos));
-                    }
-            }))
+        if (!paso([&] { redibujarCajas(); }))
             return;
         const bool impreso =
             paso([&] { imprimirEtiqueta(r.idCaja, caja ? caja->articulo : QString(), EsOvino()); });
@@ -64,6 +61,8 @@ void frmEmpaque2024::CmdAgregar_Click()
             return;
     } else {
         if (!paso([&] {
+                // The boxes as read back: the new one appended, the others as they are now.
+                redibujarCajas();
                 if (caja)
                     agregarCaja(*caja);
                 prepararPesada(caja ? std::optional<std::int16_t>(std::int16_t(

@@ -149,10 +149,12 @@ void frmEmpaque2024::cmdReimprimirUno_Click()
     if (confirmacionEnCurso_ > 0)
         return;
     const std::optional<qint32> id = modelo_.cajaElegida();
-    pasoSilencioso([&] { ModificarUno(); });
-    // A label is asked only for a box that is still there, with what it now holds.
+    bool hecho = false;
+    pasoSilencioso([&] { hecho = modificarElegida(); });
+    // A label is asked only for a box the model took, still there, with what it now holds; a
+    // refused one was told why.
     pasoSilencioso([&] {
-        const estacion::Caja* caja = id ? modelo_.caja(*id) : nullptr;
+        const estacion::Caja* caja = id && hecho ? modelo_.caja(*id) : nullptr;
         if (caja)
             imprimirEtiqueta(*id, caja->articulo, EsOvino());
     });
@@ -165,67 +167,71 @@ void frmEmpaque2024::cmdReimprimirUno_Click()
 
 void frmEmpaque2024::ModificarUno()
 {
+    modificarElegida();
+}
+
+bool frmEmpaque2024::modificarElegida()
+{
     const std::optional<qint32> id = modelo_.cajaElegida();
-    if (!id)
-        return;
+    if (!id) {
+        mostrar(modelo_.modificarUno(QString(), QString()));
+        return false;
+    }
     entregarKilos();
     estacion::Resultado r = modelo_.modificarUno(lang::Trim(txtFields[kKilos]->text()), QString());
     // No kilos deletes the box, asked and told as "Borrar" does; declined, the box is left
     // as it is and no longer chosen.
     if (r.tipo == estacion::Resultado::Pregunta) {
+        // Declined, the box stays as it is (its label printed again).
         if (mostrar(r) != ui::vbYes) {
             modelo_.soltarCaja();
-            return;
+            return true;
         }
         r = modelo_.borrarCaja();
     }
     mostrarReescritura();
     if (!r.acepto()) {
         mostrarEstadoPedido();
+        pasoSilencioso([&] { redibujarCajas(); });
         mostrar(r);
-        return;
+        return false;
     }
     platform::FlexGrid& g = *MSFlexGrid5;
-    const estacion::Caja* caja = modelo_.caja(*id);
-    for (int fila = gc::kPrimeraFila; fila < g.Rows(); ++fila) {
-        if (g.RowData(fila) != *id)
-            continue;
-        if (caja) {
-            g.setTextMatrix(fila, gc::kKg, lang::textOf(caja->kg));
-        } else {
-            // The box is gone: the row says so.
+    // The box deleted by its kilos 0: its row says so.
+    if (!modelo_.caja(*id)) {
+        for (int fila = gc::kPrimeraFila; fila < g.Rows(); ++fila) {
+            if (g.RowData(fila) != *id)
+                continue;
             g.setTextMatrix(fila, gc::kId, QStringLiteral("0"));
             g.setTextMatrix(fila, gc::kArticulo, QString());
             g.setTextMatrix(fila, gc::kKg, QStringLiteral("0"));
             g.setRowData(fila, 0);
         }
     }
+    redibujarCajas();
+    return true;
 }
 
 void frmEmpaque2024::CmdBorrarCuarteo_Click()
 {
     if (confirmacionEnCurso_ > 0)
         return;
-    const std::optional<qint32> id = modelo_.cajaElegida();
     const estacion::Resultado pregunta = modelo_.preguntarBorrado();
-    if (pregunta.tipo != estacion::Resultado::Pregunta || mostrar(pregunta) != ui::vbYes)
+    if (mostrar(pregunta) != ui::vbYes)
         return;
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
     if (!estacion::paso([&] { r = modelo_.borrarCaja(); }))
         return;
     if (!r.acepto()) {
         mostrarEstadoPedido();
+        pasoSilencioso([&] { redibujarCajas(); });
+        if (!modelo_.cajaElegida())
+            terminarReescritura(true);
         mostrar(r);
         return;
     }
-    platform::FlexGrid& g = *MSFlexGrid5;
-    for (int fila = gc::kPrimeraFila; fila < g.Rows(); ++fila) {
-        if (g.RowData(fila) != *id)
-            continue;
-        for (int c = 0; c < g.Cols(); ++c)
-            g.setTextMatrix(fila, c, QString());
-        g.setRowData(fila, 0);
-    }
+    // The deleted box's row is emptied with the others redrawn.
+    pasoSilencioso([&] { redibujarCajas(); });
     terminarReescritura(true);
 }
 
@@ -290,9 +296,10 @@ void frmEmpaque2024::MsflexGridEdt(platform::FlexGrid* grilla, QLineEdit* editor
         [&] { TextPropiedades(editor, grilla->Col()); },
         [&] {
             if (KeyAscii >= 0 && KeyAscii <= 32) {
-                // The cell's text, chosen whole: what is typed next replaces it.
+                // The cell's text with the cursor at its end: what is typed next is added.
                 editor->setText(grilla->Text());
-                editor->selectAll();
+                editor->deselect();
+                editor->setCursorPosition(int(editor->text().size()));
             } else {
                 editor->setText(QString(QChar(KeyAscii)));
                 editor->setCursorPosition(1);

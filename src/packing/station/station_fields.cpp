@@ -74,10 +74,18 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
                 CmdOtro_Click();
             }
         } else if (igual(dato, QStringLiteral("Kilos"))) {
-            if (lang::Trim(txtFields[kKilos]->text()).isEmpty())
+            // A piece's code that reaches the kilos (the scanner typed the next piece while the
+            // focus stayed there) is that piece's scan, never a weight.
+            const QString kilos = lang::Trim(txtFields[kKilos]->text());
+            if (kilos.isEmpty()) {
                 txtFields[kCategoria]->setFocus();
-            else
+            } else if (estacion::leerCodigoPieza(kilos)) {
+                txtFields[kKilos]->clear();
+                modelo_.teclearKilos(QString());
+                identificarPieza(kilos, rechazo);
+            } else {
                 CmdAgregar_Click();
+            }
         } else if (igual(dato, QStringLiteral("Categoria"))) {
             validarProducto(texto, rechazo);
         }

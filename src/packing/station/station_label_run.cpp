@@ -86,7 +86,15 @@ void frmEmpaque2024::CmdPrimario_Click()
     corrida.congelado = CHKCONGELADO->isChecked();
     corrida.alvacio = CHKALVACIO->isChecked();
     corrida.bovino = !EsOvino();
-    pasoSilencioso([&] { mostrar(modelo_.corridaEtiquetas(corrida)); });
+    // Refused (an order of the other species), nothing is closed and nothing printed.
+    bool rechazada = false;
+    pasoSilencioso([&] {
+        const estacion::Resultado r = modelo_.corridaEtiquetas(corrida);
+        rechazada = r.tipo == estacion::Resultado::Rechazado;
+        mostrar(r);
+    });
+    if (rechazada)
+        return;
     pasoSilencioso([&] {
         mostrarPieza();
         terminarReescritura(true);

@@ -81,19 +81,15 @@ void frmEmpaque2024::CmdIniciar_Click()
 
 void frmEmpaque2024::CmdInicializa_Click()
 {
-    // The piece, the weighing and any rewrite are dropped; the loaded order, its grid and its
-    // lists stay.
+    // The screen's reset: the piece, the weighing and any rewrite end, the limits are read
+    // again, the grid and the product list are emptied; the loaded order stays.
     estacion::paso([&] {
-        modelo_.cancelar();
-        terminarReescritura(false);
+        Inicializa();
+        inicializaGrid();
+        ProcedimientoVacio();
         mostrarPieza();
         txtFields[kPieza]->clear();
         txtFields[kKilos]->clear();
-        txtFields[kCategoria]->clear();
-        lblCategoria->clear();
-        FrmBalanza->setEnabled(false);
-        cmdConfirmar->setEnabled(Edita());
-        ProcedimientoVacio();
         txtFields[kPieza]->setFocus();
     });
 }

@@ -258,6 +258,12 @@ bool frmEmpaque2024::asegurarPedido()
 
 void frmEmpaque2024::entregarKilos()
 {
-    if (!modelo_.usaBalanza())
-        modelo_.teclearKilos(txtFields[kKilos]->text());
+    if (modelo_.usaBalanza())
+        return;
+    // The typed kilos as the box takes them: the field shows the weight written.
+    const QString tecleado = txtFields[kKilos]->text();
+    modelo_.teclearKilos(tecleado);
+    const QString pesada = modelo_.textoPesada();
+    if (!pesada.isEmpty() && !lang::Trim(tecleado).isEmpty())
+        txtFields[kKilos]->setText(pesada);
 }

@@ -181,9 +181,10 @@ void frmEmpaque2024::GrabaBalanza()
 
 void frmEmpaque2024::CMdPesar_Click()
 {
-    // The weighing is what the scale answers to this request. The kilos keep the focus, so
-    // that Enter confirms the box once the weight is there.
-    if (txtFields[kKilos]->isEnabled() && QApplication::focusWidget() == CMdPesar)
+    // The weighing is what the scale answers to this request. The kilos take the focus however
+    // the button was pressed (a click, Alt+P from any control), so that Enter confirms the box
+    // once the weight is there.
+    if (txtFields[kKilos]->isEnabled())
         txtFields[kKilos]->setFocus();
     pedirPeso(true);
 }

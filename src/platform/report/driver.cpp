@@ -58,8 +58,8 @@ bool Reporte(ReportEngine& engine, const ArgumentosReporte& args, SolicitudRepor
                                     .arg(e.description);
         const int answer = ui::MsgBox(mensaje, ui::vbAbortRetryIgnore | ui::vbCritical,
                                       QStringLiteral("Aviso al operador"));
-        if (!e.original.isEmpty())
-            platform::writeErrorLog(QStringLiteral("Reporte"), mensaje, e.original);
+        // Every failure is written down, a layout that is not there included.
+        platform::writeErrorLog(QStringLiteral("Reporte"), mensaje, e.original);
         if (answer != ui::vbRetry)
             return false;
     }

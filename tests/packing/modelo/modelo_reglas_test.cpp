@@ -410,7 +410,7 @@ TEST_F(ReglasModelo, CorrectionsOfAFinishedOrderAreRefusedInPrimaryPackingOnly)
     EXPECT_EQ(cajas(), 0);
 }
 
-TEST_F(ReglasModelo, ModifyingAChosenBoxTakesTheWeighingOrItsOwnWeight)
+TEST_F(ReglasModelo, ModifyingAChosenBoxWritesTheKilosTypedWithoutTheLimits)
 {
     abrir(5);
     m.usarBalanza(true);
@@ -422,29 +422,49 @@ TEST_F(ReglasModelo, ModifyingAChosenBoxTakesTheWeighingOrItsOwnWeight)
     ASSERT_GT(id, 0);
     struct Caso {
         const char* kilos;
-        std::optional<double> trama; // a frame after a request
         const char* mensaje;
         double kg;
     };
+    // The scale in use or not, the kilos typed are the box's new weight.
     const Caso casos[] = {
-        {"20", std::nullopt, "", 20},                     // its own weight: printed again
-        {"23", std::nullopt, "No hay pesada", 20},        // typed over: no weighing
-        {"23", 23, "", 23},                               // the weighing
-        {"700", 700, "mayor al maximo permitido", 23},    // out of the limits
-        {"0", std::nullopt, "Esta seguro de borrar", 23}, // asks first
+        {"20", "", 20},                         // its own weight: printed again
+        {"23", "", 23},                         // typed over the scale's
+        {"700", "", 700},                       // no limits for a correction
+        {"12,345", "", 12.35},                  // held as the label prints it
+        {"abc", "no es un numero: abc", 12.35}, // no weight
+        {"-3", "es negativo", 12.35},
+        {"0", "Esta seguro de borrar", 12.35}, // asks first
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.kilos);
         ASSERT_TRUE(m.elegirCaja(id).acepto());
-        if (c.trama) {
-            m.pedirPeso();
-            m.leerPeso(lang::Currency::fromDouble(*c.trama));
-        }
         const Resultado r = m.modificarUno(QString::fromLatin1(c.kilos), QString());
         EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(c.mensaje))) << r.mensaje.toStdString();
         EXPECT_DOUBLE_EQ(filaCaja(id)["KG"].toDouble(), c.kg);
         m.soltarCaja();
     }
+}
+
+// Kilos typed are read once, as the label prints them; any other text is no weight.
+TEST_F(ReglasModelo, KilosTypedAreReadAtTheLabelsHundredth)
+{
+    const struct {
+        const char* texto;
+        std::optional<double> kilos;
+    } casos[] = {{"12,345", 12.35}, {"12.344", 12.34}, {" 7 ", 7},     {"-2,5", -2.5},
+                 {"0,005", 0.01},   {"25,", 25},       {"abc", {}},    {"1e3", {}},
+                 {"", {}},          {"1.234,5", {}},   {"12,3,4", {}}, {"--1", {}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const std::optional<lang::Currency> leido = estacion::leerKilos(QString::fromUtf8(c.texto));
+        ASSERT_EQ(leido.has_value(), c.kilos.has_value());
+        if (c.kilos) {
+            EXPECT_EQ(*leido, lang::Currency::fromDouble(*c.kilos));
+        }
+    }
+    // A frame's weight is held the same way.
+    EXPECT_EQ(estacion::kilosDeCaja(lang::Currency::fromDouble(-12.345)),
+              lang::Currency::fromDouble(-12.35));
 }
 
 // The steps that end something: a new piece ends a rewrite; "Cancelar", "Cargar", "Nueva ",

@@ -10,6 +10,7 @@
 #include "packing/station/box_confirmation.h"
 #include "packing/station/station_pedido.h"
 
+#include <QRegularExpression>
 #include <utility>
 
 namespace estacion
@@ -39,6 +40,30 @@ std::optional<qint32> numeroPedido(const QString& texto)
         if (c < u'0' || c > u'9')
             return std::nullopt;
     return cifras.toInt();
+}
+
+lang::Currency kilosDeCaja(lang::Currency kilos)
+{
+    const qint64 raw = kilos.raw();
+    const qint64 absoluto = raw < 0 ? -raw : raw;
+    const qint64 centesimos = absoluto / 100 + (absoluto % 100 >= 50 ? 1 : 0);
+    return lang::Currency::fromRaw((raw < 0 ? -centesimos : centesimos) * 100);
+}
+
+std::optional<lang::Currency> leerKilos(const QString& texto)
+{
+    static const QRegularExpression numero(QStringLiteral("^([-+]?)(\\d{1,9})(?:[.,](\\d*))?$"));
+    const QRegularExpressionMatch m = numero.match(lang::Trim(texto));
+    if (!m.hasMatch())
+        return std::nullopt;
+    // Beyond the thousandths nothing changes the hundredth a half rounds to.
+    const QString decimales = m.captured(3).left(3);
+    const std::optional<lang::Currency> leido = lang::Currency::parse(
+        m.captured(2) + QStringLiteral(".") + decimales.leftJustified(1, u'0'));
+    if (!leido)
+        return std::nullopt;
+    const lang::Currency kilos = kilosDeCaja(*leido);
+    return m.captured(1) == QStringLiteral("-") ? -kilos : kilos;
 }
 
 Modelo::Modelo(Repositorio repositorio) : repo_(std::move(repositorio)) {}
@@ -79,6 +104,7 @@ void Modelo::usarBalanza(bool usa)
 void Modelo::terminarPesada()
 {
     pesada_.reset();
+    kilosNoNumero_.reset();
     esperandoTrama_ = false;
     pedidoAbierto_ = false;
     falloPesada_.reset();
@@ -100,7 +126,7 @@ bool Modelo::leerPeso(lang::Currency kilos)
     if (!usaBalanza_ || !pedidoAbierto_)
         return false;
     esperandoTrama_ = false;
-    pesada_ = Pesada{kilos, Pesada::Balanza, pedidosDePeso_};
+    pesada_ = Pesada{kilosDeCaja(kilos), Pesada::Balanza, pedidosDePeso_};
     return true;
 }
 
@@ -114,12 +140,24 @@ void Modelo::fallarPesada(platform::serial::WeighingFailure motivo)
 
 void Modelo::teclearKilos(const QString& texto)
 {
-    // With the scale in use a typed text is no weighing: the scale must be asked again.
-    if (usaBalanza_) {
+    // With the scale in use a typed text is no weighing: the scale must be asked again. An
+    // empty field reads as no kilos.
+    const bool vacio = lang::Trim(texto).isEmpty();
+    const std::optional<lang::Currency> kilos = vacio ? lang::Currency() : leerKilos(texto);
+    kilosNoNumero_.reset();
+    if (usaBalanza_ || !kilos)
         terminarPesada();
+    if (!kilos) {
+        kilosNoNumero_ = lang::Trim(texto);
         return;
     }
-    pesada_ = Pesada{core::gFunciones().ValorMoneda(texto), Pesada::Tecleada};
+    if (!usaBalanza_)
+        pesada_ = Pesada{*kilos, Pesada::Tecleada};
+}
+
+QString Modelo::textoPesada() const
+{
+    return pesada_ ? lang::textOf(pesada_->kilos.toDouble()) : QString();
 }
 
 void Modelo::perderBalanza()
@@ -253,6 +291,9 @@ Resultado Modelo::finalizar(const QString& textoPedido)
 {
     qint32 cambiadas = 0;
     const std::optional<qint32> numero = numeroPedido(textoPedido);
+    if (numero && pedido_ && pedido_->numero == *numero)
+        if (auto refusal = verificarEspecie(QStringLiteral("su cierre")))
+            return *refusal;
     if (numero) {
         if (const auto error = repo_.finalizar(*numero, cambiadas))
             return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
@@ -291,6 +332,10 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
         else
             r.siguientes << error;
     };
+    // An order of the other species is not closed from this station.
+    if (pedido_ && pedido_->numero == corrida.pedido)
+        if (auto refusal = verificarEspecie(QStringLiteral("su cierre")))
+            return *refusal;
     // The database decides whether the order is still open, so a second run never closes it
     // again.
     const std::optional<Cabecera> cabecera = repo_.cabecera(corrida.pedido);

@@ -61,6 +61,20 @@ inline const QString kSinPesada =
 inline const QString kEsperandoPesada = QStringLiteral(
     "La balanza todavia no respondio al pedido de peso: espere el peso y vuelva a confirmar.");
 inline const QString kPiezaInexistente = QStringLiteral("Pieza inexistente!");
+inline const QString kSinCajaElegida =
+    QStringLiteral("Elija en la grilla la caja que quiere modificar o borrar.");
+inline const QString kKilosNoNumero = QStringLiteral("El kilaje ingresado no es un numero: ");
+inline const QString kKilosNegativos = QStringLiteral("El kilaje ingresado es negativo: ");
+inline const QString kBalanzaNegativa = QStringLiteral(
+    "La balanza marca un peso negativo: descargue o ponga en cero la balanza y vuelva a pesar.");
+
+// A weight as the station holds it: to the hundredth of a kilo its label prints, a half away
+// from zero ("12,345" is 12,35). The box row, the grid, KILOS and the label carry this number.
+lang::Currency kilosDeCaja(lang::Currency kilos);
+// Kilos as the operator types them (digits with at most one decimal mark, "," or ".", a sign
+// before them allowed, blanks around them), held as kilosDeCaja holds them; nothing for any
+// other text ("abc", "1e3", "1.234,5").
+std::optional<lang::Currency> leerKilos(const QString& texto);
 
 class Modelo
 {
@@ -165,7 +179,11 @@ class Modelo
     bool leerPeso(lang::Currency kilos);
     // The last request brought no weight; the box waits for another request.
     void fallarPesada(platform::serial::WeighingFailure motivo);
+    // The kilos field's text as typed. With the scale off a number is the weighing; any text
+    // that is no number is kept to be told as such when the box is confirmed.
     void teclearKilos(const QString& texto);
+    // The weighing as the kilos field shows it (empty without one).
+    QString textoPesada() const;
     // The scale was lost (its port closed, its device gone, or it stopped answering): its
     // weighing goes, and a confirmation says so until the scale is back.
     void perderBalanza();
@@ -204,6 +222,9 @@ class Modelo
                                QList<std::pair<qint32, QString>>& reescritas);
     // The next box number of the loaded order.
     std::int16_t siguienteSecuencia() const;
+    // The species of what the loaded order holds: its pieces', else its boxes' articles';
+    // nothing while it holds neither.
+    std::optional<Especie> especieDelContenido() const;
 
   private:
     enum class Escritura { CajaNueva, Reescritura, Borrado, Marca };
@@ -212,6 +233,13 @@ class Modelo
     std::optional<Resultado> verificarPedido(Escritura escritura, const QString& pedidoEnPantalla);
     std::optional<Resultado> verificarPesada(lang::Currency& kilos) const;
     std::optional<Resultado> verificarProductoDeCaja(const QString& producto);
+    // A primary station packs an order only while its pieces and boxes are of its species.
+    std::optional<Resultado> verificarEspecie(const QString& que) const;
+    // A chosen box's write that changed nothing: the refusal, named by the box's number in the
+    // order, when another station deleted it.
+    Resultado cajaNoEscrita(qint32 id, const QString& error, int icono);
+    // The order's boxes read back after a write.
+    void releerCajas();
     void terminarPieza();
     // The weighing, its request and the reason it failed end.
     void terminarPesada();
@@ -241,6 +269,8 @@ class Modelo
     std::optional<Pieza> pieza_;
     bool piezaRechazada_ = false;
     std::optional<Pesada> pesada_;
+    // The kilos field's text when it is no number.
+    std::optional<QString> kilosNoNumero_;
     std::optional<qint32> cajaElegida_;
     QList<Pieza> piezas_;
     QList<Caja> cajas_;

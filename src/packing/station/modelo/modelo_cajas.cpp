@@ -4,6 +4,7 @@
 // of a chosen box.
 #include "packing/station/modelo/modelo.h"
 
+#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "packing/scale_weight.h"
 #include "packing/station/box_confirmation.h"
@@ -42,16 +43,44 @@ std::optional<Resultado> Modelo::verificarPedido(Escritura escritura,
     // box of it changes either. Secondary packing packs the outer boxes of finished orders, and
     // edit mode corrects them.
     const bool exigeAbierto = escritura == Escritura::Marca || modo_ == Modo::Primario;
-    if (!pedidoFinalizado() || !exigeAbierto)
-        return std::nullopt;
     static const QString kQue[] = {
         QStringLiteral("mas cajas"), QStringLiteral("cambios en sus cajas"),
         QStringLiteral("cambios en sus cajas"), QStringLiteral("mas piezas")};
-    return Resultado::rechazado(QStringLiteral("La orden de produccion ") +
-                                    QString::number(pedido_->numero) +
-                                    QStringLiteral(" esta finalizada: no admite ") +
-                                    kQue[int(escritura)] + QStringLiteral("."),
-                                kAviso);
+    if (exigeAbierto && pedidoFinalizado())
+        return Resultado::rechazado(QStringLiteral("La orden de produccion ") +
+                                        QString::number(pedido_->numero) +
+                                        QStringLiteral(" esta finalizada: no admite ") +
+                                        kQue[int(escritura)] + QStringLiteral("."),
+                                    kAviso);
+    return verificarEspecie(kQue[int(escritura)]);
+}
+
+std::optional<Especie> Modelo::especieDelContenido() const
+{
+    for (const Pieza& p : piezas_)
+        if (const std::optional<Especie> e = especieDeRubro(p.rubro))
+            return e;
+    for (const Caja& c : cajas_)
+        if (!c.articulo.isEmpty())
+            if (const std::optional<Especie> e = especieDeRubro(repo_.articulo(c.articulo).rubro))
+                return e;
+    return std::nullopt;
+}
+
+std::optional<Resultado> Modelo::verificarEspecie(const QString& que) const
+{
+    // Only primary packing chooses its species; the other modes take the order's.
+    if (!pedido_ || modo_ != Modo::Primario)
+        return std::nullopt;
+    const std::optional<Especie> contenido = especieDelContenido();
+    if (!contenido || *contenido == especie_)
+        return std::nullopt;
+    return Resultado::rechazado(
+        QStringLiteral("La orden de produccion ") + QString::number(pedido_->numero) +
+            QStringLiteral(" es de especie ") + nombreEspecie(*contenido) +
+            QStringLiteral(" y esta estacion empaca especie ") + nombreEspecie(especie_) +
+            QStringLiteral(": no admite ") + que + QStringLiteral("."),
+        kAviso, ui::vbExclamation);
 }
 
 // With the scale in use, the weighing is the answer to the last request, read while the scale
@@ -61,6 +90,9 @@ std::optional<Resultado> Modelo::verificarPesada(lang::Currency& kilos) const
     const auto rechazo = [](const QString& texto) {
         return Resultado::rechazado(texto, kAviso, ui::vbExclamation);
     };
+    // What was typed last is no number: that is why there is no weight.
+    if (kilosNoNumero_)
+        return rechazo(kKilosNoNumero + *kilosNoNumero_);
     if (usaBalanza_) {
         if (balanzaPerdida_)
             return rechazo(packing::textoSinPeso(platform::serial::WeighingFailure::ScaleLost));
@@ -75,6 +107,10 @@ std::optional<Resultado> Modelo::verificarPesada(lang::Currency& kilos) const
     if (!vigente)
         return rechazo(kSinPesada);
     kilos = pesada_->kilos;
+    if (kilos < lang::Currency())
+        return rechazo(pesada_->origen == Pesada::Balanza
+                           ? kBalanzaNegativa
+                           : kKilosNegativos + lang::textOf(kilos.toDouble()));
     const QStringList fuera = confirmacion::mensajesLimites(kilos, pesoMinimo_, pesoMaximo_);
     if (fuera.isEmpty())
         return std::nullopt;
@@ -135,12 +171,12 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         return Resultado::rechazado(
             QStringLiteral("Debe informar la cantidad de piezas para la caja!"), kAviso);
     const bool reescritura = reescrituraArmada();
-    // A rewrite keeps its box's product; a new box's product passes the check Enter applies.
-    if (!reescritura)
-        if (auto refusal = verificarProductoDeCaja(datos.producto))
-            return *refusal;
     if (auto refusal = verificarPedido(reescritura ? Escritura::Reescritura : Escritura::CajaNueva,
                                        datos.pedido))
+        return *refusal;
+    // A rewrite keeps its box's product; either passes the check Enter applies.
+    const Caja* elegida = reescritura ? caja(*cajaElegida_) : nullptr;
+    if (auto refusal = verificarProductoDeCaja(elegida ? elegida->articulo : datos.producto))
         return *refusal;
     // In primary packing a new box is of the accepted piece of this order: its lot, sheet and
     // key, never what a field was left holding.
@@ -172,7 +208,8 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
     if (escrito.abandonado)
         return Resultado::rechazado(QString());
     if (escrito.error)
-        return Resultado::rechazado(*escrito.error, kAviso, ui::vbOKOnly);
+        return reescritura ? cajaNoEscrita(*cajaElegida_, *escrito.error, ui::vbOKOnly)
+                           : Resultado::rechazado(*escrito.error, kAviso, ui::vbOKOnly);
 
     // The weighing went into this box: the next one needs its own.
     terminarPesada();
@@ -188,6 +225,7 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
     } else if (const std::optional<Caja> leida = repo_.caja(escrito.idCaja)) {
         cajas_.append(*leida);
     }
+    releerCajas();
     Resultado r = Resultado::aceptado();
     r.idCaja = escrito.idCaja;
     return r;
@@ -196,7 +234,7 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
 Resultado Modelo::preguntarBorrado() const
 {
     if (!cajaElegida_)
-        return Resultado::rechazado(QString());
+        return Resultado::rechazado(kSinCajaElegida, kAviso);
     return Resultado::pregunta(QStringLiteral("Esta seguro de borrar el registro seleccionado?"),
                                QStringLiteral("Atencion"));
 }
@@ -210,9 +248,10 @@ Resultado Modelo::borrarCaja()
     const qint32 id = *cajaElegida_;
     const Escrito escrito = repo_.borrarCaja(id, pedido_->numero);
     if (escrito.error)
-        return Resultado::rechazado(*escrito.error, kAviso, ui::vbCritical);
+        return cajaNoEscrita(id, *escrito.error, ui::vbCritical);
     cajas_.removeIf([&](const Caja& c) { return c.id == id; });
     terminarReescritura();
+    releerCajas();
     Resultado r = Resultado::aceptado();
     r.idCaja = id;
     return r;
@@ -221,37 +260,77 @@ Resultado Modelo::borrarCaja()
 Resultado Modelo::modificarUno(const QString& kilosTexto, const QString& producto)
 {
     if (!cajaElegida_)
-        return Resultado::rechazado(QString());
+        return Resultado::rechazado(kSinCajaElegida, kAviso);
     const qint32 id = *cajaElegida_;
-    const Caja* c = caja(id);
-    const lang::Currency kilos = core::gFunciones().ValorMoneda(lang::Trim(kilosTexto));
-    // No kilos deletes the box, asked as "Borrar" asks.
-    if (kilos.isZero())
-        return preguntarBorrado();
+    // The kilos typed are the box's new weight, whether the scale is in use or not, without
+    // the limits of a weighing; they must be a weight.
+    const QString texto = lang::Trim(kilosTexto);
+    const std::optional<lang::Currency> kilos = leerKilos(texto);
+    if (!kilos)
+        return Resultado::rechazado(kKilosNoNumero + texto, kAviso, ui::vbExclamation);
+    if (*kilos < lang::Currency())
+        return Resultado::rechazado(kKilosNegativos + texto, kAviso, ui::vbExclamation);
     if (auto refusal = verificarPedido(Escritura::Reescritura, QString()))
+        return *refusal;
+    // No kilos deletes the box, asked as "Borrar" asks.
+    if (kilos->isZero())
+        return preguntarBorrado();
+    const Caja* c = caja(id);
+    if (!c)
+        return Resultado::rechazado(QString());
+    const QString articulo = producto.isEmpty() ? c->articulo : producto;
+    if (auto refusal = verificarProductoDeCaja(articulo))
         return *refusal;
     Resultado hecho = Resultado::aceptado();
     hecho.idCaja = id;
-    // The box's own weight is only printed again; another weight must be the weighing.
-    if (kilos == kilosDe(c->kg)) {
+    // The box's own weight is only printed again.
+    if (*kilos == kilosDe(c->kg)) {
         terminarReescritura();
         return hecho;
     }
-    lang::Currency pesados;
-    if (auto refusal = verificarPesada(pesados))
-        return *refusal;
-    if (pesados != kilos)
-        return Resultado::rechazado(kSinPesada, kAviso, ui::vbExclamation);
-    const QString articulo = producto.isEmpty() ? c->articulo : producto;
-    const Escrito escrito = repo_.modificarCaja(id, pedido_->numero, kilos, articulo);
+    const Escrito escrito = repo_.modificarCaja(id, pedido_->numero, *kilos, articulo);
     if (escrito.error)
-        return Resultado::rechazado(*escrito.error, kAviso, ui::vbCritical);
+        return cajaNoEscrita(id, *escrito.error, ui::vbCritical);
     for (Caja& caja : cajas_)
         if (caja.id == id)
-            caja.kg = kilos.toDouble();
-    terminarPesada();
+            caja.kg = kilos->toDouble();
     terminarReescritura();
+    releerCajas();
     return hecho;
+}
+
+Resultado Modelo::cajaNoEscrita(qint32 id, const QString& error, int icono)
+{
+    const Caja* c = caja(id);
+    const QString numero =
+        c && !lang::isNull(c->secuencia) ? lang::textOf(c->secuencia) : QString::number(id);
+    Resultado r = Resultado::rechazado(error, kAviso, icono);
+    if (!repo_.existeCaja(id)) {
+        r.mensaje = QStringLiteral("La caja ") + numero +
+                    QStringLiteral(" fue borrada por otra estacion: ya no esta en la orden.");
+        terminarReescritura();
+        releerCajas();
+    } else if (error == QStringLiteral("No se pudo modificar la caja ") + QString::number(id)) {
+        r.mensaje = QStringLiteral("No se pudo modificar la caja ") + numero;
+    }
+    return r;
+}
+
+void Modelo::releerCajas()
+{
+    if (!pedido_)
+        return;
+    // A read that fails (written down) leaves the boxes as this station wrote them.
+    QList<Caja> leidas;
+    bool leido = false;
+    core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
+        leidas = repo_.cajas(pedido_->numero);
+        leido = true;
+    });
+    if (leido)
+        cajas_ = leidas;
+    if (cajaElegida_ && !caja(*cajaElegida_))
+        terminarReescritura();
 }
 
 Resultado Modelo::reescribirPedido(const QList<FilaEdicion>& filas,

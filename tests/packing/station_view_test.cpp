@@ -1,0 +1,385 @@
+// The station's window as a view of its model, walked with the operator's keys: a scan that
+// reaches the kilos, the weight typed or read as the one number the row, the grid and the label
+// carry, an order of the other species, "Reimprimir/Modificar" and Alt+P on a chosen box, the grid
+// redrawn from what was written, a label that cannot be printed, the causes the messages name,
+// "Cancelar" and the cell editor's double click.
+#include "station_road_fixture.h"
+
+#include "core/errores.h"
+#include "packing/station/box_grid_columns.h"
+#include "platform/grid/flex_grid.h"
+#include "platform/serial/scale_reader.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace vista_estacion
+{
+
+namespace gc = grilla_cajas;
+using estaciontest::kBovino;
+using estaciontest::kOvino;
+
+class Vista : public estaciontest::Camino
+{
+  protected:
+    // Keys into whatever has the focus, as the scanner or the operator types them.
+    static void teclas(const QString& texto, bool enter = true)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), texto);
+        if (enter)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    // Alt+P from whatever has the focus, the scale answering with this weight in tenths.
+    void altP(int decimas)
+    {
+        ASSERT_TRUE(balanza.command(QStringLiteral("weight %1").arg(decimas)));
+        auto* lector = w->findChild<platform::serial::ScaleReader*>();
+        ASSERT_NE(lector, nullptr);
+        QSignalSpy tramas(lector, &platform::serial::ScaleReader::frameReceived);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        ASSERT_TRUE(tramas.wait(testsupport::FakeScale::waitMs));
+    }
+    // The kilos field emptied and focused, then the text typed into it.
+    void enKilos(const QString& texto, bool enter = true)
+    {
+        QLineEdit* kilos = campo(frmEmpaque2024::kKilos);
+        kilos->setFocus();
+        ASSERT_TRUE(enfocado(frmEmpaque2024::kKilos));
+        kilos->selectAll();
+        QTest::keyClick(kilos, Qt::Key_Delete);
+        teclas(texto, enter);
+    }
+    static double kgDeCaja(int id)
+    {
+        return valor(QStringLiteral("SELECT KG FROM V_MV_TROPA_EMPAQUE WHERE ID = %1")
+                         .arg(id)
+                         .toUtf8()
+                         .constData())
+            .toDouble();
+    }
+    // A box of order 5 written by another station.
+    static void cajaAjena(const char* articulo, double kg, int secuencia)
+    {
+        sql(QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, KG, IDARTICULO, "
+                           "SECUENCIA, FechaElaboracion, FechaAlta, IDPREPARACION, Bultos) VALUES "
+                           "(1, 101, %1, '%2', %3, '2026-12-16', '2026-12-16 08:00:00', 5, 1)")
+                .arg(kg)
+                .arg(QString::fromLatin1(articulo).rightJustified(25, u' '))
+                .arg(secuencia)
+                .toUtf8()
+                .constData());
+    }
+    static QString log()
+    {
+        QFile f(core::rutaLogPrograma());
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+};
+
+// ---- The scanner's next piece reaches the kilos ------------------------------------------
+
+TEST_F(Vista, APieceCodeTypedIntoKilosIsThatPiecesScanNeverAWeight)
+{
+    arrancar(kBovino);
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
+    empacar(QStringLiteral("LOMO"), 200);
+    ASSERT_EQ(cajas(), 1);
+    ASSERT_TRUE(enfocado(frmEmpaque2024::kKilos));
+
+    // The next piece scanned while the kilos keep the focus: it is that piece, and its box
+    // takes its key.
+    teclas(QStringLiteral("D4"));
+    EXPECT_TRUE(testsupport::dialogs().shown().isEmpty());
+    EXPECT_EQ(w->lbltropa->text(), "102");
+    ASSERT_TRUE(enfocado(frmEmpaque2024::kKilos));
+    altP(210);
+    ASSERT_TRUE(enfocado(frmEmpaque2024::kKilos));
+    teclas(QString());
+    ASSERT_EQ(cajas(), 2);
+    EXPECT_EQ(ultimaCaja()["IDTROPA"].toInt(), 102);
+    EXPECT_EQ(ultimaCaja()["CLAVEROMANEO"].toInt(), 4);
+
+    // A refused scan there leaves no earlier piece to pack: Alt+P and Enter write nothing.
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("ESTA PIEZA FUE PROCESADA 1"));
+    teclas(QStringLiteral("D2"));
+    EXPECT_TRUE(w->lbltropa->text().isEmpty());
+    EXPECT_TRUE(campo(frmEmpaque2024::kKilos)->text().isEmpty());
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("cargue una pieza valida"));
+    altP(220);
+    teclas(QString());
+    EXPECT_EQ(cajas(), 2);
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+}
+
+// ---- One weight ----------------------------------------------------------------------------
+
+TEST_F(Vista, TypedKilosAreTheOneWeightOfRowGridKilosAndLabel)
+{
+    arrancar(kBovino);
+    w->ChkBalanza->setChecked(false);
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
+    teclear(frmEmpaque2024::kCategoria, QStringLiteral("LOMO"));
+    teclear(frmEmpaque2024::kPiezas, QStringLiteral("1"));
+    etiquetasNuevas();
+    enKilos(QStringLiteral("12,345"));
+    ASSERT_EQ(cajas(), 1);
+    EXPECT_DOUBLE_EQ(ultimaCaja()["KG"].toDouble(), 12.35);
+    EXPECT_EQ(celda(1, gc::kKg), "12,35");
+    const QStringList etiquetas = etiquetasNuevas();
+    ASSERT_EQ(etiquetas.size(), 1);
+    EXPECT_TRUE(etiquetas[0].contains("12,35 kg")) << etiquetas[0].toStdString();
+
+    // Kilos typed that are no weight are told as such, never as below the minimum.
+    const struct {
+        const char* tecleado;
+        const char* mensaje;
+    } casos[] = {{"abc", "no es un numero: abc"},
+                 {"1e3", "no es un numero: 1e3"},
+                 {"12,3,4", "no es un numero"},
+                 {"-7", "es negativo"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.tecleado);
+        testsupport::dialogs().clear();
+        testsupport::dialogs().answer(ui::vbOK, QString::fromUtf8(caso.mensaje));
+        enKilos(QString::fromUtf8(caso.tecleado));
+        EXPECT_EQ(cajas(), 1);
+        ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
+        EXPECT_FALSE(testsupport::dialogs().shown()[0].prompt.contains("minimo"));
+    }
+}
+
+TEST_F(Vista, ANegativeScaleReadingIsToldAsNegative)
+{
+    arrancar(kBovino);
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
+    teclear(frmEmpaque2024::kCategoria, QStringLiteral("LOMO"));
+    teclear(frmEmpaque2024::kPiezas, QStringLiteral("1"));
+    ASSERT_TRUE(balanza.command(QStringLiteral("mode negative")));
+    auto* lector = w->findChild<platform::serial::ScaleReader*>();
+    ASSERT_NE(lector, nullptr);
+    QSignalSpy tramas(lector, &platform::serial::ScaleReader::frameReceived);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(tramas.wait(testsupport::FakeScale::waitMs));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("peso negativo"));
+    teclas(QString());
+    EXPECT_EQ(cajas(), 0);
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+}
+
+// ---- The order's species -------------------------------------------------------------------
+
+TEST_F(Vista, ASheepStationNeitherPacksRewritesDeletesNorClosesACattleOrder)
+{
+    cajaAjena("LOMO", 21.7, 1);
+    arrancar(kOvino);
+    ASSERT_EQ(celda(1, gc::kKg), "21,7");
+    const int id = celda(1, gc::kId).toInt();
+
+    // The rewrite by a weighing, by "Reimprimir/Modificar" and the deletion are refused.
+    clicEnCelda(1, gc::kKg);
+    altP(95);
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("es de especie BOVINA y esta "
+                                                           "estacion empaca especie OVINA"));
+    teclas(QString());
+    EXPECT_DOUBLE_EQ(kgDeCaja(id), 21.7);
+    EXPECT_EQ(celda(1, gc::kKg), "21,7");
+    clicEnCelda(1, gc::kKg);
+    etiquetasNuevas();
+    enKilos(QStringLiteral("9,5"), false);
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("especie BOVINA"));
+    w->cmdReimprimirUno->click();
+    EXPECT_DOUBLE_EQ(kgDeCaja(id), 21.7);
+    EXPECT_TRUE(etiquetasNuevas().isEmpty()); // no label of the other species' file
+    clicEnCelda(1, gc::kKg);
+    testsupport::dialogs()
+        .answer(ui::vbYes, QStringLiteral("Esta seguro de borrar"))
+        .answer(ui::vbOK, QStringLiteral("especie BOVINA"));
+    w->CmdBorrarCuarteo->click();
+    EXPECT_EQ(cajas(), 1);
+
+    // A sheep piece is not packed into it, nor is it closed.
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("especie BOVINA"));
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D3"));
+    EXPECT_TRUE(w->lbltropa->text().isEmpty());
+    EXPECT_TRUE(listados().isEmpty());
+    w->cmbCortes->setCurrentIndex(0);
+    testsupport::dialogs()
+        .answer(ui::vbYes, QStringLiteral("Se imprimiran las etiquetas"))
+        .answer(ui::vbOK, QStringLiteral("especie BOVINA"));
+    w->CmdPrimario->click();
+    testsupport::dialogs()
+        .answer(ui::vbYes, QStringLiteral("marca como finalizado"))
+        .answer(ui::vbOK, QStringLiteral("especie BOVINA"));
+    w->CmdFinalizar->click();
+    EXPECT_TRUE(
+        valor("SELECT FECHA_FINALIZACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE IDPREPARACION = 5")
+            .isNull());
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_EQ(cajas(), 1);
+}
+
+// ---- "Reimprimir/Modificar" and Alt+P on a chosen box ------------------------------------
+
+TEST_F(Vista, ReprintModifyWritesTheKilosTypedAndAltPOnAChosenBoxLeadsToKilos)
+{
+    arrancar(kBovino);
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
+    empacar(QStringLiteral("LOMO"), 200);
+    ASSERT_EQ(cajas(), 1);
+    const int id = celda(1, gc::kId).toInt();
+    etiquetasNuevas();
+
+    // With the scale in use, the kilos typed for a correction are written.
+    clicEnCelda(1, gc::kKg);
+    enKilos(QStringLiteral("30"), false);
+    w->cmdReimprimirUno->click();
+    EXPECT_DOUBLE_EQ(kgDeCaja(id), 30);
+    EXPECT_EQ(celda(1, gc::kKg), "30");
+    QStringList etiquetas = etiquetasNuevas();
+    ASSERT_EQ(etiquetas.size(), 1);
+    EXPECT_TRUE(etiquetas[0].contains("30,00 kg")) << etiquetas[0].toStdString();
+
+    // With the scale off no limit applies to it.
+    w->ChkBalanza->setChecked(false);
+    clicEnCelda(1, gc::kKg);
+    enKilos(QStringLiteral("700"), false);
+    w->cmdReimprimirUno->click();
+    EXPECT_DOUBLE_EQ(kgDeCaja(id), 700);
+    EXPECT_EQ(celda(1, gc::kKg), "700");
+
+    // Alt+P on the chosen box takes the focus to the kilos, so Enter rewrites it.
+    w->ChkBalanza->setChecked(true);
+    clicEnCelda(1, gc::kKg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->MSFlexGrid5->hasFocus(); }, 2000));
+    altP(222);
+    ASSERT_TRUE(enfocado(frmEmpaque2024::kKilos));
+    teclas(QString());
+    EXPECT_DOUBLE_EQ(kgDeCaja(id), 22.2);
+    EXPECT_EQ(celda(1, gc::kKg), "22,2");
+    EXPECT_EQ(cajas(), 1);
+    EXPECT_TRUE(testsupport::dialogs().shown().isEmpty());
+}
+
+// ---- The grid shows the boxes as written ---------------------------------------------------
+
+TEST_F(Vista, TheGridShowsEveryBoxAsWrittenAndNamesABoxDeletedElsewhereByItsNumber)
+{
+    // A box of another order first, so box identities and numbers differ.
+    sql("INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, KG, IDARTICULO, SECUENCIA, "
+        "IDPREPARACION, Bultos) VALUES (1, 101, 10, 'LOMO', 1, 4, 1)");
+    arrancar(kBovino);
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
+    empacar(QStringLiteral("LOMO"), 200);
+    empacar(QStringLiteral("BIFE"), 210);
+    ASSERT_EQ(cajas(), 3);
+    const int primera = celda(1, gc::kId).toInt();
+    const int segunda = celda(2, gc::kId).toInt();
+    ASSERT_NE(primera, 1);
+
+    // Another station rewrites the second box; this one rewrites the first: both rows show
+    // what the database holds.
+    sql(QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE SET KG = 33, Bultos = 3 WHERE ID = %1")
+            .arg(segunda)
+            .toUtf8()
+            .constData());
+    clicEnCelda(1, gc::kKg);
+    altP(222);
+    teclas(QString());
+    EXPECT_EQ(celda(1, gc::kKg), "22,2");
+    EXPECT_EQ(celda(2, gc::kKg), "33");
+    EXPECT_EQ(celda(2, gc::kBultos), "3");
+
+    // Another station deletes the first box: the rewrite of it says so by the grid's number,
+    // and its row goes.
+    clicEnCelda(1, gc::kKg);
+    sql(QStringLiteral("DELETE FROM V_MV_TROPA_EMPAQUE WHERE ID = %1")
+            .arg(primera)
+            .toUtf8()
+            .constData());
+    altP(230);
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("La caja 1 fue borrada por otra "
+                                                           "estacion"));
+    teclas(QString());
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_TRUE(celda(1, gc::kId).isEmpty());
+    EXPECT_EQ(w->FrmBalanza->title(), "Balanza");
+    EXPECT_EQ(cajas(), 2);
+}
+
+// ---- A label that cannot be printed --------------------------------------------------------
+
+TEST_F(Vista, ALabelThatCannotBePrintedIsToldLoggedAndReprintedLater)
+{
+    const QString archivo = QStringLiteral("V_MV_ETIQUETA_EMPAQUESEC_6C.RPT");
+    const QString ruta =
+        QDir(testsupport::inProgramFolder(QStringLiteral("reports"))).filePath(archivo);
+    const QString aparte = ruta + QStringLiteral(".aparte");
+    ASSERT_TRUE(QFile::rename(ruta, aparte));
+    arrancar(kOvino);
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D3"));
+    testsupport::dialogs().answer(ui::vbIgnore, archivo);
+    empacar(QStringLiteral("6C"), 191);
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    ASSERT_EQ(cajas(), 1);
+    EXPECT_EQ(celda(1, gc::kKg), "19,1");
+    EXPECT_TRUE(log().contains(archivo)) << log().toStdString();
+    EXPECT_TRUE(etiquetasNuevas().isEmpty());
+
+    // The layout back, "Reimprimir" prints the box as it was written.
+    ASSERT_TRUE(QFile::rename(aparte, ruta));
+    clicEnCelda(1, gc::kKg);
+    w->cmdReimprimirUno->click();
+    const QStringList etiquetas = etiquetasNuevas();
+    ASSERT_EQ(etiquetas.size(), 1);
+    EXPECT_TRUE(etiquetas[0].contains("19,10 kg")) << etiquetas[0].toStdString();
+    EXPECT_EQ(cajas(), 1);
+}
+
+// ---- "Cancelar" and the cell editor ----------------------------------------------------------
+
+TEST_F(Vista, CancelResetsTheScreenAsTheResetDoes)
+{
+    arrancar(kBovino);
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
+    empacar(QStringLiteral("LOMO"), 200);
+    ASSERT_EQ(celda(1, gc::kKg), "20");
+    ASSERT_GT(w->LstProductos->count(), 0);
+    sql("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', "
+        "'Romaneo_PesoMinimoValido', '7')");
+    w->CmdInicializa->click();
+    EXPECT_TRUE(celda(1, gc::kKg).isEmpty());
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
+    EXPECT_EQ(w->LstProductos->count(), 0);
+    EXPECT_EQ(w->lblMinimo->text(), "Minimo Permitido : 7 kg");
+    EXPECT_DOUBLE_EQ(w->PesoMinimo(), 7);
+    EXPECT_FALSE(w->ModoModificacion());
+}
+
+TEST_F(Vista, InEditModeCancelDisablesTheConfirmationAndADoubleClickEditsAtTheEnd)
+{
+    cajaAjena("LOMO", 21.7, 1);
+    arrancar(-1, "Edita");
+    ASSERT_TRUE(w->cmdConfirmar->isEnabled());
+    clicEnCelda(1, gc::kKg, true);
+    ASSERT_TRUE(w->txtEdit->isVisible());
+    EXPECT_EQ(w->txtEdit->text(), "21,7");
+    EXPECT_FALSE(w->txtEdit->hasSelectedText());
+    EXPECT_EQ(w->txtEdit->cursorPosition(), 4);
+    QTest::keyClicks(w->txtEdit, QStringLiteral("5"));
+    EXPECT_EQ(w->txtEdit->text(), "21,75");
+    QTest::keyClick(w->txtEdit, Qt::Key_Escape);
+
+    w->CmdInicializa->click();
+    EXPECT_FALSE(w->cmdConfirmar->isEnabled());
+}
+
+} // namespace vista_estacion
