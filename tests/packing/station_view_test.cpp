@@ -267,6 +267,12 @@ TEST_F(Vista, ReprintModifyWritesTheKilosTypedAndAltPOnAChosenBoxLeadsToKilos)
     EXPECT_EQ(celda(1, gc::kKg), "22,2");
     EXPECT_EQ(cajas(), 1);
     EXPECT_TRUE(testsupport::dialogs().shown().isEmpty());
+
+    // Enter on the grid goes on to the kilos as well.
+    clicEnCelda(1, gc::kKg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->MSFlexGrid5->hasFocus(); }, 2000));
+    QTest::keyClick(w->MSFlexGrid5, Qt::Key_Return);
+    EXPECT_TRUE(enfocado(frmEmpaque2024::kKilos));
 }
 
 // ---- The grid shows the boxes as written ---------------------------------------------------

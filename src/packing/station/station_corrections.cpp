@@ -378,6 +378,13 @@ void frmEmpaque2024::MSFlexGrid5_KeyPress(int& KeyAscii)
 {
     if (confirmacionEnCurso_ > 0)
         return;
+    // Outside edit mode no cell is edited: Enter on the grid goes on to the kilos, where the
+    // next Enter confirms the weighing of the chosen box.
+    if (!Edita() && KeyAscii == teclas::kEnter) {
+        if (txtFields[kKilos]->isEnabled() && FrmBalanza->isEnabled())
+            txtFields[kKilos]->setFocus();
+        return;
+    }
     pasoSilencioso(
         [&] { MsflexGridEdt(MSFlexGrid5, txtEdit, static_cast<std::int16_t>(KeyAscii)); });
 }
