@@ -6,9 +6,9 @@
 #include "core/comunes.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
-#include "packing/scale_weight.h"
-#include "packing/station/box_confirmation.h"
-#include "packing/station/station_pedido.h"
+#include "packing/station/modelo/box_confirmation.h"
+#include "packing/station/modelo/scale_weight.h"
+#include "packing/station/modelo/station_pedido.h"
 
 #include <utility>
 
@@ -279,6 +279,9 @@ void Modelo::cancelar()
 
 Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
 {
+    if (auto refusal = verificarCorrida(corrida))
+        return *refusal;
+    corrida.bovino = especie_ == Especie::Bovina;
     terminarReescritura();
     Resultado r = Resultado::aceptado(QString(), QString());
     r.icono = ui::vbOKOnly;
