@@ -156,9 +156,12 @@ Resultado Modelo::finalizarLotesDelDia(const std::optional<QDate>& dia)
         return Resultado::rechazado(
             QStringLiteral("Solo la edicion de empaque finaliza los lotes del dia."),
             kTituloRutina);
-    // Edit mode corrects finished orders too: only an order loaded is asked for.
-    if (auto refusal = verificarPedido(Escritura::Reescritura, QString()))
-        return *refusal;
+    // Edit mode corrects finished orders too: only an order loaded is asked for, and the
+    // order's state is not read again.
+    if (!pedido_)
+        return Resultado::rechazado(
+            QStringLiteral("No hay una orden de produccion cargada: presione Cargar."),
+            kTituloRutina);
     if (!dia || !dia->isValid())
         return Resultado::rechazado(
             QStringLiteral("La fecha de produccion no es valida: no se finalizan los lotes."),
