@@ -9,7 +9,7 @@
 // waits went past the short wait without the operator being asked.
 // Run by hand: build/bench/busy_wal_bench [rounds, 7 unless given].
 #include "bench_planta.h"
-#include "packing/station/box_confirmation.h"
+#include "packing/station/modelo/box_confirmation.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/embedded_schema.h"
 

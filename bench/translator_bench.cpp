@@ -10,7 +10,7 @@
 // The measures take turns sample by sample; medians of the samples, wall and processor time.
 // Run by hand: build/bench/translator_bench [rounds, 7 unless given].
 #include "bench_planta.h"
-#include "packing/station/box_confirmation.h"
+#include "packing/station/modelo/box_confirmation.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/embedded_schema.h"
 #include "platform/sqlite/translator_columns.h"

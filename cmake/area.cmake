@@ -69,58 +69,126 @@ function(station_unity target)
 endfunction()
 
 # The layer of each area (cmake/layers, lowest 0), as the global property STATION_LAYER_<area>.
+# An area is a folder of src/: a top folder, or a folder inside one ("packing/station/modelo"),
+# whose files then belong to it and not to the area around it. STATION_AREAS lists them all.
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/layers station_layer_rows REGEX "^[a-z]")
 set(station_layer 0)
+set(station_areas)
 foreach(row ${station_layer_rows})
-  string(REGEX MATCHALL "[a-z]+" row_areas "${row}")
+  string(REGEX REPLACE "#.*" "" row "${row}")
+  string(REGEX MATCHALL "[a-z/_]+" row_areas "${row}")
   foreach(a ${row_areas})
     set_property(GLOBAL PROPERTY STATION_LAYER_${a} ${station_layer})
+    list(APPEND station_areas ${a})
   endforeach()
   math(EXPR station_layer "${station_layer} + 1")
 endforeach()
+set_property(GLOBAL PROPERTY STATION_AREAS ${station_areas})
+
+# The target of an area: its own name for a top folder, else the TARGET its station_area gave.
+function(station_target_of out area)
+  get_property(t GLOBAL PROPERTY STATION_TARGET_${area})
+  if("${t}" STREQUAL "")
+    set(t ${area})
+  endif()
+  set(${out} ${t} PARENT_SCOPE)
+endfunction()
 
 # station_uses(TARGET AREA DEPS...): links TARGET, the code of AREA, with DEPS (areas and outside
-# libraries) PRIVATE, after checking that every area among DEPS lies in a lower layer.
+# libraries) PRIVATE, after checking that every area among DEPS lies in a lower layer. With
+# LINK_ONLY first among DEPS the areas are linked without their headers' usage requirements (an
+# area without widgets takes neither their Qt Widgets nor its include folders).
 function(station_uses target area)
   get_property(own GLOBAL PROPERTY STATION_LAYER_${area})
   if("${own}" STREQUAL "")
     message(FATAL_ERROR "src/${area} is not in cmake/layers: give it a layer there")
   endif()
-  foreach(dep ${ARGN})
+  set(deps ${ARGN})
+  set(link_only FALSE)
+  if("${ARGV2}" STREQUAL "LINK_ONLY")
+    set(link_only TRUE)
+    list(REMOVE_AT deps 0)
+  endif()
+  set(libs)
+  foreach(dep ${deps})
     get_property(other GLOBAL PROPERTY STATION_LAYER_${dep})
     if(NOT "${other}" STREQUAL "" AND NOT "${other}" LESS "${own}")
       message(FATAL_ERROR "${area} may not use ${dep}: an area uses only the areas of the "
                           "layers below its own (cmake/layers)")
     endif()
+    station_target_of(lib ${dep})
+    if(link_only AND NOT "${other}" STREQUAL "")
+      set(lib "$<LINK_ONLY:${lib}>")
+    endif()
+    list(APPEND libs ${lib})
   endforeach()
-  target_link_libraries(${target} PRIVATE ${ARGN})
+  target_link_libraries(${target} PRIVATE ${libs})
 endfunction()
 
-# Qt, whose types the areas' headers use: every area links it PUBLIC.
+# Qt, whose types the areas' headers use: every area links it PUBLIC; an area without widgets
+# links station_qt_base, Qt without its Widgets and PrintSupport.
+add_library(station_qt_base INTERFACE)
+target_link_libraries(station_qt_base INTERFACE Qt6::Core Qt6::Gui Qt6::Sql Qt6::SerialPort
+                      Qt6::Network)
 add_library(station_qt INTERFACE)
-target_link_libraries(station_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql
-                      Qt6::SerialPort Qt6::Network Qt6::PrintSupport)
+target_link_libraries(station_qt INTERFACE station_qt_base Qt6::Widgets Qt6::PrintSupport)
 
-# station_area(NAME DEPS ...): the static library of src/NAME and, when tests/NAME holds
-# sources, its test program registered with ctest. DEPS are the areas whose headers the area's
-# sources include (exactly those: scripts/check-layers compares them) and the outside libraries
-# it uses beside Qt, all linked PRIVATE. Sources are picked up by glob, so adding a file needs
-# no edit here. An area without sources yet is an interface library.
+# station_area(NAME [TARGET T] [NO_WIDGETS] DEPS ...): the static library of src/NAME and, when
+# tests/NAME holds sources, its test program registered with ctest. DEPS are the areas whose
+# headers the area's sources include (exactly those: scripts/check-layers compares them) and the
+# outside libraries it uses beside Qt, all linked PRIVATE. Sources are picked up by glob, so
+# adding a file needs no edit here; the folders of areas inside this one are theirs. An area
+# inside another is named by its path and builds the library TARGET. An area without sources
+# yet is an interface library.
+# NO_WIDGETS: the area is compiled without Qt Widgets: it links Qt without them, takes the areas
+# it uses without their usage requirements, and a header of Qt Widgets it includes, whatever the
+# spelling, stops its build (cmake/no_widgets).
 function(station_area name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "NO_WIDGETS" "TARGET" "DEPS" ${ARGN})
+  if(A_TARGET)
+    set_property(GLOBAL PROPERTY STATION_TARGET_${name} ${A_TARGET})
+  endif()
+  station_target_of(target ${name})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp ${PROJECT_SOURCE_DIR}/src/${name}/*.c
        ${PROJECT_SOURCE_DIR}/src/${name}/*.h)
   # Fuzz targets are built on their own: leave out any source under a "fuzz" folder of the
   # area, matched on the path inside the area so that the checkout's own location never counts.
+  # The folder of an area inside this one is left to it.
+  get_property(areas GLOBAL PROPERTY STATION_AREAS)
+  set(inner)
+  foreach(a ${areas})
+    string(FIND "${a}" "${name}/" at)
+    if(at EQUAL 0)
+      string(LENGTH "${name}/" skip)
+      string(SUBSTRING "${a}" ${skip} -1 rest)
+      list(APPEND inner ${rest})
+    endif()
+  endforeach()
   set(kept)
   foreach(s ${srcs})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src/${name} ${s})
-    if(NOT rel MATCHES "(^|/)fuzz/")
+    set(keep TRUE)
+    if(rel MATCHES "(^|/)fuzz/")
+      set(keep FALSE)
+    endif()
+    foreach(i ${inner})
+      string(FIND "${rel}" "${i}/" at)
+      if(at EQUAL 0)
+        set(keep FALSE)
+      endif()
+    endforeach()
+    if(keep)
       list(APPEND kept ${s})
     endif()
   endforeach()
   set(srcs ${kept})
+  set(qt station_qt)
+  set(link_only)
+  if(A_NO_WIDGETS)
+    set(qt station_qt_base)
+    set(link_only LINK_ONLY)
+  endif()
   set(has_cpp FALSE)
   foreach(s ${srcs})
     if(s MATCHES "\\.(cpp|c)$")
@@ -128,28 +196,31 @@ function(station_area name)
     endif()
   endforeach()
   if(has_cpp)
-    add_library(${name} STATIC ${srcs})
-    station_unity(${name})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC station_qt)
-    station_uses(${name} ${name} ${A_DEPS})
+    add_library(${target} STATIC ${srcs})
+    station_unity(${target})
+    if(A_NO_WIDGETS)
+      target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no_widgets)
+    endif()
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${qt})
+    station_uses(${target} ${name} ${link_only} ${A_DEPS})
   else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE station_qt ${A_DEPS})
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${qt} ${A_DEPS})
   endif()
 
   if(STATION_BUILD_TESTS)
     file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp
          ${PROJECT_SOURCE_DIR}/tests/${name}/*.h)
     if(tsrcs)
-      add_executable(test_${name} ${tsrcs})
-      station_unity(test_${name})
-      target_link_libraries(test_${name} PRIVATE ${name} testsupport)
-      target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-      target_compile_definitions(test_${name} PRIVATE
+      add_executable(test_${target} ${tsrcs})
+      station_unity(test_${target})
+      target_link_libraries(test_${target} PRIVATE ${target} testsupport)
+      target_include_directories(test_${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+      target_compile_definitions(test_${target} PRIVATE
         STATION_SOURCE_DIR="${PROJECT_SOURCE_DIR}" STATION_BINARY_DIR="${PROJECT_BINARY_DIR}")
-      gtest_discover_tests(test_${name}
+      gtest_discover_tests(test_${target}
         DISCOVERY_TIMEOUT 120
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
     endif()

@@ -252,6 +252,10 @@ TEST_F(Planta, HalfMarkedBySlaughterKeyCarriesThePieceCode)
         "VALUES (87, 4512, 'NT', 23, 110, 'D')");
     sql("INSERT INTO V_MV_TROPA_STOCK (IDPLANILLA, IDTROPA, CATEGORIA, SECUENCIA, KG, LADO) "
         "VALUES (87, 4512, 'NT', 23, 111, 'I')");
+    // The half is marked for the loaded open order, of its species.
+    articulo("NT", "NOVILLITO", "", "   B");
+    w->modelo().elegirEspecie(estacion::Especie::Bovina);
+    w->modelo().cargar(QStringLiteral("55"));
     campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D90'311"));
     campo(frmEmpaque2024::kIdTropa)->setText(QStringLiteral("4512"));
     w->lblplanilla->setText(QStringLiteral("87"));
@@ -267,6 +271,14 @@ TEST_F(Planta, HalfMarkedBySlaughterKeyCarriesThePieceCode)
     w->lblSecuencia->setText(QStringLiteral("24"));
     EXPECT_TRUE(w->MarcaCuarteoDesposte());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_STOCK WHERE TC = 'EMP'").toInt(), 1);
+
+    // A sheep station's order takes no cattle half.
+    w->lblLado->setText(QStringLiteral("I"));
+    w->lblSecuencia->setText(QStringLiteral("23"));
+    w->modelo().elegirEspecie(estacion::Especie::Ovina);
+    w->modelo().cargar(QStringLiteral("55"));
+    EXPECT_FALSE(w->MarcaCuarteoDesposte());
+    EXPECT_TRUE(lang::isNull(valor("SELECT NROREMITO FROM V_MV_TROPA_STOCK WHERE LADO = 'I'")));
 }
 
 TEST_F(Planta, HeadCountAddsTheLinesOfTheCategory)

@@ -1,7 +1,7 @@
 // The order sheet ("Planilla") on a database made from the suite's schema: the workstation's
 // staging lines of ten weights in primary and secondary packing, the rows of other stations
 // kept, the refusals, and the sheet rendered and read back as PDF.
-#include "packing/station/mod_tropas.h"
+#include "packing/station/modelo/mod_tropas.h"
 #include "platform/report/engine.h"
 #include "station_grid_fixture.h"
 #include "support/enlace_perdido.h"
@@ -198,7 +198,11 @@ TEST_F(PlanillaOrden, ALinkLostAnywhereStagesTheWholeSheetOrKeepsTheOldRows)
              sql("INSERT INTO V_MV_TROPA_AUX (USUARIO, corral, IDARTICULO, COL1, COL13, BULTOS) "
                  "VALUES ('PC1|ANA_X', '14', '   101', 1, 1, 1)");
          },
-         [&] { modTropas::GenerarTropaAux(15, false); },
+         [&] {
+             // As the window does: the batch's failure is shown.
+             if (const auto error = modTropas::GenerarTropaAux(15, false))
+                 ui::MsgBox(*error, ui::vbCritical, QStringLiteral("Error"));
+         },
          [&](const testsupport::Corte& corte) {
              const QStringList ahora = lineas();
              if (ahora != hoja) {

@@ -5,9 +5,9 @@
 // settings surviving a restart, and the stored scale options.
 #include "core/utilidades/globales.h"
 #include "packing/frm_props.h"
-#include "packing/scale_weight.h"
 #include "packing/serial_settings_store.h"
 #include "packing/station/frm_empaque2024.h"
+#include "packing/station/modelo/scale_weight.h"
 #include "platform/lang/lang.h"
 #include "platform/serial/mscomm.h"
 #include "platform/serial/scale_reader.h"

@@ -5,8 +5,8 @@
 // model, never in a control. Its .cpp files split it by concern.
 #pragma once
 
-#include "packing/scale_weight.h"
 #include "packing/station/modelo/modelo.h"
+#include "packing/station/modelo/scale_weight.h"
 
 #include <QHash>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "core/utilidades/globales.h"
 #include "packing/station/box_grid_columns.h"
 #include "packing/station/frm_empaque2024.h"
-#include "packing/station/station_pedido.h"
+#include "packing/station/modelo/station_pedido.h"
 #include "packing/station/station_steps.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/ole_color.h"
@@ -104,7 +104,7 @@ void frmEmpaque2024::AsignarDatos(std::int32_t identificacion)
     if (!PesoValido)
         return;
     std::optional<estacion::Caja> caja;
-    pasoSilencioso([&] { caja = modelo_.repositorio().caja(identificacion); });
+    pasoSilencioso([&] { caja = modelo_.leerCaja(identificacion); });
     if (caja)
         agregarCaja(*caja);
 }
@@ -157,8 +157,7 @@ void frmEmpaque2024::redibujarCajas()
 std::int16_t frmEmpaque2024::UltimaSecuencia()
 {
     // The order the field names; a text that names none has no box yet.
-    const std::optional<qint32> pedido = estacion::numeroPedido(textoPedido());
-    return pedido ? modelo_.repositorio().siguienteSecuencia(*pedido) : std::int16_t(1);
+    return modelo_.siguienteSecuencia(textoPedido());
 }
 
 QString frmEmpaque2024::LadoSecuencia(const QVariant&)

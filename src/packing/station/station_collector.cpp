@@ -24,13 +24,16 @@ void frmEmpaque2024::CmdColector_Click()
 
     // The pending codes, read whole.
     QList<std::pair<QVariant, QString>> codigos;
-    estacion::pasoSilencioso([&] { codigos = modelo_.repositorio().codigosColector(); });
+    estacion::pasoSilencioso([&] { codigos = modelo_.codigosColector(); });
 
     for (const auto& [id, codigo] : codigos) {
         QCoreApplication::processEvents();
         txtFields[kPieza]->setText(lang::Trim(codigo));
         estacion::pasoSilencioso([&] { CmdCargar_Click(); });
-        // Marked whatever the validation gave; a failed update leaves the row for the next run.
-        estacion::pasoSilencioso([&] { modelo_.repositorio().codigoProcesado(id); });
+        // Marked whatever the validation gave, unless no order could take it or it is a piece of
+        // the other species: the validation's message told why, and the row stays pending for
+        // an open order or a station of that species. A failed update leaves the row for the
+        // next run.
+        estacion::pasoSilencioso([&] { modelo_.marcarCodigoColector(id, codigo); });
     }
 }

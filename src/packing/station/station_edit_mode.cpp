@@ -53,7 +53,5 @@ void frmEmpaque2024::cmdConfirmar_Click()
 void frmEmpaque2024::ModificaFinalizacion()
 {
     const auto dia = lang::parseDate(campoDe(QStringLiteral("fecha"), kFecha)->text());
-    if (const auto error = modelo_.repositorio().finalizarLotesDelDia(dia ? dia->date() : QDate());
-        error && !error->isEmpty())
-        ui::MsgBox(*error, ui::vbCritical, QStringLiteral("Aviso"));
+    mostrar(modelo_.finalizarLotesDelDia(dia ? std::optional<QDate>(dia->date()) : std::nullopt));
 }

@@ -48,17 +48,17 @@ void frmEmpaque2024::Consultar()
     QString valor;
     estacion::pasoSilencioso([&] {
         if (igual(tag, QStringLiteral("V_MV_TROPA_EMPAQUE_CAB"))) {
-            valor = consultarLista(estacion::Repositorio::listaPedidos(),
-                                   QStringLiteral("IDPREPARACION"));
+            valor =
+                consultarLista(estacion::Modelo::listaPedidos(), QStringLiteral("IDPREPARACION"));
         } else if (igual(tag, QStringLiteral("PIEZA")) && EsOvino()) {
             const QString id =
-                consultarLista(estacion::Repositorio::listaMediasLibres(), QStringLiteral("ID"));
+                consultarLista(estacion::Modelo::listaMediasLibres(), QStringLiteral("ID"));
             // A half whose code cannot be built leaves the piece field as it was.
             if (!lang::Trim(id).isEmpty())
                 valor = modelo_.codigoDeStock(id);
         } else if (igual(tag, QStringLiteral("PIEZA"))) {
             const QString id =
-                consultarLista(estacion::Repositorio::listaCortesLibres(), QStringLiteral("ID"));
+                consultarLista(estacion::Modelo::listaCortesLibres(), QStringLiteral("ID"));
             if (!lang::Trim(id).isEmpty())
                 valor = QStringLiteral("C") + lang::Trim(id);
         } else if (igual(tag, QStringLiteral("V_MA_ARTICULOS"))) {
@@ -74,8 +74,8 @@ void frmEmpaque2024::Consultar()
                                        QStringLiteral("CUARTO TRASERO                   COT")})
                         .right(5));
             } else {
-                valor = consultarLista(modelo_.repositorio().listaProductosBovinos(),
-                                       QStringLiteral("idArticulo"));
+                valor =
+                    consultarLista(modelo_.listaProductosBovinos(), QStringLiteral("idArticulo"));
             }
         } else {
             QString tabla = tag;

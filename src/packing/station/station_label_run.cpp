@@ -3,7 +3,7 @@
 // packing data and label list, the staging rows of the general label, and the primary label
 // files printed through the report driver.
 #include "packing/station/frm_empaque2024.h"
-#include "packing/station/station_pedido.h"
+#include "packing/station/modelo/station_pedido.h"
 #include "packing/station/station_print.h"
 #include "packing/station/station_steps.h"
 #include "platform/lang/lang.h"
@@ -70,9 +70,8 @@ void frmEmpaque2024::CmdPrimario_Click()
     if (ui::MsgBox(pregunta, ui::vbQuestion + ui::vbYesNo, QStringLiteral("ATENCION")) != ui::vbYes)
         return;
 
-    const estacion::Repositorio& repo = modelo_.repositorio();
     if (texto.length() < 100) {
-        texto = repo.entradaTecleada(texto);
+        texto = modelo_.entradaTecleada(texto);
         cmbCortes->setEditText(texto);
         etiqueta = partesEtiqueta(texto);
     }
@@ -86,7 +85,8 @@ void frmEmpaque2024::CmdPrimario_Click()
     corrida.congelado = CHKCONGELADO->isChecked();
     corrida.alvacio = CHKALVACIO->isChecked();
     corrida.bovino = !EsOvino();
-    // Refused (an order of the other species), nothing is closed and nothing printed.
+    // Refused (another order than the loaded one, an order or a label of the other species),
+    // nothing is written and nothing prints.
     bool rechazada = false;
     pasoSilencioso([&] {
         const estacion::Resultado r = modelo_.corridaEtiquetas(corrida);
@@ -113,7 +113,7 @@ void frmEmpaque2024::CmdPrimario_Click()
         TxtCopias->setText(QStringLiteral("1"));
     } else {
         TxtCopias->setText(QString::number(total));
-        const QString articulo = repo.textoArticuloEtiqueta(
+        const QString articulo = modelo_.textoArticuloEtiqueta(
             etiqueta.codigoArticulo, CHKALVACIO->isChecked(), CHKCONGELADO->isChecked());
         // Quotes inside the texts are doubled so that each formula stays one text.
         auto comillas = [](QString t) { return t.replace(u'\'', QStringLiteral("''")); };
@@ -122,11 +122,10 @@ void frmEmpaque2024::CmdPrimario_Click()
             QStringLiteral("TITULARCUIT='") + comillas(lang::Trim(articulo)) + QStringLiteral("'");
         // The staging rows of an earlier run must go, or its labels would print again.
         bool borradas = false;
-        const std::optional<QString> error = repo.grabarEtiquetasOrden(
-            *pedido, tropa, etiqueta.nombre, txtFields[kFecha]->text(), CHKALVACIO->isChecked(),
-            CHKCONGELADO->isChecked(), TxtTotal->text(), borradas);
-        if (error && !error->isEmpty())
-            ui::MsgBox(*error, ui::vbOKOnly);
+        mostrar(modelo_.grabarEtiquetasOrden({*pedido, tropa, etiqueta.nombre,
+                                              txtFields[kFecha]->text(), TxtTotal->text(),
+                                              CHKALVACIO->isChecked(), CHKCONGELADO->isChecked()},
+                                             borradas));
         if (!borradas)
             return;
     }

@@ -4,8 +4,8 @@
 #include "core/sesion.h"
 #include "packing/reportes/origen_conexion_principal.h"
 #include "packing/station/frm_empaque2024.h"
-#include "packing/station/mod_tropas.h"
-#include "packing/station/station_pedido.h"
+#include "packing/station/modelo/mod_tropas.h"
+#include "packing/station/modelo/station_pedido.h"
 #include "packing/station/station_print.h"
 #include "platform/report/driver.h"
 #include "platform/report/engine.h"
@@ -79,7 +79,8 @@ void frmEmpaque2024::cmdImprimirRomaneoInterno_Click()
     const std::optional<qint32> pedido = estacion::pedidoParaImprimir(textoPedido());
     if (!pedido)
         return;
-    modTropas::GenerarTropaAux(*pedido, EmpaqueSecundario());
+    if (const auto error = modTropas::GenerarTropaAux(*pedido, EmpaqueSecundario()))
+        ui::MsgBox(*error, ui::vbCritical, QStringLiteral("Error"));
 
     estacion::imprimirInforme(motorInforme(), report::archivoPlanilla(EmpaqueSecundario()),
                               report::seleccionPlanilla(EmpaqueSecundario(),

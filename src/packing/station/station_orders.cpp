@@ -4,7 +4,7 @@
 #include "core/comunes.h"
 #include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
-#include "packing/station/station_pedido.h"
+#include "packing/station/modelo/station_pedido.h"
 #include "packing/station/station_steps.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
@@ -32,12 +32,7 @@ int frmEmpaque2024::UltimoIngresoAbierto()
 
 void frmEmpaque2024::Nuevo()
 {
-    const std::optional<qint32> pedido = estacion::numeroPedido(textoPedido());
-    if (!pedido)
-        return;
-    if (const auto error = modelo_.repositorio().insertarCabecera(*pedido);
-        error && !error->isEmpty())
-        ui::MsgBox(*error, ui::vbOKOnly);
+    mostrar(modelo_.crearCabecera(textoPedido()));
 }
 
 void frmEmpaque2024::CmdNueva_Click()
@@ -74,8 +69,7 @@ void frmEmpaque2024::CmdIniciar_Click()
     pasoSilencioso([&] { MensajeFinalizado(); });
     pasoSilencioso([&] { txtFields[kPiezas]->setFocus(); });
     pasoSilencioso([&] {
-        lblCategoria->setText(
-            modelo_.repositorio().descripcionArticulo(modelo_.ultimoCodigoEtiqueta()));
+        lblCategoria->setText(modelo_.descripcionArticulo(modelo_.ultimoCodigoEtiqueta()));
     });
 }
 

@@ -1,9 +1,9 @@
 // The order's pieces on the window: the piece list and its reload, "Agregr/Modif" and a listed
 // piece clicked, "Borrar" under the list, and the slaughter-key operations (stock half marking
-// and the lot's head count), forwarded to the model and its repository.
+// and the lot's head count), forwarded to the model.
 #include "core/utilidades/globales.h"
 #include "packing/station/frm_empaque2024.h"
-#include "packing/station/station_pedido.h"
+#include "packing/station/modelo/station_pedido.h"
 #include "packing/station/station_steps.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -66,14 +66,13 @@ void frmEmpaque2024::CargarTropasPreparadas()
 
 bool frmEmpaque2024::PedidoConPiezasMarcadas(const QString& pedido)
 {
-    const std::optional<qint32> numero = estacion::numeroPedido(pedido);
-    return numero && modelo_.repositorio().pedidoConPiezasMarcadas(*numero);
+    return modelo_.pedidoConPiezasMarcadas(pedido);
 }
 
 QString frmEmpaque2024::obtieneClaveRomaneo(double idtropa, double idplanilla, double secuencia,
                                             const QString& lado)
 {
-    return modelo_.repositorio().claveRomaneo(idtropa, idplanilla, secuencia, lado);
+    return modelo_.claveRomaneo(idtropa, idplanilla, secuencia, lado);
 }
 
 void frmEmpaque2024::CmdOtro_Click()
@@ -126,16 +125,18 @@ void frmEmpaque2024::CmdBorrar_Click()
 
 bool frmEmpaque2024::MarcaCuarteoDesposte()
 {
-    return modelo_.repositorio().marcarPorClave(
-        txtFields[kPieza]->text(), campoDe(QStringLiteral("idtropa"), kIdTropa)->text(),
-        lblplanilla->text(), lblCategoriaTropa->text(), lblLado->text(), lblSecuencia->text());
+    // The model marks only for the loaded open order, a half of its species; nothing is shown.
+    return modelo_
+        .marcarMediaPorClave(
+            {txtFields[kPieza]->text(), campoDe(QStringLiteral("idtropa"), kIdTropa)->text(),
+             lblplanilla->text(), lblCategoriaTropa->text(), lblLado->text(), lblSecuencia->text()})
+        .acepto();
 }
 
 std::int16_t frmEmpaque2024::cantidadCabezas(const QString& codigoTropa, double idPlanilla,
                                              const QString& categoria)
 {
-    const std::optional<QVariant> detalle =
-        modelo_.repositorio().detalleIngreso(codigoTropa, idPlanilla);
+    const std::optional<QVariant> detalle = modelo_.detalleIngreso(codigoTropa, idPlanilla);
     if (!detalle)
         return 0;
     // The entry detail: lines of comma-separated fields, the category second and the heads

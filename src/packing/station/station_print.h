@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/sesion.h"
-#include "packing/station/station_pedido.h"
+#include "packing/station/modelo/station_pedido.h"
 #include "platform/lang/lang.h"
 #include "platform/report/driver.h"
 #include "platform/ui/dialogs.h"

@@ -3,8 +3,8 @@
 #include "packing/abrir_comm.h"
 #include "packing/frm_props.h"
 #include "packing/scale_port_events.h"
-#include "packing/scale_weight.h"
 #include "packing/station/frm_empaque2024.h"
+#include "packing/station/modelo/scale_weight.h"
 
 #include "core/utilidades/globales.h"
 #include "platform/serial/scale_reader.h"

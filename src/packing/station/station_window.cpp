@@ -169,7 +169,7 @@ void frmEmpaque2024::Form_Load()
     // In primary packing the piece field has the focus when the window first shows.
     if (!EmpaqueSecundario())
         txtFields[kPieza]->setFocus();
-    pasoSilencioso([&] { modelo_.repositorio().contextoSesion(); });
+    pasoSilencioso([&] { modelo_.enviarContextoSesion(); });
 }
 
 void frmEmpaque2024::Form_Unload()

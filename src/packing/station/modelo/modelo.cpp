@@ -6,9 +6,9 @@
 #include "core/comunes.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
-#include "packing/scale_weight.h"
-#include "packing/station/box_confirmation.h"
-#include "packing/station/station_pedido.h"
+#include "packing/station/modelo/box_confirmation.h"
+#include "packing/station/modelo/scale_weight.h"
+#include "packing/station/modelo/station_pedido.h"
 
 #include <QRegularExpression>
 #include <utility>
@@ -320,6 +320,9 @@ void Modelo::cancelar()
 
 Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
 {
+    if (auto refusal = verificarCorrida(corrida))
+        return *refusal;
+    corrida.bovino = especie_ == Especie::Bovina;
     terminarReescritura();
     Resultado r = Resultado::aceptado(QString(), QString());
     r.icono = ui::vbOKOnly;
@@ -332,10 +335,9 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
         else
             r.siguientes << error;
     };
-    // An order of the other species is not closed from this station.
-    if (pedido_ && pedido_->numero == corrida.pedido)
-        if (auto refusal = verificarEspecie(QStringLiteral("su cierre")))
-            return *refusal;
+    // An order holding the other species is not closed from this station.
+    if (auto refusal = verificarEspecie(QStringLiteral("su cierre")))
+        return *refusal;
     // The database decides whether the order is still open, so a second run never closes it
     // again.
     const std::optional<Cabecera> cabecera = repo_.cabecera(corrida.pedido);

@@ -53,6 +53,20 @@ struct DatosCaja {
     QString pedido;
 };
 
+// A stock half by its slaughter key, and the piece code it is marked with.
+struct ClaveMedia {
+    QString pieza, lote, planilla, categoria, lado, secuencia;
+};
+
+// The staging rows of an order's general label: one per piece (`total`).
+struct EtiquetasOrden {
+    qint32 pedido = 0;
+    qint64 tropa = 0;
+    QString nombre, fecha, total;
+    bool alvacio = false;
+    bool congelado = false;
+};
+
 // Texts the model refuses with, for its callers and tests.
 inline const QString kSinPieza =
     QStringLiteral("No hay pieza aceptada: cargue una pieza valida antes de confirmar la caja!");
@@ -80,8 +94,6 @@ class Modelo
 {
   public:
     explicit Modelo(Repositorio repositorio = {});
-
-    Repositorio& repositorio() { return repo_; }
 
     // ---- Mode, species, limits, scale -------------------------------------------------------
     void fijarModo(Modo modo) { modo_ = modo; }
@@ -126,7 +138,8 @@ class Modelo
     // "Cancelar", and the screen's reset: the piece, the weighing and any rewrite end.
     void cancelar();
     // The label run: closes the order while it is open (creating its header when it has none)
-    // and marks a cattle order's pieces; any rewrite ends.
+    // and marks a cattle order's pieces; any rewrite ends. Refused, with nothing written, unless
+    // the run's order is the loaded one and its label of the order's species.
     Resultado corridaEtiquetas(CorridaEtiquetas corrida);
     // The label code of the last sheep box label, or the order's stored cut code.
     const QString& ultimoCodigoEtiqueta() const { return ultimoCodigoEtiqueta_; }
@@ -226,6 +239,58 @@ class Modelo
     // nothing while it holds neither.
     std::optional<Especie> especieDelContenido() const;
 
+    // ---- The window's routines beside the operator's steps ----------------------------------
+    // The next box number of the order the text names; 1 when it names none.
+    std::int16_t siguienteSecuencia(const QString& textoPedido) const;
+    // One box of the order read again by its identity, as the grid shows it.
+    std::optional<Caja> leerCaja(qint32 id) const { return repo_.caja(id); }
+    // Tells the server the signed-in user, as every write does before it writes.
+    void enviarContextoSesion() const { repo_.contextoSesion(); }
+    // Whether any piece carries the mark of the order the text names.
+    bool pedidoConPiezasMarcadas(const QString& textoPedido) const;
+    QString claveRomaneo(double idtropa, double idplanilla, double secuencia,
+                         const QString& lado) const
+    {
+        return repo_.claveRomaneo(idtropa, idplanilla, secuencia, lado);
+    }
+    std::optional<QVariant> detalleIngreso(const QString& lote, double planilla) const
+    {
+        return repo_.detalleIngreso(lote, planilla);
+    }
+    QString descripcionArticulo(const QString& codigo) const
+    {
+        return repo_.descripcionArticulo(codigo);
+    }
+    // The look-ups' lists: orders, free halves, free cuts, cattle products.
+    static QString listaPedidos() { return Repositorio::listaPedidos(); }
+    static QString listaMediasLibres() { return Repositorio::listaMediasLibres(); }
+    static QString listaCortesLibres() { return Repositorio::listaCortesLibres(); }
+    QString listaProductosBovinos() const { return repo_.listaProductosBovinos(); }
+    // The header of the order the text names, made open ("Nuevo"); refused for a text that names
+    // no order or an order that has one already.
+    Resultado crearCabecera(const QString& textoPedido);
+    // The stock half of a slaughter key marked with the piece code: only for the loaded order
+    // while it is open, and for a half of the order's species.
+    Resultado marcarMediaPorClave(const ClaveMedia& clave);
+    // The collector's pending codes of the packing zone (identity, code).
+    QList<std::pair<QVariant, QString>> codigosColector() const { return repo_.codigosColector(); }
+    // A collector's code treated: its row marked processed, unless no order could take it (none
+    // loaded, or the loaded one finished) or it is a piece of the other species, which a
+    // station of that species takes: then the row stays pending, and the refusal says why.
+    Resultado marcarCodigoColector(const QVariant& id, const QString& codigo);
+    // The label run's steps beside the closing: the cut-list entry for a label text typed, the
+    // general label's article text, and its staging rows (`borradas`: the earlier run's rows
+    // went), these only for the loaded order.
+    QString entradaTecleada(const QString& texto) const { return repo_.entradaTecleada(texto); }
+    QString textoArticuloEtiqueta(const QString& codigo, bool alvacio, bool congelado) const
+    {
+        return repo_.textoArticuloEtiqueta(codigo, alvacio, congelado);
+    }
+    Resultado grabarEtiquetasOrden(const EtiquetasOrden& etiquetas, bool& borradas);
+    // Edit mode's closing after "Confirmar Modificacion": the end-of-processing stamp of the lots
+    // registered on the production date; only in edit mode, with an order loaded and a date.
+    Resultado finalizarLotesDelDia(const std::optional<QDate>& dia);
+
   private:
     enum class Escritura { CajaNueva, Reescritura, Borrado, Marca };
     // The rules every write passes before anything is written: the order loaded (and the one
@@ -240,6 +305,10 @@ class Modelo
     Resultado cajaNoEscrita(qint32 id, const QString& error, int icono);
     // The order's boxes read back after a write.
     void releerCajas();
+    // The label run for the loaded order, with a label of its species.
+    std::optional<Resultado> verificarCorrida(const CorridaEtiquetas& corrida) const;
+    // The species of a piece's code as its row's article says, when it says one.
+    std::optional<Especie> especieDeCodigo(const CodigoPieza& codigo) const;
     void terminarPieza();
     // The weighing, its request and the reason it failed end.
     void terminarPesada();

@@ -6,9 +6,9 @@
 
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
-#include "packing/scale_weight.h"
-#include "packing/station/box_confirmation.h"
-#include "packing/station/station_pedido.h"
+#include "packing/station/modelo/box_confirmation.h"
+#include "packing/station/modelo/scale_weight.h"
+#include "packing/station/modelo/station_pedido.h"
 
 namespace estacion
 {

@@ -4,10 +4,9 @@
 #include "core/sesion.h"
 #include "core/utilidades/funciones.h"
 #include "core/utilidades/globales.h"
-#include "packing/station/mod_tropas.h"
-#include "packing/station/station_sql.h"
+#include "packing/station/modelo/mod_tropas.h"
+#include "packing/station/modelo/station_sql.h"
 #include "platform/lang/lang.h"
-#include "platform/ui/dialogs.h"
 
 namespace
 {
@@ -72,7 +71,7 @@ QString etiquetaPuesto()
     return core::sesion().gPcUsuario + QStringLiteral("_X");
 }
 
-void GenerarTropaAux(std::int32_t pedido, bool empaqueSecundario)
+std::optional<QString> GenerarTropaAux(std::int32_t pedido, bool empaqueSecundario)
 {
     const QString etiqueta = etiquetaPuesto();
     const QString textoPed = QString::number(pedido);
@@ -93,7 +92,7 @@ void GenerarTropaAux(std::int32_t pedido, bool empaqueSecundario)
         // A read that failed (its error already shown) stages nothing: the rows staged before
         // stay, rather than a sheet with lines missing.
         if (rs.State() != ado::adStateOpen)
-            return;
+            return std::nullopt;
         while (!rs.EOF_()) {
             Grupo g;
             g.articulo = rs.Fields(QStringLiteral("IDARTICULO")).Value();
@@ -132,7 +131,7 @@ void GenerarTropaAux(std::int32_t pedido, bool empaqueSecundario)
         ado::Recordset rs;
         estacion::abrir(items, rs);
         if (rs.State() != ado::adStateOpen)
-            return;
+            return std::nullopt;
         Linea linea;
         while (!rs.EOF_()) {
             linea.agregar(rs.Fields(QStringLiteral("kg")).Value());
@@ -149,7 +148,8 @@ void GenerarTropaAux(std::int32_t pedido, bool empaqueSecundario)
 
     estacion::ejecutar(lote);
     if (const auto error = estacion::primerError(); error && !error->isEmpty())
-        ui::MsgBox(*error, ui::vbCritical, QStringLiteral("Error"));
+        return error;
+    return std::nullopt;
 }
 
 } // namespace modTropas

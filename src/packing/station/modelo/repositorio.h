@@ -1,8 +1,8 @@
 // Every statement of the packing station, on the main database object `gDB`: production orders
 // and their header, pieces and the marks that take them for an order, the product check, the
 // order's boxes and the one write of a box, the label run, the order sheet's staging rows, the
-// edit-mode rewrite, the collector's codes and the look-ups' lists. The model and the window ask
-// here; neither writes a statement of its own.
+// edit-mode rewrite, the collector's codes and the look-ups' lists. The model asks here and
+// writes no statement of its own; the window asks the model.
 #pragma once
 
 #include "packing/station/modelo/especie.h"
@@ -108,9 +108,12 @@ struct CorridaEtiquetas {
     bool bovino = true;
 };
 
+// Only the model runs these statements: the window asks the model, which checks before it
+// writes, so the repository's members are the model's alone.
 class Repositorio
 {
-  public:
+    friend class Modelo;
+
     // ---- Configuration ----
     QString tipoDesposte() const;
     // The weight limits ("Romaneo_PesoMinimoValido", "Romaneo_PesoMaximoValido"): 0 reads as 5
@@ -218,7 +221,6 @@ class Repositorio
     static QString listaCortesLibres();
     QString listaProductosBovinos() const;
 
-  private:
     // One attempt of insertarCaja and reescribirCaja, each its own transaction.
     Escrito insertarUnaVez(const CajaNueva& caja) const;
     Escrito reescribirUnaVez(qint32 id, qint32 pedido, lang::Currency kg, qint32 piezas) const;

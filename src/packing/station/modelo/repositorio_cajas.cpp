@@ -5,12 +5,12 @@
 #include "core/datos/db_dll.h"
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/sesion.h"
+#include "core/step_runner.h"
 #include "core/traduccion_errores.h"
 #include "core/utilidades/globales.h"
-#include "packing/station/box_confirmation.h"
+#include "packing/station/modelo/box_confirmation.h"
 #include "packing/station/modelo/repositorio.h"
-#include "packing/station/station_sql.h"
-#include "packing/station/station_steps.h"
+#include "packing/station/modelo/station_sql.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -73,25 +73,31 @@ Escrito unaCaja(qint32 id, qint32 cambiadas)
     return e;
 }
 
-// One write of a box in its transaction, step by step: each step runs under the error box
-// (Retry runs it again, Ignore goes on, any other answer leaves), and each statement's outcome
-// is read before the next is sent: one sent after the transaction was lost would be written on
-// its own, outside it. Every way out but the commit rolls back, an answer of Abort included.
+// One write of a box in its transaction, step by step, each statement's outcome read before the
+// next is sent: one sent after the transaction was lost would be written on its own, outside it.
+// A step that fails rolls the transaction back and its cause becomes the write's error, told by
+// the window once nothing is held: no box waits for the operator while the transaction keeps
+// its locks. Every way out but the commit rolls back.
 class EnTransaccion
 {
   public:
     explicit EnTransaccion(Escrito& escrito) : escrito_(escrito), guarda_(core::gDB()) {}
 
-    // A step that sends nothing to the server; false when the operator left.
+    // A step that sends nothing to the server; false when it failed (then rolled back, its
+    // cause kept and written to the log).
     bool paso(const std::function<void()>& accion)
     {
-        if (estacion::paso(accion))
+        const std::optional<core::ErrorInfo> e = core::errorDelTrabajo(accion);
+        if (!e || !e->isError())
             return true;
-        escrito_.abandonado = true;
+        const core::ErrorInfo t = core::traducido(*e);
+        core::escribirLog(core::rutaLogPrograma(), QStringLiteral("Empaque"), t.description, 0,
+                          t.original);
+        deshacer(t.description);
         return false;
     }
-    // A step that sends a statement; false when the operator left or the server refused it
-    // (then rolled back, its error kept).
+    // A step that sends a statement; false when it failed or the server refused it (then rolled
+    // back, its error kept).
     bool enviar(const std::function<void()>& sentencia)
     {
         if (!paso(sentencia))
@@ -322,7 +328,7 @@ Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva) const
     escrito.cambiadas = 1;
     // The row as the grid shows it (its article's description read) once the lock is let go;
     // failing that, the box is read again by its identity.
-    estacion::pasoSilencioso([&] {
+    core::pasoSilencioso(QStringLiteral("frmEmpaque2024"), [&] {
         QHash<QString, QString> descripciones;
         escrito.caja = leerCaja(identidad, descripciones);
     });

@@ -6,11 +6,11 @@
 #include "core/datos/db_dll.h"
 #include "core/sentencias/registros.h"
 #include "core/sesion.h"
+#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "core/utilidades/sistema.h"
 #include "packing/station/modelo/repositorio.h"
-#include "packing/station/station_sql.h"
-#include "packing/station/station_steps.h"
+#include "packing/station/modelo/station_sql.h"
 
 #include <QDate>
 
@@ -41,7 +41,7 @@ QString Repositorio::entradaTecleada(const QString& texto) const
     // A text that names no article gets the code "*".
     ado::Recordset rs;
     QString codigo = QStringLiteral("*");
-    pasoSilencioso([&] {
+    core::pasoSilencioso(QStringLiteral("frmEmpaque2024"), [&] {
         if (core::gDB().ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), texto,
                                       QStringLiteral("Descripcion"), &rs, 8, QString(), true))
             codigo = lang::textOf(rs.Fields(QStringLiteral("IdArticulo")).Value());
@@ -80,7 +80,7 @@ std::optional<QString> Repositorio::grabarEtiquetasOrden(qint32 pedido, qint64 t
     const QString textoPed = QString::number(pedido);
     borradas = false;
     std::optional<QString> error;
-    pasoSilencioso([&] {
+    core::pasoSilencioso(QStringLiteral("frmEmpaque2024"), [&] {
         ejecutar(QStringLiteral("DELETE FROM V_MV_TROPA_AUX WHERE idTropa = ") + numeroSql(tropa) +
                  QStringLiteral(" AND clasif4 = ") + textoSql(textoPed) +
                  QStringLiteral(" AND Tipo = ") + textoSql(kTipoPrimaria));
@@ -120,7 +120,7 @@ QString Repositorio::textoArticuloEtiqueta(const QString& codigo, bool alvacio,
                                            bool congelado) const
 {
     QString articulo;
-    pasoSilencioso([&] {
+    core::pasoSilencioso(QStringLiteral("frmEmpaque2024"), [&] {
         articulo = lang::textOf(core::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo,
                                                        QStringLiteral("DescripAbrev"),
                                                        QStringLiteral("IDARTICULO")));

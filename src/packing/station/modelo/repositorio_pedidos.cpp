@@ -6,9 +6,9 @@
 #include "core/sentencias/registros.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
-#include "packing/station/box_confirmation.h"
+#include "packing/station/modelo/box_confirmation.h"
 #include "packing/station/modelo/repositorio.h"
-#include "packing/station/station_sql.h"
+#include "packing/station/modelo/station_sql.h"
 
 namespace estacion
 {

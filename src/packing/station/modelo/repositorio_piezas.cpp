@@ -4,7 +4,7 @@
 #include "core/datos/db_dll.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/modelo/repositorio.h"
-#include "packing/station/station_sql.h"
+#include "packing/station/modelo/station_sql.h"
 
 namespace estacion
 {

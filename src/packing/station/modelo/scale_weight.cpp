@@ -1,5 +1,5 @@
 // The kilos box's text for a reading of the scale, and the operator's text for no weight.
-#include "packing/scale_weight.h"
+#include "packing/station/modelo/scale_weight.h"
 
 #include "platform/lang/lang.h"
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace modTropas
 {
@@ -14,7 +15,8 @@ QString etiquetaPuesto();
 
 // Replaces this workstation's staging rows by the lines of the order: in primary packing the
 // weights of the quarters and cuts the order took, in secondary packing the weights of its
-// boxes. A failure of the batch is shown in a box titled "Error".
-void GenerarTropaAux(std::int32_t pedido, bool empaqueSecundario);
+// boxes. A failure of the batch gives its text (the window shows it in a box titled "Error"); a
+// read that failed, told by the data layer, stages nothing and gives none.
+std::optional<QString> GenerarTropaAux(std::int32_t pedido, bool empaqueSecundario);
 
 } // namespace modTropas

@@ -1,6 +1,6 @@
 // The statements and checks of a box confirmation: limits, box number, new box, rewrite and
 // the session context, each written with the data layer's literals.
-#include "packing/station/box_confirmation.h"
+#include "packing/station/modelo/box_confirmation.h"
 
 #include "core/datos/sql_literales.h"
 #include "core/utilidades/globales.h"
