@@ -62,6 +62,10 @@ enum class Falta {
     // A box chosen in the grid leaves KILOS showing the weighing before the click, and
     // "Confirma Pesada" then rewrites the box with another weight than the one shown.
     KilosAlElegirCaja,
+    // Not in the road's list: a key typed on "Confirma Pesada" only moves the focus to KILOS
+    // and is lost, so a scan there ("I15" and Enter) puts its number in KILOS and its Enter
+    // writes a box of that many kilos with the previous piece.
+    EscaneoEnConfirma,
     // "Reimprimir/Modificar" and "Borrar" with no box chosen say nothing.
     BotonDeCajaSinCaja,
     // Not in the road's list: with "Usa Balanza" unticked "PESAR" stays enabled, and a press
@@ -69,20 +73,21 @@ enum class Falta {
     PesarSinBalanza,
 };
 const QSet<Falta> faltasConocidas = {
-    Falta::TextoEnKilos,    Falta::KilosConTresDecimales, Falta::PedidoDeOtraEspecie,
-    Falta::AltPEnLaGrilla,  Falta::ModificarConBalanza,   Falta::EnterEnPiezaVacia,
-    Falta::PesarSinBalanza, Falta::BotonDeCajaSinCaja,    Falta::KilosAlElegirCaja,
+    Falta::TextoEnKilos,      Falta::KilosConTresDecimales, Falta::PedidoDeOtraEspecie,
+    Falta::AltPEnLaGrilla,    Falta::ModificarConBalanza,   Falta::EnterEnPiezaVacia,
+    Falta::PesarSinBalanza,   Falta::BotonDeCajaSinCaja,    Falta::KilosAlElegirCaja,
+    Falta::EscaneoEnConfirma,
 };
 // TECLADO_FALTAS takes a fault's sequences in again: "todas", or names from the list separated
 // by commas ("TextoEnKilos,AltPEnLaGrilla").
 bool conocida(Falta f)
 {
     static const QStringList nombres = {
-        "TextoEnKilos",      "KilosConTresDecimales", "PedidoDeOtraEspecie",
-        "AltPEnLaGrilla",    "ModificarConBalanza",   "EnterEnPiezaVacia",
-        "KilosAlElegirCaja", "BotonDeCajaSinCaja",    "PesarSinBalanza"};
+        "TextoEnKilos",        "KilosConTresDecimales", "PedidoDeOtraEspecie", "AltPEnLaGrilla",
+        "ModificarConBalanza", "EnterEnPiezaVacia",     "KilosAlElegirCaja",   "EscaneoEnConfirma",
+        "BotonDeCajaSinCaja",  "PesarSinBalanza"};
     static const QStringList tomadas =
-        QString::fromLocal8Bit(qgetenv("TECLADO_FALTAS")).split(u',');
+        QString::fromLocal8Bit(qgetenv("TECLADO_FALTAS")).split(u',', Qt::SkipEmptyParts);
     return faltasConocidas.contains(f) && !tomadas.contains(QStringLiteral("todas")) &&
            !tomadas.contains(nombres.value(int(f)));
 }
@@ -312,11 +317,19 @@ QString OperadorTeclado::confirmacionConocida() const
 {
     if (conocida(Falta::KilosAlElegirCaja) && w->ModoModificacion() && !pesadoTrasElegir_)
         return QStringLiteral("a rewrite armed, not weighed since");
+    const auto& pedido = w->modelo().pedido();
+    if (conocida(Falta::PedidoDeOtraEspecie) && pedido) {
+        const std::optional<Especie> e = especieDelPedido(pedido->numero);
+        if (e && *e != w->modelo().especie())
+            return QStringLiteral("an order of the other species");
+    }
     return {};
 }
 
 bool OperadorTeclado::escribir(const QString& t)
 {
+    if (conocida(Falta::EscaneoEnConfirma) && foco() == w->CmdAgregar)
+        return false;
     if (conocida(Falta::TextoEnKilos) && kilosEnfocados()) {
         auto* kilos = campo(frmEmpaque2024::kKilos);
         const QString queda =
@@ -326,7 +339,9 @@ bool OperadorTeclado::escribir(const QString& t)
         if (!numero(queda))
             return false;
     }
-    QTest::keyClicks(foco(), t);
+    // Each key goes where the focus is when it is typed, as a keyboard's (a scanner's) do.
+    for (const QChar c : t)
+        QTest::keyClicks(foco(), QString(c));
     return true;
 }
 
@@ -503,7 +518,11 @@ bool OperadorTeclado::correr(quint32 semilla, int pasos)
             pesadoTrasElegir_ = true;
         if (registro.last().contains(QStringLiteral("grid row")) && w->ModoModificacion())
             pesadoTrasElegir_ = false;
+        const std::optional<PiezaVista> vistaAntes = aceptada_;
         falla = comprobar();
+        if (aceptada_ != vistaAntes)
+            registro.last() += QStringLiteral(" [piece seen accepted: %1]")
+                                   .arg(aceptada_ ? aceptada_->codigo : QStringLiteral("none"));
         if (falla.isEmpty() && !inesperadas.isEmpty())
             falla = QStringLiteral("a window nobody answers: ") + inesperadas.join(u',');
         if (!falla.isEmpty()) {
@@ -511,7 +530,9 @@ bool OperadorTeclado::correr(quint32 semilla, int pasos)
             falla =
                 QStringLiteral("after step %1 (%2): %3\n(focus %4, KILOS '%5', piece field '%6', "
                                "product '%7', pieces '%8', Usa Balanza %9, PESAR %10, model: "
-                               "piece %11, weighing %12, box chosen %13, order %14, active %15)")
+                               "piece %11, weighing %12, box chosen %13, order %14, active %15; "
+                               "panel: lot '%16', "
+                               "sheet '%17', side '%18', sequence '%19')")
                     .arg(i)
                     .arg(registro.last(), falla, foco()->objectName(),
                          campo(frmEmpaque2024::kKilos)->text(),
@@ -525,7 +546,9 @@ bool OperadorTeclado::correr(quint32 semilla, int pasos)
                     .arg(m.cajaElegida().value_or(0))
                     .arg(m.pedido() ? m.pedido()->numero : 0)
                     .arg(QApplication::activeWindow() ? QApplication::activeWindow()->objectName()
-                                                      : QString());
+                                                      : QString())
+                    .arg(w->lbltropa->text(), w->lblplanilla->text(), w->lblLado->text(),
+                         w->lblSecuencia->text());
             bien = false;
         }
     }
@@ -730,13 +753,16 @@ QString OperadorTeclado::escanear(bool conEnter, const QString& codigo)
 {
     const QString donde = foco()->objectName();
     if (!escribir(codigo))
-        return QStringLiteral("scan %1 left out (focus in KILOS)").arg(codigo);
+        return QStringLiteral("scan %1 left out (focus in KILOS or on Confirma Pesada)")
+            .arg(codigo);
     if (conEnter && !enterConocido().isEmpty())
         return QStringLiteral("scan %1 into %2, its Enter left out (%3)")
             .arg(codigo, donde, enterConocido());
     if (conEnter) {
+        // The scan in progress is the operator's last: its own Enter confirms no box of an
+        // earlier piece.
         kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
-        aceptadaAlConfirmar_ = aceptada_;
+        aceptadaAlConfirmar_.reset();
         // Keys typed where no text goes (a button, a list) never reach the station as a scan.
         if (qobject_cast<QLineEdit*>(foco()))
             escaneado_ = codigo;
