@@ -55,8 +55,6 @@ enum class Falta {
     PedidoDeOtraEspecie,
     // Alt+P with the focus on the box grid leaves it there, and Enter then does nothing, silently.
     AltPEnLaGrilla,
-    // "Reimprimir/Modificar" with the scale in use refuses the kilos typed for the correction.
-    ModificarConBalanza,
     // Enter in the empty piece field says nothing ("Cargar  >" says "debe informar la pieza").
     EnterEnPiezaVacia,
     // A box chosen in the grid leaves KILOS showing the weighing before the click, and
@@ -73,19 +71,18 @@ enum class Falta {
     PesarSinBalanza,
 };
 const QSet<Falta> faltasConocidas = {
-    Falta::TextoEnKilos,      Falta::KilosConTresDecimales, Falta::PedidoDeOtraEspecie,
-    Falta::AltPEnLaGrilla,    Falta::ModificarConBalanza,   Falta::EnterEnPiezaVacia,
-    Falta::PesarSinBalanza,   Falta::BotonDeCajaSinCaja,    Falta::KilosAlElegirCaja,
-    Falta::EscaneoEnConfirma,
+    Falta::TextoEnKilos,       Falta::KilosConTresDecimales, Falta::PedidoDeOtraEspecie,
+    Falta::AltPEnLaGrilla,     Falta::EnterEnPiezaVacia,     Falta::PesarSinBalanza,
+    Falta::BotonDeCajaSinCaja, Falta::KilosAlElegirCaja,     Falta::EscaneoEnConfirma,
 };
 // TECLADO_FALTAS takes a fault's sequences in again: "todas", or names from the list separated
 // by commas ("TextoEnKilos,AltPEnLaGrilla").
 bool conocida(Falta f)
 {
     static const QStringList nombres = {
-        "TextoEnKilos",        "KilosConTresDecimales", "PedidoDeOtraEspecie", "AltPEnLaGrilla",
-        "ModificarConBalanza", "EnterEnPiezaVacia",     "KilosAlElegirCaja",   "EscaneoEnConfirma",
-        "BotonDeCajaSinCaja",  "PesarSinBalanza"};
+        "TextoEnKilos",      "KilosConTresDecimales", "PedidoDeOtraEspecie",
+        "AltPEnLaGrilla",    "EnterEnPiezaVacia",     "KilosAlElegirCaja",
+        "EscaneoEnConfirma", "BotonDeCajaSinCaja",    "PesarSinBalanza"};
     static const QStringList tomadas =
         QString::fromLocal8Bit(qgetenv("TECLADO_FALTAS")).split(u',', Qt::SkipEmptyParts);
     return faltasConocidas.contains(f) && !tomadas.contains(QStringLiteral("todas")) &&
@@ -856,9 +853,6 @@ QString OperadorTeclado::clicEnBoton()
         return QStringLiteral("Confirma Pesada left out (%1)").arg(confirmacionConocida());
     if (boton == w->CMdPesar && conocida(Falta::PesarSinBalanza) && !w->ChkBalanza->isChecked())
         return QStringLiteral("PESAR left out (Usa Balanza unticked)");
-    if (boton == w->cmdReimprimirUno && conocida(Falta::ModificarConBalanza) &&
-        w->ChkBalanza->isChecked())
-        return QStringLiteral("Reimprimir/Modificar left out (scale in use)");
     if (boton == w->CmdAgregar || boton == w->cmdReimprimirUno) {
         kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
         aceptadaAlConfirmar_ = aceptada_;
