@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QIcon>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 
@@ -195,7 +196,7 @@ void ListaConsulta::cargar(const QStringList& cabeceras, const QList<double>& an
 {
     modelo_.reiniciar(cabeceras, std::move(filas));
     for (int c = 0; c < anchos.size() && c < cabeceras.size(); ++c)
-        setAnchoColumna(c, anchos.at(c));
+        setAnchoColumna(c, std::max(anchos.at(c), anchoCabecera(c)));
     if (ordenada_)
         aplicarOrden();
 }
@@ -213,6 +214,14 @@ double ListaConsulta::anchoColumna(int columna) const
 void ListaConsulta::setAnchoColumna(int columna, double twips)
 {
     header()->resizeSection(columna, ui::px(int(std::lround(twips))));
+}
+
+double ListaConsulta::anchoCabecera(int columna) const
+{
+    const QHeaderView* h = header();
+    const int margen = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const int marca = h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
+    return ui::twips(h->fontMetrics().horizontalAdvance(cabecera(columna)) + 3 * margen + marca);
 }
 
 double ListaConsulta::izquierdaColumna(int columna) const

@@ -74,13 +74,17 @@ class ListaConsulta : public QTreeView
     void limpiar();
     // Removes the rows and keeps the columns.
     void limpiarFilas();
-    // Replaces the columns (widths in twips) and the rows at once.
+    // Replaces the columns (widths in twips) and the rows at once. A column is never made
+    // narrower than its caption (anchoCabecera).
     void cargar(const QStringList& cabeceras, const QList<double>& anchos,
                 std::vector<FilaConsulta> filas);
     int columnas() const { return int(modelo_.cabeceras.size()); }
     QString cabecera(int columna) const;    // 0-based
     double anchoColumna(int columna) const; // twips
     void setAnchoColumna(int columna, double twips);
+    // The width in twips that shows a column's caption whole, with the header's margins and room
+    // for the sort mark.
+    double anchoCabecera(int columna) const;
     // Left edge of a column, in twips from the list's left edge.
     double izquierdaColumna(int columna) const;
 

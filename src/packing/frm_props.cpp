@@ -93,7 +93,7 @@ frmProps::frmProps(platform::serial::MSComm& port, QWidget* parent,
       port_(port)
 {
     setObjectName(QStringLiteral("frmProps"));
-    setWindowTitle(QStringLiteral("Propiedades del puerto de la balanza"));
+    setWindowTitle(QStringLiteral("Propiedades de CommPort"));
     setFixedSize(6135 / twipsPerPixel, 4230 / twipsPerPixel);
 
     tabSettings = new QTabWidget;

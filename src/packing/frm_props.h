@@ -1,4 +1,4 @@
-// The serial settings dialog "Propiedades del puerto de la balanza": shows the scale port's
+// The serial settings dialog "Propiedades de CommPort": shows the scale port's
 // settings, applies the operator's choice to the port at once and keeps it in the serial settings
 // store. Opened without blocking by "Conf. Balanza", modally when the port cannot be opened.
 #pragma once

@@ -458,10 +458,16 @@ TEST_F(VentanaArticulos, ColumnWidthsFollowTheFieldsTypeAndSize)
         const QFontMetrics medida(w.ListView1->font());
         const QList<int> caracteres = {60, 8, 8, 2, 12, 12, 12};
         ASSERT_EQ(w.ListView1->columnas(), caracteres.size());
+        // A column narrower than its caption is widened to show it ("CHICO" over 2 characters).
         for (int c = 0; c < caracteres.size(); ++c)
             EXPECT_EQ(w.ListView1->header()->sectionSize(c),
-                      medida.horizontalAdvance(QString(caracteres.at(c) + mas, u'X')))
+                      std::max(medida.horizontalAdvance(QString(caracteres.at(c) + mas, u'X')),
+                               ui::px(int(w.ListView1->anchoCabecera(c)))))
                 << extra << " column " << c;
+        if (mas == 0) {
+            EXPECT_GT(w.ListView1->header()->sectionSize(3),
+                      medida.horizontalAdvance(QString(2, u'X')));
+        }
         EXPECT_EQ(w.ListView1->texto(0, 5), "           4");
         EXPECT_EQ(w.ListView1->texto(0, 3), "2");
     }

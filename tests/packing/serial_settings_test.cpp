@@ -1,4 +1,4 @@
-// The serial settings store and the dialog "Propiedades del puerto de la balanza": what the dialog
+// The serial settings store and the dialog "Propiedades de CommPort": what the dialog
 // shows, what "Aceptar" applies and stores, what the port refuses, and the port's opening with the
 // stored settings (a missing device offers the dialog; settings survive a restart).
 #include "core/utilidades/globales.h"
@@ -133,7 +133,7 @@ TEST_F(SerialSettings, DialogShowsThePortAndTheStoredPort)
 {
     frmProps fresh(port);
     fresh.Form_Load();
-    EXPECT_EQ(fresh.windowTitle(), QStringLiteral("Propiedades del puerto de la balanza"));
+    EXPECT_EQ(fresh.windowTitle(), QStringLiteral("Propiedades de CommPort"));
     EXPECT_EQ(fresh.size(), QSize(409, 282));
     EXPECT_EQ(fresh.cboPort->count(), 16);
     EXPECT_EQ(fresh.cboPort->itemText(15), QStringLiteral("COM16"));

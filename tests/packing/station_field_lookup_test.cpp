@@ -6,6 +6,7 @@
 
 #include "lookup/lista_consulta.h"
 #include "packing/station/station_keys.h"
+#include "support/window_fit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -210,6 +211,42 @@ TEST_F(Consulta, ChosenOrderFillsTheOrderFieldAndOpensTheOrder)
     EXPECT_TRUE(vistas[1].startsWith(QStringLiteral("56|COT|"))) << vistas[1].toStdString();
     EXPECT_EQ(campo(frmEmpaque2024::kIdPreparacion)->text(), QStringLiteral("56"));
     EXPECT_EQ(listados(), QStringList{QStringLiteral("D1")});
+}
+
+// Every header and cell of the piece look-ups of both species and of the order look-up shows
+// whole: a one-character column ("LADO") or a number column narrower than its name
+// ("IDPREPARACION") cuts its header.
+TEST_F(Consulta, LookUpColumnsShowTheirHeadersAndCellsWhole)
+{
+    sql("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, CONTROLADOPOR, FECHA_INICIO) VALUES "
+        "(54, 'COC', '2024-05-01')");
+    struct Caso {
+        const char* nombre;
+        estacion::Especie especie;
+        int campo;
+    };
+    const Caso casos[] = {
+        {"pieza_ovina", estacion::Especie::Ovina, frmEmpaque2024::kPieza},
+        {"pieza_bovina", estacion::Especie::Bovina, frmEmpaque2024::kPieza},
+        {"pedidos", estacion::Especie::Bovina, frmEmpaque2024::kIdPreparacion},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        w->modelo().elegirEspecie(c.especie);
+        enfocar(c.campo);
+        QStringList cortados;
+        int filas = 0;
+        alMostrarse([&](Lib_FrmCons3& v) {
+            filas = v.ListView1->filas();
+            cortados = testsupport::cutTexts(&v);
+            testsupport::saveWindowPicture(&v, QStringLiteral("consulta_") +
+                                                   QString::fromLatin1(c.nombre));
+            v.CmdCancelar_Click();
+        });
+        w->Form_KeyDown(teclas::kF5, 0);
+        EXPECT_GT(filas, 0);
+        EXPECT_TRUE(cortados.isEmpty()) << cortados.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(Consulta, NoFocusedFieldOrNoTagShowsNothing)

@@ -257,6 +257,21 @@ TEST_F(Pedidos, SalirStoresTheCopiesAndEndsTheProgram)
     EXPECT_EQ(configurado("UsaBalanzaMenudencias"), "NO");
 }
 
+// Seconds above the limit are shown as stored and leave the timer's design interval, and "Salir"
+// stores the default in their place: "100" never goes back as "100".
+TEST_F(Pedidos, StoredSecondsAboveTheLimitAreStoredBackAsTheDefault)
+{
+    configurar("UsaBalanzaMenudencias", "no");
+    configurar("UsaBalanzaMenudenciasSegundo", "100");
+    cargar("S");
+    w->show();
+    EXPECT_EQ(w->TxtSegundos->text(), "100");
+    EXPECT_EQ(w->Timer1->interval(), 5000);
+    QTest::mouseClick(w->CmdCancelar, Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(configurado("UsaBalanzaMenudenciasSegundo"), "3");
+}
+
 TEST_F(Pedidos, AStartThatEndsTheProgramLoadsNothingMore)
 {
     estacion::setInicioAplicacion([] { ui::endProgram(); });

@@ -409,6 +409,7 @@ TEST_F(StationScale, DroppedFramesShowInTheSettingsWindow)
     w().CmdConfig->click();
     auto* dialogo = packing::frmProps::instance();
     ASSERT_NE(dialogo, nullptr);
+    EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Propiedades de CommPort"));
     EXPECT_FALSE(dialogo->lblDescartadas->isHidden());
     EXPECT_EQ(dialogo->lblDescartadas->text(), QStringLiteral("Tramas descartadas: 0"));
 
@@ -492,8 +493,7 @@ TEST_F(StationScale, PortThatCannotOpenIsReportedInSpanishWithATitle)
         EXPECT_EQ(mostrados.last().title, QStringLiteral("Balanza"));
         EXPECT_EQ(mostrados.last().style, ui::vbExclamation);
         EXPECT_EQ(mostrados.last().buttons, QList<int>{ui::vbOK});
-        EXPECT_EQ(titulosDialogo,
-                  QStringList{QStringLiteral("Propiedades del puerto de la balanza")});
+        EXPECT_EQ(titulosDialogo, QStringList{QStringLiteral("Propiedades de CommPort")});
         EXPECT_FALSE(w().MSComm1->PortOpen());
         EXPECT_TRUE(indicaCerrado());
     }

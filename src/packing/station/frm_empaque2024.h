@@ -462,8 +462,6 @@ class frmEmpaque2024 : public QMainWindow
     platform::serial::WeighingFailure motivoAvisado_ = platform::serial::WeighingFailure::NoAnswer;
     // What the status line says of the timer's last failed request, until a weight is read.
     QString estadoSinPeso_;
-    // The automatic-reading seconds as the start showed them.
-    QString segundosAlIniciar_;
     std::shared_ptr<report::ReportEngine> motorInforme_;
 
     // The last key press seen by the key preview and its first receiver: Qt hands an

@@ -151,7 +151,6 @@ void frmEmpaque2024::AplicarOpcionesBalanza(bool usaBalanza, bool automatica,
     if (guardados == 0)
         guardados = defaultReadingSeconds;
     TxtSegundos->setText(QString::number(guardados));
-    segundosAlIniciar_ = TxtSegundos->text();
     const double ms = std::nearbyint(guardados * 1000.0);
     auto& lector = lectorBalanza();
     lector.setIntervalMs(ms > 0 && ms <= 65535 ? int(ms) : 5000);
@@ -173,10 +172,9 @@ void frmEmpaque2024::GrabaBalanza()
     const bool automatica = Chkautomatica->isChecked();
     lectorBalanza().setAutomatic(automatica);
     grabar(QStringLiteral("UsaBalanzaMenudenciasAutomatica"), siNo(automatica));
-    // Seconds left as they were read are stored back unchanged.
+    // Seconds above the limit (a stored "100" shown as read included) are stored as the default.
     grabar(QStringLiteral("UsaBalanzaMenudenciasSegundo"),
-           TxtSegundos->text() == segundosAlIniciar_ ? segundosAlIniciar_
-                                                     : storedReadingSeconds(TxtSegundos->text()));
+           storedReadingSeconds(TxtSegundos->text()));
 }
 
 void frmEmpaque2024::CMdPesar_Click()

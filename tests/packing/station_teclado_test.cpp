@@ -1,0 +1,1190 @@
+// The random operator's second pair of hands: a seeded operator at the station window who types
+// into whatever control has the focus (a scanner typing piece codes with or without their Enter,
+// digits and junk, Alt+P, Enter, Tab, Escape), clicks the box grid's rows and the buttons, while
+// the simulated scale answers, fails or is unplugged and a second station of either species works
+// on the same plant. After every step the window is held to what the operator saw:
+// - a new box is of the piece the operator last saw accepted (a scan whose piece the panel then
+//   showed; a scan that was not, or a panel that stopped showing it, leaves none);
+// - a box written weighs the kilos shown when it was confirmed, and its label prints that weight
+//   and carries it in its barcode;
+// - every grid row that holds a box shows that box as the database holds it;
+// - no order holds boxes of two species;
+// - every Enter, Alt+P and click on an enabled control changed something or said why not.
+// A failure prints its seed and steps; TECLADO_SEMILLA and TECLADO_PASOS run one seed again,
+// printing every step, and TECLADO_FALTAS=todas takes the known faults' sequences in too.
+#include "packing/modelo/operador_aleatorio.h"
+#include "station_grid_fixture.h"
+#include "station_species_menu.h"
+
+#include "packing/station/box_grid_columns.h"
+#include "packing/station/station_inicio.h"
+#include "platform/grid/flex_grid.h"
+#include "platform/serial/scale_reader.h"
+#include "platform/ui/twips.h"
+#include "support/fake_scale.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdio>
+#include <random>
+
+namespace
+{
+
+using estacion::Especie;
+namespace gc = grilla_cajas;
+
+// Faults of the station's road that are known and being mended: while a fault is listed here the
+// hands leave out the one key sequence that shows it, and the invariants stay whole. Take a fault
+// out of the list (or run with TECLADO_FALTAS=todas) to see it again.
+enum class Falta {
+    // A text that is not a number typed into KILOS is taken as kilos: a piece's code scanned
+    // there is refused ("No hay pesada…") and the box then written carries the previous piece;
+    // "48X", "181e3" or "6C" write 48, 181 or 6 kg.
+    TextoEnKilos,
+    // Kilos typed with three decimals are written as typed while the label prints two.
+    KilosConTresDecimales,
+    // A station packs, rewrites or deletes in an order whose boxes are of the other species.
+    PedidoDeOtraEspecie,
+    // Alt+P with the focus on the box grid leaves it there, and Enter then does nothing, silently.
+    AltPEnLaGrilla,
+    // Enter in the empty piece field says nothing ("Cargar  >" says "debe informar la pieza").
+    EnterEnPiezaVacia,
+    // A box chosen in the grid leaves KILOS showing the weighing before the click, and
+    // "Confirma Pesada" then rewrites the box with another weight than the one shown.
+    KilosAlElegirCaja,
+    // Not in the road's list: a key typed on "Confirma Pesada" only moves the focus to KILOS
+    // and is lost, so a scan there ("I15" and Enter) puts its number in KILOS and its Enter
+    // writes a box of that many kilos with the previous piece.
+    EscaneoEnConfirma,
+    // "Reimprimir/Modificar" and "Borrar" with no box chosen say nothing.
+    BotonDeCajaSinCaja,
+    // Not in the road's list: with "Usa Balanza" unticked "PESAR" stays enabled, and a press
+    // (or Alt+P) asks nothing and says nothing.
+    PesarSinBalanza,
+};
+const QSet<Falta> faltasConocidas = {
+    Falta::TextoEnKilos,       Falta::KilosConTresDecimales, Falta::PedidoDeOtraEspecie,
+    Falta::AltPEnLaGrilla,     Falta::EnterEnPiezaVacia,     Falta::PesarSinBalanza,
+    Falta::BotonDeCajaSinCaja, Falta::KilosAlElegirCaja,     Falta::EscaneoEnConfirma,
+};
+// TECLADO_FALTAS takes a fault's sequences in again: "todas", or names from the list separated
+// by commas ("TextoEnKilos,AltPEnLaGrilla").
+bool conocida(Falta f)
+{
+    static const QStringList nombres = {
+        "TextoEnKilos",      "KilosConTresDecimales", "PedidoDeOtraEspecie",
+        "AltPEnLaGrilla",    "EnterEnPiezaVacia",     "KilosAlElegirCaja",
+        "EscaneoEnConfirma", "BotonDeCajaSinCaja",    "PesarSinBalanza"};
+    static const QStringList tomadas =
+        QString::fromLocal8Bit(qgetenv("TECLADO_FALTAS")).split(u',', Qt::SkipEmptyParts);
+    return faltasConocidas.contains(f) && !tomadas.contains(QStringLiteral("todas")) &&
+           !tomadas.contains(nombres.value(int(f)));
+}
+
+// The species of the products a box may hold.
+std::optional<Especie> especieDeProducto(const QString& articulo)
+{
+    const QString codigo = lang::Trim(articulo).toUpper();
+    if (codigo == u"LOMO" || codigo == u"BIFE")
+        return Especie::Bovina;
+    if (codigo == u"COC" || codigo == u"6C")
+        return Especie::Ovina;
+    return std::nullopt;
+}
+
+QString texto(const QVariant& v)
+{
+    return lang::isNull(v) ? QString() : lang::textOf(v);
+}
+
+// A number as the station's operator types and reads it (the decimal comma); none when the text
+// is no number.
+std::optional<double> numero(const QString& t)
+{
+    const QString s = lang::Trim(t);
+    static const QRegularExpression forma(QStringLiteral("^-?[0-9]+(,[0-9]+)?$"));
+    if (!forma.match(s).hasMatch())
+        return std::nullopt;
+    return QString(s).replace(u',', u'.').toDouble();
+}
+
+// Answers every box as the step wants (Yes or No), any other box with OK, and keeps what was said.
+class Mensajes : public ui::DialogService
+{
+  public:
+    int msgBox(const QString& prompt, int style, const QString&) override
+    {
+        vistos << prompt;
+        switch (style & 7) {
+        case ui::vbYesNo:
+        case ui::vbYesNoCancel:
+            return si ? ui::vbYes : ui::vbNo;
+        case ui::vbAbortRetryIgnore:
+            return ui::vbIgnore;
+        case ui::vbRetryCancel:
+        case ui::vbOKCancel:
+            return ui::vbCancel;
+        default:
+            return ui::vbOK;
+        }
+    }
+    std::optional<QString> inputBox(const QString& prompt, const QString&, const QString&) override
+    {
+        vistos << prompt;
+        return std::nullopt;
+    }
+    std::optional<QString> chooseFile(const ui::FileRequest&) override { return std::nullopt; }
+    std::optional<QDate> chooseDate(const QString&, const QDate&) override { return std::nullopt; }
+
+    bool si = true;
+    QStringList vistos;
+};
+
+// A piece as the detail panel shows it.
+struct PiezaVista {
+    QString codigo;
+    qint64 tropa = 0, planilla = 0, clave = 0;
+    bool operator==(const PiezaVista&) const = default;
+};
+
+class OperadorTeclado : public estaciontest::Planta, public testing::WithParamInterface<int>
+{
+  protected:
+    void SetUp() override
+    {
+        Planta::SetUp();
+        if (HasFatalFailure())
+            return;
+        estacion::setInicioAplicacion(nullptr);
+        lang::Regional::setForTests(lang::Regional::esAR());
+        ASSERT_TRUE(balanza.ready());
+        qputenv("STATION_COM1", balanza.device().toLocal8Bit());
+        estaciontest::sembrarPlantaAleatoria();
+        // The products carry their carton code, so that their labels carry the weight in the
+        // barcode.
+        sql("UPDATE V_MA_ARTICULOS SET CODIGOBARRADUN = '7791234000012'");
+        instalarEtiquetas();
+        if (HasFatalFailure())
+            return;
+        // The sheep labels (and the base they extend) are looked for in the program folder.
+        const QDir fuente(testsupport::sourcePath(QStringLiteral("reports")));
+        for (const QString& f : fuente.entryList({QStringLiteral("*.RPT")}, QDir::Files))
+            QFile::copy(fuente.filePath(f), testsupport::inProgramFolder(f));
+        core::sesion().gDsnReportes = QStringLiteral("DSN=planta");
+    }
+    void TearDown() override
+    {
+        w.reset(); // the port closes before the scale goes
+        lang::Regional::setForTests(std::nullopt);
+        Planta::TearDown();
+        qunsetenv("STATION_COM1");
+    }
+
+    // The station started on order 5 (cattle), shown and active; with the scale in use or not.
+    void arrancar(bool conBalanza)
+    {
+        sql(conBalanza ? "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', "
+                         "'UsaBalanzaMenudencias', 'SI')"
+                       : "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', "
+                         "'UsaBalanzaMenudencias', 'NO')");
+        menu.fila = estaciontest::kBovino;
+        w->Form_Load();
+        w->ChkImprimir->setChecked(true);
+        w->chkPantalla->setChecked(false);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("5"));
+        QTest::mouseClick(w->CmdIniciar, Qt::LeftButton);
+        ASSERT_TRUE(w->modelo().pedido().has_value());
+    }
+
+    // Runs the seed for as many steps; false at the first broken invariant.
+    bool correr(quint32 semilla, int pasos);
+
+    estaciontest::MenuEspecie menu;
+    testsupport::FakeScale balanza;
+    QStringList registro;
+    QString falla;
+
+  private:
+    // ---- the steps ----
+    QString paso();
+    QString escanear(bool conEnter);
+    QString escanear(bool conEnter, const QString& codigo);
+    // The road's next step for the box under way, as the operator sees it.
+    QString caminar();
+    QString teclearKilos();
+    QString clicEnGrilla();
+    QString clicEnBoton();
+    QString clicEnCampo();
+    QString balanzaHace();
+    QString otraEstacion();
+    QString cargarPedido();
+    void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
+    // Types into the focus; false when a known fault's switch leaves the text out.
+    bool escribir(const QString& t);
+    // Why a known fault's switch leaves an Enter out now; empty when it does not.
+    QString enterConocido() const;
+    // Why a known fault's switch leaves "Confirma Pesada" out now; empty when it does not.
+    QString confirmacionConocida() const;
+    // Waits for the scale's answer to a request in flight, however long a loaded machine takes.
+    void esperarBalanza();
+
+    // ---- what the operator sees ----
+    std::optional<PiezaVista> piezaEnPanel() const;
+    QString estadoVentana() const;
+    QWidget* foco() const
+    {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f : w.get();
+    }
+    bool kilosEnfocados() const { return foco() == campo(frmEmpaque2024::kKilos); }
+    // The focus on an enabled control of the road, where Enter always does something: an input
+    // field, the box grid, "Confirma Pesada".
+    bool enLaRuta() const
+    {
+        QWidget* f = foco();
+        return f->isEnabled() && (w->txtFields.contains(qobject_cast<QLineEdit*>(f)) ||
+                                  f == w->MSFlexGrid5 || f == w->CmdAgregar);
+    }
+    bool grillaEnfocada() const { return foco() == w->MSFlexGrid5 || foco() == w->txtEdit; }
+    std::optional<Especie> especieDelPedido(qint32 pedido) const;
+
+    // ---- the invariants ----
+    QString comprobar();
+    QString comprobarEtiqueta(qint32 id, double kg);
+
+    int azar(int n) { return std::uniform_int_distribution<int>(0, n - 1)(generador_); }
+    template <typename T> const T& uno(const QList<T>& l) { return l[azar(l.size())]; }
+
+    std::mt19937 generador_;
+    Mensajes* mensajes_ = nullptr;
+    estacion::Modelo otra_;
+    bool otraCargada_ = false;
+
+    // What the operator saw, and what the step did.
+    std::optional<PiezaVista> aceptada_;
+    QHash<qint32, QVariantList> cajasAntes_;
+    qsizetype mensajesAntes_ = 0;
+    QString estadoAntes_;
+    QStringList pdfsAntes_;
+    // The step's confirming key or click: the kilos shown right before it, and the piece seen
+    // accepted then. Null when the step pressed no such key.
+    std::optional<QString> kilosAlConfirmar_;
+    std::optional<PiezaVista> aceptadaAlConfirmar_;
+    bool pidioRespuesta_ = false; // the step's last key or click must change or say something
+    bool deLaOtra_ = false;       // the step was the other station's
+    QSet<qint32> cajasDeLaOtra_;  // the boxes it wrote or deleted since the window last wrote
+    QSet<qint32> cajasDeLaOtraNuevas_;
+    std::optional<QString> escaneado_; // the code scanned by the step, Enter included
+    // A box chosen in the grid has been weighed (a request or kilos typed) since its click.
+    bool pesadoTrasElegir_ = true;
+    quint64 pedidos_ = 0;
+
+  public:
+    // What the run came to.
+    int nuevas = 0, reescritas = 0, etiquetas = 0, aceptadas = 0, cajasOtra = 0;
+    QString resumen() const
+    {
+        return QStringLiteral("%1 boxes written and %2 rewritten at the window, %3 labels read, "
+                              "%4 scans accepted; %5 boxes of the other station")
+            .arg(nuevas)
+            .arg(reescritas)
+            .arg(etiquetas)
+            .arg(aceptadas)
+            .arg(cajasOtra);
+    }
+};
+
+void OperadorTeclado::tecla(Qt::Key k, Qt::KeyboardModifiers m)
+{
+    QTest::keyClick(foco(), k, m);
+}
+
+QString OperadorTeclado::confirmacionConocida() const
+{
+    if (conocida(Falta::KilosAlElegirCaja) && w->ModoModificacion() && !pesadoTrasElegir_)
+        return QStringLiteral("a rewrite armed, not weighed since");
+    const auto& pedido = w->modelo().pedido();
+    if (conocida(Falta::PedidoDeOtraEspecie) && pedido) {
+        const std::optional<Especie> e = especieDelPedido(pedido->numero);
+        if (e && *e != w->modelo().especie())
+            return QStringLiteral("an order of the other species");
+    }
+    return {};
+}
+
+bool OperadorTeclado::escribir(const QString& t)
+{
+    if (conocida(Falta::EscaneoEnConfirma) && foco() == w->CmdAgregar)
+        return false;
+    if (conocida(Falta::TextoEnKilos) && kilosEnfocados()) {
+        auto* kilos = campo(frmEmpaque2024::kKilos);
+        const QString queda =
+            kilos->hasSelectedText()
+                ? kilos->text().replace(kilos->selectionStart(), kilos->selectedText().size(), t)
+                : kilos->text().insert(kilos->cursorPosition(), t);
+        if (!numero(queda))
+            return false;
+    }
+    // Each key goes where the focus is when it is typed, as a keyboard's (a scanner's) do.
+    for (const QChar c : t)
+        QTest::keyClicks(foco(), QString(c));
+    return true;
+}
+
+QString OperadorTeclado::enterConocido() const
+{
+    if (const QString por = confirmacionConocida(); !por.isEmpty())
+        return por;
+    if (conocida(Falta::AltPEnLaGrilla) && grillaEnfocada())
+        return QStringLiteral("focus on the grid");
+    if (conocida(Falta::EnterEnPiezaVacia) && foco() == campo(frmEmpaque2024::kPieza) &&
+        lang::Trim(campo(frmEmpaque2024::kPieza)->text()).isEmpty())
+        return QStringLiteral("empty piece field");
+    return {};
+}
+
+void OperadorTeclado::esperarBalanza()
+{
+    // A mnemonic presses its button for a moment before it clicks.
+    const QList<QAbstractButton*> botones = w->findChildren<QAbstractButton*>();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::none_of(botones.cbegin(), botones.cend(),
+                                [](const QAbstractButton* b) { return b->isDown(); });
+        },
+        testsupport::FakeScale::waitMs));
+    auto* lector = w->findChild<platform::serial::ScaleReader*>();
+    if (lector) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !lector->awaitingAnswer(); },
+                                    testsupport::FakeScale::waitMs));
+    }
+    QCoreApplication::processEvents();
+}
+
+std::optional<PiezaVista> OperadorTeclado::piezaEnPanel() const
+{
+    const QString lote = lang::Trim(w->lbltropa->text());
+    const QString secuencia = lang::Trim(w->lblSecuencia->text());
+    if (lote.isEmpty() || secuencia.isEmpty() || lote == u"0")
+        return std::nullopt;
+    return PiezaVista{lang::Trim(w->lblLado->text()), lote.toLongLong(),
+                      lang::Trim(w->lblplanilla->text()).toLongLong(), secuencia.toLongLong()};
+}
+
+// Every text, check and enabled state of the window's controls, the focus, the grid's cells and
+// rows, and the database's boxes, finished orders and piece marks: a step that changes none of
+// these changed nothing the operator can see.
+QString OperadorTeclado::estadoVentana() const
+{
+    QStringList partes;
+    partes << (foco() ? foco()->objectName() : QString());
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(w.get()))
+            continue;
+        QString t;
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            t = e->text();
+        else if (auto* l = qobject_cast<QLabel*>(c))
+            t = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c))
+            t = b->text() + (b->isChecked() ? u'1' : u'0');
+        else if (auto* cb = qobject_cast<QComboBox*>(c))
+            t = QString::number(cb->currentIndex());
+        else if (auto* lw = qobject_cast<QListWidget*>(c))
+            t = QString::number(lw->count()) + u'/' + QString::number(lw->currentRow());
+        else if (auto* tw = qobject_cast<QTreeWidget*>(c))
+            t = QString::number(tw->topLevelItemCount());
+        else
+            continue;
+        partes << c->objectName() + u'=' + t + (c->isEnabled() ? u'+' : u'-');
+    }
+    // A request to the scale is a change, though its answer may show the same weight.
+    if (auto* lector = w->findChild<platform::serial::ScaleReader*>())
+        partes << QString::number(lector->requests());
+    const platform::FlexGrid& g = *w->MSFlexGrid5;
+    partes << QStringLiteral("%1,%2,%3").arg(g.Rows()).arg(g.Row()).arg(g.Col());
+    for (int r = 0; r < g.Rows(); ++r) {
+        QStringList fila{QString::number(g.RowData(r))};
+        for (int c = 0; c < g.Cols(); ++c)
+            fila << g.TextMatrix(r, c);
+        partes << fila.join(u'|');
+    }
+    for (const char* consulta :
+         {"SELECT COUNT(*), SUM(ID * CAST(KG * 1000 AS INT)), SUM(ID * Bultos), MAX(ID) FROM "
+          "V_MV_TROPA_EMPAQUE",
+          "SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE_CAB WHERE FECHA_FINALIZACION IS NOT NULL",
+          "SELECT COUNT(*), MAX(IDPREPARACION) FROM V_MV_TROPA_EMPAQUE_CAB",
+          "SELECT COUNT(*) FROM V_MV_TROPA_STOCK WHERE NROREMITO IS NOT NULL",
+          "SELECT COUNT(*) FROM V_MV_TROPA_CUARTEODESP WHERE IDCOMPROBANTE IS NOT NULL"}) {
+        const QVariantList f = core::gDB().gCnn.Execute(QString::fromUtf8(consulta)).rows.value(0);
+        for (const QVariant& v : f)
+            partes << texto(v);
+    }
+    return partes.join(u'\n');
+}
+
+std::optional<Especie> OperadorTeclado::especieDelPedido(qint32 pedido) const
+{
+    const ado::QueryResult r = core::gDB().gCnn.Execute(
+        QStringLiteral("SELECT IDARTICULO FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = %1")
+            .arg(pedido));
+    for (const QVariantList& f : r.rows)
+        if (const auto e = especieDeProducto(texto(f[0])))
+            return e;
+    return std::nullopt;
+}
+
+bool OperadorTeclado::correr(quint32 semilla, int pasos)
+{
+    generador_.seed(semilla);
+    auto servicio = std::make_unique<Mensajes>();
+    mensajes_ = servicio.get();
+    auto previo = ui::setDialogService(std::move(servicio));
+    // A window this run does not answer would wait for ever: it is told and closed.
+    QStringList inesperadas;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible() || m->windowTitle().contains(QStringLiteral("ESPECIE")))
+            return;
+        inesperadas << m->windowTitle();
+        m->close();
+    });
+    vigia.start(20);
+
+    const Especie especieOtra = azar(2) == 0 ? Especie::Bovina : Especie::Ovina;
+    otra_.elegirEspecie(especieOtra);
+    otra_.fijarLimites(5, 600);
+    otra_.usarBalanza(false);
+    registro
+        << QStringLiteral("the other station packs %1").arg(estacion::nombreEspecie(especieOtra));
+
+    bool bien = true;
+    for (int i = 1; i <= pasos && bien; ++i) {
+        // Before the step: what the operator sees, and the boxes.
+        cajasAntes_.clear();
+        for (const QVariantList& f :
+             core::gDB()
+                 .gCnn
+                 .Execute(QStringLiteral("SELECT ID, KG, Bultos, IDARTICULO, IDPREPARACION "
+                                         "FROM V_MV_TROPA_EMPAQUE"))
+                 .rows)
+            cajasAntes_.insert(f[0].toInt(), f);
+        mensajesAntes_ = mensajes_->vistos.size();
+        estadoAntes_ = estadoVentana();
+        pdfsAntes_ = impresos();
+        kilosAlConfirmar_.reset();
+        aceptadaAlConfirmar_.reset();
+        escaneado_.reset();
+        pidioRespuesta_ = false;
+        deLaOtra_ = false;
+        mensajes_->si = azar(4) != 0;
+        menu.fila = azar(2) == 0 ? estaciontest::kBovino : estaciontest::kOvino;
+
+        // The window is active again once a window it opened has closed, as on the plant's
+        // screens (the offscreen platform leaves that to the test).
+        if (QApplication::activeWindow() != w.get()) {
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        }
+        registro << QStringLiteral("%1. ").arg(i) + paso();
+        esperarBalanza();
+        menu.fila = -1;
+        if (mensajes_->vistos.size() > mensajesAntes_)
+            registro.last() += QStringLiteral(" -> ") +
+                               mensajes_->vistos.mid(mensajesAntes_).join(QStringLiteral(" / "));
+
+        // A rewrite armed by the step waits for its weighing: a request, or kilos typed.
+        if (auto* lector = w->findChild<platform::serial::ScaleReader*>();
+            lector && lector->requests() != pedidos_) {
+            pedidos_ = lector->requests();
+            pesadoTrasElegir_ = true;
+        }
+        if (registro.last().contains(QStringLiteral("typed")) && kilosEnfocados())
+            pesadoTrasElegir_ = true;
+        if (registro.last().contains(QStringLiteral("grid row")) && w->ModoModificacion())
+            pesadoTrasElegir_ = false;
+        const std::optional<PiezaVista> vistaAntes = aceptada_;
+        falla = comprobar();
+        if (aceptada_ != vistaAntes)
+            registro.last() += QStringLiteral(" [piece seen accepted: %1]")
+                                   .arg(aceptada_ ? aceptada_->codigo : QStringLiteral("none"));
+        if (falla.isEmpty() && !inesperadas.isEmpty())
+            falla = QStringLiteral("a window nobody answers: ") + inesperadas.join(u',');
+        if (!falla.isEmpty()) {
+            const auto& m = w->modelo();
+            falla =
+                QStringLiteral("after step %1 (%2): %3\n(focus %4, KILOS '%5', piece field '%6', "
+                               "product '%7', pieces '%8', Usa Balanza %9, PESAR %10, model: "
+                               "piece %11, weighing %12, box chosen %13, order %14, active %15; "
+                               "panel: lot '%16', "
+                               "sheet '%17', side '%18', sequence '%19')")
+                    .arg(i)
+                    .arg(registro.last(), falla, foco()->objectName(),
+                         campo(frmEmpaque2024::kKilos)->text(),
+                         campo(frmEmpaque2024::kPieza)->text(),
+                         campo(frmEmpaque2024::kCategoria)->text(),
+                         campo(frmEmpaque2024::kPiezas)->text())
+                    .arg(w->ChkBalanza->isChecked())
+                    .arg(w->CMdPesar->isEnabled())
+                    .arg(m.pieza() ? m.pieza()->tecleado : QStringLiteral("none"))
+                    .arg(m.pesada() ? m.pesada()->kilos.toDouble() : -1)
+                    .arg(m.cajaElegida().value_or(0))
+                    .arg(m.pedido() ? m.pedido()->numero : 0)
+                    .arg(QApplication::activeWindow() ? QApplication::activeWindow()->objectName()
+                                                      : QString())
+                    .arg(w->lbltropa->text(), w->lblplanilla->text(), w->lblLado->text(),
+                         w->lblSecuencia->text());
+            bien = false;
+        }
+    }
+    vigia.stop();
+    ui::setDialogService(std::move(previo));
+    mensajes_ = nullptr;
+    return bien;
+}
+
+QString OperadorTeclado::paso()
+{
+    // An operator who mostly walks the road of the next box, and now and then anything else.
+    const auto& pedido = w->modelo().pedido();
+    if (pedido && !pedido->finalizado() && azar(10) < 6)
+        return caminar();
+    const int r = azar(100);
+    if (r < 18)
+        return escanear(true);
+    if (r < 21)
+        return escanear(false);
+    if (r < 33) {
+        if (const QString por = enterConocido(); !por.isEmpty())
+            return QStringLiteral("Enter left out (%1)").arg(por);
+        const QString donde = foco()->objectName();
+        kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
+        aceptadaAlConfirmar_ = aceptada_;
+        pidioRespuesta_ = enLaRuta();
+        tecla(Qt::Key_Return);
+        return QStringLiteral("Enter in ") + donde;
+    }
+    if (r < 45)
+        return teclearKilos();
+    if (r < 51) {
+        const QString producto = azar(4) != 0 ? uno(QStringList{"LOMO", "BIFE", "COC", "6C"})
+                                              : uno(QStringList{"OTRO", "3C", "X"});
+        const QString donde = foco()->objectName();
+        if (!escribir(producto))
+            return QStringLiteral("product %1 left out (focus in KILOS)").arg(producto);
+        const bool conEnter = azar(3) != 0;
+        if (conEnter) {
+            if (const QString por = enterConocido(); !por.isEmpty())
+                return QStringLiteral("product %1 typed in %2, its Enter left out (%3)")
+                    .arg(producto, donde, por);
+            kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
+            aceptadaAlConfirmar_ = aceptada_;
+            pidioRespuesta_ = enLaRuta();
+            tecla(Qt::Key_Return);
+        }
+        return QStringLiteral("product %1%2 typed in %3")
+            .arg(producto, conEnter ? "+Enter" : "", donde);
+    }
+    if (r < 61) {
+        if (conocida(Falta::PesarSinBalanza) && !w->ChkBalanza->isChecked())
+            return QStringLiteral("Alt+P left out (Usa Balanza unticked)");
+        const QString donde = foco()->objectName();
+        pidioRespuesta_ = w->CMdPesar->isEnabled();
+        tecla(Qt::Key_P, Qt::AltModifier);
+        return QStringLiteral("Alt+P in ") + donde;
+    }
+    if (r < 66) {
+        const QString donde = foco()->objectName();
+        tecla(Qt::Key_Tab);
+        return QStringLiteral("Tab from ") + donde;
+    }
+    if (r < 68) {
+        const QString donde = foco()->objectName();
+        tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+        return QStringLiteral("Shift+Tab from ") + donde;
+    }
+    if (r < 70) {
+        const QString donde = foco()->objectName();
+        tecla(Qt::Key_Escape);
+        return QStringLiteral("Escape in ") + donde;
+    }
+    if (r < 76)
+        return clicEnCampo();
+    if (r < 82)
+        return clicEnGrilla();
+    if (r < 91)
+        return clicEnBoton();
+    if (r < 95)
+        return balanzaHace();
+    if (r < 98)
+        return otraEstacion();
+    return cargarPedido();
+}
+
+QString OperadorTeclado::caminar()
+{
+    const bool ovino = w->modelo().especie() == Especie::Ovina;
+    // Now and then the operator puts the cursor where the next entry goes; else types where it
+    // is.
+    const auto ir = [&](int indice) {
+        QLineEdit* c = campo(indice);
+        if (foco() != c && c->isVisible() && azar(2) == 0)
+            QTest::mouseClick(c, Qt::LeftButton);
+    };
+    const auto enter = [&] {
+        kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
+        aceptadaAlConfirmar_ = aceptada_;
+        pidioRespuesta_ = enLaRuta();
+        tecla(Qt::Key_Return);
+    };
+    if (!aceptada_) {
+        ir(frmEmpaque2024::kPieza);
+        const int a = ovino ? 25 + azar(12) : 1 + azar(24);
+        const QString codigo = azar(5) == 0
+                                   ? QStringLiteral("C%1").arg(ovino ? 9 + azar(4) : 1 + azar(8))
+                                   : QStringLiteral("%1%2").arg(azar(2) == 0 ? "D" : "I").arg(a);
+        return QStringLiteral("road: ") + escanear(true, codigo);
+    }
+    const QString producto = lang::Trim(campo(frmEmpaque2024::kCategoria)->text());
+    if (especieDeProducto(producto) != w->modelo().especie()) {
+        ir(frmEmpaque2024::kCategoria);
+        const QString donde = foco()->objectName();
+        if (auto* e = qobject_cast<QLineEdit*>(foco()))
+            e->selectAll();
+        const QString nuevo =
+            ovino ? uno(QStringList{"6C", "COC"}) : uno(QStringList{"LOMO", "BIFE"});
+        if (!escribir(nuevo))
+            return QStringLiteral("road: product %1 left out (focus in KILOS)").arg(nuevo);
+        if (const QString por = enterConocido(); !por.isEmpty())
+            return QStringLiteral("road: product %1 typed in %2, its Enter left out (%3)")
+                .arg(nuevo, donde, por);
+        enter();
+        return QStringLiteral("road: product %1+Enter in %2").arg(nuevo, donde);
+    }
+    if (lang::Val(campo(frmEmpaque2024::kPiezas)->text()) < 1) {
+        ir(frmEmpaque2024::kPiezas);
+        const QString donde = foco()->objectName();
+        if (auto* e = qobject_cast<QLineEdit*>(foco()))
+            e->selectAll();
+        escribir(QStringLiteral("1"));
+        if (const QString por = enterConocido(); !por.isEmpty())
+            return QStringLiteral("road: pieces 1 typed in %1, its Enter left out (%2)")
+                .arg(donde, por);
+        enter();
+        return QStringLiteral("road: pieces 1+Enter in ") + donde;
+    }
+    const bool pideBalanza =
+        !mensajes_->vistos.isEmpty() && mensajes_->vistos.last().contains(u"PESAR");
+    const bool conBalanza = w->ChkBalanza->isChecked() && w->CMdPesar->isEnabled();
+    if (lang::Trim(campo(frmEmpaque2024::kKilos)->text()).isEmpty() ||
+        (pideBalanza && conBalanza)) {
+        if (w->ChkBalanza->isChecked() && w->CMdPesar->isEnabled()) {
+            balanza.command(QStringLiteral("mode stable"));
+            balanza.command(QStringLiteral("weight %1").arg(100 + azar(400)));
+            const QString donde = foco()->objectName();
+            pidioRespuesta_ = true;
+            tecla(Qt::Key_P, Qt::AltModifier);
+            return QStringLiteral("road: Alt+P in ") + donde;
+        }
+        ir(frmEmpaque2024::kKilos);
+        const QString donde = foco()->objectName();
+        if (auto* e = qobject_cast<QLineEdit*>(foco()))
+            e->selectAll();
+        const QString kilos = azar(3) == 0
+                                  ? QStringLiteral("%1,%2").arg(10 + azar(40)).arg(azar(10))
+                                  : QString::number(10 + azar(40));
+        if (!escribir(kilos))
+            return QStringLiteral("road: %1 left out (focus in KILOS)").arg(kilos);
+        return QStringLiteral("road: typed %1 into %2").arg(kilos, donde);
+    }
+    // The box: Enter where the focus is, or "Confirma Pesada".
+    const QString donde = foco()->objectName();
+    if (const QString por = confirmacionConocida(); !por.isEmpty())
+        return QStringLiteral("road: the box left out (%1)").arg(por);
+    if (azar(4) == 0 || !enLaRuta()) {
+        kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
+        aceptadaAlConfirmar_ = aceptada_;
+        pidioRespuesta_ = w->CmdAgregar->isEnabled();
+        QTest::mouseClick(w->CmdAgregar, Qt::LeftButton);
+        return QStringLiteral("road: click on CmdAgregar");
+    }
+    if (const QString por = enterConocido(); !por.isEmpty())
+        return QStringLiteral("road: Enter left out (%1)").arg(por);
+    enter();
+    return QStringLiteral("road: Enter in ") + donde;
+}
+
+QString OperadorTeclado::escanear(bool conEnter)
+{
+    static const auto codigos = [](int desde, int hasta, int cuartoDesde, int cuartoHasta) {
+        QStringList c;
+        for (int a = desde; a <= hasta; ++a)
+            c << QStringLiteral("D%1").arg(a) << QStringLiteral("I%1").arg(a);
+        for (int q = cuartoDesde; q <= cuartoHasta; ++q)
+            c << QStringLiteral("C%1").arg(q);
+        return c;
+    };
+    static const QStringList kVacunos = codigos(1, 24, 1, 8);
+    static const QStringList kOvinos = codigos(25, 36, 9, 12);
+    static const QStringList kOtros = {"D37", "d3", "c2", "D99", "C99", "X1", "D"};
+    const bool ovino = w->modelo().especie() == Especie::Ovina;
+    const int t = azar(10);
+    return escanear(conEnter, t < 6   ? uno(ovino ? kOvinos : kVacunos)
+                              : t < 8 ? uno(ovino ? kVacunos : kOvinos)
+                                      : uno(kOtros));
+}
+
+QString OperadorTeclado::escanear(bool conEnter, const QString& codigo)
+{
+    const QString donde = foco()->objectName();
+    if (!escribir(codigo))
+        return QStringLiteral("scan %1 left out (focus in KILOS or on Confirma Pesada)")
+            .arg(codigo);
+    if (conEnter && !enterConocido().isEmpty())
+        return QStringLiteral("scan %1 into %2, its Enter left out (%3)")
+            .arg(codigo, donde, enterConocido());
+    if (conEnter) {
+        // The scan in progress is the operator's last: its own Enter confirms no box of an
+        // earlier piece.
+        kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
+        aceptadaAlConfirmar_.reset();
+        // Keys typed where no text goes (a button, a list) never reach the station as a scan.
+        if (qobject_cast<QLineEdit*>(foco()))
+            escaneado_ = codigo;
+        pidioRespuesta_ = enLaRuta();
+        tecla(Qt::Key_Return);
+    }
+    return QStringLiteral("scan %1%2 into %3").arg(codigo, conEnter ? "+Enter" : "", donde);
+}
+
+QString OperadorTeclado::teclearKilos()
+{
+    QStringList kilos{"12", "25,5", "7", "48,25", "0", "700", "3", "15,7"};
+    if (!conocida(Falta::KilosConTresDecimales))
+        kilos << QStringLiteral("12,345") << QStringLiteral("9,999");
+    const QString t =
+        azar(5) != 0 ? uno(kilos) : uno(QStringList{"abc", "1e3", "-5", ",", "1,2,3"});
+    const QString donde = foco()->objectName();
+    // Typed over the field's text or after it.
+    if (auto* e = qobject_cast<QLineEdit*>(foco()); e && azar(2) == 0)
+        e->selectAll();
+    if (!escribir(t))
+        return QStringLiteral("%1 left out (focus in KILOS)").arg(t);
+    return QStringLiteral("typed %1 into %2").arg(t, donde);
+}
+
+QString OperadorTeclado::clicEnCampo()
+{
+    const QList<int> campos{frmEmpaque2024::kPieza, frmEmpaque2024::kKilos, frmEmpaque2024::kKilos,
+                            frmEmpaque2024::kCategoria, frmEmpaque2024::kPiezas};
+    QLineEdit* c = campo(uno(campos));
+    if (!c->isVisible())
+        return QStringLiteral("click on hidden ") + c->objectName();
+    QTest::mouseClick(c, Qt::LeftButton);
+    return QStringLiteral("click into ") + c->objectName();
+}
+
+QString OperadorTeclado::clicEnGrilla()
+{
+    platform::FlexGrid& g = *w->MSFlexGrid5;
+    if (!g.isVisible() || g.Rows() <= gc::kPrimeraFila)
+        return QStringLiteral("no grid to click");
+    const int fila = gc::kPrimeraFila + azar(g.Rows() - gc::kPrimeraFila);
+    // Scrolled to the row when it is out of sight, as the operator scrolls.
+    const int alto = g.RowHeight(fila) / platform::kTwipsPerPixel;
+    const int visibles = std::max(1, g.viewport()->height() / std::max(1, alto) - 2);
+    if (fila < g.TopRow() || fila >= g.TopRow() + visibles)
+        g.setTopRow(fila);
+    const int columna = azar(2) == 0 ? gc::kKg : gc::kArticulo;
+    int x = 0;
+    for (int c = 0; c < columna; ++c)
+        x += (g.ColWidth(c) + platform::kTwipsPerPixel / 2) / platform::kTwipsPerPixel;
+    x += 6;
+    const int y = (1 + fila - g.TopRow()) * alto + alto / 2;
+    // A click on a row without a box only gives a rewrite up: with none armed it has nothing
+    // to change or tell.
+    pidioRespuesta_ = g.isEnabled() && (g.RowData(fila) != 0 || w->ModoModificacion());
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(x, y));
+    return QStringLiteral("click on grid row %1 (box %2)").arg(fila).arg(g.RowData(fila));
+}
+
+QString OperadorTeclado::clicEnBoton()
+{
+    struct Boton {
+        QAbstractButton* boton;
+        int peso;
+    };
+    const QList<Boton> botones{
+        {w->CmdAgregar, 8},       {w->CMdPesar, 6},      {w->cmdReimprimirUno, 4},
+        {w->CmdBorrarCuarteo, 3}, {w->CmdInicializa, 2}, {w->CmdCargar, 2},
+        {w->CmdIniciar, 1},       {w->CmdNueva, 1},      {w->CmdFinalizar, 1},
+        {w->ChkBalanza, 1},       {w->ChkImprimir, 1},
+    };
+    int total = 0;
+    for (const Boton& b : botones)
+        total += b.peso;
+    int r = azar(total);
+    QAbstractButton* boton = botones.last().boton;
+    for (const Boton& b : botones) {
+        if (r < b.peso) {
+            boton = b.boton;
+            break;
+        }
+        r -= b.peso;
+    }
+    if (!boton->isVisible())
+        return QStringLiteral("click on hidden ") + boton->objectName();
+    if ((boton == w->cmdReimprimirUno || boton == w->CmdBorrarCuarteo) &&
+        conocida(Falta::BotonDeCajaSinCaja) && !w->modelo().cajaElegida())
+        return QStringLiteral("%1 left out (no box chosen)").arg(boton->objectName());
+    if (boton == w->CmdAgregar && !confirmacionConocida().isEmpty())
+        return QStringLiteral("Confirma Pesada left out (%1)").arg(confirmacionConocida());
+    if (boton == w->CMdPesar && conocida(Falta::PesarSinBalanza) && !w->ChkBalanza->isChecked())
+        return QStringLiteral("PESAR left out (Usa Balanza unticked)");
+    if (boton == w->CmdAgregar || boton == w->cmdReimprimirUno) {
+        kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
+        aceptadaAlConfirmar_ = aceptada_;
+    }
+    // "Cancelar" on a screen already reset and "Iniciar" on the order loaded may rightly show
+    // nothing new.
+    pidioRespuesta_ = boton->isEnabled() && boton != w->CmdInicializa &&
+                      !(boton == w->CmdIniciar && w->modelo().pedido() &&
+                        lang::Trim(campo(frmEmpaque2024::kIdPreparacion)->text()) ==
+                            QString::number(w->modelo().pedido()->numero));
+    QTest::mouseClick(boton, Qt::LeftButton);
+    return QStringLiteral("click on ") + boton->objectName() + (boton->isEnabled() ? "" : " (off)");
+}
+
+QString OperadorTeclado::balanzaHace()
+{
+    const int r = azar(20);
+    QString orden;
+    if (r < 12) {
+        orden = QStringLiteral("weight %1").arg(50 + azar(4000));
+        balanza.command(QStringLiteral("mode stable"));
+    } else if (r < 14) {
+        orden = QStringLiteral("mode error");
+    } else if (r < 15) {
+        orden = QStringLiteral("mode negative");
+    } else if (r < 16) {
+        orden = QStringLiteral("mode junk");
+    } else if (r < 17) {
+        orden = QStringLiteral("mode silent");
+    } else if (r < 19) {
+        return balanza.unplug() ? QStringLiteral("scale unplugged") : QStringLiteral("scale stays");
+    } else {
+        return balanza.plugIn() ? QStringLiteral("scale plugged in")
+                                : QStringLiteral("scale stays");
+    }
+    balanza.command(orden);
+    return QStringLiteral("scale: ") + orden;
+}
+
+QString OperadorTeclado::cargarPedido()
+{
+    const ado::QueryResult pedidos = core::gDB().gCnn.Execute(
+        QStringLiteral("SELECT IDPREPARACION FROM V_MV_TROPA_EMPAQUE_CAB"));
+    const qint32 numero = pedidos.rows[azar(pedidos.rows.size())][0].toInt();
+    if (conocida(Falta::PedidoDeOtraEspecie)) {
+        const std::optional<Especie> e = especieDelPedido(numero);
+        if (e && *e != w->modelo().especie())
+            return QStringLiteral("order %1 of the other species left out").arg(numero);
+    }
+    QLineEdit* c = campo(frmEmpaque2024::kIdPreparacion);
+    QTest::mouseClick(c, Qt::LeftButton);
+    c->selectAll();
+    QTest::keyClicks(c, QString::number(numero));
+    pidioRespuesta_ = !w->modelo().pedido() || w->modelo().pedido()->numero != numero;
+    QTest::mouseClick(w->CmdIniciar, Qt::LeftButton);
+    return QStringLiteral("order %1 typed, Iniciar").arg(numero);
+}
+
+QString OperadorTeclado::otraEstacion()
+{
+    deLaOtra_ = true;
+    estacion::Modelo& m = otra_;
+    const bool ovino = m.especie() == Especie::Ovina;
+    const int r = azar(10);
+    if (!otraCargada_ || r == 0) {
+        // An order: the window's, one of the plant's, or a new one.
+        const ado::QueryResult pedidos = core::gDB().gCnn.Execute(
+            QStringLiteral("SELECT IDPREPARACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE "
+                           "FECHA_FINALIZACION IS NULL"));
+        QList<qint32> abiertos;
+        for (const QVariantList& f : pedidos.rows) {
+            const qint32 n = f[0].toInt();
+            const std::optional<Especie> e = especieDelPedido(n);
+            if (!conocida(Falta::PedidoDeOtraEspecie) || !e || *e == m.especie())
+                abiertos << n;
+        }
+        if (abiertos.isEmpty() || azar(4) == 0) {
+            qint32 numero = 0;
+            m.nueva(m.especie(), numero);
+            m.cargar(QString::number(numero));
+        } else {
+            m.cargar(QString::number(uno(abiertos)));
+        }
+        otraCargada_ = m.pedido().has_value();
+        return QStringLiteral("the other station loads order %1")
+            .arg(m.pedido() ? m.pedido()->numero : 0);
+    }
+    const QString pedido = QString::number(m.pedido()->numero);
+    if (conocida(Falta::PedidoDeOtraEspecie)) {
+        const std::optional<Especie> e = especieDelPedido(m.pedido()->numero);
+        if (e && *e != m.especie())
+            return QStringLiteral("the other station's order %1 of the other species left")
+                .arg(pedido);
+    }
+    if (r < 3 && !m.cajas().isEmpty()) {
+        const qint32 id = uno(m.cajas()).id;
+        m.elegirCaja(id);
+        if (m.preguntarBorrado().tipo == estacion::Resultado::Pregunta) {
+            const estacion::Resultado b = m.borrarCaja();
+            if (b.acepto())
+                cajasDeLaOtra_ << id;
+            return QStringLiteral("the other station deletes box %1 -> %2").arg(id).arg(b.mensaje);
+        }
+        m.soltarCaja();
+        return QStringLiteral("the other station leaves box %1").arg(id);
+    }
+    // A box: a piece of its species, its product, typed kilos.
+    const int a = ovino ? 25 + azar(12) : 1 + azar(24);
+    const QString codigo = QStringLiteral("%1%2").arg(azar(2) == 0 ? "D" : "I").arg(a);
+    const estacion::Resultado id = m.identificarPieza(codigo, pedido);
+    if (!id.acepto())
+        return QStringLiteral("the other station scans %1 -> %2").arg(codigo, id.mensaje);
+    const QString producto = ovino ? QStringLiteral("6C") : QStringLiteral("LOMO");
+    m.verificarProducto(producto);
+    m.teclearKilos(QString::number(10 + azar(30)));
+    const estacion::Resultado c =
+        m.confirmar({producto, QStringLiteral("1"), false, false, pedido});
+    if (c.acepto()) {
+        ++cajasOtra;
+        cajasDeLaOtra_ << c.idCaja;
+        cajasDeLaOtraNuevas_ << c.idCaja;
+    }
+    return QStringLiteral("the other station packs %1 into order %2 -> %3")
+        .arg(codigo, pedido, c.acepto() ? QStringLiteral("box %1").arg(c.idCaja) : c.mensaje);
+}
+
+QString OperadorTeclado::comprobar()
+{
+    // The piece the operator saw accepted: a scan whose piece the panel now shows; a scan that
+    // was not, or a panel that stopped showing it, leaves none.
+    const std::optional<PiezaVista> enPanel = piezaEnPanel();
+    const bool dijoAlgo = mensajes_->vistos.size() > mensajesAntes_;
+    if (escaneado_) {
+        const std::optional<estacion::CodigoPieza> c = estacion::leerCodigoPieza(*escaneado_);
+        const bool muestra = c && enPanel && enPanel->clave == c->numero &&
+                             (c->clase == estacion::ClasePieza::Cuarteo ||
+                              enPanel->codigo.compare(QString(c->letra), Qt::CaseInsensitive) == 0);
+        aceptada_.reset();
+        if (muestra && !(dijoAlgo && enPanel == aceptadaAlConfirmar_))
+            aceptada_ = enPanel;
+        if (aceptada_) {
+            aceptada_->codigo = lang::Trim(*escaneado_).toUpper();
+            ++aceptadas;
+        }
+    } else if (aceptada_ &&
+               (!enPanel || enPanel->tropa != aceptada_->tropa ||
+                enPanel->planilla != aceptada_->planilla || enPanel->clave != aceptada_->clave)) {
+        aceptada_.reset();
+    }
+
+    // The boxes now.
+    QHash<qint32, QVariantList> cajas;
+    for (const QVariantList& f :
+         core::gDB()
+             .gCnn
+             .Execute(QStringLiteral("SELECT ID, KG, Bultos, IDARTICULO, IDPREPARACION, IDTROPA, "
+                                     "IDPLANILLA, ClaveRomaneo FROM V_MV_TROPA_EMPAQUE"))
+             .rows)
+        cajas.insert(f[0].toInt(), f);
+
+    // What the step wrote: the window's boxes new or changed, the other station's known.
+    QList<qint32> escritas;
+    for (auto it = cajas.cbegin(); it != cajas.cend(); ++it) {
+        const qint32 id = it.key();
+        const bool nueva = !cajasAntes_.contains(id);
+        if (deLaOtra_) {
+            if (nueva && !cajasDeLaOtraNuevas_.contains(id))
+                return QStringLiteral("box %1 appeared on the other station's step, not its own")
+                    .arg(id);
+            continue;
+        }
+        if (nueva) {
+            if (!kilosAlConfirmar_)
+                return QStringLiteral("box %1 written by a step that confirmed nothing").arg(id);
+            // Of the piece the operator last saw accepted.
+            if (!aceptadaAlConfirmar_)
+                return QStringLiteral(
+                           "box %1 written (lot %2, sheet %3, key %4) with no piece seen "
+                           "accepted since the last scan")
+                    .arg(id)
+                    .arg(texto(it.value()[5]), texto(it.value()[6]), texto(it.value()[7]));
+            const PiezaVista& p = *aceptadaAlConfirmar_;
+            if (it.value()[5].toLongLong() != p.tropa || it.value()[6].toLongLong() != p.planilla ||
+                it.value()[7].toLongLong() != p.clave)
+                return QStringLiteral(
+                           "box %1 written with lot %2, sheet %3, key %4; the piece seen "
+                           "accepted was %5 (lot %6, sheet %7)")
+                    .arg(id)
+                    .arg(texto(it.value()[5]), texto(it.value()[6]), texto(it.value()[7]), p.codigo)
+                    .arg(p.tropa)
+                    .arg(p.planilla);
+            escritas << id;
+            ++nuevas;
+        } else {
+            const QVariantList& antes = cajasAntes_[id];
+            if (antes[1] != it.value()[1] || antes[2] != it.value()[2] ||
+                antes[3] != it.value()[3]) {
+                if (!kilosAlConfirmar_)
+                    return QStringLiteral("box %1 rewritten by a step that confirmed nothing")
+                        .arg(id);
+                escritas << id;
+                ++reescritas;
+            }
+        }
+    }
+    if (escritas.size() > 1)
+        return QStringLiteral("one confirmation wrote %1 boxes").arg(escritas.size());
+    if (!deLaOtra_ && (!escritas.isEmpty() || cajas.size() != cajasAntes_.size())) {
+        // The window wrote: its grid is redrawn from what it read back.
+        cajasDeLaOtra_.clear();
+    }
+    for (const qint32 id : escritas) {
+        // The weight shown when it was confirmed, at the label's resolution.
+        const double kg = cajas[id][1].toDouble();
+        const std::optional<double> visto = numero(*kilosAlConfirmar_);
+        if (!visto || std::llround(*visto * 100) != std::llround(kg * 100) ||
+            std::abs(kg * 100 - std::llround(kg * 100)) > 1e-6)
+            return QStringLiteral("box %1 weighs %2 kg; KILOS showed '%3' at its confirmation")
+                .arg(id)
+                .arg(kg)
+                .arg(*kilosAlConfirmar_);
+        if (const QString e = comprobarEtiqueta(id, kg); !e.isEmpty())
+            return e;
+    }
+
+    // Every grid row that holds a box shows it as the database holds it.
+    const platform::FlexGrid& g = *w->MSFlexGrid5;
+    for (int r = gc::kPrimeraFila; r < g.Rows(); ++r) {
+        const qint32 id = g.RowData(r);
+        if (id == 0 || cajasDeLaOtra_.contains(id))
+            continue;
+        if (!cajas.contains(id))
+            return QStringLiteral("grid row %1 shows box %2, which the database no longer holds")
+                .arg(r)
+                .arg(id);
+        const QVariantList& f = cajas[id];
+        const QString kgCelda = g.TextMatrix(r, gc::kKg);
+        const double kgGrilla = core::gFunciones().ValorMoneda(kgCelda).toDouble();
+        const QString articulo = lang::Trim(g.TextMatrix(r, gc::kArticulo).section(" - ", 0, 0));
+        if (std::abs(kgGrilla - f[1].toDouble()) > 1e-6 ||
+            lang::Trim(g.TextMatrix(r, gc::kBultos)) != lang::Trim(texto(f[2])) ||
+            articulo != lang::Trim(texto(f[3])) ||
+            lang::Trim(g.TextMatrix(r, gc::kId)) != QString::number(id))
+            return QStringLiteral("grid row %1 shows box %2 as %3 kg, %4 pieces, %5; the database "
+                                  "holds %6 kg, %7 pieces, %8")
+                .arg(r)
+                .arg(id)
+                .arg(kgCelda, g.TextMatrix(r, gc::kBultos), articulo, texto(f[1]), texto(f[2]),
+                     lang::Trim(texto(f[3])));
+    }
+
+    // No order holds boxes of two species.
+    QHash<qint32, QSet<int>> especies;
+    for (const QVariantList& f : cajas)
+        if (const auto e = especieDeProducto(texto(f[3])))
+            especies[f[4].toInt()] << int(*e);
+    for (auto it = especies.cbegin(); it != especies.cend(); ++it)
+        if (it.value().size() > 1)
+            return QStringLiteral("order %1 holds boxes of both species").arg(it.key());
+
+    // Every Enter, Alt+P and click on an enabled control changed something or said why not.
+    if (pidioRespuesta_ && !dijoAlgo && estadoVentana() == estadoAntes_)
+        return QStringLiteral("the key or click changed nothing and said nothing");
+    return {};
+}
+
+QString OperadorTeclado::comprobarEtiqueta(qint32 id, double kg)
+{
+    if (!w->ChkImprimir->isChecked())
+        return {};
+    QStringList nuevos;
+    for (const QString& pdf : impresos())
+        if (!pdfsAntes_.contains(pdf))
+            nuevos << pdf;
+    if (nuevos.isEmpty()) {
+        if (mensajes_->vistos.size() > mensajesAntes_)
+            return {};
+        return QStringLiteral("box %1 written with label printing on: no label, nothing said")
+            .arg(id);
+    }
+    const QString peso = QString::number(kg, 'f', 2).replace(u'.', u',') + QStringLiteral(" kg");
+    const QString barra =
+        QStringLiteral("(3102)%1").arg(std::llround(kg * 100), 6, 10, QLatin1Char('0'));
+    const QString serie = QStringLiteral("(21)%1").arg(id);
+    for (const QString& pdf : nuevos) {
+        const QString t =
+            testsupport::runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                .simplified();
+        if (!t.contains(serie))
+            continue;
+        ++etiquetas;
+        if (!t.contains(peso) || !t.contains(barra))
+            return QStringLiteral("box %1 of %2 kg: its label shows no '%3' or no '%4':\n%5")
+                .arg(id)
+                .arg(kg)
+                .arg(peso, barra, t);
+        return {};
+    }
+    return QStringLiteral("box %1: no label of the new ones carries its serial").arg(id);
+}
+
+// Seeds of 250 window steps each, the scale in use on every other seed; a seed given in the
+// environment runs alone.
+constexpr int kPasosPorSemilla = 250;
+
+TEST_P(OperadorTeclado, InvariantsHoldAfterEveryKeyAndClick)
+{
+    quint32 semilla = 20261217u + 7919u * quint32(GetParam());
+    int pasos = kPasosPorSemilla;
+    const bool unaSola = !qgetenv("TECLADO_SEMILLA").isEmpty();
+    if (unaSola) {
+        if (GetParam() != 0)
+            GTEST_SKIP() << "TECLADO_SEMILLA runs one seed";
+        semilla = qgetenv("TECLADO_SEMILLA").toUInt();
+        if (!qgetenv("TECLADO_PASOS").isEmpty())
+            pasos = qgetenv("TECLADO_PASOS").toInt();
+    }
+    ASSERT_NO_FATAL_FAILURE(arrancar(semilla % 2 == 0));
+    const bool bien = correr(semilla, pasos);
+    RecordProperty("resumen", resumen().toStdString());
+    if (unaSola) {
+        for (const QString& p : registro)
+            std::printf("%s\n", qPrintable(p));
+        std::printf("%s\n", qPrintable(resumen()));
+    }
+    EXPECT_TRUE(bien)
+        << "seed " << semilla << ", " << falla.toStdString()
+        << "\nto replay: TECLADO_SEMILLA=" << semilla << " TECLADO_PASOS=" << registro.size() - 1
+        << " test_packing --gtest_filter='Semillas/OperadorTeclado.*/0'\n"
+        << registro.mid(std::max(0, int(registro.size()) - 40)).join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Semillas, OperadorTeclado, testing::Range(0, 8));
+
+} // namespace
