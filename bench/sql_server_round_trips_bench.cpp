@@ -3,9 +3,10 @@
 // request. Prints the round trips and the SQL batches per box confirmation, how many of them
 // asked the transaction count, and their ratio to the statements the box confirmation sends as
 // specified:
-//   the order's highest box number, the server's date, BEGIN TRANSACTION, the server's date and
-//   time, the session context, the box row with its identity (one batch), COMMIT TRANSACTION,
-//   and the box row read back for the grid: 8.
+//   the order's highest box number, the server's date, BEGIN TRANSACTION, the highest box
+//   number read again under a lock with the server's date and time, the session context, the
+//   box row's INSERT and its read back with the identity (one batch, two statements), COMMIT
+//   TRANSACTION, the box row read back for the grid and its article's description: 10.
 // The time per box over the wire is printed beside the same work on the embedded engine.
 // Run by hand: build/bench/sql_server_round_trips_bench (a few seconds).
 #include "bench_estacion.h"
@@ -34,7 +35,7 @@ namespace
 
 constexpr int kPedido = 1;
 constexpr int kCajas = 100;
-constexpr double kSentenciasPorCaja = 8; // as the box confirmation is specified (above)
+constexpr double kSentenciasPorCaja = 10; // as the box confirmation is specified (above)
 
 void crearBase(const QTemporaryDir& dir)
 {

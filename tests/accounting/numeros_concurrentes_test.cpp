@@ -107,7 +107,13 @@ TEST_F(NumerosAsiento, AnEntryTakesItsNumberInItsTransactionUnderALock)
     auto creado = accounting::Lbc_Asiento::Crear();
     ASSERT_TRUE(creado);
     planta.standin().clear();
+    std::optional<bool> espera; // another station's read of the same number waited
+    planta.standin().afterNextBatch(QStringLiteral("WITH (UPDLOCK"), [&](const QString& lectura) {
+        espera = testsupport::otraEstacionEspera(testsupport::programFolder(),
+                                                 QStringLiteral("PLANTA"), lectura);
+    });
     EXPECT_EQ(escribirAsiento(*creado.asiento, QStringLiteral("uno")), 42);
+    EXPECT_EQ(espera, std::optional<bool>(true));
     const QStringList enviados = planta.standin().batches();
     ASSERT_EQ(enviados.size(), 5);
     EXPECT_EQ(enviados[0], "BEGIN TRANSACTION");

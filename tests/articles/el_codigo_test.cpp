@@ -3,6 +3,7 @@
 // the cleaning of the description and the refused insert.
 #include "articles/el_codigo.h"
 #include "articulos_fixture.h"
+#include "support/servidor_sql.h"
 
 #include <sqlite3.h>
 
@@ -184,3 +185,25 @@ TEST_F(ElCodigoTest, ARefusedInsertShowsTheErrorOnceAndGivesNoCode)
 }
 
 } // namespace
+
+// On the SQL Server path, each greatest code (a catalogue's, a family level's, a colour's) is
+// read under a lock held to the creation's commit: another station that reads it meanwhile
+// waits, so that two stations never create the same code.
+TEST_F(ElCodigoTest, TheGreatestCodeIsLockedUntilTheCreationCommits)
+{
+    auto standin = testsupport::reabrirEnStandIn(QStringLiteral("suite"));
+    ASSERT_TRUE(standin);
+    const std::pair<const char*, const char*> casos[] = {
+        {"V_TA_RUBROS", "EMBUTIDOS"}, {"V_TA_FAMILIAS", "CARNES"}, {"Color", "VERDE"}};
+    for (const auto& [tabla, descripcion] : casos) {
+        SCOPED_TRACE(tabla);
+        std::optional<bool> espera;
+        standin->afterNextBatch(QStringLiteral("SELECT MAX("), [&](const QString& lectura) {
+            espera = testsupport::otraEstacionEspera(testsupport::programFolder(),
+                                                     QStringLiteral("suite"), lectura);
+        });
+        EXPECT_FALSE(nuevo(tabla, descripcion).isEmpty());
+        EXPECT_EQ(espera, std::optional<bool>(true));
+    }
+    core::reiniciarInstanciasDB(); // gDB's connection closes before the stand-in stops
+}

@@ -41,9 +41,15 @@ TEST_F(GrabarServidor, TheCodeIsTakenInTheSavesTransactionUnderALock)
                             "'Vacio')")
                  .arg(a25("41")));
     standin->clear();
+    std::optional<bool> espera; // another station's read of the same number waited
+    standin->afterNextBatch(QStringLiteral("WITH (UPDLOCK"), [&](const QString& lectura) {
+        espera = testsupport::otraEstacionEspera(testsupport::programFolder(),
+                                                 QStringLiteral("suite"), lectura);
+    });
     llenar({"", "", "Bondiola", "150", "100", "50", "CARNES", "PROPIA", "KILOS"});
     frm->AltaArticulos();
     EXPECT_FALSE(frm->HayError);
+    EXPECT_EQ(espera, std::optional<bool>(true));
     EXPECT_EQ(frm->CodArtNuevo, a25("42"));
     const QStringList enviados = standin->batches();
     EXPECT_EQ(standin->requests().size(), enviados.size());

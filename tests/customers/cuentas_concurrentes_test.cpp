@@ -88,9 +88,15 @@ TEST_F(CodigosCuentas, ACustomerTakesItsCodeInItsTransactionUnderALock)
 {
     testsupport::crearPlanta(testsupport::programFolder(), QString::fromUtf8(kPlanta));
     testsupport::PlantaServidor planta;
+    std::optional<bool> espera; // another station's read of the same number waited
+    planta.standin().afterNextBatch(QStringLiteral("WITH (UPDLOCK"), [&](const QString& lectura) {
+        espera = testsupport::otraEstacionEspera(testsupport::programFolder(),
+                                                 QStringLiteral("PLANTA"), lectura);
+    });
     const customers::ResultadoCuenta r = customers::agregarCuenta(
         customers::TipoCuenta::Cliente, false, cliente("Carnes del Sur", "20-22333444-5"));
     EXPECT_TRUE(r.creada);
+    EXPECT_EQ(espera, std::optional<bool>(true));
     EXPECT_EQ(r.codigo, "112010046");
     const QStringList enviados = planta.standin().batches();
     EXPECT_EQ(planta.standin().requests().size(), enviados.size());

@@ -402,8 +402,10 @@ TEST_F(GridLoadTest, AnInvalidColumnFallsBackToTheHostStatement)
     grid.LoadDmDBGrid();
     EXPECT_TRUE(grid.SentenciaPagina().contains("AS Paginado"))
         << grid.SentenciaPagina().toStdString();
+    // A SUM of decimal(12,2) is a decimal(38,2), shown with its two decimals.
     EXPECT_EQ(columnOf(grid, "Total"),
-              firstColumn("SELECT SUM(IMPORTE) FROM V_TA_GRILLA WHERE ACTIVO = 1")
+              firstColumn("SELECT CONVERT(varchar(40), SUM(IMPORTE)) FROM V_TA_GRILLA WHERE "
+                          "ACTIVO = 1")
                   .replaceInStrings(".", ","))
         << "the host's one row";
 }

@@ -4,6 +4,7 @@
 // database as it was so that a second run succeeds; the receipt number's lock.
 #include "station_grid_fixture.h"
 #include "support/enlace_perdido.h"
+#include "support/servidor_sql.h"
 
 #include "core/comunes.h"
 #include "packing/cierre_romaneo.h"
@@ -345,6 +346,27 @@ TEST_F(Cierre, ReceiptNumberIsLockedUntilTheCommit)
     const ado::QueryResult r = otra.Execute(lectura);
     EXPECT_EQ(lang::textOf(r.rows.value(0).value(0)), QStringLiteral("000100000001X"));
     otra.RollbackTrans();
+}
+
+// On the SQL Server path the receipt number is read under a lock held to the close's commit:
+// another station that reads it meanwhile waits, and then reads the number this close wrote.
+TEST_F(Cierre, OnTheServerTheReceiptNumberIsLockedUntilTheCommit)
+{
+    auto standin = testsupport::reabrirEnStandIn(QStringLiteral("planta"));
+    ASSERT_TRUE(standin);
+    std::optional<bool> espera;
+    QString lectura;
+    standin->afterNextBatch(QStringLiteral("MAX(IDCOMPROBANTE)"), [&](const QString& texto) {
+        lectura = texto;
+        espera = testsupport::otraEstacionEspera(testsupport::programFolder(),
+                                                 QStringLiteral("planta"), texto);
+    });
+    ASSERT_TRUE(
+        packing::FinalizaRomaneo(QStringLiteral("100"), QStringLiteral("7"), QStringLiteral("3")));
+    EXPECT_EQ(espera, std::optional<bool>(true));
+    EXPECT_EQ(standin->rows(lectura.mid(lectura.indexOf(QLatin1String("SELECT")))),
+              QStringLiteral("000100000001X"));
+    core::reiniciarInstanciasDB(); // gDB's connection closes before the stand-in stops
 }
 
 TEST_F(Cierre, WindowTakesLotSheetAndCountFromItsControls)

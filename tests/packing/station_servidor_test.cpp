@@ -80,7 +80,13 @@ class EstacionServidor : public estaciontest::Empaque
 // grid's read of the article after the commit. The second box takes the next number.
 TEST_F(EstacionServidor, ABoxIsOneTransactionWithItsNumberReadUnderALock)
 {
+    std::optional<bool> espera; // another station's read of the same number waited
+    standin->afterNextBatch(QStringLiteral("WITH (UPDLOCK"), [&](const QString& lectura) {
+        espera = testsupport::otraEstacionEspera(testsupport::programFolder(),
+                                                 QStringLiteral("planta"), lectura);
+    });
     confirmar(QStringLiteral("25,4"));
+    EXPECT_EQ(espera, std::optional<bool>(true));
     const QStringList enviados = standin->batches();
     EXPECT_EQ(standin->requests().size(), enviados.size());
     EXPECT_FALSE(enviados.contains(QStringLiteral("SELECT @@TRANCOUNT")));

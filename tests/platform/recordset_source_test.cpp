@@ -72,11 +72,11 @@ TEST(RecordsetSource, DeclaredTypesOfColumnsAndExpressions)
         {"SELECT getDate(), DATEADD(day, 1, alta) AS d, CONVERT(datetime, '01/02/2024', 103), "
          "CONVERT(varchar(10), alta, 103), CAST(codigo AS datetime) c, fecha = getdate() FROM "
          "articulos",
-         {"datetime", "datetime", "datetime", "", "datetime", "datetime"}},
+         {"datetime", "datetime", "datetime", "varchar(10)", "datetime", "datetime"}},
         {"SELECT [codigo] AS [el código], (id), 'texto' t, N'x' AS y FROM articulos",
-         {"varchar(6)", "int", "", ""}},
+         {"varchar(6)", "int", "varchar(5)", "varchar(1)"}},
         {"SELECT ISNULL(alta, getdate()), isnull(codigo, '') codigo, ISNULL(1, 2) FROM articulos",
-         {"datetime", "varchar(6)", ""}},
+         {"datetime", "varchar(6)", "int"}},
     };
     for (const TypesCase& c : cases) {
         const auto types = declaredTypesOf(analyseSelect(c.sql), columns);

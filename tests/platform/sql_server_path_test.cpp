@@ -3,10 +3,12 @@
 // the whole reply read (a statement's rows after another's count), and a busy database inside a
 // transaction failing the whole transaction.
 #include "platform/ado/connection.h"
+#include "platform/ado/recordset.h"
 #include "support/support.h"
 #include "support/tds_standin.h"
 
 #include <QDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -159,4 +161,122 @@ TEST_F(SqlServerPath, ABusyDatabaseInsideATransactionFailsTheWholeTransaction)
     cn.Execute("INSERT INTO Cajas (Pedido) VALUES (3)");
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(rows("SELECT Pedido FROM Cajas"), "3");
+}
+
+// The connection's own transaction calls, twice on one session: the driver asks, with each
+// commit and rollback, for the next transaction at once; every call succeeds and each
+// transaction keeps or undoes its own rows.
+TEST_F(SqlServerPath, TransactionCallsRunTwiceOnOneSession)
+{
+    cn.BeginTrans();
+    cn.Execute("INSERT INTO Cajas (Pedido) VALUES (1)");
+    cn.CommitTrans();
+    EXPECT_EQ(cn.Errors().Count(), 0);
+    cn.BeginTrans();
+    cn.Execute("INSERT INTO Cajas (Pedido) VALUES (2)");
+    cn.RollbackTrans();
+    cn.BeginTrans();
+    cn.Execute("INSERT INTO Cajas (Pedido) VALUES (3)");
+    cn.CommitTrans();
+    cn.BeginTrans();
+    cn.Execute("INSERT INTO Cajas (Pedido) VALUES (4)");
+    cn.RollbackTrans();
+    EXPECT_EQ(cn.transactionCount(), 0);
+    EXPECT_EQ(rows("SELECT Pedido FROM Cajas ORDER BY Pedido"), "1;3");
+    EXPECT_EQ(standin->sessions(), 1);
+    // Outside the calls the session writes at once, as before them.
+    cn.Execute("INSERT INTO Cajas (Pedido) VALUES (5)");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Cajas WHERE Pedido = 5"), "1");
+}
+
+// The server words its errors in English; the operator reads the program's Spanish for them,
+// the same as on the embedded engine, and the error log keeps the server's words.
+TEST_F(SqlServerPath, TheServersEnglishErrorReachesTheOperatorInSpanish)
+{
+    Connection embedded;
+    embedded.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database=PLANTA;")
+                      .arg(testsupport::programFolder()));
+    const struct {
+        const char* sql;
+        long native;
+        const char* english;
+    } cases[] = {
+        {"INSERT INTO Claves (Codigo) VALUES ('A')", ado::kDuplicateKey,
+         "Violation of PRIMARY KEY"},
+        {"INSERT INTO Cajas (Nota) VALUES ('x')", ado::kNotNull,
+         "Cannot insert the value NULL into column 'Pedido'"},
+        {"SELECT * FROM Sin_Tabla", ado::kInvalidObject, "Invalid object name 'Sin_Tabla'."},
+        {"SELECT Nada FROM Cajas", ado::kInvalidColumn, "Invalid column name 'Nada'."},
+    };
+    cn.Execute("INSERT INTO Claves (Codigo) VALUES ('A')");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        ado::Error server, local;
+        try {
+            cn.Execute(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "no error";
+        } catch (const ComError& e) {
+            server = e.error();
+        }
+        try {
+            embedded.Execute(QString::fromUtf8(c.sql));
+        } catch (const ComError& e) {
+            local = e.error();
+        }
+        EXPECT_EQ(server.NativeError, c.native);
+        EXPECT_TRUE(server.Original.contains(QString::fromUtf8(c.english)))
+            << server.Original.toStdString();
+        EXPECT_EQ(server.Description, local.Description);
+        EXPECT_FALSE(server.Description.contains(QString::fromUtf8(c.english)));
+    }
+}
+
+// What a server answers of itself: PRINT as a message, RAISERROR with its severity and state
+// (an error above 10), @@VERSION, @@SPID and DB_NAME(); expression columns typed as the
+// statement types them.
+TEST_F(SqlServerPath, TheServerAnswersOfItselfAndTypesItsExpressions)
+{
+    EXPECT_NO_THROW(cn.Execute("PRINT 'hola'"));
+    EXPECT_NO_THROW(cn.Execute("RAISERROR('aviso', 10, 1)"));
+    try {
+        cn.Execute("RAISERROR('Falta el lote', 16, 3)");
+        ADD_FAILURE() << "RAISERROR of severity 16 was no error";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.error().NativeError, ado::kUserMessage);
+        EXPECT_TRUE(e.error().Original.contains("Falta el lote"));
+    }
+    const auto r = cn.Execute("SELECT @@VERSION, @@SPID, DB_NAME()");
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_TRUE(r.rows[0][0].toString().startsWith("Microsoft SQL Server"));
+    EXPECT_EQ(r.rows[0][1].toInt(), 51);
+    EXPECT_EQ(r.rows[0][2].toString(), "PLANTA");
+
+    cn.Execute("INSERT INTO Cajas (Pedido, Kilos, Alta) VALUES (1, 2.5, '16/12/2026 08:30')");
+    cn.Execute("INSERT INTO Cajas (Pedido, Kilos) VALUES (1, 10.5)");
+    ado::Recordset rs;
+    rs.Open("SELECT SUM(Kilos) AS Total, CAST(Pedido AS decimal(10,3)) AS Pedido3, MAX(Alta) AS "
+            "Ultima, ISNULL(MIN(Kilos), 0) AS Menor, COUNT(*) AS Cuantas FROM Cajas GROUP BY "
+            "Pedido",
+            &cn);
+    EXPECT_EQ(rs.Fields("Total").Type(), ado::adNumeric);
+    EXPECT_DOUBLE_EQ(rs.Fields("Total").Value().toDouble(), 13.0);
+    EXPECT_EQ(rs.Fields("Pedido3").Type(), ado::adNumeric);
+    EXPECT_EQ(rs.Fields("Ultima").Type(), ado::adDBTimeStamp);
+    EXPECT_EQ(rs.Fields("Menor").Type(), ado::adNumeric);
+    EXPECT_EQ(rs.Fields("Cuantas").Type(), ado::adInteger);
+}
+
+// A client that speaks TDS 7.0 reads text columns as it reads them from a server of its time.
+TEST_F(SqlServerPath, TdsSevenZeroReadsTexts)
+{
+    cn.Close();
+    ASSERT_EQ(::setenv("TDSVER", "7.0", 1), 0);
+    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database=PLANTA;UId=sa;Pwd=x;")
+                .arg(standin->server()));
+    ::unsetenv("TDSVER");
+    cn.Execute("INSERT INTO Cajas (Pedido, Nota) VALUES (1, 'ñandú')");
+    const auto r = cn.Execute("SELECT Nota, Pedido FROM Cajas");
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0][0].toString(), QStringLiteral("ñandú"));
+    EXPECT_EQ(r.rows[0][1].toInt(), 1);
 }

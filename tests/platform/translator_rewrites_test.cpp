@@ -93,7 +93,9 @@ TEST(TranslatorRewrites, FunctionMap)
          "SELECT tsql_convert('varchar(10)', f, 103), tsql_convert('datetime', '31/12/2024', 103)"},
         {"SELECT CAST(a AS decimal(18, 2)), CAST(b AS int) FROM t",
          "SELECT tsql_convert('decimal(18,2)', a), tsql_convert('int', b) FROM t"},
-        {"SELECT SCOPE_IDENTITY()", "SELECT last_insert_rowid()"},
+        {"SELECT SCOPE_IDENTITY()", "SELECT NULL"},
+        {"INSERT INTO PEDIDOS (Cantidad) VALUES (1) SELECT SCOPE_IDENTITY()",
+         "INSERT INTO PEDIDOS(Cantidad) VALUES (1) ; SELECT last_insert_rowid()"},
         {"SELECT @@IDENTITY AS id", "SELECT last_insert_rowid() AS id"},
         {"SELECT SESSION_CONTEXT(N'usuario_logueado')",
          "SELECT session_context('usuario_logueado')"},
@@ -130,7 +132,7 @@ TEST(TranslatorRewrites, DecimalArithmeticCarriesTheAnswersScale)
          "SELECT tsql_arith('/', tsql_convert('decimal(9,3)', Cantidad, NULL, 'int'), 2, 6) "
          "FROM PEDIDOS"},
         {"SELECT Cantidad / 2, Cantidad * 3 FROM PEDIDOS",
-         "SELECT Cantidad / 2, Cantidad * 3 FROM PEDIDOS"},
+         "SELECT Cantidad / 2, tsql_int('*', Cantidad, 3) FROM PEDIDOS"},
         {"SELECT Kilos * 1e2, Nombre + Kilos FROM PEDIDOS",
          "SELECT Kilos * 1e2, tsql_add(Nombre, Kilos) FROM PEDIDOS"},
     };
@@ -140,7 +142,7 @@ TEST(TranslatorRewrites, DecimalArithmeticCarriesTheAnswersScale)
 TEST(TranslatorRewrites, PlusAddsNumbersAndJoinsTexts)
 {
     const Case cases[] = {
-        {"SELECT 1 + 2", "SELECT 1 + 2"},
+        {"SELECT 1 + 2", "SELECT tsql_int('+', 1, 2)"},
         {"SELECT 'a' + 'b'", "SELECT 'a' || 'b'"},
         {"SELECT a + b FROM t", "SELECT tsql_add(a, b) FROM t"},
         {"SELECT a + b + c FROM t", "SELECT tsql_add(tsql_add(a, b), c) FROM t"},
@@ -301,7 +303,7 @@ TEST(TranslatorRewrites, VariablesSessionContextAndConditions)
         {"DECLARE @n int\nSET @n = 4\nSELECT @n * 2",
          "DO SELECT tsql_var_set('n', NULL) ; DO SELECT tsql_var_set('n', tsql_convert('int', 4)) "
          "; "
-         "SELECT tsql_var('n') * 2"},
+         "SELECT tsql_int('*', tsql_var('n'), 2)"},
         {"EXEC sp_set_session_context 'usuario_logueado', 'ANA'",
          "DO SELECT tsql_set_session_context('usuario_logueado', 'ANA')"},
         {"EXEC sp_set_session_context @key = N'usuario_logueado', @value = 'ANA', @read_only = 0",

@@ -69,6 +69,26 @@ inline std::unique_ptr<TdsStandIn> reabrirEnStandIn(const QString& nombre)
     return standin;
 }
 
+// Whether another station that reads `lectura` in a transaction of its own, on the embedded
+// database NAME.db of `carpeta` with a server's locks, has to wait for a lock (it gives up after
+// a second): what a read under a lock held to its commit does to every other station meanwhile.
+inline bool otraEstacionEspera(const QString& carpeta, const QString& nombre,
+                               const QString& lectura)
+{
+    ado::Connection otra;
+    otra.setLocksAsAServer(true);
+    otra.setCommandTimeout(1);
+    otra.Open(
+        QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database=%2;").arg(carpeta, nombre));
+    try {
+        otra.Execute(QStringLiteral("BEGIN TRANSACTION\r\n") + lectura);
+    } catch (const ado::ComError& e) {
+        return e.error().NativeError == ado::kLockTimeout;
+    }
+    otra.RollbackTrans();
+    return false;
+}
+
 // Where the first batch that begins with `comienzo` stands among those sent; -1 when none does.
 inline qsizetype posicionDe(const QStringList& enviados, const QString& comienzo)
 {

@@ -1,9 +1,11 @@
-// The tests' SQL Server: TDS 7 on a loopback socket, one thread serving every session in turn,
-// each session's batches run on an embedded connection of its own (ado::Connection on the same
-// database file), so transactions are per session as on a server.
+// The tests' SQL Server: TDS 7 on a loopback socket, one thread per session, each session's
+// batches run on an embedded connection of its own (ado::Connection on the same database file,
+// its transactions taking locks as a server's do), so transactions are per session and a
+// session waits for another's lock as on a server.
 #include "support/tds_standin.h"
 
 #include "platform/ado/connection.h"
+#include "platform/ado/recordset_source.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -53,6 +55,15 @@ enum TokenType : quint8 {
     kDoneProc = 0xFE,
 };
 
+enum EnvChange : quint8 {
+    kEnvDatabase = 1,
+    kEnvPacketSize = 4,
+    kEnvCollation = 7,
+    kEnvBegin = 8,
+    kEnvCommit = 9,
+    kEnvRollback = 10,
+};
+
 enum DoneStatus : quint16 {
     kDoneMore = 0x1,
     kDoneError = 0x2,
@@ -63,6 +74,9 @@ enum DoneStatus : quint16 {
 // SQL_Latin1_General_CP1_CI_AS, as a server of the suite answers.
 const QByteArray kCollation = QByteArray::fromHex("0904d00034");
 const QString kServerName = QStringLiteral("STANDIN");
+// How long a session waits for a lock another session holds: a server waits without limit; a
+// test that left a lock held fails after this wait instead of hanging.
+constexpr long kLockWaitSeconds = 120;
 
 QByteArray utf16(const QString& s)
 {
@@ -272,7 +286,7 @@ WireColumn wireColumn(const ado::Column& column, const QList<QList<QVariant>>& r
     return w;
 }
 
-void typeInfo(Out& out, const WireColumn& w)
+void typeInfo(Out& out, const WireColumn& w, bool collations)
 {
     switch (w.kind) {
     case WireColumn::Int:
@@ -304,7 +318,9 @@ void typeInfo(Out& out, const WireColumn& w)
     case WireColumn::Text:
         out.u8(0xE7);
         out.u16(8000);
-        out.bytes(kCollation);
+        // TDS 7.0 knows no collations: the length alone.
+        if (collations)
+            out.bytes(kCollation);
         break;
     case WireColumn::Binary:
         out.u8(0xA5);
@@ -386,6 +402,8 @@ void value(Out& out, const WireColumn& w, const QVariant& v)
 quint8 severityOf(long native)
 {
     switch (native) {
+    case 0: // PRINT
+        return 0;
     case ado::kDeadlockVictim:
         return 13;
     case ado::kDuplicateKey:
@@ -412,6 +430,20 @@ QString descriptionOf(long native)
     }
 }
 
+// The text SQL Server gives for an error of the embedded engine: its own English wording, which
+// the engine keeps beside the program's Spanish one.
+QString serverText(const ado::Error& e)
+{
+    if (e.NativeError == ado::kDeadlockVictim || e.NativeError == ado::kLockTimeout)
+        return descriptionOf(e.NativeError);
+    return e.Original.isEmpty() ? e.Description : e.Original;
+}
+
+// SQL Server's answer to @@VERSION.
+const QString kVersion =
+    QStringLiteral("Microsoft SQL Server 2019 (RTM) - 15.0.2000.5 (X64) \n\tStandard Edition "
+                   "(64-bit) on Linux (the tests' stand-in)");
+
 struct Session {
     int id = 0;
     int fd = -1;
@@ -422,10 +454,14 @@ struct Session {
     int packetSize = 4096;
     quint8 packetId = 0;
     std::unique_ptr<ado::Connection> db;
+    QString database;           // as the client named it (DB_NAME())
     quint64 transaction = 0;    // the descriptor of the open transaction, 0 when none
+    int isolation = 2;          // as the transaction manager last asked: 2 is READ COMMITTED
     bool cutAfterReply = false; // the link is cut once the reply is sent
 
+    bool tds71() const { return (tdsVersion >> 24) >= 0x71; }
     bool tds72() const { return (tdsVersion >> 24) >= 0x72; }
+    int spid() const { return 50 + id; }
     ~Session()
     {
         db.reset();
@@ -454,36 +490,46 @@ struct TdsStandIn::Impl {
     QString folder;
     QString name;
     int listenFd = -1;
-    int wake[2] = {-1, -1};
+    int wake[2] = {-1, -1}; // written once at the end: every thread's poll wakes on it
     quint16 port = 0;
-    std::thread thread;
+    std::thread thread; // accepts sessions
 
-    mutable std::mutex mutex; // guards what the test reads and sets
+    mutable std::mutex mutex; // guards what the test reads and sets, and the session threads
+    std::vector<std::thread> sessionThreads;
     QList<TdsRequest> requests;
     int sessions = 0;
     QString failContaining;
     long failNative = 0;
     QString cutBeginning;
     int cutRows = -1; // -1: no reply is cut
+    QString probeContaining;
+    std::function<void(const QString&)> probe;
 
     void serve();
+    void serveSession(int fd, int id);
     void received(Session& s);
     void dispatch(Session& s);
     void send(Session& s, const QByteArray& tokens);
     void record(const Session& s, TdsRequest::Kind kind, const QString& text);
     bool takeFailure(const QString& text, long& native);
     bool takeCut(const QString& text, int& rows);
+    std::function<void(const QString&)> takeProbe(const QString& text);
 
     QByteArray prelogin() const;
     QByteArray login(Session& s);
     QByteArray batch(Session& s, const QString& text);
+    bool messages(Out& out, Session& s, QString& text);
+    QString withSessionValues(const Session& s, const QString& text) const;
     QByteArray transactionRequest(Session& s);
     QByteArray rpc(Session& s);
 
     void done(Out& out, quint16 status, qint64 count, const Session& s, quint8 token = kDone) const;
-    void error(Out& out, long native, const QString& text, const Session& s) const;
-    void resultSet(Out& out, const ado::QueryResult& r, const Session& s) const;
-    void transactionChange(Out& out, Session& s, bool open);
+    void error(Out& out, long native, const QString& text, const Session& s, quint8 state = 1,
+               quint8 severity = 0) const;
+    void resultSet(Out& out, const ado::QueryResult& r, const Session& s,
+                   const QStringList& types = {}) const;
+    void transactionChange(Out& out, Session& s, bool open, bool committed = false);
+    void transactionEnv(Out& out, Session& s, quint8 type, quint64 now);
 };
 
 TdsStandIn::TdsStandIn(const QString& folder, const QString& name) : d(std::make_unique<Impl>())
@@ -500,6 +546,13 @@ TdsStandIn::~TdsStandIn()
         }
         d->thread.join();
     }
+    std::vector<std::thread> sessions;
+    {
+        std::lock_guard lock(d->mutex);
+        sessions.swap(d->sessionThreads);
+    }
+    for (std::thread& t : sessions)
+        t.join();
     for (int fd : {d->listenFd, d->wake[0], d->wake[1]})
         if (fd >= 0)
             ::close(fd);
@@ -589,6 +642,22 @@ void TdsStandIn::cutNextReply(const QString& beginning, int rows)
     d->cutRows = rows;
 }
 
+void TdsStandIn::afterNextBatch(const QString& containing,
+                                std::function<void(const QString&)> probe)
+{
+    std::lock_guard lock(d->mutex);
+    d->probeContaining = containing;
+    d->probe = std::move(probe);
+}
+
+std::function<void(const QString&)> TdsStandIn::Impl::takeProbe(const QString& text)
+{
+    std::lock_guard lock(mutex);
+    if (!probe || !text.contains(probeContaining, Qt::CaseInsensitive))
+        return {};
+    return std::exchange(probe, {});
+}
+
 bool TdsStandIn::Impl::takeCut(const QString& text, int& rows)
 {
     std::lock_guard lock(mutex);
@@ -614,49 +683,56 @@ bool TdsStandIn::Impl::takeFailure(const QString& text, long& native)
     return true;
 }
 
-// One thread serves every session: a batch runs to its end before the next is read.
+// Accepts the sessions, each served on a thread of its own: a batch that waits for another
+// session's lock keeps only its own session waiting.
 void TdsStandIn::Impl::serve()
 {
-    std::vector<std::unique_ptr<Session>> open;
     for (;;) {
-        std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
-        for (const auto& s : open)
-            fds.push_back({s->fd, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        pollfd fds[2] = {{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
         if (fds[0].revents)
             break;
-        if (fds[1].revents & POLLIN) {
-            const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) {
-                auto s = std::make_unique<Session>();
-                s->fd = fd;
-                std::lock_guard lock(mutex);
-                s->id = ++sessions;
-                open.push_back(std::move(s));
-            }
-        }
-        for (size_t i = 2; i < fds.size(); ++i) {
-            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+        if (!(fds[1].revents & POLLIN))
+            continue;
+        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        std::lock_guard lock(mutex);
+        const int id = ++sessions;
+        sessionThreads.emplace_back([this, fd, id] { serveSession(fd, id); });
+    }
+}
+
+// One session, until its client leaves or the stand-in ends; its open transaction is rolled
+// back with its connection.
+void TdsStandIn::Impl::serveSession(int fd, int id)
+{
+    Session s;
+    s.fd = fd;
+    s.id = id;
+    while (s.fd >= 0) {
+        pollfd fds[2] = {{wake[0], POLLIN, 0}, {s.fd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
                 continue;
-            Session& s = *open[i - 2];
-            char buffer[16384];
-            const ssize_t n = ::recv(s.fd, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                if (n < 0 && errno == EINTR)
-                    continue;
-                ::close(s.fd);
-                s.fd = -1;
-                continue;
-            }
-            s.input.append(buffer, n);
-            received(s);
+            break;
         }
-        // A session whose client left ends here, its open transaction rolled back.
-        std::erase_if(open, [](const auto& s) { return s->fd < 0; });
+        if (fds[0].revents)
+            break;
+        if (!(fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        char buffer[16384];
+        const ssize_t n = ::recv(s.fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        s.input.append(buffer, n);
+        received(s);
     }
 }
 
@@ -699,7 +775,10 @@ void TdsStandIn::Impl::dispatch(Session& s)
         const qsizetype start = s.tds72() ? le32(s.message, 0) : 0;
         const QString text = fromUtf16(s.message, start, (s.message.size() - start) / 2);
         record(s, TdsRequest::Batch, text);
-        send(s, batch(s, text));
+        const QByteArray reply = batch(s, text);
+        if (const auto probing = takeProbe(text))
+            probing(text);
+        send(s, reply);
         if (s.cutAfterReply && s.fd >= 0) {
             ::close(s.fd);
             s.fd = -1;
@@ -783,10 +862,12 @@ QByteArray TdsStandIn::Impl::login(Session& s)
     s.tdsVersion = le32(m, 4);
     s.packetSize = std::clamp(int(le32(m, 8)), 512, 32767);
     const QString database = fromUtf16(m, le16(m, 68), le16(m, 70));
+    s.database = database.isEmpty() ? name : database;
     s.db = std::make_unique<ado::Connection>();
-    // A lock held by another session fails at once as a lock time-out: batches are served
-    // one at a time, so this one cannot wait for the other session's next batch.
-    s.db->setCommandTimeout(1);
+    // As on a server: BEGIN TRANSACTION takes no lock, a read WITH (UPDLOCK) or a write takes
+    // one held to the commit, and a session waits for another's lock (its own thread waits).
+    s.db->setLocksAsAServer(true);
+    s.db->setCommandTimeout(kLockWaitSeconds);
     Out out;
     try {
         s.db->Open(
@@ -797,16 +878,18 @@ QByteArray TdsStandIn::Impl::login(Session& s)
         return out.data;
     }
     Out env;
-    env.u8(1); // database
-    env.bChars(database.isEmpty() ? name : database);
+    env.u8(kEnvDatabase);
+    env.bChars(s.database);
     env.bChars(QStringLiteral("master"));
     out.sized(kEnvChange, env);
-    Out collation;
-    collation.u8(7);
-    collation.u8(quint8(kCollation.size()));
-    collation.bytes(kCollation);
-    collation.u8(0);
-    out.sized(kEnvChange, collation);
+    if (s.tds71()) {
+        Out collation;
+        collation.u8(kEnvCollation);
+        collation.u8(quint8(kCollation.size()));
+        collation.bytes(kCollation);
+        collation.u8(0);
+        out.sized(kEnvChange, collation);
+    }
     Out ack;
     ack.u8(1); // T-SQL
     ack.u8(quint8(s.tdsVersion >> 24));
@@ -817,7 +900,7 @@ QByteArray TdsStandIn::Impl::login(Session& s)
     ack.bytes(QByteArray::fromHex("0f0007d0"));
     out.sized(kLoginAck, ack);
     Out size;
-    size.u8(4);
+    size.u8(kEnvPacketSize);
     size.bChars(QString::number(s.packetSize));
     size.bChars(QString::number(s.packetSize));
     out.sized(kEnvChange, size);
@@ -837,12 +920,16 @@ void TdsStandIn::Impl::done(Out& out, quint16 status, qint64 count, const Sessio
         out.u32(quint32(count));
 }
 
-void TdsStandIn::Impl::error(Out& out, long native, const QString& text, const Session& s) const
+// An error (severity above 10) or a message: its number, state, severity and text.
+void TdsStandIn::Impl::error(Out& out, long native, const QString& text, const Session& s,
+                             quint8 state, quint8 severity) const
 {
+    if (severity == 0)
+        severity = severityOf(native);
     Out body;
     body.u32(quint32(native));
-    body.u8(1);
-    body.u8(severityOf(native));
+    body.u8(state);
+    body.u8(severity);
     body.usChars(text);
     body.bChars(kServerName);
     body.bChars(QString());
@@ -850,14 +937,21 @@ void TdsStandIn::Impl::error(Out& out, long native, const QString& text, const S
         body.u32(1);
     else
         body.u16(1);
-    out.sized(kError, body);
+    out.sized(severity > 10 ? kError : kInfo, body);
 }
 
-void TdsStandIn::Impl::resultSet(Out& out, const ado::QueryResult& r, const Session& s) const
+// The rows of a result; `types`, when given, the declared type of each column where the
+// engine's column has none (an expression, typed by the statement).
+void TdsStandIn::Impl::resultSet(Out& out, const ado::QueryResult& r, const Session& s,
+                                 const QStringList& types) const
 {
     QList<WireColumn> columns;
-    for (int c = 0; c < r.columns.size(); ++c)
-        columns.append(wireColumn(r.columns[c], r.rows, c));
+    for (int c = 0; c < r.columns.size(); ++c) {
+        ado::Column column = r.columns[c];
+        if (column.declaredType.isEmpty())
+            column.declaredType = types.value(c);
+        columns.append(wireColumn(column, r.rows, c));
+    }
     out.u8(kColMetadata);
     out.u16(quint16(columns.size()));
     for (const WireColumn& w : columns) {
@@ -866,7 +960,7 @@ void TdsStandIn::Impl::resultSet(Out& out, const ado::QueryResult& r, const Sess
         else
             out.u16(0);
         out.u16(0x0001); // nullable
-        typeInfo(out, w);
+        typeInfo(out, w, s.tds71());
         out.bChars(w.name);
     }
     for (const auto& row : r.rows) {
@@ -876,16 +970,25 @@ void TdsStandIn::Impl::resultSet(Out& out, const ado::QueryResult& r, const Sess
     }
 }
 
-// The session's transaction began or ended: the descriptor the client sends with its next
-// requests.
-void TdsStandIn::Impl::transactionChange(Out& out, Session& s, bool open)
+// The session's transaction began or ended (committed, or rolled back): the descriptor the
+// client sends with its next requests.
+void TdsStandIn::Impl::transactionChange(Out& out, Session& s, bool open, bool committed)
 {
     if (open == (s.transaction != 0))
         return;
+    transactionEnv(out, s,
+                   open        ? kEnvBegin
+                   : committed ? kEnvCommit
+                               : kEnvRollback,
+                   open ? quint64(s.id) << 32 | quint64(++s.packetId) : 0);
+}
+
+void TdsStandIn::Impl::transactionEnv(Out& out, Session& s, quint8 type, quint64 now)
+{
     Out env;
     const quint64 previous = s.transaction;
-    s.transaction = open ? quint64(s.id) << 32 | quint64(++s.packetId) : 0;
-    env.u8(open ? 8 : 10);
+    s.transaction = now;
+    env.u8(type);
     const auto descriptor = [&env](quint64 d) {
         if (d == 0) {
             env.u8(0);
@@ -899,12 +1002,67 @@ void TdsStandIn::Impl::transactionChange(Out& out, Session& s, bool open)
     out.sized(kEnvChange, env);
 }
 
-QByteArray TdsStandIn::Impl::batch(Session& s, const QString& text)
+// @@VERSION, @@SPID and DB_NAME() as this session's values, written into the batch as literals.
+QString TdsStandIn::Impl::withSessionValues(const Session& s, const QString& text) const
+{
+    if (!text.contains(u'@') && !text.contains(QLatin1String("DB_NAME"), Qt::CaseInsensitive))
+        return text;
+    static const QRegularExpression version(R"(@@VERSION\b)",
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression spid(R"(@@SPID\b)", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression database(R"(\bDB_NAME\s*\(\s*\))",
+                                             QRegularExpression::CaseInsensitiveOption);
+    const auto quoted = [](QString v) {
+        return u'\'' + v.replace(u'\'', QLatin1String("''")) + u'\'';
+    };
+    QString sql = text;
+    sql.replace(version, quoted(kVersion));
+    sql.replace(spid, QString::number(s.spid()));
+    sql.replace(database, quoted(s.database));
+    return sql;
+}
+
+// PRINT 'text' and RAISERROR('text', severity, state) of the batch, answered as the server's
+// messages (a severity above 10 as an error) and taken out of `text`; true when one was an
+// error: the rest of the batch does not run.
+bool TdsStandIn::Impl::messages(Out& out, Session& s, QString& text)
+{
+    if (!text.contains(QLatin1String("PRINT"), Qt::CaseInsensitive) &&
+        !text.contains(QLatin1String("RAISERROR"), Qt::CaseInsensitive))
+        return false;
+    static const QRegularExpression statement(
+        R"(\bPRINT\s+N?'((?:[^']|'')*)'|\bRAISERROR\s*\(\s*N?'((?:[^']|'')*)'\s*,\s*(\d+)\s*,\s*(\d+)\s*\)(?:\s*WITH\s+NOWAIT)?)",
+        QRegularExpression::CaseInsensitiveOption);
+    bool failed = false;
+    QString rest;
+    qsizetype at = 0;
+    for (auto it = statement.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        rest += text.mid(at, m.capturedStart() - at);
+        at = m.capturedEnd();
+        if (failed)
+            continue;
+        if (m.capturedLength(1) > 0 ||
+            m.captured(0).trimmed().startsWith(u'P', Qt::CaseInsensitive)) {
+            error(out, 0, m.captured(1).replace(QLatin1String("''"), QLatin1String("'")), s, 1, 1);
+            continue;
+        }
+        const int severity = std::clamp(m.captured(3).toInt(), 0, 25);
+        const QString message = m.captured(2).replace(QLatin1String("''"), QLatin1String("'"));
+        error(out, ado::kUserMessage, message, s, quint8(std::clamp(m.captured(4).toInt(), 0, 255)),
+              quint8(std::max(severity, 1)));
+        failed = severity > 10;
+    }
+    text = rest + text.mid(at);
+    return failed;
+}
+
+QByteArray TdsStandIn::Impl::batch(Session& s, const QString& sent)
 {
     Out out;
     ado::Connection& db = *s.db;
     long injected = 0;
-    if (takeFailure(text, injected)) {
+    if (takeFailure(sent, injected)) {
         // The deadlock victim's transaction is rolled back by the server.
         if (injected == ado::kDeadlockVictim && db.transactionCount() > 0)
             db.RollbackTrans();
@@ -913,14 +1071,24 @@ QByteArray TdsStandIn::Impl::batch(Session& s, const QString& text)
         done(out, kDoneError, 0, s);
         return out.data;
     }
+    QString text = sent;
+    if (messages(out, s, text)) {
+        done(out, kDoneError, 0, s);
+        return out.data;
+    }
     const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        done(out, 0, 0, s);
+        return out.data;
+    }
     static const QRegularExpression use(R"(^USE\s+\[?([^\]]*)\]?$)",
                                         QRegularExpression::CaseInsensitiveOption);
     if (const auto m = use.match(trimmed); m.hasMatch()) {
         Out env;
-        env.u8(1);
+        env.u8(kEnvDatabase);
         env.bChars(m.captured(1));
-        env.bChars(name);
+        env.bChars(s.database);
+        s.database = m.captured(1);
         out.sized(kEnvChange, env);
         done(out, 0, 0, s);
         return out.data;
@@ -934,21 +1102,36 @@ QByteArray TdsStandIn::Impl::batch(Session& s, const QString& text)
         done(out, kDoneCount, 1, s);
         return out.data;
     }
+    text = withSessionValues(s, text);
     long affected = -1;
     try {
         ado::QueryResult r = db.Execute(text, &affected);
+        // Expression columns travel with the types the statement gives them.
+        QStringList types;
+        if (r.returnsRows()) {
+            const auto declared =
+                ado::declaredTypesOf(ado::analyseSelect(text), [&db](const QString& table) {
+                    QList<std::pair<QString, QString>> columns;
+                    for (const ado::Column& c : db.knownColumnsOf(table))
+                        columns.append({c.name, c.declaredType});
+                    return columns;
+                });
+            if (declared && declared->size() == r.columns.size())
+                types = *declared;
+        }
         if (int rows = 0; r.returnsRows() && takeCut(text, rows)) {
             // The first rows, and no end: the link goes once they are sent.
             r.rows = r.rows.mid(0, rows);
-            resultSet(out, r, s);
+            resultSet(out, r, s, types);
             s.cutAfterReply = true;
             return out.data;
         }
-        transactionChange(out, s, db.transactionCount() > 0);
+        transactionChange(out, s, db.transactionCount() > 0,
+                          !text.contains(QLatin1String("ROLLBACK"), Qt::CaseInsensitive));
         if (affected >= 0)
             done(out, quint16(kDoneCount | (r.returnsRows() ? kDoneMore : 0)), affected, s);
         if (r.returnsRows()) {
-            resultSet(out, r, s);
+            resultSet(out, r, s, types);
             done(out, kDoneCount, r.rows.size(), s);
         } else if (affected < 0) {
             done(out, 0, 0, s);
@@ -956,38 +1139,65 @@ QByteArray TdsStandIn::Impl::batch(Session& s, const QString& text)
     } catch (const ado::ComError& e) {
         ado::Errors& errors = db.Errors();
         if (errors.Count() == 0)
-            error(out, e.error().NativeError, e.Description(), s);
+            error(out, e.error().NativeError, serverText(e.error()), s);
         for (int i = 0; i < errors.Count(); ++i)
             error(out, errors.Item(i).NativeError ? errors.Item(i).NativeError : 50000,
-                  errors.Item(i).Description, s);
+                  serverText(errors.Item(i)), s);
         transactionChange(out, s, db.transactionCount() > 0);
         done(out, kDoneError, 0, s);
     }
     return out.data;
 }
 
-// BEGIN, COMMIT and ROLLBACK asked of the transaction manager (ODBC's transaction calls).
+// BEGIN, COMMIT and ROLLBACK asked of the transaction manager (ODBC's transaction calls). A
+// commit or rollback may ask for a new transaction at once (what a driver in manual-commit mode
+// asks): it is begun, and reported after the end of the one before.
 QByteArray TdsStandIn::Impl::transactionRequest(Session& s)
 {
-    const qsizetype start = le32(s.message, 0);
-    const quint16 request = le16(s.message, start);
+    const QByteArray& m = s.message;
+    qsizetype at = s.tds72() ? le32(m, 0) : 0;
+    const quint16 request = le16(m, at);
+    at += 2;
+    const auto byteAt = [&m](qsizetype i) { return i < m.size() ? quint8(m[i]) : quint8(0); };
+    bool beginNew = false;
+    if (request == 5) { // TM_BEGIN_XACT: isolation level, name
+        if (const quint8 level = byteAt(at))
+            s.isolation = level;
+    } else if (request == 7 || request == 8) { // name, flags, [isolation level, name]
+        at += 1 + 2 * qsizetype(byteAt(at));
+        beginNew = byteAt(at) & 0x01;
+        if (beginNew && byteAt(at + 1))
+            s.isolation = byteAt(at + 1);
+    }
     const QString kind = request == 5   ? QStringLiteral("BEGIN")
                          : request == 7 ? QStringLiteral("COMMIT")
                          : request == 8 ? QStringLiteral("ROLLBACK")
                                         : QStringLiteral("REQUEST %1").arg(request);
-    record(s, TdsRequest::Transaction, kind);
+    record(s, TdsRequest::Transaction, beginNew ? kind + QStringLiteral(" AND BEGIN") : kind);
     Out out;
     try {
-        if (request == 5)
+        if (request == 5) {
             s.db->BeginTrans();
-        else if (request == 7)
-            s.db->CommitTrans();
-        else if (request == 8)
-            s.db->RollbackTrans();
-        transactionChange(out, s, s.db->transactionCount() > 0);
+        } else if (request == 7 || request == 8) {
+            if (request == 7)
+                s.db->CommitTrans();
+            else
+                s.db->RollbackTrans();
+            transactionChange(out, s, s.db->transactionCount() > 0, request == 7);
+            if (beginNew)
+                s.db->BeginTrans();
+        } else {
+            throw ado::ComError(ado::Error{ado::adErrCommand, 0, "42000",
+                                           QStringLiteral("The transaction manager request %1 is "
+                                                          "not supported.")
+                                               .arg(request),
+                                           QString()});
+        }
+        transactionChange(out, s, s.db->transactionCount() > 0, request == 7);
         done(out, 0, 0, s);
     } catch (const ado::ComError& e) {
-        error(out, e.error().NativeError ? e.error().NativeError : 3902, e.Description(), s);
+        error(out, e.error().NativeError ? e.error().NativeError : 3902, serverText(e.error()), s);
+        transactionChange(out, s, s.db->transactionCount() > 0);
         done(out, kDoneError, 0, s);
     }
     return out.data;

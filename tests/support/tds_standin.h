@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace testsupport
@@ -17,7 +18,8 @@ namespace testsupport
 struct TdsRequest {
     enum Kind {
         Batch,       // a SQL batch: `text` as sent
-        Transaction, // a transaction manager request: "BEGIN", "COMMIT" or "ROLLBACK"
+        Transaction, // a transaction manager request: "BEGIN", "COMMIT" or "ROLLBACK", with
+                     // " AND BEGIN" when the next transaction is asked for at once
         Attention,   // the client cancelled what it was reading
         Rpc,         // a remote procedure call (refused): the procedure's name
     };
@@ -63,6 +65,10 @@ class TdsStandIn
     // after its first `rows` rows: the link is cut there, as when the server is lost part-way
     // through its rows.
     void cutNextReply(const QString& beginning, int rows);
+    // Once the next batch whose text contains `containing` (without regard to case) has run, and
+    // before its reply is sent, `probe` runs with that text on the session's thread: what another
+    // station does while this session stands between two of its statements (its locks held).
+    void afterNextBatch(const QString& containing, std::function<void(const QString&)> probe);
 
   private:
     struct Impl;

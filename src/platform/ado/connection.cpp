@@ -1045,6 +1045,34 @@ void Connection::takeWriteLock()
     runTransactionStatement("BEGIN IMMEDIATE");
 }
 
+// SQL Server never gives an identity twice, not even one taken by an insert that was rolled
+// back: the sequences the transaction moved on stay where it left them.
+void Connection::rollbackKeepingIdentities()
+{
+    static const QString sequences = QStringLiteral("SELECT name, seq FROM sqlite_sequence");
+    QueryResult before, after;
+    EngineFailure ignored;
+    const bool read = runStatement(sequences, &before, nullptr, ignored);
+    runTransactionStatement("ROLLBACK");
+    if (!read || before.rows.isEmpty() || !runStatement(sequences, &after, nullptr, ignored))
+        return;
+    QHash<QString, qint64> kept;
+    for (const auto& row : std::as_const(after.rows))
+        kept.insert(row.value(0).toString(), row.value(1).toLongLong());
+    for (const auto& row : std::as_const(before.rows)) {
+        const QString table = row.value(0).toString();
+        const qint64 taken = row.value(1).toLongLong();
+        if (kept.value(table, -1) >= taken)
+            continue;
+        const QString quoted = QString(table).replace(u'\'', QLatin1String("''"));
+        const QString sql =
+            kept.contains(table)
+                ? QStringLiteral("UPDATE sqlite_sequence SET seq = %1 WHERE name = '%2'")
+                : QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('%2', %1)");
+        runStatement(sql.arg(taken).arg(quoted), nullptr, nullptr, ignored);
+    }
+}
+
 void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result, long& affected,
                           const QList<sqlite::Parameter>* values)
 {
@@ -1080,7 +1108,8 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
             // Every transaction of the suite writes: it takes the write lock at its BEGIN, where
             // waiting is safe, instead of failing half-way when another writer came first.
             if (tranCount_ == 0) {
-                runTransactionStatement("BEGIN IMMEDIATE");
+                runTransactionStatement(locksAsServer_ && !step.immediate ? "BEGIN"
+                                                                          : "BEGIN IMMEDIATE");
                 schemaSeenInTransaction_ = false;
             }
             ++tranCount_;
@@ -1100,7 +1129,7 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
                     adErrCommand, kNoBeginForRollback, "25000",
                     "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.",
                     source()});
-            runTransactionStatement("ROLLBACK");
+            rollbackKeepingIdentities();
             tranCount_ = 0;
             break;
         case sqlite::Step::IfExists: {

@@ -149,6 +149,11 @@ class Connection
     QString databaseFile() const { return databaseFile_; }
     // Makes the next Open create the embedded database file when it is missing (the installation).
     void setCreateDatabase(bool create) { createDatabase_ = create; }
+    // The embedded engine's transactions take their locks as a server's do: BEGIN TRANSACTION
+    // takes none, a read WITH (UPDLOCK) or the first write takes the write lock, held to the
+    // commit (what the tests' SQL Server stand-in runs its sessions with). By default every
+    // transaction takes the write lock at its BEGIN.
+    void setLocksAsAServer(bool server) { locksAsServer_ = server; }
 
     // Schema: the user tables and views, and a table's declared columns (empty when unknown).
     QStringList tableNames();
@@ -209,6 +214,7 @@ class Connection
     // `failOnError` false: a failure returns false (no lock-wait question) instead of throwing.
     bool runTransactionStatement(const QString& sql, bool failOnError = true);
     void takeWriteLock();
+    void rollbackKeepingIdentities();
     void transactionCall(sqlite::Step::Kind kind);
     [[noreturn]] void failStatement(const EngineFailure& failure);
     Error statementError(const EngineFailure& failure);
@@ -243,6 +249,7 @@ class Connection
     // On a server: whether tranCount_ is the session's count, followed from the batches and
     // transaction calls sent and the errors they met; false once a batch left it in doubt.
     bool tranCountKnown_ = true;
+    bool locksAsServer_ = false;
     bool xactAbort_ = false;     // the session runs with SET XACT_ABORT ON
     bool skipStatement_ = false; // a statement-terminating error: its remaining steps skipped
     QList<Error>* terminated_ = nullptr; // the batch's statement-terminating errors, while it runs

@@ -2,6 +2,8 @@
 // clause, the select list and the typing of its expressions.
 #include "platform/ado/recordset_source.h"
 
+#include "platform/sqlite/result_types.h"
+
 namespace ado
 {
 
@@ -266,12 +268,32 @@ struct Typing {
             isOp(t[to - 1], ")")) {
             const Token& f = t[from];
             const bool whole = closingParen(t, from + 1) == to - 1;
+            const int first =
+                from + 2 < to - 1 && (isWord(t[from + 2], "distinct") || isWord(t[from + 2], "all"))
+                    ? from + 3
+                    : from + 2;
             if (whole && (isWord(f, "max") || isWord(f, "min")))
-                return typeOf(t, from + 2, to - 1);
+                return typeOf(t, first, to - 1);
+            if (whole && isWord(f, "sum"))
+                return sqlite::sumType(typeOf(t, first, to - 1));
+            if (whole && isWord(f, "avg"))
+                return sqlite::averageType(typeOf(t, first, to - 1));
             if (whole && isWord(f, "isnull")) {
                 const auto arguments = splitAtCommas(t, from + 2, to - 1);
                 return arguments.isEmpty() ? QString()
                                            : typeOf(t, arguments[0].first, arguments[0].second);
+            }
+            if (whole && isWord(f, "coalesce")) {
+                QStringList types;
+                for (const auto& [a, b] : splitAtCommas(t, from + 2, to - 1)) {
+                    if (b - a == 1 && isWord(t[a], "null"))
+                        continue;
+                    const QString type = typeOf(t, a, b);
+                    if (type.isEmpty())
+                        return {};
+                    types << type;
+                }
+                return sqlite::commonType(types);
             }
             if (isWord(f, "count"))
                 return "int";
@@ -279,14 +301,46 @@ struct Typing {
                 return "bigint";
             if (isWord(f, "getdate") || isWord(f, "dateadd") || isWord(f, "getutcdate"))
                 return "datetime";
-            if (isWord(f, "convert") && to - from > 3 && t[from + 2].kind == Token::Word &&
-                isDateTypeName(t[from + 2].text))
-                return "datetime";
-            if (isWord(f, "cast") && whole && to - from > 4 && isWord(t[to - 3], "as") &&
-                isDateTypeName(t[to - 2].text))
-                return "datetime";
+            if (isWord(f, "convert") && to - from > 3 && t[from + 2].kind == Token::Word) {
+                const auto arguments = splitAtCommas(t, from + 2, to - 1);
+                return isDateTypeName(t[from + 2].text)
+                           ? QStringLiteral("datetime")
+                           : text(t, arguments.value(0).first, arguments.value(0).second);
+            }
+            if (isWord(f, "cast") && whole) {
+                int as = to - 2;
+                while (as > from + 2 && !isWord(t[as], "as"))
+                    --as;
+                if (as > from + 2)
+                    return isDateTypeName(t[as + 1].text) ? QStringLiteral("datetime")
+                                                          : text(t, as + 1, to - 1);
+            }
         }
+        // A constant: a whole number is an int (numeric beyond ten digits), one with a point
+        // numeric(p,s), a text varchar of its length.
+        if (to - from == 1 && t[from].kind == Token::Number &&
+            !t[from].text.contains(u'e', Qt::CaseInsensitive)) {
+            const QString& n = t[from].text;
+            const qsizetype dot = n.indexOf(u'.');
+            if (dot < 0)
+                return n.size() > 9 ? QStringLiteral("numeric(%1,0)").arg(n.size())
+                                    : QStringLiteral("int");
+            return QStringLiteral("numeric(%1,%2)")
+                .arg(std::max<qsizetype>(n.size() - 1, 1))
+                .arg(n.size() - dot - 1);
+        }
+        if (to - from == 1 && t[from].kind == Token::Text)
+            return QStringLiteral("varchar(%1)").arg(std::max<qsizetype>(t[from].text.size(), 1));
         return {};
+    }
+
+    // A type name as written between `from` and `to`: "decimal(10,2)", "bit".
+    static QString text(const Tokens& t, int from, int to)
+    {
+        QString out;
+        for (int i = from; i < to && i < t.size(); ++i)
+            out += t[i].text;
+        return out;
     }
 
     static bool isDateTypeName(const QString& name)

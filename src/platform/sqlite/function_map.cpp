@@ -72,6 +72,7 @@ const FunctionRule rules[] = {
     {"TSQL_DIVIDE", "tsql_divide", F::Same, 2, 2},
     {"TSQL_MODULO", "tsql_modulo", F::Same, 2, 2},
     {"TSQL_ARITH", "tsql_arith", F::Same, 4, 4},
+    {"TSQL_INT", "tsql_int", F::Same, 3, 3},
     {"TSQL_SET_SESSION_CONTEXT", "tsql_set_session_context", F::Same, 2, 2},
     {"LAST_INSERT_ROWID", "last_insert_rowid", F::Same, 0, 0},
     {"CHANGES", "changes", F::Same, 0, 0},

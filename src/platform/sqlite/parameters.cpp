@@ -194,8 +194,16 @@ bool bindValues(const QList<ValueSlot>& valueSlots, const Parameterized& p, QLis
         const QString& text = p.tokens[p.taken[v]].text;
         Parameter bound;
         bound.kind = s.kind;
+        // A number with decimals into an integer column is cut as it is written in.
+        if (s.fit == ValueSlot::Ranged && s.kind == Parameter::Real)
+            return false;
         if (s.kind == Parameter::Integer) {
-            bound.integer = text.toLongLong();
+            bool whole = false;
+            bound.integer = text.toLongLong(&whole);
+            // Out of the column's range: written in, to be refused as the statement runs.
+            if (s.fit == ValueSlot::Ranged &&
+                (!whole || bound.integer < s.low || bound.integer > s.high))
+                return false;
         } else if (s.fit == ValueSlot::Date) {
             const QString iso = isoDate(text);
             if (iso.isEmpty())

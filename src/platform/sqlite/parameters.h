@@ -19,10 +19,13 @@ struct ValueSlot {
         Date,      // a date text: bound in the stored form
         Padded,    // a char(n) text: bound blank-padded to `width`
         Scaled,    // a real into a decimal column: bound rounded to `width` decimals
+        Ranged,    // a number into an integer column: bound when whole and within `low`…`high`
     };
     Parameter::Kind kind = Parameter::Text;
     Fit fit = AsWritten;
     int width = 0;
+    qint64 low = 0;
+    qint64 high = 0;
 };
 
 struct Parameterized {

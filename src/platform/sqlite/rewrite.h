@@ -93,6 +93,15 @@ struct Context {
     void forget(const QString& table);
     // Declared type of `column` in `table` as declared, or "" when unknown.
     QString columnType(const QString& table, const QString& column);
+
+    // The batch's inserts so far, for SCOPE_IDENTITY(): the table of the last one into a table
+    // with an identity, and whether an insert into another table came after it.
+    QString identityTable;
+    bool insertAfterIdentity = false;
+    void noteInsert(const QString& table);
+    // SCOPE_IDENTITY() at this point of the batch: NULL before an insert with an identity, the
+    // connection's last rowid right after one, else that table's last identity given.
+    QString scopeIdentity() const;
 };
 
 // Tables in view at one level of a query: alias (upper case) → table name.
@@ -121,8 +130,8 @@ int operandEnd(const Nodes& level, int k);
 // decimal or money as far as the translator knows, becomes tsql_arith('op', a, b, scale) with
 // the scale of SQL Server's answer (rewrite_decimal.cpp).
 void rewriteDecimalArithmetic(Nodes& level, Context& cx, const Scope& scope);
-// The decimal or money type SQL Server gives an arithmetic expression ("decimal(8,6)",
-// "money"); "" when it is none or not known.
+// The type SQL Server gives an arithmetic expression of numbers ("decimal(8,6)", "money",
+// "int"); "" when it is not known.
 QString arithmeticType(const Nodes& e, Context& cx, const Scope& scope);
 
 // Functions, @variables, "+", CONVERT/CAST, COLLATE, and the date and number literals that meet

@@ -211,9 +211,22 @@ void combine(Part& acc, QChar op, const Part& next, bool rewrite, bool* changed)
     const bool decimal = acc.type.numeric() && next.type.numeric() &&
                          (acc.type.kind != NumType::Integer || next.type.kind != NumType::Integer);
     if (!decimal) {
-        acc.nodes.append(Node::op(QString(op)));
-        acc.nodes += next.nodes;
-        acc.type = plainResult(acc.type, next.type);
+        const NumType result = plainResult(acc.type, next.type);
+        // Two ints give an int: SQL Server refuses an answer beyond its range (8115), where
+        // SQLite would go on in 64 bits.
+        if (rewrite && result.kind == NumType::Integer && result.precision <= 10 && op != u'/' &&
+            op != u'%') {
+            Nodes args{Node::text(QString(op)), Node::op(QStringLiteral(","))};
+            args += acc.nodes;
+            args.append(Node::op(QStringLiteral(",")));
+            args += next.nodes;
+            acc.nodes = callNodes(QStringLiteral("tsql_int"), args);
+            *changed = true;
+        } else {
+            acc.nodes.append(Node::op(QString(op)));
+            acc.nodes += next.nodes;
+        }
+        acc.type = result;
         return;
     }
     acc.type = resultType(acc.type, next.type, op);
@@ -306,8 +319,7 @@ QString arithmeticType(const Nodes& e, Context& cx, const Scope& scope)
         arithmetic = arithmetic || isArithmetic(n);
     if (!arithmetic)
         return {};
-    const NumType t = expressionType(e, cx, scope);
-    return t.kind == NumType::Decimal || t.kind == NumType::Money ? typeText(t) : QString();
+    return typeText(expressionType(e, cx, scope));
 }
 
 void rewriteDecimalArithmetic(Nodes& level, Context& cx, const Scope& scope)

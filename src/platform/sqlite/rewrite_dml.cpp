@@ -119,6 +119,7 @@ QStringList insertStatement(Nodes nodes, Context& cx)
         throw TranslateError(QStringLiteral("INSERT into %1 without VALUES or SELECT").arg(table));
     }
     cx.changesTables = true;
+    cx.noteInsert(table);
     return {render(head + rest)};
 }
 

@@ -2,6 +2,7 @@
 // COLLATE names, and the literals that meet columns (date texts → ISO text, a text column
 // compared with a number converted to a number as SQL Server does).
 #include "platform/sqlite/function_map.h"
+#include "platform/sqlite/result_types.h"
 #include "platform/sqlite/rewrite.h"
 #include "platform/sqlite/tsql_dates.h"
 
@@ -42,6 +43,29 @@ QString Context::columnType(const QString& table, const QString& column)
         if (c.first.compare(column, Qt::CaseInsensitive) == 0)
             return c.second;
     return {};
+}
+
+void Context::noteInsert(const QString& table)
+{
+    bool identity = false;
+    for (const auto& column : columnsOf(table))
+        identity = identity || column.second == QLatin1String("INTEGER"); // the identity's mark
+    if (identity) {
+        identityTable = table;
+        insertAfterIdentity = false;
+    } else if (!identityTable.isEmpty()) {
+        insertAfterIdentity = true;
+    }
+}
+
+QString Context::scopeIdentity() const
+{
+    if (identityTable.isEmpty())
+        return QStringLiteral("NULL");
+    if (!insertAfterIdentity)
+        return QStringLiteral("last_insert_rowid()");
+    return QStringLiteral("(SELECT seq FROM sqlite_sequence WHERE name = '%1')")
+        .arg(QString(identityTable).replace(u'\'', QLatin1String("''")));
 }
 
 QString Scope::typeOf(Context& cx, const QString& qualifier, const QString& column) const
@@ -302,6 +326,50 @@ int operandEnd(const Nodes& level, int k)
     return e;
 }
 
+namespace
+{
+
+// tsql_convert('type', value), in brackets.
+Nodes convertedTo(const QString& type, const Nodes& value)
+{
+    Nodes call = callNodes(QStringLiteral("tsql_convert"),
+                           Nodes{Node::text(type), Node::op(QStringLiteral(","))} + value);
+    return Nodes{Node::group({call[0], call[1]})};
+}
+
+// A whole number written into an integer column of `declaredType`: one out of the column's range
+// (or with decimals) goes through the conversion, which refuses it as SQL Server does (8115,
+// 220) or cuts its decimals; a value taken out of the batch is checked when it is bound.
+// False when the column is no integer.
+bool fitIntegerToColumn(Nodes& value, const QString& declaredType, QList<ValueSlot>* valueSlots)
+{
+    const QString base = declaredType == QLatin1String("INTEGER")
+                             ? QStringLiteral("int")
+                             : declaredType.toLower().section(u'(', 0, 0).trimmed();
+    qint64 low = 0, high = 0;
+    if (value.size() != 1 || value[0].kind != Node::Leaf || !integerRange(base, low, high))
+        return false;
+    const Token& t = value[0].tok;
+    if (t.kind == Token::Parameter && valueSlots) {
+        ValueSlot& slot = (*valueSlots)[t.value];
+        if (slot.kind != Parameter::Text) {
+            slot.fit = ValueSlot::Ranged;
+            slot.low = low;
+            slot.high = high;
+        }
+        return slot.kind != Parameter::Text;
+    }
+    if (t.kind != Token::Number)
+        return false;
+    bool whole = false;
+    const qint64 n = t.text.toLongLong(&whole);
+    if (!whole || n < low || n > high)
+        value = convertedTo(base, value);
+    return true;
+}
+
+} // namespace
+
 void fitValueToColumn(Nodes& value, const QString& declaredType, QList<ValueSlot>* valueSlots,
                       bool rounded)
 {
@@ -314,13 +382,12 @@ void fitValueToColumn(Nodes& value, const QString& declaredType, QList<ValueSlot
             slot.fit = ValueSlot::Scaled;
             slot.width = scale;
         } else {
-            Nodes call =
-                callNodes(QStringLiteral("tsql_convert"),
-                          Nodes{Node::text(declaredType), Node::op(QStringLiteral(","))} + value);
-            value = Nodes{Node::group({call[0], call[1]})};
+            value = convertedTo(declaredType, value);
         }
         return;
     }
+    if (rounded && fitIntegerToColumn(value, declaredType, valueSlots))
+        return;
     if (value.size() != 1 || value[0].kind != Node::Leaf)
         return;
     ValueSlot* slot = nullptr;
@@ -771,8 +838,32 @@ void rewriteCall(Nodes& level, int i)
     }
 }
 
+QString declaredTypeOf(const Nodes& e, Context& cx, const Scope& scope);
+
+// An aggregate's argument without its DISTINCT or ALL.
+Nodes aggregated(const Nodes& args)
+{
+    return !args.isEmpty() && (args[0].is("DISTINCT") || args[0].is("ALL")) ? args.mid(1) : args;
+}
+
+// The type of a value among others (COALESCE's): a whole number literal is an int, NULL has
+// none of its own (empty: left out).
+std::optional<QString> valueType(const Nodes& e, Context& cx, const Scope& scope)
+{
+    if (e.size() == 1 && e[0].kind == Node::Leaf && e[0].is("NULL"))
+        return std::nullopt;
+    if (e.size() == 1 && e[0].kind == Node::Leaf && e[0].tok.kind == Token::Number &&
+        !e[0].tok.text.contains(u'.') && !e[0].tok.text.contains(u'e', Qt::CaseInsensitive))
+        return e[0].tok.text.size() > 9 ? QStringLiteral("numeric(%1,0)").arg(e[0].tok.text.size())
+                                        : QStringLiteral("int");
+    if (e.size() == 1 && e[0].kind == Node::Leaf && e[0].tok.kind == Token::Text)
+        return QStringLiteral("varchar(%1)").arg(std::max<qsizetype>(e[0].tok.text.size(), 1));
+    return declaredTypeOf(e, cx, scope);
+}
+
 // Declared type of an expression when the translator knows it: a column, a @variable, MAX or
-// MIN of a column, a decimal literal (numeric(38, its decimals), as SQL Server types it).
+// MIN of a column, SUM and AVG, ISNULL and COALESCE, a decimal literal (numeric(38, its
+// decimals), as SQL Server types it).
 QString declaredTypeOf(const Nodes& e, Context& cx, const Scope& scope)
 {
     if (e.size() == 1 && e[0].kind == Node::Leaf) {
@@ -786,9 +877,29 @@ QString declaredTypeOf(const Nodes& e, Context& cx, const Scope& scope)
             return QStringLiteral("numeric(38,%1)").arg(t.text.size() - dot - 1);
         }
     }
-    if (e.size() == 2 && e[1].kind == Node::Group &&
-        (e[0].tok.upper() == QLatin1String("MAX") || e[0].tok.upper() == QLatin1String("MIN")))
-        return declaredTypeOf(e[1].kids, cx, scope);
+    if (e.size() == 2 && e[1].kind == Node::Group && e[0].kind == Node::Leaf) {
+        const QString f = e[0].tok.upper();
+        if (f == QLatin1String("MAX") || f == QLatin1String("MIN"))
+            return declaredTypeOf(aggregated(e[1].kids), cx, scope);
+        if (f == QLatin1String("SUM"))
+            return sumType(declaredTypeOf(aggregated(e[1].kids), cx, scope));
+        if (f == QLatin1String("AVG"))
+            return averageType(declaredTypeOf(aggregated(e[1].kids), cx, scope));
+        if (f == QLatin1String("ISNULL") || f == QLatin1String("COALESCE")) {
+            const QList<Nodes> args = splitCommas(e[1].kids);
+            if (f == QLatin1String("ISNULL"))
+                return args.isEmpty() ? QString() : declaredTypeOf(args[0], cx, scope);
+            QStringList types;
+            for (const Nodes& a : args) {
+                const std::optional<QString> t = valueType(a, cx, scope);
+                if (t && t->isEmpty())
+                    return {};
+                if (t)
+                    types << *t;
+            }
+            return commonType(types);
+        }
+    }
     if (const QString arithmetic = arithmeticType(e, cx, scope); !arithmetic.isEmpty())
         return arithmetic;
     int first = 0;
@@ -826,6 +937,51 @@ void passDeclaredType(Nodes& level, int i, const FunctionRule& rule, const QStri
     }
     args += {Node::op(QStringLiteral(",")), Node::text(type)};
     level[i].tok.setWord(QLatin1String(rule.typed));
+}
+
+// The arguments of a text function that SQL Server converts to text when they are numbers.
+QList<int> textArguments(const QString& function)
+{
+    static const QHash<QString, QList<int>> arguments = {
+        {"LTRIM", {0}},         {"RTRIM", {0}},       {"LEN", {0}},   {"LEFT", {0}},
+        {"RIGHT", {0}},         {"SUBSTRING", {0}},   {"UPPER", {0}}, {"LOWER", {0}},
+        {"REPLACE", {0, 1, 2}}, {"CHARINDEX", {0, 1}}};
+    return arguments.value(function.toUpper());
+}
+
+// A decimal or money argument of a text function becomes its text as SQL Server writes it,
+// its scale kept (2.50 is '2.50', money two decimals): LTRIM(RTRIM(KG)) = '2.50' finds the row.
+void convertNumberArguments(Node& args, const QList<int>& which, Context& cx, const Scope& scope)
+{
+    QList<Nodes> parts = splitCommas(args.kids);
+    bool changed = false;
+    for (int k : which) {
+        if (k >= parts.size())
+            continue;
+        const QString type = declaredTypeOf(parts[k], cx, scope);
+        if (!isScaledType(type))
+            continue;
+        Nodes call = callNodes(
+            QStringLiteral("tsql_convert"),
+            Nodes{Node::text(QStringLiteral("varchar(max)")), Node::op(QStringLiteral(","))} +
+                parts[k] +
+                Nodes{Node::op(QStringLiteral(",")), Node::word(QStringLiteral("NULL")),
+                      Node::op(QStringLiteral(",")), Node::text(type)});
+        parts[k] = call;
+        changed = true;
+    }
+    if (changed)
+        args.kids = joinCommas(parts);
+}
+
+// AVG of an integer is an integer, its quotient cut towards zero: avg(…) becomes
+// CAST(avg(…) AS INTEGER) at `i`.
+void averageAsInteger(Nodes& level, int i)
+{
+    const Nodes inner{level[i], level[i + 1], Node::word(QStringLiteral("AS")),
+                      Node::word(QStringLiteral("INTEGER"))};
+    level[i] = Node::word(QStringLiteral("CAST"));
+    level[i + 1] = Node::group(inner);
 }
 
 bool startsTableReference(const Node& prev)
@@ -872,16 +1028,28 @@ void rewriteExpressions(Nodes& level, Context& cx, const Scope* outer)
             level[i + 1].kind == Node::Group && (!n.tok.keyword || n.is("LEFT") || n.is("RIGHT")) &&
             !(i > 0 && startsTableReference(level[i - 1])) &&
             !(i > 1 && level[i - 1].isOp(".") && startsTableReference(level[i - 2]))) {
+            if (n.tok.upper() == QLatin1String("SCOPE_IDENTITY") && level[i + 1].kids.isEmpty()) {
+                level[i] = Node::word(cx.scopeIdentity());
+                level.remove(i + 1);
+                continue;
+            }
             const FunctionRule* rule = findFunction(n.tok.text);
             const QString type =
                 rule && rule->typedArg >= 0
                     ? declaredTypeOf(typedArgument(*rule, level[i + 1].kids), cx, scope)
                     : QString();
+            const bool integerAverage =
+                n.tok.upper() == QLatin1String("AVG") &&
+                isIntegerType(declaredTypeOf(aggregated(level[i + 1].kids), cx, scope));
+            if (const QList<int> texts = textArguments(n.tok.text); !texts.isEmpty())
+                convertNumberArguments(level[i + 1], texts, cx, scope);
             rewriteCall(level, i);
             if (i + 1 < level.size() && level[i + 1].kind == Node::Group)
                 rewriteExpressions(level[i + 1].kids, cx, &scope);
             if (!type.isEmpty())
                 passDeclaredType(level, i, *rule, type);
+            if (integerAverage)
+                averageAsInteger(level, i);
             ++i;
             continue;
         }

@@ -3,6 +3,7 @@
 // text "tsql:NNN:description", NNN being SQL Server's native error number.
 #include "platform/sqlite/tsql_functions.h"
 
+#include "platform/sqlite/result_types.h"
 #include "platform/sqlite/sqlite_api.h"
 #include "platform/sqlite/tsql_dates.h"
 #include "platform/sqlite/tsql_text.h"
@@ -510,6 +511,31 @@ void fnArith(sqlite3_context* ctx, int, sqlite3_value** a)
     sqlite3_result_double(ctx, r);
 }
 
+// tsql_int(op, a, b): "+", "-" or "*" of two ints, refused beyond an int's range as SQL Server
+// does (8115); values that are no whole numbers go as SQLite computes them.
+void fnInt(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[1]) || isNull(a[2]))
+        return sqlite3_result_null(ctx);
+    const char op = sqlite3_value_bytes(a[0]) > 0
+                        ? reinterpret_cast<const char*>(sqlite3_value_text(a[0]))[0]
+                        : '+';
+    if (sqlite3_value_type(a[1]) != SQLITE_INTEGER || sqlite3_value_type(a[2]) != SQLITE_INTEGER) {
+        const double x = sqlite3_value_double(a[1]), y = sqlite3_value_double(a[2]);
+        return sqlite3_result_double(ctx, op == '*' ? x * y : op == '-' ? x - y : x + y);
+    }
+    const qint64 x = sqlite3_value_int64(a[1]), y = sqlite3_value_int64(a[2]);
+    qint64 r = 0;
+    const bool overflow = op == '*'   ? __builtin_mul_overflow(x, y, &r)
+                          : op == '-' ? __builtin_sub_overflow(x, y, &r)
+                                      : __builtin_add_overflow(x, y, &r);
+    if (overflow || r < std::numeric_limits<qint32>::min() ||
+        r > std::numeric_limits<qint32>::max())
+        return raise(ctx, 8115,
+                     "Arithmetic overflow error converting expression to data type int.");
+    sqlite3_result_int64(ctx, r);
+}
+
 // A declared SQL Server type: "varchar(10)", "decimal(18,2)", "int", "datetime" …
 struct TypeName {
     QString base;
@@ -593,19 +619,51 @@ void convertToText(sqlite3_context* ctx, const Target& target, sqlite3_value* v,
     resultText(ctx, s);
 }
 
+// SQL Server's overflow error for a value outside the integer type `type`: a text's (244 for the
+// small types, 248 for int), a whole number's into a small type (220), any other (8115).
+void raiseOverflow(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v)
+{
+    const QString base = type.base;
+    if (!isNumber(v)) {
+        if (base == "int")
+            return raise(ctx, 248,
+                         QStringLiteral("The conversion of the varchar value '%1' overflowed an "
+                                        "int column.")
+                             .arg(textOf(v)));
+        return raise(ctx, 244,
+                     QStringLiteral("The conversion of the varchar value '%1' overflowed an %2 "
+                                    "column. Use a larger integer column.")
+                         .arg(textOf(v), base == "smallint" ? "INT2" : "INT1"));
+    }
+    if (sqlite3_value_type(v) == SQLITE_INTEGER && (base == "smallint" || base == "tinyint"))
+        return raise(ctx, 220,
+                     QStringLiteral("Arithmetic overflow error for data type %1, value = %2.")
+                         .arg(base)
+                         .arg(sqlite3_value_int64(v)));
+    raise(ctx, 8115,
+          QStringLiteral("Arithmetic overflow error converting expression to data type %1.")
+              .arg(base));
+}
+
 void convertToInteger(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v)
 {
     qint64 value = 0;
+    qint64 low = 0, high = 0;
+    const bool ranged = sqlite::integerRange(type.base, low, high);
     if (isNumber(v)) {
-        value = sqlite3_value_type(v) == SQLITE_INTEGER
-                    ? sqlite3_value_int64(v)
-                    : qint64(std::trunc(sqlite3_value_double(v)));
+        const double whole = std::trunc(sqlite3_value_double(v));
+        if (sqlite3_value_type(v) == SQLITE_FLOAT && ranged &&
+            (whole < double(low) || whole > double(high)))
+            return raiseOverflow(ctx, type, v);
+        value = sqlite3_value_type(v) == SQLITE_INTEGER ? sqlite3_value_int64(v) : qint64(whole);
     } else {
         auto n = integerFrom(textOf(v));
         if (!n)
             return raise(ctx, 245, conversionFailed(textOf(v), type.base.toUtf8().constData()));
         value = *n;
     }
+    if (ranged && (value < low || value > high))
+        return raiseOverflow(ctx, type, v);
     if (type.base == "bit")
         value = value != 0;
     sqlite3_result_int64(ctx, value);
@@ -938,6 +996,7 @@ const Registration kFunctions[] = {
     {"tsql_divide", 2, fnDivide, true},
     {"tsql_modulo", 2, fnModulo, true},
     {"tsql_arith", 4, fnArith, true},
+    {"tsql_int", 3, fnInt, true},
     {"like", 2, fnLike, true},
     {"like", 3, fnLike, true},
 };
