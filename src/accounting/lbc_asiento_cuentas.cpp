@@ -86,6 +86,7 @@ bool Lbc_Asiento::ExisteDatosAdicionales(QString& Valor_Buscado, ado::Recordset&
     try {
         cerrar(LRsTmp);
     } catch (const ado::ComError&) {
+        // The answer is read already: a close that fails changes nothing of it.
     }
     return resultado;
 }

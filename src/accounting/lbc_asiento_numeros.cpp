@@ -6,7 +6,10 @@
 #include "core/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/step_runner.h"
+#include "platform/invariant.h"
 #include "platform/lang/lang.h"
+
+#include <limits>
 
 namespace accounting
 {
@@ -57,7 +60,12 @@ qint32 Lbc_Asiento::UltimoNumeroAsiento(QVariant& Mes, const std::optional<QVari
                             QStringLiteral("RS' OR TIPO_REG = '') ");
                  abrir(sql, rs);
                  const QVariant ultimo = rs.BOF() ? QVariant() : rs.Fields(0).Value();
-                 resultado = lang::isNull(ultimo) ? 1 : aEntero32(ultimo) + 1;
+                 const qint32 anterior = lang::isNull(ultimo) ? 0 : aEntero32(ultimo);
+                 // The month's last number is the largest the column holds: there is no next.
+                 if (anterior == std::numeric_limits<qint32>::max())
+                     throw lang::OverflowError("entry number");
+                 resultado = anterior + 1;
+                 INVARIANT(resultado > anterior, resultado = 0);
              })});
     cerrar(rs);
     return resultado;

@@ -10,6 +10,7 @@
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
+#include "platform/invariant.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
 #include "session/display/dll_display.h"
@@ -40,6 +41,16 @@ QString nombreCuenta(const QVariant& cuenta)
         .DatosTabla(QStringLiteral("MA_CUENTAS"), lang::Trim(textoONulo(cuenta).toString()),
                     QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"))
         .toString();
+}
+
+// Whether two lines belong to one entry: the same period, operative month and number.
+bool mismoAsiento(ado::Recordset& una, ado::Recordset& otra)
+{
+    for (const char* c : {"Periodo", "Mes_Operativo", "numero asiento"})
+        if (lang::textOf(una.Fields(QLatin1String(c)).Value()) !=
+            lang::textOf(otra.Fields(QLatin1String(c)).Value()))
+            return false;
+    return true;
 }
 
 // Runs one step under the class's error convention; false when the operator chose to leave.
@@ -190,7 +201,8 @@ void Lbc_Asiento::GeneraAuxiliarSubdiarios(QString& FechaDesde, const QString& F
         aux.Fields(QStringLiteral("CabImporte")).setValue(campo("CabImporte"));
         lado(guia, aux, sufijoGuia);
         aux.Fields(QStringLiteral("Concepto")).setValue(textoONulo(campo("Detalle")));
-        if (!otro.BOF() && !otro.EOF_())
+        // Both sides were read for the same entry: a row pairs a debit and a credit of one.
+        if (!otro.BOF() && !otro.EOF_() && ALWAYS(mismoAsiento(guia, otro)))
             lado(otro, aux, sufijoOtro);
         if (guarda.vigente())
             aux.Update();

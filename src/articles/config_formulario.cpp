@@ -455,10 +455,7 @@ void LeeConfigFormulario(QWidget* Formulario, const QString& Sufijo, const QStri
 {
     if (!Formulario)
         return;
-    try {
-        PreLeeConfigFormulario(Formulario, Sufijo);
-    } catch (const std::exception&) {
-    }
+    PreLeeConfigFormulario(Formulario, Sufijo);
     const Clave clave = claveDe(Formulario, Sufijo);
     QList<QWidget*> controles;
     controlesDe(Formulario, controles);
@@ -479,6 +476,7 @@ void LeeConfigFormulario(QWidget* Formulario, const QString& Sufijo, const QStri
     try {
         restaurarVentana(Formulario, clave);
     } catch (const std::exception&) {
+        // The window keeps the place and size it was designed with.
     }
 }
 

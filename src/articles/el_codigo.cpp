@@ -18,11 +18,6 @@ namespace articulos
 namespace
 {
 
-bool igual(const QString& a, const char* b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 QString lit(const QString& texto)
 {
     return core::gDB().SQLValue(texto, QStringLiteral("'"));
@@ -369,19 +364,19 @@ QString ElCodigo(const QString& tabla, QString& descripcion)
 {
     descripcion = core::gFunciones().QuitarCaracteres(descripcion, QStringLiteral("'"),
                                                       QStringLiteral("\""), QStringLiteral(","));
-    if (igual(tabla, "v_ta_tipoarticulo"))
+    if (lang::igual(tabla, "v_ta_tipoarticulo"))
         return tablaCodigos(tabla, QStringLiteral("IdTipo"), descripcion, false);
-    if (igual(tabla, "v_ta_rubros"))
+    if (lang::igual(tabla, "v_ta_rubros"))
         return tablaCodigos(tabla, QStringLiteral("IdRubro"), descripcion, true);
-    if (igual(tabla, "v_ta_familias"))
+    if (lang::igual(tabla, "v_ta_familias"))
         return familias(tabla, descripcion);
-    if (igual(tabla, "v_ta_Unidad"))
+    if (lang::igual(tabla, "v_ta_Unidad"))
         return tablaCodigos(tabla, QStringLiteral("IdUnidad"), descripcion, true);
-    if (igual(tabla, "Color"))
+    if (lang::igual(tabla, "Color"))
         return configuracion(tabla, QStringLiteral("COLOR_ART_"), descripcion);
-    if (igual(tabla, "Talle"))
+    if (lang::igual(tabla, "Talle"))
         return configuracion(tabla, QStringLiteral("TALLE_ART_"), descripcion);
-    if (igual(tabla, "Sexo"))
+    if (lang::igual(tabla, "Sexo"))
         return sexo(descripcion);
     return QString();
 }

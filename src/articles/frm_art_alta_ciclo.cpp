@@ -154,6 +154,7 @@ void FrmArtAlta::Form_Load()
     Inicializa();
     CarpetaImagenes = lang::Trim(core::Cfg(QStringLiteral("RutaImagenes")));
     ChkBaseMaestra->setChecked(!lang::Trim(core::Cfg(QStringLiteral("WSArticulos"))).isEmpty());
+    // A stored choice that cannot be read leaves the box unticked.
     core::pasoSilencioso([&] {
         const QString guardado = core::gIni().LeerValor(kArchivoIni, seccionLimpiar(),
                                                         kClaveLimpiar, QStringLiteral("0"));
@@ -172,6 +173,7 @@ void FrmArtAlta::Form_Activate()
 {
     for (const char* nombre :
          {"ChkBuscarImagen", "ChkBaseMaestra", "ChkOrdenDP", "ChkControlPrecios"})
+        // An option whose stored state cannot be read keeps the state it shows.
         core::pasoSilencioso(
             [&] { articulos::LeeConfigFormulario(this, QString(), QLatin1String(nombre)); });
 }
@@ -230,10 +232,11 @@ void FrmArtAlta::cmdCancelar_Click()
 
 void FrmArtAlta::CmdMaestro_Click()
 {
-    QString barra;
-    core::pasoSilencioso([&] { barra = txtFields[kCodigo]->text(); });
+    const QString barra = txtFields[kCodigo]->text();
+    // The window is cleared as far as it can be, and the code checked again; the check tells
+    // the operator itself what it finds.
     core::pasoSilencioso([&] { Inicializa(); });
-    core::pasoSilencioso([&] { txtFields[kCodigo]->setText(barra); });
+    txtFields[kCodigo]->setText(barra);
     core::pasoSilencioso([&] { CampoValida(txtFields[kCodigo]); });
 }
 
@@ -308,6 +311,7 @@ void FrmArtAlta::txtFields_LostFocus(int Index)
 
 // ---- Option boxes ----
 
+// A choice that cannot be stored is only forgotten: the window works on with it.
 void FrmArtAlta::guardarOpcion(QCheckBox* opcion)
 {
     core::pasoSilencioso(
@@ -347,6 +351,7 @@ int FrmArtAlta::valorCheck(const QCheckBox* c) const
 
 void FrmArtAlta::escribirLimpiar()
 {
+    // As for the other options: a choice that cannot be stored is only forgotten.
     core::pasoSilencioso([&] {
         core::gIni().GrabarValor(kArchivoIni, seccionLimpiar(), kClaveLimpiar,
                                  QString::number(valorCheck(ChkLimpiar)));

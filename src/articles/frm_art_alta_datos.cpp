@@ -18,6 +18,7 @@
 #include "media/pictures/rt_img_thumbs.h"
 #include "platform/error_log.h"
 #include "platform/folders.h"
+#include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCheckBox>
@@ -30,11 +31,6 @@
 
 namespace
 {
-
-bool igual(const QString& a, const char* b)
-{
-    return lang::Trim(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 QString lit(const QString& texto)
 {
@@ -101,7 +97,7 @@ void FrmArtAlta::validarDatos(const QString& df, QLineEdit* control, QString& va
     // Each statement is a step of its own: a failing one is reported alone and Retry repeats
     // it. A step answering false ends the branch.
     const auto paso = [&](std::function<bool()> p) { pasos.push_back(std::move(p)); };
-    if (igual(df, "Codigo")) {
+    if (lang::igual(lang::Trim(df), "Codigo")) {
         paso([this, &db, &f, &valor] {
             if (lang::Trim(valor).isEmpty()) {
                 ArticuloNuevo = true;
@@ -140,7 +136,7 @@ void FrmArtAlta::validarDatos(const QString& df, QLineEdit* control, QString& va
         return;
     }
     for (const TablaCodigo& t : kTablasCodigo) {
-        if (!igual(df, t.dataField))
+        if (!lang::igual(lang::Trim(df), t.dataField))
             continue;
         paso([this, &db, &valor, t] {
             const QString tabla = QLatin1String(t.tabla);
@@ -161,7 +157,7 @@ void FrmArtAlta::validarDatos(const QString& df, QLineEdit* control, QString& va
             db.CierraRecordset(*RsCodigos);
             return true;
         });
-        if (!igual(df, "idRubro"))
+        if (!lang::igual(lang::Trim(df), "idRubro"))
             return;
         paso([this, &db, &f, &valor] {
             if (lang::Trim(valor).isEmpty())
@@ -184,7 +180,7 @@ void FrmArtAlta::validarDatos(const QString& df, QLineEdit* control, QString& va
         });
         return;
     }
-    if (igual(df, "CuentaProveedor")) {
+    if (lang::igual(lang::Trim(df), "CuentaProveedor")) {
         paso([this, &db, &valor, control, fallo] {
             if (lang::Trim(valor).isEmpty())
                 return false;
@@ -198,7 +194,7 @@ void FrmArtAlta::validarDatos(const QString& df, QLineEdit* control, QString& va
             control->setText(valor);
             const QString vista = lang::textOf(rs.Fields(QStringLiteral("TipoVista")).Value());
             db.CierraRecordset(rs);
-            if (!igual(vista, "PR") && !igual(vista, "CL")) {
+            if (!lang::igual(lang::Trim(vista), "PR") && !lang::igual(lang::Trim(vista), "CL")) {
                 fallo(QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor "));
                 return false;
             }
@@ -215,7 +211,7 @@ void FrmArtAlta::validarDatos(const QString& df, QLineEdit* control, QString& va
         });
         return;
     }
-    if (igual(df, "CodigoArtProveedor")) {
+    if (lang::igual(lang::Trim(df), "CodigoArtProveedor")) {
         paso([this, &db, &f, &valor] {
             if (lang::Trim(valor).isEmpty())
                 return false;
@@ -250,10 +246,8 @@ void FrmArtAlta::cargarArticuloEncontrado()
 
 void FrmArtAlta::EnfocaProveedor()
 {
-    core::pasoSilencioso([&] {
-        if (QLineEdit* box = campo(QStringLiteral("cuentaproveedor")))
-            box->setFocus();
-    });
+    if (QLineEdit* box = campo(QStringLiteral("cuentaproveedor")))
+        box->setFocus();
 }
 
 // ---- Descriptions and look-ups ----
@@ -274,9 +268,9 @@ void FrmArtAlta::VerRelacion()
                 continue;
             }
             QString columna = lang::Trim(dataField(etiqueta));
-            if (igual(columna, "CUENTAPROVEEDOR"))
+            if (lang::igual(columna, "CUENTAPROVEEDOR"))
                 columna = QStringLiteral("CODIGO");
-            const QString descripcion = igual(tabla, "VT_PROVEEDORES")
+            const QString descripcion = lang::igual(lang::Trim(tabla), "VT_PROVEEDORES")
                                             ? db.DatosTabla(QStringLiteral("MA_CUENTAS"), codigo,
                                                             QStringLiteral("DESCRIPCION"), columna,
                                                             8, QString(), true, false)
@@ -303,7 +297,7 @@ void FrmArtAlta::Consultar()
     const bool completo = core::runSteps(
         {
             core::pasoDe([&] {
-                if (igual(tabla, "V_MA_ARTICULOS")) {
+                if (lang::igual(lang::Trim(tabla), "V_MA_ARTICULOS")) {
                     if (elegirArticulo_) {
                         valor = elegirArticulo_();
                     } else {
@@ -345,6 +339,8 @@ void FrmArtAlta::Consultar()
 
 void FrmArtAlta::AsignarDatos()
 {
+    // The article's row fills what it can: a column the row lacks or a value its box cannot
+    // take leaves that box as it was, and the rest of the window still shows the article.
     const core::PasosSilenciosos paso;
     core::DB_Dll& db = core::gDB();
     core::Funciones& f = core::gFunciones();
@@ -377,10 +373,8 @@ void FrmArtAlta::AsignarDatos()
             const QVariant v = columna(dataField(c));
             c->setChecked(!lang::isNull(v) && v.toDouble() != 0);
         });
-    paso([&] {
-        LblProceso->setText(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
-        LblProceso->repaint();
-    });
+    LblProceso->setText(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
+    LblProceso->repaint();
     paso([&] { CodArtNuevo = campo(QStringLiteral("IdArticulo"))->text(); });
     paso([&] { pIdLista = core::Cfg(QStringLiteral("Brim_ListaPR")); });
     paso([&] {

@@ -25,6 +25,8 @@ bool esSi(const QString& valor)
 
 void FrmArtAlta::Inicializa()
 {
+    // The window is made ready as far as the settings allow: a setting or a look-up that fails
+    // leaves its part as it was, and the operator can still type an article.
     const core::PasosSilenciosos paso;
     paso([&] { ModoRetail = esSi(core::Cfg(QStringLiteral("RETAIL"))); });
     paso([&] {
@@ -37,12 +39,12 @@ void FrmArtAlta::Inicializa()
         core::gEnlaceCampos().PrepararCampo(txtFields[kCodigo]);
         txtFields[kCodigo]->setFocus();
     });
-    paso([&] { PicLogo->clear(); });
+    PicLogo->clear();
     paso([&] {
         PrecioClase2ConIva = esSi(core::Cfg(QStringLiteral("Clase2ConIva")));
         PreciosConIva = esSi(core::Cfg(QStringLiteral("MaestroArticuloConIva")));
     });
-    paso([&] { lblPreciosIva->setVisible(PreciosConIva); });
+    lblPreciosIva->setVisible(PreciosConIva);
     paso([&] {
         if (!ModoRetail)
             return;
@@ -53,7 +55,7 @@ void FrmArtAlta::Inicializa()
         lbRubro[4]->show();
         lblPreciosIva->show();
     });
-    paso([&] { pIdLista.clear(); });
+    pIdLista.clear();
     paso([&] {
         if (TasaIvaActual.isZero())
             TasaIvaActual = core::gFunciones().ValorMoneda(core::Cfg(QStringLiteral("PIVA")));
@@ -75,23 +77,15 @@ void FrmArtAlta::Inicializa()
     });
     paso(
         [&] { campo(QStringLiteral("TasaIva"))->setText(articulos::textoImporte(TasaIvaActual)); });
-    paso([&] {
-        for (int i = 0; i <= 2; ++i)
-            TxtDesc[i]->clear();
-    });
-    paso([&] {
-        for (QCheckBox* c : ChkFields)
-            c->setChecked(false);
-    });
-    paso([&] {
-        LblProceso->setStyleSheet(QStringLiteral("background-color: white;"));
-        Grabando = false;
-        LblProceso->clear();
-    });
-    paso([&] {
-        PrecioAnterior = lang::Currency();
-        CostoAnterior = lang::Currency();
-    });
+    for (int i = 0; i <= 2; ++i)
+        TxtDesc[i]->clear();
+    for (QCheckBox* c : ChkFields)
+        c->setChecked(false);
+    LblProceso->setStyleSheet(QStringLiteral("background-color: white;"));
+    Grabando = false;
+    LblProceso->clear();
+    PrecioAnterior = lang::Currency();
+    CostoAnterior = lang::Currency();
 }
 
 void FrmArtAlta::PonerCodigo()

@@ -9,21 +9,12 @@
 #include "core/datos/db_dll.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
+#include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <stdexcept>
-
-namespace
-{
-
-bool igual(const QString& a, const char* b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 lang::Currency FrmArtAlta::importeDe(const QString& dataField) const
 {
@@ -36,9 +27,11 @@ lang::Currency FrmArtAlta::importeDe(const QString& dataField) const
 void FrmArtAlta::CalcularPrecio(const QString& campoCambiado, bool margen)
 {
     using lang::Currency;
+    // A box that holds no amount counts as zero and leaves the computed box as it was: the
+    // operator is typing, and the check of the box itself tells him about it.
     const core::PasosSilenciosos paso;
     const QString nombre =
-        igual(campoCambiado, "UTL_P1") ? QStringLiteral("Precio") : campoCambiado;
+        lang::igual(campoCambiado, "UTL_P1") ? QStringLiteral("Precio") : campoCambiado;
     Currency costo, precio, tasa;
     paso([&] { costo = importeDe(QStringLiteral("Costo")); });
     paso([&] { precio = importeDe(QStringLiteral("Precio")); });
@@ -75,13 +68,13 @@ void FrmArtAlta::CalcularPrecio(const QString& campoCambiado, bool margen)
             calcularPrecio(m);
         return;
     }
-    if (igual(nombre, "Costo")) {
+    if (lang::igual(nombre, "Costo")) {
         const Currency m = margenActual();
         if (m > Currency())
             calcularPrecio(m);
         return;
     }
-    if (!igual(nombre, "Precio"))
+    if (!lang::igual(nombre, "Precio"))
         return;
     Currency neto = precio;
     Currency m;
@@ -109,9 +102,9 @@ void FrmArtAlta::CampoValida(QLineEdit* control)
     PasosCampo pasos;
     const auto paso = [&](std::function<bool()> p) { pasos.push_back(std::move(p)); };
     // What the steps share; they run after the branch below has queued them.
-    const bool esCosto = igual(df, "Costo");
+    const bool esCosto = lang::igual(df, "Costo");
     lang::Currency numero;
-    if (igual(df, "Utl_P1")) {
+    if (lang::igual(df, "Utl_P1")) {
         paso([&] {
             valor = f.ValorMoneda(valor).toString();
             return true;
@@ -121,7 +114,7 @@ void FrmArtAlta::CampoValida(QLineEdit* control)
                 CalcularPrecio(df, true);
             return true;
         });
-    } else if (igual(df, "TasaIVA")) {
+    } else if (lang::igual(df, "TasaIVA")) {
         paso([&] {
             if (lang::Trim(valor).isEmpty())
                 return true;
@@ -135,7 +128,7 @@ void FrmArtAlta::CampoValida(QLineEdit* control)
                 fallo(QStringLiteral("Alicuota de IVA no habilitada en configuración"));
             return true;
         });
-    } else if (esCosto || igual(df, "Precio")) {
+    } else if (esCosto || lang::igual(df, "Precio")) {
         paso([&] {
             if (valor.length() > 10)
                 fallo(esCosto ? QStringLiteral("Verifique el campo COSTO, limite 10 caracteres")

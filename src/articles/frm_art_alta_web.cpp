@@ -7,6 +7,7 @@
 #include "core/comunes.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
+#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "media/json/json_reader.h"
 #include "media/pictures/imagen_upc.h"
@@ -92,34 +93,33 @@ QString FrmArtAlta::ObtenerDescMaestra(const QString& codigo, bool& error, QStri
     // The request and the reading of its answer; Retry repeats them, Ignore reads an empty one.
     JSON::Value raiz;
     QString texto;
-    for (;;) {
+    bool sinConexion = false;
+    const auto pedir = [&]() -> std::optional<core::ErrorInfo> {
         const media::RespuestaHttp r = media::GetSincrono(
             QUrl(servicio + QString::fromLatin1(QUrl::toPercentEncoding(barra))));
-        core::ErrorInfo fallo;
         if (r.respondio) {
             texto = QString::fromUtf8(r.cuerpo);
             texto.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
             if (lang::Trim(texto).isEmpty())
-                break;
+                return std::nullopt;
             raiz = JSON::ParseJson(texto);
             if (raiz.isObject())
-                break;
-            fallo = {13, QStringLiteral("Type mismatch"), QStringLiteral("ObtenerDescMaestra")};
-        } else if (r.sinConexion) {
-            // The older service cannot be reached: the newer one fills the window instead.
-            return ObtenerDescMaestra2025(barra, false, QString(), false);
-        } else {
-            fallo = {int(0x80072EE2u), r.falla, QStringLiteral("ObtenerDescMaestra")};
+                return std::nullopt;
+            texto.clear(); // an answer passed over reads as an empty one
+            return core::ErrorInfo{13, QStringLiteral("Type mismatch"),
+                                   QStringLiteral("ObtenerDescMaestra")};
         }
-        const int respuesta =
-            core::InformarError(fallo, core::kBotonesError, QStringLiteral("ObtenerDescMaestra"));
-        if (respuesta == ui::vbRetry)
-            continue;
-        if (respuesta != ui::vbIgnore)
-            return QString();
+        sinConexion = r.sinConexion;
+        if (sinConexion)
+            return std::nullopt;
         texto.clear();
-        break;
-    }
+        return core::ErrorInfo{int(0x80072EE2u), r.falla, QStringLiteral("ObtenerDescMaestra")};
+    };
+    if (!core::runSteps({pedir}, core::reporterFor(QStringLiteral("ObtenerDescMaestra"))))
+        return QString();
+    // The older service cannot be reached: the newer one fills the window instead.
+    if (sinConexion)
+        return ObtenerDescMaestra2025(barra, false, QString(), false);
 
     if (lang::Trim(texto).isEmpty()) {
         estado(LblProceso, QStringLiteral("NO HAY INFO"), "yellow");

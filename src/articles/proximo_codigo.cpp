@@ -101,6 +101,7 @@ void BuscarCodigoLibre(QString& codigo, QLineEdit* caja)
                                  .toDouble() +
                              1);
         } catch (const std::exception&) {
+            // The code stays the taken one: the caller's search counts on from it.
         }
     }
 }

@@ -60,6 +60,7 @@ QDateTime FechaServidor()
         if (rs.State() != ado::adStateClosed && !rs.EOF_())
             servidor = FechaServidorLeida(rs.Fields("fecha").Value());
     } catch (const ado::ComError&) {
+        // A server date that cannot be read: the day's date or the clock below stands in.
     }
     db.CierraRecordset(rs);
     if (servidor)

@@ -70,33 +70,29 @@ QString leer(const TablaConfig& t, const QString& Clave, QString& ValorAux, cons
     // returns an empty text.
     ado::Recordset rs;
     QString resultado;
-    bool abandonar = false;
-    const auto paso = [&](const std::function<void()>& trabajo) {
-        if (abandonar)
-            return;
-        const bool seguir = core::paso(
-            [&](const ErrorInfo& e) {
-                if (fallida)
-                    *fallida = true;
-                const qint16 r = InformarError(e, kBotonesError, t.rutina);
-                // Retry repeats only where the table allows it.
-                return r == ui::vbRetry && !t.reintentar ? int(ui::vbAbort) : int(r);
-            },
-            trabajo);
-        if (!seguir) {
-            db.CierraRecordset(rs);
-            resultado = QString();
-            abandonar = true;
-        }
+    const Reporter reporter = [&](const ErrorInfo& e) {
+        if (fallida)
+            *fallida = true;
+        const qint16 r = InformarError(e, kBotonesError, t.rutina);
+        // Retry repeats only where the table allows it.
+        return r == ui::vbRetry && !t.reintentar ? int(ui::vbAbort) : int(r);
     };
-
-    paso([&] { db.AbrirRecordset(sentencia, rs); });
-    paso([&] {
-        resultado = rs.BOF() ? QStringLiteral(" ") : textoDe(db, rs.Fields("Valor").Value());
-    });
-    paso([&] { ValorAux = rs.BOF() ? QString() : textoDe(db, rs.Fields("ValorAux").Value()); });
-    if (abandonar)
-        return resultado;
+    const bool completo = runSteps(
+        {
+            pasoDe([&] { db.AbrirRecordset(sentencia, rs); }),
+            pasoDe([&] {
+                resultado =
+                    rs.BOF() ? QStringLiteral(" ") : textoDe(db, rs.Fields("Valor").Value());
+            }),
+            pasoDe([&] {
+                ValorAux = rs.BOF() ? QString() : textoDe(db, rs.Fields("ValorAux").Value());
+            }),
+        },
+        reporter);
+    if (!completo) {
+        db.CierraRecordset(rs);
+        return QString();
+    }
     db.CierraRecordset(rs);
     if (Clave.compare(QStringLiteral("THEME"), Qt::CaseInsensitive) == 0 &&
         lang::Trim(resultado).isEmpty())

@@ -9,30 +9,32 @@
 namespace core
 {
 
-Decision decide(int answer)
+ui::StepEnd runStepsOutcome(const std::vector<Step>& steps, const Reporter& reporter)
 {
-    if (answer == ui::vbRetry)
-        return Decision::Retry;
-    if (answer == ui::vbIgnore)
-        return Decision::Next;
-    return Decision::Leave;
+    ui::StepEnd fin = ui::StepEnd::Done;
+    for (const Step& step : steps) {
+        const auto fallo = [&]() -> std::optional<ErrorInfo> {
+            std::optional<ErrorInfo> error = step();
+            if (error && !error->isError())
+                return std::nullopt;
+            return error;
+        };
+        switch (ui::runStep(fallo, reporter)) {
+        case ui::StepEnd::Left:
+            return ui::StepEnd::Left;
+        case ui::StepEnd::Ignored:
+            fin = ui::StepEnd::Ignored;
+            break;
+        case ui::StepEnd::Done:
+            break;
+        }
+    }
+    return fin;
 }
 
 bool runSteps(const std::vector<Step>& steps, const Reporter& reporter)
 {
-    for (const Step& step : steps) {
-        for (;;) {
-            const std::optional<ErrorInfo> error = step();
-            if (!error || !error->isError())
-                break;
-            const Decision d = decide(reporter(*error));
-            if (d == Decision::Leave)
-                return false;
-            if (d == Decision::Next)
-                break;
-        }
-    }
-    return true;
+    return runStepsOutcome(steps, reporter) != ui::StepEnd::Left;
 }
 
 std::optional<ErrorInfo> errorDelTrabajo(const std::function<void()>& trabajo)

@@ -1,8 +1,8 @@
-// The rule every error box's caller follows, stated once: Retry repeats the failing step, Ignore
-// goes on with the next step, any other answer leaves. And the policies the routines use: the
-// common error box (InformarError), the data layer's (DB_Dll.TratamientoErrores), the utility
-// components' (Funciones.ManejarError), and carrying on silently, the failure written to
-// DMERR.LOG.
+// A routine's steps run under the rule every error box's caller follows (platform/ui/
+// retry_rule.h): Retry repeats the failing step, Ignore goes on with the next step, any other
+// answer leaves. And the policies the routines use: the common error box (InformarError), the
+// data layer's (DB_Dll.TratamientoErrores), the utility components' (Funciones.ManejarError),
+// and carrying on silently, the failure written to DMERR.LOG.
 //
 // A routine that traps errors writes its statements as steps and hands them to runSteps with
 // the reporter it uses:
@@ -20,6 +20,7 @@
 
 #include "core/errores.h"
 #include "core/traduccion_errores.h"
+#include "platform/ui/retry_rule.h"
 
 #include <QString>
 #include <functional>
@@ -32,9 +33,9 @@ namespace core
 
 class DB_Dll;
 
-// What the caller does after the operator's answer.
-enum class Decision { Retry, Next, Leave };
-Decision decide(int answer);
+// What the caller does after the operator's answer (the rule, in platform/ui/retry_rule.h).
+using ui::decide;
+using ui::Decision;
 
 // A step: does its work and returns the error it met, or nothing.
 using Step = std::function<std::optional<ErrorInfo>()>;
@@ -45,6 +46,9 @@ using Reporter = std::function<int(const ErrorInfo&)>;
 // goes on with the next one, any other answer stops. An error numbered 0 counts as success.
 // Returns true when the last step was passed (done or ignored), false when the operator left.
 bool runSteps(const std::vector<Step>& steps, const Reporter& reporter);
+// The same, telling also whether a step was passed over: Left when the operator left, Ignored
+// when the last step was passed but some step's failure was ignored, Done when every step worked.
+ui::StepEnd runStepsOutcome(const std::vector<Step>& steps, const Reporter& reporter);
 
 // The error the work raised (see errorDeExcepcion), or nothing when it completed.
 std::optional<ErrorInfo> errorDelTrabajo(const std::function<void()>& trabajo);

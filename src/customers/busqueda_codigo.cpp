@@ -32,11 +32,6 @@ FabricaBusquedaCodigo& fabrica()
 
 constexpr int kFilasBusqueda = 100;
 
-bool igual(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 // ---- The base control ----
@@ -249,12 +244,12 @@ bool tagConBusqueda(const QString& tag)
 {
     const QString recortado = lang::Trim(tag);
     for (const char* t : {"TA_CODIGOSPOSTALES", "ZONA"})
-        if (igual(recortado, QLatin1String(t)))
+        if (lang::igual(recortado, QLatin1String(t)))
             return false;
     for (const char* t :
          {"V_MA_PRECIOSCAB", "CLASEPR", "VT_MAPINFO_CALLES", "MAPINFO_LOCALIDADES",
           "MAPINFO_LOCALIDADESCP", "AP_COMPROBANTES", "NROPRCOSTO", "REC", "OT_E", "MA_CUENTASSUC"})
-        if (igual(tag, QLatin1String(t)))
+        if (lang::igual(tag, QLatin1String(t)))
             return false;
     return true;
 }
@@ -275,62 +270,56 @@ void MostrarBusquedaCodigo(BusquedaCodigo* control, QLineEdit* campo, int KeyCod
     if (!tagConBusqueda(tagOriginal))
         return;
     QString tag = tagOriginal;
-    if (igual(tag, QStringLiteral("Vt_TA_Cpte"))) {
+    if (lang::igual(tag, QStringLiteral("Vt_TA_Cpte"))) {
         tag = QStringLiteral("V_TA_Cpte");
         campo->setProperty("Tag", tag);
     }
 
     if (teclaAbreBusqueda(KeyCode) && control->BusquedaDisponible(tag) && control->isHidden()) {
-        core::pasoSilencioso([&] {
-            int izquierda = 0;
-            int arriba = 0;
-            if (Modo == u"0") {
-                // Walk the field's containers outwards (at most five); the outermost one reached
-                // is left out, so the place is in the coordinates of the container the control
-                // sits in.
-                int niveles = 0;
-                int sumaIzquierda = 0, sumaArriba = 0, ultimaIzquierda = 0, ultimaArriba = 0;
-                QWidget* contenedor = campo->parentWidget();
-                while (niveles < 5 && contenedor) {
-                    ++niveles;
-                    sumaIzquierda += contenedor->x();
-                    sumaArriba += contenedor->y();
-                    ultimaIzquierda = contenedor->x();
-                    ultimaArriba = contenedor->y();
-                    contenedor = contenedor->parentWidget();
-                }
-                if (niveles > 1) {
-                    izquierda = sumaIzquierda - ultimaIzquierda + campo->x();
-                    arriba = sumaArriba - ultimaArriba + campo->y() - ui::px(20);
-                } else {
-                    izquierda = campo->x();
-                    arriba = campo->y() - ui::px(20);
-                }
-            } else if (Modo == u"1") {
+        int izquierda = 0;
+        int arriba = 0;
+        if (Modo == u"0") {
+            // Walk the field's containers outwards (at most five); the outermost one reached
+            // is left out, so the place is in the coordinates of the container the control
+            // sits in.
+            int niveles = 0;
+            int sumaIzquierda = 0, sumaArriba = 0, ultimaIzquierda = 0, ultimaArriba = 0;
+            QWidget* contenedor = campo->parentWidget();
+            while (niveles < 5 && contenedor) {
+                ++niveles;
+                sumaIzquierda += contenedor->x();
+                sumaArriba += contenedor->y();
+                ultimaIzquierda = contenedor->x();
+                ultimaArriba = contenedor->y();
+                contenedor = contenedor->parentWidget();
+            }
+            if (niveles > 1) {
+                izquierda = sumaIzquierda - ultimaIzquierda + campo->x();
+                arriba = sumaArriba - ultimaArriba + campo->y() - ui::px(20);
+            } else {
                 izquierda = campo->x();
                 arriba = campo->y() - ui::px(20);
             }
-            control->move(izquierda, arriba);
-        });
-        core::pasoSilencioso([&] {
-            const int ancho = igual(tag, QStringLiteral("FECHA")) ? ui::px(2295) : ui::px(3900);
-            control->resize(campo->width() > ui::px(3900) ? campo->width() : ancho,
-                            10 * campo->height());
-        });
-        core::pasoSilencioso([&] {
-            control->show();
-            control->raise();
-        });
-        core::pasoSilencioso([&] { control->setFocus(); });
-        core::pasoSilencioso([&] {
-            if (control->Tabla.isEmpty())
-                control->Tabla =
-                    tag.contains(QStringLiteral("FIS_"), Qt::CaseInsensitive) ? tag.mid(4) : tag;
-        });
-        core::pasoSilencioso([&] { control->Buscar = campo->text(); });
+        } else if (Modo == u"1") {
+            izquierda = campo->x();
+            arriba = campo->y() - ui::px(20);
+        }
+        control->move(izquierda, arriba);
+        const int ancho = lang::igual(tag, QStringLiteral("FECHA")) ? ui::px(2295) : ui::px(3900);
+        control->resize(campo->width() > ui::px(3900) ? campo->width() : ancho,
+                        10 * campo->height());
+        control->show();
+        control->raise();
+        control->setFocus();
+        if (control->Tabla.isEmpty())
+            control->Tabla =
+                tag.contains(QStringLiteral("FIS_"), Qt::CaseInsensitive) ? tag.mid(4) : tag;
+        control->Buscar = campo->text();
+        // The host's search control reads its rows itself: a failed read leaves its list as it
+        // was and the field keeps what it held, for the operator to type on.
         core::pasoSilencioso([&] { control->Busqueda(); });
         core::pasoSilencioso([&] { campo->setText(control->CodigoAnt()); });
-        core::pasoSilencioso([&] { control->show(); });
+        control->show();
     }
     campo->setProperty("Tag", tagOriginal);
 }

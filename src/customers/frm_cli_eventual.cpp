@@ -74,11 +74,6 @@ constexpr int kTeclaF3 = 114;
 constexpr int kTeclaF5 = 116;
 constexpr int kTeclaF7 = 118;
 
-bool igual(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 QFont fuente(bool negrita = false)
 {
     QFont f(QStringLiteral("Calibri"));
@@ -287,7 +282,7 @@ void FrmCliEventual::Form_Load()
 
     const QString programa = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     for (const QString& nombre : programasSinAltaHabitual())
-        if (igual(nombre, programa))
+        if (lang::igual(nombre, programa))
             CmdAceptar->setEnabled(false);
 }
 
@@ -326,6 +321,7 @@ void FrmCliEventual::Form_KeyDown(int KeyCode, int)
         break;
     case kTeclaF5:
         if (!BusquedaCodigo1->isHidden()) {
+            // The host's control gives the code: one it cannot give leaves the field as typed.
             if (QLineEdit* activo = txtFields.value(campoActivo_))
                 core::pasoSilencioso([&] { activo->setText(BusquedaCodigo1->CodigoActual()); });
         }

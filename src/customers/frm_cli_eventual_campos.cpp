@@ -33,11 +33,6 @@ namespace
 
 const QString kSinDetalle = QStringLiteral("...");
 
-bool igual(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 QString dataFieldDe(const QLineEdit* campo)
 {
     return campo->property(core::EnlaceCampos::kPropiedadCampo).toString();
@@ -106,11 +101,11 @@ void FrmCliEventual::CampoValida(QLineEdit* campo)
         return false;
     };
 
-    if (igual(dato, QStringLiteral("PROVINCIA"))) {
+    if (lang::igual(dato, QStringLiteral("PROVINCIA"))) {
         if (!valor.isEmpty())
             describir(QStringLiteral("TA_ESTADOS"), 1,
                       QStringLiteral("La Provincia ingresada no existe"));
-    } else if (igual(dato, QStringLiteral("IVA"))) {
+    } else if (lang::igual(dato, QStringLiteral("IVA"))) {
         if (valor.isEmpty()) {
             mostrarDetalle(3, kSinDetalle);
         } else if (describir(QStringLiteral("TA_CONDIVA"), 3,
@@ -118,7 +113,7 @@ void FrmCliEventual::CampoValida(QLineEdit* campo)
             this->campo(QStringLiteral("DOCUMENTOTIPO"))
                 ->setText(valor == u"3" ? QStringLiteral("3") : core::CodigoTipoDocCuit());
         }
-    } else if (igual(dato, QStringLiteral("CPOSTAL"))) {
+    } else if (lang::igual(dato, QStringLiteral("CPOSTAL"))) {
         if (!valor.isEmpty() &&
             existe(QStringLiteral("ta_codigospostales"), QStringLiteral("cp"), valor, rs)) {
             QLineEdit* localidad = this->campo(QStringLiteral("LOCALIDAD"));
@@ -129,7 +124,7 @@ void FrmCliEventual::CampoValida(QLineEdit* campo)
             if (lang::Trim(provincia->text()).isEmpty())
                 provincia->setText(columna(rs, QStringLiteral("idProvincia")));
         }
-    } else if (igual(dato, QStringLiteral("DOCUMENTOTIPO"))) {
+    } else if (lang::igual(dato, QStringLiteral("DOCUMENTOTIPO"))) {
         if (valor.isEmpty())
             mostrarDetalle(0, kSinDetalle);
         else
@@ -189,7 +184,7 @@ void FrmCliEventual::Consultar()
             }),
             mientras(consultarTabla),
             mientras([&] {
-                if (!igual(tag, QStringLiteral("TA_CODIGOSPOSTALES")))
+                if (!lang::igual(tag, QStringLiteral("TA_CODIGOSPOSTALES")))
                     return;
                 activo->setText(codigo);
                 ado::Recordset rs;
@@ -206,7 +201,7 @@ void FrmCliEventual::Consultar()
                 }
             }),
             mientras([&] {
-                if (igual(tag, QStringLiteral("TA_CODIGOSPOSTALES")) && conLocalidad)
+                if (lang::igual(tag, QStringLiteral("TA_CODIGOSPOSTALES")) && conLocalidad)
                     campo(QStringLiteral("LOCALIDAD"))->setText(localidad);
             }),
             mientras([&] { activo->setText(codigo); }),
@@ -222,18 +217,14 @@ void FrmCliEventual::txtFields_GotFocus(int Index)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    core::pasoSilencioso([&] {
-        campoActivo_ = Index;
-        session::marcarParaValidar(c);
-    });
-    core::pasoSilencioso([&] {
-        if (lang::Trim(tagDe(c)).isEmpty())
-            return;
-        // After the field's own focus handling, which may select the whole text.
-        QTimer::singleShot(0, c, [c] {
-            if (c->hasFocus())
-                c->setSelection(0, lang::Trim(c->text()).size());
-        });
+    campoActivo_ = Index;
+    session::marcarParaValidar(c);
+    if (lang::Trim(tagDe(c)).isEmpty())
+        return;
+    // After the field's own focus handling, which may select the whole text.
+    QTimer::singleShot(0, c, [c] {
+        if (c->hasFocus())
+            c->setSelection(0, lang::Trim(c->text()).size());
     });
 }
 
@@ -242,9 +233,7 @@ void FrmCliEventual::txtFields_LostFocus(int Index)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    core::pasoSilencioso([&] {
-        session::pintarColores(c, {{QPalette::Base, Qt::white}, {QPalette::Text, Qt::black}});
-    });
+    session::pintarColores(c, {{QPalette::Base, Qt::white}, {QPalette::Text, Qt::black}});
 }
 
 void FrmCliEventual::txtFields_KeyPress(int Index, int& KeyAscii)
@@ -252,6 +241,7 @@ void FrmCliEventual::txtFields_KeyPress(int Index, int& KeyAscii)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
+    // A key the field's rules cannot judge is typed as it came.
     core::pasoSilencioso([&] {
         QChar caracter(KeyAscii);
         core::gEnlaceCampos().FiltrarTecla(c, caracter);
@@ -264,19 +254,20 @@ void FrmCliEventual::txtFields_KeyDown(int Index, int KeyCode, int)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    core::pasoSilencioso([&] { BusquedaCodigo1->TextoAnterior = c->text(); });
+    BusquedaCodigo1->TextoAnterior = c->text();
     if (!core::gEnlaceCampos().EsTeclaConfirmar(KeyCode))
         return;
+    // The check tells the operator itself what it finds; the focus stays where it is when the
+    // next field cannot be reached.
     session::validarAlConfirmar(c, [&] { core::pasoSilencioso([&] { CampoValida(c); }); });
-    core::pasoSilencioso([&] {
-        if (!invalido_)
-            core::gEnlaceCampos().SiguienteCampo(KeyCode);
-    });
+    if (!invalido_)
+        core::pasoSilencioso([&] { core::gEnlaceCampos().SiguienteCampo(KeyCode); });
 }
 
 void FrmCliEventual::txtFields_Validate(int Index, bool& Cancel)
 {
     Cancel = false;
+    // The check tells the operator itself what it finds.
     if (QLineEdit* c = txtFields.value(Index))
         session::validarAlSalir(c, nullptr, [&] { core::pasoSilencioso([&] { CampoValida(c); }); });
 }
@@ -286,27 +277,26 @@ void FrmCliEventual::txtFields_KeyUp(int Index, int KeyCode, int)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    core::pasoSilencioso([&] { BusquedaCodigo1->TextoCampo = c->text(); });
-    core::pasoSilencioso(
-        [&] { MostrarBusquedaCodigo(BusquedaCodigo1, c, KeyCode, QStringLiteral("0")); });
+    BusquedaCodigo1->TextoCampo = c->text();
+    MostrarBusquedaCodigo(BusquedaCodigo1, c, KeyCode, QStringLiteral("0"));
 }
 
 void FrmCliEventual::BusquedaCodigo1_CodigoElegido()
 {
     QLineEdit* activo = txtFields.value(campoActivo_);
     if (activo) {
+        // The host's control gives the code: one it cannot give leaves the field as typed.
         core::pasoSilencioso(
             [&] { activo->setText(lang::Trim(BusquedaCodigo1->CodigoSeleccionado())); });
-        core::pasoSilencioso([&] { activo->setFocus(); });
-        core::pasoSilencioso(
-            [&] { txtFields_KeyDown(campoActivo_, platform::keys::vbKeyReturn, 0); });
+        activo->setFocus();
+        txtFields_KeyDown(campoActivo_, platform::keys::vbKeyReturn, 0);
     }
-    core::pasoSilencioso([&] { BusquedaCodigo1->hide(); });
+    BusquedaCodigo1->hide();
 }
 
 void FrmCliEventual::BusquedaCodigo1_LostFocus()
 {
-    core::pasoSilencioso([&] { BusquedaCodigo1->hide(); });
+    BusquedaCodigo1->hide();
 }
 
 // ---- Key preview and focus ----

@@ -26,15 +26,10 @@ const ColumnasFijas kColumnasFijas[] = {
     {"V_TA_STATUS", "Descripcion,Tipo,CodigoEstado,", "CodigoEstado"},
 };
 
-bool igual(const QString& a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 bool esUnaDe(const QString& texto, std::initializer_list<QStringView> nombres)
 {
     for (QStringView n : nombres)
-        if (igual(texto, n))
+        if (lang::igual(texto, n))
             return true;
     return false;
 }
@@ -127,7 +122,7 @@ std::optional<QString> armarCaminoB(const MascaraConsulta& mascara, qint64 limit
     QString predeterminada;
     if (esUnaDe(tabla, {u"VT_PROVEEDORES", u"VT_CLIENTES"})) {
         predeterminada = QStringLiteral("Dada_De_Baja = 0");
-    } else if (igual(tabla, u"V_MA_ARTICULOS")) {
+    } else if (lang::igual(tabla, u"V_MA_ARTICULOS")) {
         tabla = QStringLiteral("VT_MA_ARTICULOS");
         predeterminada = QStringLiteral("SUSPENDIDO = 0");
     }
@@ -153,7 +148,7 @@ QString armarCaminoC(const QString& tabla, const QString& where, QString& busque
     QString lista;
     bool fija = false;
     for (const ColumnasFijas& c : kColumnasFijas) {
-        if (igual(lang::Trim(tabla), QString::fromLatin1(c.tabla))) {
+        if (lang::igual(lang::Trim(tabla), QString::fromLatin1(c.tabla))) {
             lista = QString::fromLatin1(c.columnas);
             busqueda = QString::fromLatin1(c.busqueda);
             fija = true;

@@ -28,11 +28,6 @@ const QString kAvisoOperador = QStringLiteral("Aviso al Operador");
 const QString kSinCampos =
     QStringLiteral("No hay seleccionados campos personalizados para la consulta de ");
 
-bool igual(const QString& a, QStringView b)
-{
-    return lang::Trim(a).compare(b, Qt::CaseInsensitive) == 0;
-}
-
 QString conY(const QString& w)
 {
     return lang::Trim(w).isEmpty() ? QString() : QStringLiteral(" AND ") + w;
@@ -137,7 +132,7 @@ RamaLike ramaLike(const QString& tabla)
         {"V_TA_TECNICOS", RamaLike::Tecnicos},
     };
     for (const Regla& r : reglas)
-        if (igual(tabla, QString::fromLatin1(r.tabla)))
+        if (lang::igual(lang::Trim(tabla), QString::fromLatin1(r.tabla)))
             return r.rama;
     return RamaLike::Otra;
 }
@@ -282,7 +277,7 @@ void SubConsultaLike(const QString& tabla, const QString& busqueda, QString& res
             });
             d.limite = topConsArt();
             d.condicion = condicion;
-            const QString nombre = igual(tabla, u"STK_MA_ARTICULOS")
+            const QString nombre = lang::igual(lang::Trim(tabla), u"STK_MA_ARTICULOS")
                                        ? QStringLiteral("V_MA_ARTICULOS")
                                        : lang::Trim(tabla);
             d.busqueda = busqueda;
@@ -376,6 +371,7 @@ void SubConsultaLike(const QString& tabla, const QString& busqueda, QString& res
                              ? consultas.Valores->at(1)
                              : QString("");
     } catch (const core::AbandonoRutina&) {
+        // The operator left the look-up: the results keep what they held.
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "lookup/lib_cls_cons3.h"
 #include "platform/folders.h"
+#include "platform/lang/lang.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -15,15 +16,10 @@ namespace lookup
 namespace
 {
 
-bool igual(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 bool entre(const QString& tabla, std::initializer_list<const char*> nombres)
 {
     for (const char* n : nombres)
-        if (igual(tabla, QLatin1String(n)))
+        if (lang::igual(tabla, QLatin1String(n)))
             return true;
     return false;
 }
@@ -61,14 +57,15 @@ std::optional<ColumnasTabla> columnasConocidas(QString& tabla)
                   "V_TA_Tecnicos", "V_TA_Tareas", "V_TA_Unidad", "V_TA_TipoArticulo", "V_TA_Rubros",
                   "V_TA_MotivoStock", "V_TA_CPRA_VTA", "V_TA_CATEGORIA", "V_TA_DESTINO",
                   "V_TA_ORIGEN"})) {
-        ColumnasTabla c{igual(t, QStringLiteral("V_TA_Tecnicos")) ? QStringLiteral("NOMBRE") : D,
+        ColumnasTabla c{lang::igual(t, QStringLiteral("V_TA_Tecnicos")) ? QStringLiteral("NOMBRE")
+                                                                        : D,
                         derivado(t, 5),
                         {}};
-        if (igual(t, QStringLiteral("V_TA_CPRA_VTA")))
+        if (lang::igual(t, QStringLiteral("V_TA_CPRA_VTA")))
             c.codigo = QStringLiteral("IDCOND_CPRA_VTA");
-        else if (igual(t, QStringLiteral("V_TA_TipoArticulo")))
+        else if (lang::igual(t, QStringLiteral("V_TA_TipoArticulo")))
             c.codigo = QStringLiteral("IDTIPO");
-        else if (igual(t, QStringLiteral("V_TA_Cajas")))
+        else if (lang::igual(t, QStringLiteral("V_TA_Cajas")))
             c.codigo = QStringLiteral("IDCajas");
         return c;
     }
@@ -77,10 +74,10 @@ std::optional<ColumnasTabla> columnasConocidas(QString& tabla)
                   "P_TA_ObraSocial", "P_TA_MotivoEgreso", "P_TA_Grupos", "P_TA_EstadoBusqueda",
                   "P_TA_Areas", "P_TA_IDIOMAS", "P_TA_TITULOs", "P_TA_ESTADOPOSTULANTE",
                   "P_TA_Parentesco", "P_TA_EstadoCivil"}))
-        return ColumnasTabla{igual(t, QStringLiteral("P_MA_Empresas"))
+        return ColumnasTabla{lang::igual(t, QStringLiteral("P_MA_Empresas"))
                                  ? QStringLiteral("NombreEmpresa")
                                  : QStringLiteral("Descripcion"),
-                             derivado(t, 5, !igual(t, QStringLiteral("P_TA_Areas"))),
+                             derivado(t, 5, !lang::igual(t, QStringLiteral("P_TA_Areas"))),
                              {}};
     if (entre(t, {"P_SINDICATOS"}))
         return ColumnasTabla{QStringLiteral("Descripcion"), QStringLiteral("IdSindicato"), {}};
@@ -88,8 +85,9 @@ std::optional<ColumnasTabla> columnasConocidas(QString& tabla)
         return ColumnasTabla{D, derivado(t, 5, false), {}};
     if (entre(t, {"TA_Categoria", "TA_Deposito", "TA_MotivoStock", "TA_TipoArticulo", "TA_Rubros"}))
         return ColumnasTabla{D,
-                             igual(t, QStringLiteral("TA_TipoArticulo")) ? QStringLiteral("IDTIPO")
-                                                                         : derivado(t, 3),
+                             lang::igual(t, QStringLiteral("TA_TipoArticulo"))
+                                 ? QStringLiteral("IDTIPO")
+                                 : derivado(t, 3),
                              {}};
     if (entre(t, {"P_MA_Clientes"}))
         return ColumnasTabla{QStringLiteral("RAZON_SOCIAL"), QStringLiteral("IDCLIENTE"), {}};
@@ -159,7 +157,7 @@ bool usaMascaras()
         return false;
     const QString programa = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     for (const QString& excluido : programasSinMascaras())
-        if (igual(programa, excluido))
+        if (lang::igual(programa, excluido))
             return false;
     return true;
 }
@@ -169,7 +167,7 @@ bool usaMascaras()
 std::optional<ColumnasTabla> columnasTabla(QString& tabla)
 {
     std::optional<ColumnasTabla> c = columnasConocidas(tabla);
-    if (igual(tabla, QStringLiteral("ta_codigospostales")))
+    if (lang::igual(tabla, QStringLiteral("ta_codigospostales")))
         c = ColumnasTabla{QStringLiteral("LOCALIDAD"), QStringLiteral("cp"),
                           QStringLiteral("LOCALIDAD")};
     return c;
@@ -191,8 +189,8 @@ void ConsultarTabla(QString& tabla, QString& campo, QString& codigo, QString& it
     }
     Lib_ClsCons3& consultas = gConsultas();
     if (usaMascaras()) {
-        if (igual(tabla, QStringLiteral("VT_CLIENTES")) ||
-            igual(tabla, QStringLiteral("VT_PROVEEDORES")))
+        if (lang::igual(tabla, QStringLiteral("VT_CLIENTES")) ||
+            lang::igual(tabla, QStringLiteral("VT_PROVEEDORES")))
             codigo = QStringLiteral("CODIGO");
         const QString sentencia = sentenciaDe(campo, codigo, tabla, condicion);
         consultas.CampoDevuelto = codigo;

@@ -82,6 +82,7 @@ void FuenteAdo::ejecutar(const QString& sql)
     try {
         cn_.Execute(sql);
     } catch (const ado::ComError&) {
+        // Read by the caller from the connection's error list.
     }
 }
 

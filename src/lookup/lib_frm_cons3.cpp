@@ -394,22 +394,19 @@ void Lib_FrmCons3::cargarFilas()
                 continue;
             const QString clave = QStringLiteral("ART_") + codigo;
             const QString archivo = carpetaImagenes + codigo + QStringLiteral(".bmp");
-            while (!ListView1->existeImagen(clave) && QFileInfo::exists(archivo)) {
-                QPixmap imagen;
-                if (imagen.load(archivo)) {
+            if (!ListView1->existeImagen(clave)) {
+                // The article's picture, when its file is there; Ignore lists the row without it.
+                const auto cargar = [&]() -> std::optional<core::ErrorInfo> {
+                    QPixmap imagen;
+                    if (!QFileInfo::exists(archivo))
+                        return std::nullopt;
+                    if (!imagen.load(archivo))
+                        return core::ErrorInfo{481, QStringLiteral("Invalid picture"),
+                                               QStringLiteral("Lib_FrmCons3"), std::nullopt};
                     ListView1->agregarImagen(clave, imagen);
-                    break;
-                }
-                const core::Decision d = core::decide(
-                    core::InformarError({481, QStringLiteral("Invalid picture"),
-                                         QStringLiteral("Lib_FrmCons3"), std::nullopt},
-                                        core::kBotonesError, QStringLiteral("FORM_LOAD")));
-                if (d == core::Decision::Next)
-                    break;
-                if (d == core::Decision::Leave) {
-                    seguir = false;
-                    break;
-                }
+                    return std::nullopt;
+                };
+                seguir = core::runSteps({cargar}, core::reporterFor(QStringLiteral("FORM_LOAD")));
             }
             if (!seguir)
                 break;

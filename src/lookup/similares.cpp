@@ -31,7 +31,9 @@ template <typename F> void sinAviso(F&& f)
     try {
         f();
     } catch (const ado::ComError&) {
+        // Reported already by the data layer.
     } catch (const platform::FlexGridError&) {
+        // A cell outside the list: nothing to show there.
     }
 }
 

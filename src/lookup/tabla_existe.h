@@ -9,11 +9,8 @@
 namespace lookup
 {
 
-// "SELECT TOP 1  * FROM " table " with(nolock)  WHERE LTRIM(RTRIM(" column ")) ='" value "'",
-// the value trimmed with its single quotes doubled (the prefix "@admin_" names the table itself).
-QString sentenciaExisteEnTabla(const QString& tabla, const QString& valor, const QString& columna);
-
-// Opens `rs` on that statement through gDB's AbrirRecordset, forward-only and read-only, and
+// Opens `rs` through gDB's AbrirRecordset, forward-only and read-only, on ExisteEnTabla's
+// statement for a text value (the column trimmed, the value trimmed with its quotes doubled), and
 // leaves it on the row found. True when the table has a matching row; false when it has none or
 // the statement could not be opened (reported by AbrirRecordset).
 bool existeEnTabla(const QString& tabla, const QString& valor, const QString& columna,

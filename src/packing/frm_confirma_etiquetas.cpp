@@ -107,6 +107,7 @@ void FrmConfirmaEtiquetas::CmdAceptar_Click()
     try {
         Copias = lang::CInt(lang::Val(txtFields[0]->text()));
     } catch (const lang::OverflowError&) {
+        // Beyond 16 bits: the proposed number stays.
     }
     Aceptar = -1;
     accept();

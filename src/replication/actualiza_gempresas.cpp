@@ -71,6 +71,7 @@ void replicarEnPunto(ado::Recordset& puntos, Familia familia, const Cambio& camb
     try {
         remota.gCnn.Close();
     } catch (const ado::ComError&) {
+        // The check's link is dropped either way; the statements open their own.
     }
     remota.gOpenFlag = false;
     ReplicarEnBase({session::NombreServidor(lang::Trim(servidor)), base, usuario, clave,

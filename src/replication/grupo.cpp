@@ -14,11 +14,6 @@ namespace replication
 namespace
 {
 
-bool igual(const QString& a, const char* b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 // The account tables obey GRP_CHECKS: position 1 for the mode word "1", position 3 otherwise;
 // "0" there keeps them from the group database.
 bool cuentasExcluidasPorChecks()
@@ -55,9 +50,9 @@ bool TablaReplicaGrupo(const QString& tabla)
     if (nombre.contains(QStringLiteral("V_MV_STATUS"), Qt::CaseInsensitive) ||
         nombre.contains(QStringLiteral("V_MV_CPTE"), Qt::CaseInsensitive))
         va = true;
-    if (igual(nombre, "ma_contactos_cuentas") || igual(nombre, "ma_cuentas_servicios"))
+    if (lang::igual(nombre, "ma_contactos_cuentas") || lang::igual(nombre, "ma_cuentas_servicios"))
         va = true;
-    if ((igual(nombre, "MA_CUENTAS") || igual(nombre, "MA_CUENTASADIC")) &&
+    if ((lang::igual(nombre, "MA_CUENTAS") || lang::igual(nombre, "MA_CUENTASADIC")) &&
         cuentasExcluidasPorChecks())
         va = false;
     return va;
@@ -76,6 +71,7 @@ void ConectarBaseGrupo(QString& servidor, QString& base, QString& usuario, const
         try {
             db.gCnn.Close();
         } catch (const ado::ComError&) {
+            // The old link is dropped either way: the group's is opened anew below.
         }
         db.gOpenFlag = false;
     }

@@ -7,9 +7,9 @@
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/sesion.h"
 #include "platform/folders.h"
+#include "support/escritores_concurrentes.h"
 #include "support/servidor_sql.h"
 #include "support/support.h"
-#include "support/workers.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -59,24 +59,16 @@ qint32 escribirAsiento(accounting::Lbc_Asiento& asiento, const QString& detalle)
 
 } // namespace
 
-// One process of the concurrent test: gDB on the embedded database of folder args[0], 300
-// entries; prints how many could not be written.
+// One process of the concurrent test: 300 entries; prints how many could not be written.
 STATION_WORKER(asientos)
 {
-    platform::setProgramFolder(args.value(0));
-    if (!testsupport::abrirPlanta(QStringLiteral("sqlite:") + args.value(0)))
-        return 1;
-    auto creado = accounting::Lbc_Asiento::Crear();
-    if (!creado)
-        return 1;
-    int fallidos = 0;
-    for (int i = 0; i < 300; ++i)
-        if (escribirAsiento(*creado.asiento, QStringLiteral("p%1-%2").arg(args.value(1)).arg(i)) ==
-            0)
-            ++fallidos;
-    core::reiniciarInstanciasDB(); // the connection closes before the program's end
-    std::printf("%d\n", fallidos);
-    return 0;
+    std::unique_ptr<accounting::Lbc_Asiento> asiento;
+    return testsupport::escribirEnPlanta(args, 300, [&](int puesto, int i) {
+        if (!asiento)
+            asiento = std::move(accounting::Lbc_Asiento::Crear().asiento);
+        return asiento &&
+               escribirAsiento(*asiento, QStringLiteral("p%1-%2").arg(puesto).arg(i)) != 0;
+    });
 }
 
 namespace
@@ -132,15 +124,7 @@ TEST_F(NumerosAsiento, AnEntryTakesItsNumberInItsTransactionUnderALock)
 // Two processes write 300 entries each at once: every entry written, no number taken twice.
 TEST_F(NumerosAsiento, TwoProcessesNeverShareANumber)
 {
-    testsupport::crearPlanta(testsupport::programFolder(), QString::fromUtf8(kPlanta));
-    const QStringList fallidos =
-        testsupport::runWorkers("asientos", {testsupport::programFolder()}, 2);
-    EXPECT_EQ(fallidos, QStringList({"0\n", "0\n"}));
-    ado::Connection cn;
-    cn.Open(testsupport::textoPlanta(QStringLiteral("sqlite:") + testsupport::programFolder()));
-    const auto cuenta = [&](const char* sql) {
-        return cn.Execute(QString::fromUtf8(sql)).rows.value(0).value(0).toInt();
-    };
+    const auto cuenta = testsupport::correrEscritores("asientos", QString::fromUtf8(kPlanta));
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MV_ASIENTOS WHERE Detalle LIKE 'p%'"), 1200);
     EXPECT_EQ(cuenta("SELECT COUNT(DISTINCT [NUMERO ASIENTO]) FROM MV_ASIENTOS WHERE Detalle LIKE "
                      "'p%'"),

@@ -101,6 +101,19 @@ TEST_F(AsientoTest, NextEntryNumberAbortedAfterAFailureGivesZero)
     EXPECT_TRUE(testsupport::dialogs().shown()[0].title.contains("UltimoNumeroAsiento"));
 }
 
+TEST_F(AsientoTest, NoNextEntryNumberAfterTheLargestTheColumnHolds)
+{
+    // The next number would not fit the column: the overflow is reported, never a number
+    // below the last.
+    ejecutar("INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], MES_OPERATIVO, PERIODO, TIPO_REG) "
+             "VALUES (2147483647, 7, 2024, 'V')");
+    testsupport::dialogs().answer(ui::vbAbort, "Desbordamiento");
+    QVariant mes = 7;
+    EXPECT_EQ(asiento().UltimoNumeroAsiento(mes, QVariant("V")), 0);
+    ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
+    EXPECT_TRUE(testsupport::dialogs().shown()[0].title.contains("UltimoNumeroAsiento"));
+}
+
 TEST_F(AsientoTest, DisplayFormOfAnEntryNumber)
 {
     const QDateTime marzo(QDate(2024, 3, 15), QTime(0, 0));

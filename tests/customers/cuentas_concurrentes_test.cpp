@@ -5,9 +5,9 @@
 #include "core/sesion.h"
 #include "customers/cuentas_clientes.h"
 #include "platform/folders.h"
+#include "support/escritores_concurrentes.h"
 #include "support/servidor_sql.h"
 #include "support/support.h"
-#include "support/workers.h"
 
 #include <gtest/gtest.h>
 
@@ -38,27 +38,20 @@ customers::CamposCuenta cliente(const QString& nombre, const QString& documento)
 
 } // namespace
 
-// One station of the concurrent test: gDB on the embedded database of folder args[0], 300
-// customers created, each with a document number of its own; prints how many were not.
+// One station of the concurrent test: 300 customers created, each with a document number of its
+// own; prints how many were not.
 STATION_WORKER(clientes)
 {
-    platform::setProgramFolder(args.value(0));
-    core::sesion().gTituloClientes = QStringLiteral("11201");
-    if (!testsupport::abrirPlanta(QStringLiteral("sqlite:") + args.value(0)))
-        return 1;
-    int fallidas = 0;
-    const int puesto = args.value(1).toInt();
-    for (int i = 0; i < 300; ++i) {
-        const customers::ResultadoCuenta r = customers::agregarCuenta(
-            customers::TipoCuenta::Cliente, false,
-            cliente(QStringLiteral("Cliente %1-%2").arg(puesto).arg(i),
-                    QStringLiteral("2%1%2").arg(puesto).arg(i, 9, 10, QLatin1Char('0'))));
-        if (!r.creada)
-            ++fallidas;
-    }
-    core::reiniciarInstanciasDB(); // the connection closes before the program's end
-    std::printf("%d\n", fallidas);
-    return 0;
+    return testsupport::escribirEnPlanta(
+        args, 300,
+        [](int puesto, int i) {
+            return customers::agregarCuenta(
+                       customers::TipoCuenta::Cliente, false,
+                       cliente(QStringLiteral("Cliente %1-%2").arg(puesto).arg(i),
+                               QStringLiteral("2%1%2").arg(puesto).arg(i, 9, 10, QLatin1Char('0'))))
+                .creada;
+        },
+        [] { core::sesion().gTituloClientes = QStringLiteral("11201"); });
 }
 
 namespace
@@ -122,15 +115,7 @@ TEST_F(CodigosCuentas, ACustomerTakesItsCodeInItsTransactionUnderALock)
 // and every account has its extra data.
 TEST_F(CodigosCuentas, TwoProcessesCreatingCustomersNeverFailNorCollide)
 {
-    testsupport::crearPlanta(testsupport::programFolder(), QString::fromUtf8(kPlanta));
-    const QStringList fallidas =
-        testsupport::runWorkers("clientes", {testsupport::programFolder()}, 2);
-    EXPECT_EQ(fallidas, QStringList({"0\n", "0\n"}));
-    ado::Connection cn;
-    cn.Open(testsupport::textoPlanta(QStringLiteral("sqlite:") + testsupport::programFolder()));
-    const auto cuenta = [&](const char* sql) {
-        return cn.Execute(QString::fromUtf8(sql)).rows.value(0).value(0).toInt();
-    };
+    const auto cuenta = testsupport::correrEscritores("clientes", QString::fromUtf8(kPlanta));
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MA_CUENTAS WHERE DESCRIPCION LIKE 'Cliente %'"), 600);
     EXPECT_EQ(cuenta("SELECT COUNT(DISTINCT CODIGO) FROM MA_CUENTAS WHERE TIPOVISTA = 'CL'"), 601);
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM MA_CUENTAS c JOIN MA_CUENTASADIC a ON a.CODIGO = "

@@ -211,6 +211,28 @@ TEST_F(ExcelExport, ModuleExportMatchesIdAndCostDateByTheirExactNames)
     EXPECT_EQ(book.cell("G2").format, "dd/mm/yyyy hh:mm:ss");
 }
 
+TEST_F(ExcelExport, AGuidColumnIsTextInEveryCellWhateverItsDigits)
+{
+    // The nil GUID reads as the amount 0 and "12345678-…" as a number: each is still a text.
+    db.add("select guid", {{"Clave", adotype::adGUID}},
+           {{"00000000-0000-0000-0000-000000000000"},
+            {"12345678-9ABC-DEF0-1234-56789ABCDEF0"},
+            {"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"},
+            {QVariant()}});
+    const auto book =
+        opened(ExportarExcelPorRS(db, "select guid", true, "", "", "", nullptr, 0, "", env));
+    const char* textos[] = {"00000000-0000-0000-0000-000000000000",
+                            "12345678-9ABC-DEF0-1234-56789ABCDEF0",
+                            "{6F9619FF-8B86-D011-B42D-00C04FC964FF}"};
+    for (int i = 0; i < 3; ++i) {
+        const QString ref = QStringLiteral("A%1").arg(i + 2);
+        EXPECT_EQ(book.cell(ref).type, "s") << ref.toStdString();
+        EXPECT_EQ(book.cell(ref).text(), textos[i]) << ref.toStdString();
+        EXPECT_EQ(book.cell(ref).format, "@") << ref.toStdString();
+    }
+    EXPECT_EQ(book.cell("A5").format, "@"); // a Null GUID: an empty text cell
+}
+
 TEST_F(ExcelExport, OneColumnPutsTheTitleInColumnTwoAndTheDateInColumnOne)
 {
     TableGrid grid({1000}, {{"Solo"}, {"12"}});

@@ -336,6 +336,9 @@ class DB_Dll
                        bool IgnoraError = false, int pasoTrasReconectar = -1);
     bool conexionPerdida();
     bool baseOcupada();
+    // The failure of a data step: the connection's errors and the statements' argument errors;
+    // any other exception passes through.
+    static std::optional<ErrorInfo> falloDeDatos(const std::function<void()>& paso);
     bool existeSegun(const QString& sentencia, ado::Recordset* LRCS, bool SoloLectura,
                      bool convOracle, Reconexion modo = Reconexion::Breve);
     friend bool ExisteRegistro(const QString&, const QString&, const QString&, ado::Recordset*,

@@ -163,52 +163,40 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
 void DB_Dll::ReintentaConectar()
 {
     gOpenFlag = false;
-    bool ignorado = false;
-    enum class Paso { Espera, Cerrar, Abrir, Sesion, Hecho };
-    Paso paso = Paso::Espera;
-    const auto siguiente = [&paso] { paso = static_cast<Paso>(static_cast<int>(paso) + 1); };
-    while (paso != Paso::Hecho) {
-        try {
-            switch (paso) {
-            case Paso::Espera:
-                gCnn.setCommandTimeout(90);
-                break;
-            case Paso::Cerrar:
-                gCnn.Close();
-                break;
-            case Paso::Abrir:
-                gCnn.Open(gCnn.ConnectionString(), gUsuario, gUserPassWord, -1);
-                break;
-            case Paso::Sesion:
-                prepararSesion();
-                break;
-            case Paso::Hecho:
-                break;
+    bool inalcanzable = false;
+    const auto paso = [&](std::function<void()> trabajo) -> Step {
+        return [&, trabajo = std::move(trabajo)]() -> std::optional<ErrorInfo> {
+            try {
+                trabajo();
+            } catch (const ado::ComError& e) {
+                // Closing a connection already closed: nothing was left to close.
+                if (e.Number() == ado::adErrObjectClosed)
+                    return std::nullopt;
+                gOpenFlag = false;
+                inalcanzable = e.Number() == ado::adErrUnspecified;
+                return infoError(e.error());
             }
-            siguiente();
-        } catch (const ado::ComError& e) {
-            if (e.Number() == ado::adErrObjectClosed) {
-                siguiente();
-                continue;
-            }
-            gOpenFlag = false;
-            // An unreachable server: the caller's recovery decides what comes next.
-            if (e.Number() == ado::adErrUnspecified)
-                return;
-            switch (decide(TratamientoErrores(infoError(e.error()), kBotonesError,
-                                              QStringLiteral("AbrirRecordset")))) {
-            case Decision::Retry:
-                break;
-            case Decision::Next:
-                ignorado = true;
-                siguiente();
-                break;
-            case Decision::Leave:
-                return;
-            }
-        }
-    }
-    gOpenFlag = ignorado ? gCnn.State() == ado::adStateOpen : true;
+            return std::nullopt;
+        };
+    };
+    const Reporter reporter = [&](const ErrorInfo& fallo) -> int {
+        // An unreachable server: the caller's recovery decides what comes next.
+        if (inalcanzable)
+            return ui::vbAbort;
+        return TratamientoErrores(fallo, kBotonesError, QStringLiteral("AbrirRecordset"));
+    };
+    const ui::StepEnd fin = runStepsOutcome(
+        {
+            paso([&] { gCnn.setCommandTimeout(90); }),
+            paso([&] { gCnn.Close(); }),
+            paso([&] { gCnn.Open(gCnn.ConnectionString(), gUsuario, gUserPassWord, -1); }),
+            paso([&] { prepararSesion(); }),
+        },
+        reporter);
+    if (fin == ui::StepEnd::Left)
+        return;
+    // A step passed over may have left the connection closed.
+    gOpenFlag = fin == ui::StepEnd::Ignored ? gCnn.State() == ado::adStateOpen : true;
 }
 
 } // namespace core

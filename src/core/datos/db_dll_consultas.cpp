@@ -77,49 +77,45 @@ bool DB_Dll::pasosConsulta(const std::vector<std::function<void()>>& pasos, Reco
                            bool IgnoraError, int pasoTrasReconectar)
 {
     qint16 contador = 0;
-    for (size_t i = 0; i < pasos.size();) {
-        ErrorInfo fallo;
-        const bool dentro = enTransaccion();
-        try {
-            pasos[i]();
-            ++i;
-            continue;
-        } catch (const ado::ComError& e) {
-            fallo = infoError(e.error());
-        } catch (const ErrorArgumento& e) {
-            fallo = e.info();
-        }
-        interrumpirSiTransaccionPerdida(dentro);
+    bool reconectado = false; // the last failure's connection is back: Retry goes back
+    std::vector<Step> steps;
+    for (size_t i = 0; i < pasos.size(); ++i)
+        steps.push_back([&, i]() -> std::optional<ErrorInfo> {
+            // After a reconnect the steps from pasoTrasReconectar up to this one run again.
+            const size_t desde = reconectado && pasoTrasReconectar >= 0
+                                     ? std::min(size_t(pasoTrasReconectar), i)
+                                     : i;
+            reconectado = false;
+            for (size_t k = desde; k <= i; ++k) {
+                const bool dentro = enTransaccion();
+                if (std::optional<ErrorInfo> fallo = falloDeDatos(pasos[k])) {
+                    interrumpirSiTransaccionPerdida(dentro);
+                    return fallo;
+                }
+            }
+            return std::nullopt;
+        });
+    const Reporter reporter = [&](const ErrorInfo& fallo) -> int {
         if (IgnoraError)
-            return false;
+            return ui::vbAbort;
         // A busy database: the operator chose to stop waiting (here, or in the open whose
         // failure this step met), nothing more to ask.
         if (esBaseOcupada(fallo) || baseOcupada())
-            return false;
+            return ui::vbAbort;
         if (modo != Reconexion::Ninguna && conexionPerdida()) {
             const TrasPerdida tras = modo == Reconexion::Larga ? recuperarConexion(contador)
                                                                : recuperarConexionBreve(contador);
             if (tras == TrasPerdida::Terminar)
-                return false;
+                return ui::vbAbort;
             if (tras == TrasPerdida::Repetir) {
-                if (pasoTrasReconectar >= 0)
-                    i = size_t(pasoTrasReconectar);
-                continue;
+                reconectado = true;
+                return ui::vbRetry;
             }
         }
         // The description alone, as the look-ups show it; its original text goes to the log.
-        switch (decide(
-            avisarError(fallo, QStringLiteral("ExisteEnTabla"), kBotonesError, kTituloAviso))) {
-        case Decision::Retry:
-            break;
-        case Decision::Next:
-            ++i;
-            break;
-        case Decision::Leave:
-            return false;
-        }
-    }
-    return true;
+        return avisarError(fallo, QStringLiteral("ExisteEnTabla"), kBotonesError, kTituloAviso);
+    };
+    return runSteps(steps, reporter);
 }
 
 bool DB_Dll::existeSegun(const QString& sentencia, ado::Recordset* LRCS, bool SoloLectura,

@@ -23,19 +23,22 @@ bool mismoNombre(const QVariant& valor, const QString& buscado)
 bool buscarEnEsquema(DB_Dll& db, long esquema, const QVariantList& restricciones,
                      const char* columna, const QString& buscado)
 {
-    for (;;) {
-        try {
-            ado::Recordset filas = ado::OpenSchema(db.gCnn, esquema, restricciones);
-            for (; !filas.EOF_(); filas.MoveNext())
-                if (mismoNombre(filas.Fields(QLatin1String(columna)).Value(), buscado))
-                    return true;
-            return false;
-        } catch (const ado::ComError& e) {
-            if (decide(gDB().TratamientoErrores(infoError(e.error()), kBotonesError,
-                                                kRutinaExistencia)) != Decision::Retry)
-                return false;
-        }
-    }
+    bool hallado = false;
+    runSteps({[&]() -> std::optional<ErrorInfo> {
+                 try {
+                     ado::Recordset filas = ado::OpenSchema(db.gCnn, esquema, restricciones);
+                     for (; !filas.EOF_(); filas.MoveNext())
+                         if (mismoNombre(filas.Fields(QLatin1String(columna)).Value(), buscado)) {
+                             hallado = true;
+                             break;
+                         }
+                 } catch (const ado::ComError& e) {
+                     return infoError(e.error());
+                 }
+                 return std::nullopt;
+             }},
+             reporterDatos(kRutinaExistencia));
+    return hallado;
 }
 } // namespace
 

@@ -131,44 +131,21 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& LRCS,
     SentenciaSQL = SS_TSinonimos(SentenciaSQL);
     ado::Connection& conexion = Conexionactiva ? *Conexionactiva : gCnn;
 
-    enum class Paso { Origen, Abrir, Eventos, Hecho };
-    Paso paso = Paso::Origen;
     QString origen;
     bool dentro = false; // inside a transaction of this instance's connection
-    while (paso != Paso::Hecho) {
-        ErrorInfo fallo;
-        try {
-            switch (paso) {
-            case Paso::Origen:
-                origen = ConvOracle && esConexionOracle(gCnn.ConnectionString())
-                             ? core::ORACLE_Dicc(SentenciaSQL, gCnn.ConnectionString())
-                             : SentenciaSQL;
-                paso = Paso::Abrir;
-                break;
-            case Paso::Abrir:
-                dentro = abierta(conexion) && conexion.isInTransaction();
-                LRCS.Open(origen, &conexion, CursorType, LockType, Options);
-                paso = Paso::Eventos;
-                break;
-            case Paso::Eventos:
-                QCoreApplication::processEvents();
-                paso = Paso::Hecho;
-                break;
-            case Paso::Hecho:
-                break;
-            }
-            continue;
-        } catch (const ado::ComError& e) {
-            fallo = infoError(e.error());
-        } catch (const ErrorArgumento& e) {
-            fallo = e.info();
-        }
-
-        interrumpirSiTransaccionPerdida(&conexion == &gCnn && dentro);
+    const auto paso = [&](std::function<void()> trabajo) -> Step {
+        return [this, &conexion, &dentro, trabajo = std::move(trabajo)] {
+            std::optional<ErrorInfo> fallo = falloDeDatos(trabajo);
+            if (fallo)
+                interrumpirSiTransaccionPerdida(&conexion == &gCnn && dentro);
+            return fallo;
+        };
+    };
+    const Reporter reporter = [&](const ErrorInfo& fallo) -> int {
         // A busy database: the operator chose to stop waiting, or it ended the transaction the
         // recordset was read in; the recordset stays closed.
         if (esBaseOcupada(fallo))
-            return;
+            return ui::vbAbort;
         ado::Errors& lista = gCnn.Errors();
         if ((fallo.number == ado::adErrUnspecified ||
              fallo.number == ado::adErrInvalidConnection) &&
@@ -176,51 +153,72 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& LRCS,
             const QList<ado::Error> errores = copiaDe(lista);
             const TrasPerdida tras = recuperarConexion(contador);
             if (tras == TrasPerdida::Repetir && !dentro)
-                continue;
+                return ui::vbRetry;
             restaurar(gCnn.Errors(), errores);
             // Inside a transaction the statement is not run again on the new session: the
             // recordset stays closed and the caller rolls back.
             if (tras == TrasPerdida::Terminar || dentro)
-                return;
+                return ui::vbAbort;
         }
-        switch (
-            decide(TratamientoErrores(fallo, kBotonesError, QStringLiteral("AbrirRecordset")))) {
-        case Decision::Retry:
-            break;
-        case Decision::Next:
-            paso = static_cast<Paso>(static_cast<int>(paso) + 1);
-            break;
-        case Decision::Leave:
-            return;
-        }
-    }
+        return TratamientoErrores(fallo, kBotonesError, QStringLiteral("AbrirRecordset"));
+    };
+    runSteps(
+        {
+            paso([&] {
+                origen = ConvOracle && esConexionOracle(gCnn.ConnectionString())
+                             ? core::ORACLE_Dicc(SentenciaSQL, gCnn.ConnectionString())
+                             : SentenciaSQL;
+            }),
+            paso([&] {
+                dentro = abierta(conexion) && conexion.isInTransaction();
+                LRCS.Open(origen, &conexion, CursorType, LockType, Options);
+            }),
+            paso([] { QCoreApplication::processEvents(); }),
+        },
+        reporter);
 }
 
 void DB_Dll::CierraRecordset(ado::Recordset& LrcsTemp)
 {
-    for (;;) {
-        try {
-            if (LrcsTemp.State() != ado::adStateClosed)
-                LrcsTemp.Close();
-            return;
-        } catch (const ado::ComError& e) {
-            if (e.Number() == ado::adErrIllegalOperation) {
-                try {
-                    LrcsTemp.CancelUpdate();
-                } catch (const ado::ComError&) {
-                }
-                try {
-                    if (LrcsTemp.State() != ado::adStateClosed)
-                        LrcsTemp.Close();
-                } catch (const ado::ComError&) {
-                }
-                return;
-            }
-            if (decide(TratamientoErrores(infoError(e.error()), kBotonesError,
-                                          QStringLiteral("CierraRecordset"))) != Decision::Retry)
-                return;
-        }
+    runSteps({[&]() -> std::optional<ErrorInfo> {
+                 try {
+                     if (LrcsTemp.State() != ado::adStateClosed)
+                         LrcsTemp.Close();
+                 } catch (const ado::ComError& e) {
+                     if (e.Number() != ado::adErrIllegalOperation)
+                         return infoError(e.error());
+                     // A row still being edited: its edit is dropped and the close tried once
+                     // more, and the recordset is given up whatever these two meet.
+                     try {
+                         LrcsTemp.CancelUpdate();
+                     } catch (const ado::ComError&) {
+                         // No edit left to drop: the close is what matters.
+                     }
+                     try {
+                         if (LrcsTemp.State() != ado::adStateClosed)
+                             LrcsTemp.Close();
+                     } catch (const ado::ComError&) {
+                         // The caller is done with it: nothing it or the operator could do.
+                     }
+                 }
+                 return std::nullopt;
+             }},
+             [&](const ErrorInfo& fallo) -> int {
+                 // Only Retry tries the close again: Ignore, like any other answer, leaves it.
+                 return TratamientoErrores(fallo, kBotonesError, QStringLiteral("CierraRecordset"));
+             });
+}
+
+std::optional<ErrorInfo> DB_Dll::falloDeDatos(const std::function<void()>& paso)
+{
+    try {
+        paso();
+    } catch (const ado::ComError& e) {
+        return infoError(e.error());
+    } catch (const ErrorArgumento& e) {
+        return e.info();
     }
+    return std::nullopt;
 }
 
 // Runs the prepared statement once: on Oracle through the script runner, elsewhere on the

@@ -6,6 +6,7 @@
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/sentencias/registros.h"
 #include "core/step_runner.h"
+#include "platform/invariant.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
 
@@ -122,8 +123,12 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
                 pasoDe([&] {
                     // A busy database: the operator gave up its wait; the row would wait for the
                     // same lock and ask again. Its line goes to DMERR.LOG below.
-                    if (Error && !esBaseOcupada(primero))
+                    if (Error && !esBaseOcupada(primero)) {
+                        // The error row stands for a list written in none of its rows: it is
+                        // written after the rollback, never inside the list's transaction.
+                        INVARIANT(!guarda.vigente(), guarda.deshacer());
                         GrabaErrorAuxErr(script, nombreProceso(), nativo, texto);
+                    }
                 }),
                 pasoDe([&] {
                     if (!Error)
@@ -140,6 +145,8 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
             },
             reportar);
         terminado = true;
+        // A list reported written was committed whole: none of its rows waits on the guard.
+        INVARIANT(!completo || Error || !guarda.vigente(), return false);
         return completo && !Error;
     };
     EscribirEnTransaccion(db, enviar);

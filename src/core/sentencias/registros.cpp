@@ -33,6 +33,8 @@ QString tipoAccion(bool EsAlta, bool EsModificacion, bool EsError)
 }
 
 // Runs each step; one that fails is passed over (and written to DMERR.LOG) and the next runs.
+// The audit rows written this way record what another routine did or met: their own failure
+// must never stop or undo that routine, so it is only written down.
 void cadaPaso(const QString& rutina, std::initializer_list<std::function<void()>> pasos)
 {
     for (const auto& p : pasos)

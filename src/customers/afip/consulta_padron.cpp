@@ -246,20 +246,14 @@ void consultaPadronContribuyentesAFIP(const QString& Cuit, QString& Nombre, QStr
     QString ticket;
     bool renovado = false;
     QString ultimoError;
-    bool salteado = false;
-    // A step the operator went past (Ignore) fails the query; one repeated until it worked
-    // (Retry) does not.
     const core::Reporter reportero = [&](const core::ErrorInfo& e) {
         ultimoError = lang::Trim(e.description);
-        const int respuesta = core::InformarError(e, core::kBotonesError, kRutina);
-        if (core::decide(respuesta) == core::Decision::Next)
-            salteado = true;
-        return respuesta;
+        return core::InformarError(e, core::kBotonesError, kRutina);
     };
     const auto paso = [](std::function<void()> llamada) {
         return pasoPadron(std::move(llamada), QStringLiteral("ModCuitAFIP"));
     };
-    const bool completo = core::runSteps(
+    const ui::StepEnd fin = core::runStepsOutcome(
         {
             paso([&] {
                 padron = ObtenerPadronA5();
@@ -303,7 +297,9 @@ void consultaPadronContribuyentesAFIP(const QString& Cuit, QString& Nombre, QStr
             }),
         },
         reportero);
-    if (!completo || salteado) {
+    // A step the operator went past (Ignore) fails the query; one repeated until it worked
+    // (Retry) does not.
+    if (fin != ui::StepEnd::Done) {
         f.fallo = true;
         f.mensaje = ultimoError.isEmpty()
                         ? QStringLiteral("No se pudieron obtener los datos del padrón")

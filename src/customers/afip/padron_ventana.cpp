@@ -142,12 +142,12 @@ QString FrmCliEventual::CodProvincia(const QString& provincia)
 
 void CmdConstancia_Click(FrmCliEventual& v)
 {
-    // Every error is passed over: the page simply does not open.
     try {
         core::gSistema().EjecutarShell(qintptr(v.winId()), QStringLiteral("open"),
                                        direccionConstancia(texto(v, "NUMERO_DOCUMENTO")), QString(),
                                        QString(), 0);
     } catch (...) {
+        // Every error is passed over: the page simply does not open.
     }
 }
 

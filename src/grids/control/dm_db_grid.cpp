@@ -362,13 +362,10 @@ void DmDbGrid::applyLayout()
     const int w = ui::twips(width());
     const int h = ui::twips(height());
     const int s = ui::twips(StatusBar1->height());
-    try {
-        if (isFullFace())
-            layOutFull(layout_, w, h, s, alignCommandBar_, alignFilterBar_);
-        else
-            layOutReduced(layout_, w, h, s, alignCommandBar_, alignFilterBar_);
-    } catch (const std::exception&) {
-    }
+    if (isFullFace())
+        layOutFull(layout_, w, h, s, alignCommandBar_, alignFilterBar_);
+    else
+        layOutReduced(layout_, w, h, s, alignCommandBar_, alignFilterBar_);
     StatusBar1->setGeometry(0, height() - StatusBar1->height(), width(), StatusBar1->height());
     place(MSFlexGrid1, layout_.grid);
     place(FrmComandos, layout_.comandos);

@@ -69,6 +69,8 @@ static void pintarCelda(platform::FlexGrid& grid, int row, int col, quint32 colo
 
 // ---- Column widths --------------------------------------------------------------------------
 
+// A column the grid refuses to widen keeps its width: the page still shows (the failure is
+// written to DMERR.LOG).
 void DmDbGrid::AjustarColumnas()
 {
     platform::FlexGrid& grid = *MSFlexGrid1;
@@ -146,6 +148,8 @@ void DmDbGrid::SincronizarControles()
 
 // ---- Row numbers and totals -----------------------------------------------------------------
 
+// Dressing a page is passed over cell by cell: a cell the grid refuses is left plain, a total
+// without it, and the page still shows (the failure is written to DMERR.LOG).
 void DmDbGrid::AsignarOrdinal()
 {
     platform::FlexGrid& grid = *MSFlexGrid1;

@@ -63,12 +63,14 @@ void DmDbGrid::paintRow(int row, quint32 colour)
             MSFlexGrid1->setCol(c);
             MSFlexGrid1->setCellBackColor(colour);
         } catch (const std::exception&) {
+            // A row outside the grid has no cell to paint.
         }
     }
     try {
         MSFlexGrid1->setRow(row0);
         MSFlexGrid1->setCol(col0);
     } catch (const std::exception&) {
+        // The grid shrank under the painting: the current cell stays where the grid put it.
     }
     MSFlexGrid1->setRedraw(true);
 }

@@ -29,21 +29,16 @@ namespace grids
 
 void DmDbGrid::Inicializa()
 {
-    auto step = [](auto&& action) {
-        try {
-            action();
-        } catch (const std::exception&) {
-        }
-    };
-    step([&] { MSFlexGrid1->Clear(); });
-    step([&] { setEnabled(false); });
-    step([&] {
-        txtEdit1->setText(QString());
-        txtEdit1->hide();
-    });
-    step([&] { setOrdenSent(3); });
+    MSFlexGrid1->Clear();
+    setEnabled(false);
+    txtEdit1->setText(QString());
+    txtEdit1->hide();
+    // The grid starts whatever a host's handler of the change or the skin's settings meet: the
+    // failure is written to DMERR.LOG and passed over.
+    const core::PasosSilenciosos paso;
+    paso([&] { setOrdenSent(3); });
     if (isFullFace())
-        step([&] { CargarSkin(this); });
+        paso([&] { CargarSkin(this); });
 }
 
 void DmDbGrid::CargarSkin(QWidget* ventana)
@@ -164,6 +159,8 @@ void DmDbGrid::MostrarPagina()
     } catch (const std::exception&) {
         if (!isFullFace())
             throw;
+        // The full face goes on showing the page it holds; the failure is written down.
+        core::reporterSilencioso(QStringLiteral("MostrarPagina"))(core::errorDeExcepcion());
     }
 }
 

@@ -207,6 +207,8 @@ void DmDbGrid::ReadProperties(const PropertyBag& bag)
     auto read = [&bag](const char* name, const QVariant& porDefecto) {
         return bag.ReadProperty(QString::fromLatin1(name), porDefecto);
     };
+    // The host's stored properties are read one by one: one the bag cannot give, or a menu
+    // that has no entry for it, keeps the design's value and the rest still load.
     core::pasoSilencioso([&] { sql_ = read("SQL", QString()).toString(); });
     core::pasoSilencioso(
         [&] { primaryKey_ = read("PrimaryKey", QStringLiteral("ID")).toString(); });

@@ -80,8 +80,9 @@ void DmDbGrid::txtBuscar_LostFocus()
     colorearBuscar();
 }
 
-// Enter searches. The full face then gives the grid the focus, passing over what fails; the
-// reduced face only searches.
+// Enter searches. The full face then gives the grid the focus, passing over what fails (the
+// search tells the operator itself what it finds, and the focus stays where it is); the reduced
+// face only searches.
 void DmDbGrid::txtBuscar_KeyDown(int& KeyCode, int& Shift)
 {
     Q_UNUSED(Shift);
@@ -92,7 +93,7 @@ void DmDbGrid::txtBuscar_KeyDown(int& KeyCode, int& Shift)
         return;
     }
     core::pasoSilencioso([&] { BuscarTexto(); });
-    core::pasoSilencioso([&] { MSFlexGrid1->setFocus(); });
+    MSFlexGrid1->setFocus();
 }
 
 // ---- The search -----------------------------------------------------------------------------
@@ -273,7 +274,8 @@ void DmDbGrid::ordenarPagina(int sentido)
 // last to the earlier ones. What fails leaves `OrderBy` as it stood.
 void DmDbGrid::ArmarOrderBy()
 {
-    core::pasoSilencioso([&] { columnaOrden_ = qint16(MSFlexGrid1->Col()); });
+    columnaOrden_ = qint16(MSFlexGrid1->Col());
+    // An ordering that cannot be made (an unknown column's equivalence) keeps the one in force.
     core::pasoSilencioso([&] {
         if (ordenSent_ == 3)
             return;

@@ -61,6 +61,7 @@ class DbDllDatabase : public GridDatabase
         try {
             stream = ado::RowStream::open(db_.gCnn, origenDe(sql));
         } catch (const ado::ComError&) {
+            // Opened below as `open` does, which reports the failure if it fails again.
         }
         if (!stream)
             return open(sql);
@@ -156,6 +157,7 @@ class DbDllDatabase : public GridDatabase
         try {
             db_.gCnn.RollbackTrans();
         } catch (const ado::ComError&) {
+            // The server already ended it: nothing is left to roll back.
         }
     }
 

@@ -1,6 +1,7 @@
 // The shared steps of the spreadsheet exports: workbook, header, value cells, totals, ending.
 #include "grids/export/excel_engine.h"
 
+#include "platform/ado/field.h"
 #include "platform/spreadsheet/file_opener.h"
 #include "platform/ui/dialogs.h"
 
@@ -35,22 +36,6 @@ bool isNumeric(int type)
     case adUnsignedBigInt:
     case adNumeric:
     case adVarNumeric:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isText(int type)
-{
-    switch (type) {
-    case adBSTR:
-    case adChar:
-    case adWChar:
-    case adVarChar:
-    case adLongVarChar:
-    case adVarWChar:
-    case adLongVarWChar:
         return true;
     default:
         return false;
@@ -309,7 +294,7 @@ void WorkbookExport::writeFieldCell(int row, int column, const QVariant& value, 
     if (!value.isValid() || value.isNull()) {
         if (amountType)
             s.setNumberFormat(row, column, formats.amount);
-        else if (adotype::isText(type))
+        else if (ado::isTextType(type))
             s.setNumberFormat(row, column, formats.text);
         s.setValue(row, column, QVariant());
         return;
@@ -343,7 +328,7 @@ void WorkbookExport::writeFieldCell(int row, int column, const QVariant& value, 
     };
     auto amount = [&] { return isNumber ? number : valorMoneda(text); };
 
-    if (adotype::isText(type)) {
+    if (ado::isTextType(type)) {
         // Texts keep the text format, so codes keep their leading zeros. Blanks around a text
         // are dropped when it reads as no amount.
         const QString& t = textOf();

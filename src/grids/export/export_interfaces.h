@@ -31,6 +31,7 @@ constexpr int adUnsignedSmallInt = 18;
 constexpr int adUnsignedInt = 19;
 constexpr int adBigInt = 20;
 constexpr int adUnsignedBigInt = 21;
+constexpr int adGUID = 72;
 constexpr int adChar = 129;
 constexpr int adWChar = 130;
 constexpr int adNumeric = 131;
@@ -44,7 +45,6 @@ constexpr int adVarWChar = 202;
 constexpr int adLongVarWChar = 203;
 
 bool isNumeric(int type);
-bool isText(int type);
 bool isDate(int type);
 } // namespace adotype
 

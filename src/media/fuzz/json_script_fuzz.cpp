@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         script.Eval(text);
     } catch (const media::RuntimeError&) {
+        // A script the language refuses is an ordinary outcome: the count below is the check.
     }
     if (script.depth() != 0) {
         std::fprintf(stderr, "broken: evaluation still counted after Eval\n");

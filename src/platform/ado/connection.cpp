@@ -296,6 +296,7 @@ Connection::~Connection()
         try {
             Close();
         } catch (const ComError&) {
+            // A destructor has no one to tell: the connection goes either way.
         }
     }
 }

@@ -61,6 +61,8 @@ FieldType fieldTypeOfValue(const QVariant& value);
 
 bool isDateType(long type);
 bool isNumberType(long type);
+// The types whose values are texts: the character types, and the GUID, which ADO hands over
+// as its text "{…}" and which is never a number or a date.
 bool isTextType(long type);
 
 // The value converted for a field of the given type: numbers and dates from their texts, anything

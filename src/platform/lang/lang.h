@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <compare>
 #include <optional>
@@ -27,6 +28,21 @@ namespace lang
 QString Trim(const QString& s);
 QString LTrim(const QString& s);
 QString RTrim(const QString& s);
+
+// Whether two texts are the same but for the case of their letters, as the language's text
+// comparison finds them (blanks count: trim first where they must not).
+inline bool igual(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+inline bool igual(QStringView a, QLatin1StringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+inline bool igual(QStringView a, const char* b)
+{
+    return igual(a, QLatin1StringView(b));
+}
 
 // ---- Numbers --------------------------------------------------------------------------------
 

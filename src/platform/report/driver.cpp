@@ -5,6 +5,9 @@
 
 #include "platform/folders.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/retry_rule.h"
+
+#include <optional>
 
 namespace report
 {
@@ -49,10 +52,12 @@ bool Reporte(ReportEngine& engine, const ArgumentosReporte& args, SolicitudRepor
         return false;
     }
     engine.aplicar(armarSolicitud(args, std::move(base)));
-    for (;;) {
-        const ReportError e = engine.ejecutar();
-        if (!e)
-            return true;
+    // Printed only when the run worked: a run passed over (Ignore) printed nothing either.
+    const auto ejecutar = [&]() -> std::optional<ReportError> {
+        ReportError e = engine.ejecutar();
+        return e ? std::optional<ReportError>(std::move(e)) : std::nullopt;
+    };
+    const auto avisar = [](const ReportError& e) {
         const QString mensaje = QStringLiteral("Ha ocurrido el siguiente error: %1 %2 ContErr% = 0")
                                     .arg(e.number)
                                     .arg(e.description);
@@ -60,9 +65,9 @@ bool Reporte(ReportEngine& engine, const ArgumentosReporte& args, SolicitudRepor
                                       QStringLiteral("Aviso al operador"));
         // Every failure is written down, a layout that is not there included.
         platform::writeErrorLog(QStringLiteral("Reporte"), mensaje, e.original);
-        if (answer != ui::vbRetry)
-            return false;
-    }
+        return answer;
+    };
+    return ui::runStep(ejecutar, avisar) == ui::StepEnd::Done;
 }
 
 ArgumentosReporte argumentosEtiquetaCaja(int idCaja, const EtiquetaCaja& caja)

@@ -136,6 +136,7 @@ void ScaleReader::reopen()
         port_->setPortOpen(false);
         port_->setPortOpen(true);
     } catch (const CommError&) {
+        // A port that does not open again stays closed: the next tick tries it again.
     }
     reopening_ = false;
 }

@@ -9,6 +9,7 @@
 
 #include "core/errores.h"
 #include "core/sesion.h"
+#include "core/step_runner.h"
 #include "core/utilidades/codificacion.h"
 #include "core/utilidades/globales.h"
 #include "platform/error_log.h"
@@ -250,20 +251,20 @@ void frmAcceso::MensajeInicial(QLineEdit* ObjTxt)
 void frmAcceso::llenarlist()
 {
     lstBases->clear();
-    while (true) {
-        try {
-            const std::vector<RegistroBase> registros = leerBases();
-            for (const RegistroBase& r : registros) {
-                if (!r.nombre.trimmed().isEmpty())
-                    lstBases->addItem(r.nombre);
-            }
-            break;
-        } catch (const std::exception&) {
-            if (core::InformarError(core::errorDeExcepcion(), core::kBotonesError,
-                                    QStringLiteral("FormLoad")) != ui::vbRetry)
-                return;
-        }
-    }
+    // Only Retry reads the list again: Ignore, like any other answer, leaves it empty.
+    core::runSteps({[&]() -> std::optional<core::ErrorInfo> {
+                       std::vector<RegistroBase> registros;
+                       try {
+                           registros = leerBases();
+                       } catch (const std::exception&) {
+                           return core::errorDeExcepcion();
+                       }
+                       for (const RegistroBase& r : registros)
+                           if (!r.nombre.trimmed().isEmpty())
+                               lstBases->addItem(r.nombre);
+                       return std::nullopt;
+                   }},
+                   core::reporterFor(QStringLiteral("FormLoad")));
     if (lstBases->count() > 0)
         lstBases->setCurrentRow(0);
 }

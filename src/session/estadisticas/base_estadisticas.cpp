@@ -50,6 +50,8 @@ void AbrirBaseEstadisticas()
     qint16& timeOut = core::sesion().gTimeOut;
     timeOut = kTimeOutPorDefecto;
     core::DB_Dll& db = core::gDBEstadisticas();
+    // The statistics database is optional: a step that fails leaves it unused or its defaults
+    // in force, never the sign-in waiting on it.
     const core::PasosSilenciosos paso;
     if (db.gOpenFlag)
         paso([&] { db.gCnn.Close(); });

@@ -111,31 +111,28 @@ void CargarBarraEstado(QStatusBar* sb, const QString& msg)
         return;
     core::Sesion& s = core::sesion();
     core::DB_Dll& db = core::gDB();
-    core::pasoSilencioso([&] { ponerTexto(sb, QStringLiteral("MENSAJE"), msg); });
+    ponerTexto(sb, QStringLiteral("MENSAJE"), msg);
     const QLabel* servidor = panel(sb, QStringLiteral("SERVER"));
     if (servidor && !servidor->text().isEmpty())
         return;
-    core::pasoSilencioso([&] { repartirAnchos(sb); });
-    core::pasoSilencioso(
-        [&] { ponerTexto(sb, QStringLiteral("SERVER"), QStringLiteral("Srv: ") + db.gServidor); });
-    core::pasoSilencioso([&] {
-        ponerTexto(sb, QStringLiteral("USUARIO"),
-                   QStringLiteral("Uid: ") +
-                       (s.gUsuarioSesion.isEmpty() ? db.gUsuario : s.gUsuarioSesion));
-    });
-    core::pasoSilencioso([&] {
-        ponerTexto(sb, QStringLiteral("BASEDEDATOS"), QStringLiteral("Db: ") + db.gDBName);
-        copiarATooltip(sb, QStringLiteral("BASEDEDATOS"));
-    });
+    repartirAnchos(sb);
+    ponerTexto(sb, QStringLiteral("SERVER"), QStringLiteral("Srv: ") + db.gServidor);
+    ponerTexto(sb, QStringLiteral("USUARIO"),
+               QStringLiteral("Uid: ") +
+                   (s.gUsuarioSesion.isEmpty() ? db.gUsuario : s.gUsuarioSesion));
+    ponerTexto(sb, QStringLiteral("BASEDEDATOS"), QStringLiteral("Db: ") + db.gDBName);
+    copiarATooltip(sb, QStringLiteral("BASEDEDATOS"));
     if (s.gCaja.isEmpty())
         s.gCaja = QStringLiteral("1");
+    // The cash desk's row and description only label the panel: a desk the database cannot
+    // give or add leaves the panel with its code.
     core::pasoSilencioso([&] { asegurarCaja(s.gCaja); });
     core::pasoSilencioso([&] {
         ponerTexto(sb, QStringLiteral("CAJA"),
                    s.gCaja + QLatin1Char(' ') +
                        lang::textOf(descripcionCaja(QStringLiteral("V_TA_Cajas"), s.gCaja)));
     });
-    core::pasoSilencioso([&] { ponerTexto(sb, QStringLiteral("VERSION"), textoVersion()); });
+    ponerTexto(sb, QStringLiteral("VERSION"), textoVersion());
     for (const QString& clave :
          {QStringLiteral("SERVER"), QStringLiteral("USUARIO"), QStringLiteral("CAJA")})
         copiarATooltip(sb, clave);

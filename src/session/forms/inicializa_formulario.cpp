@@ -72,6 +72,8 @@ void InicializaFormulario(QWidget* frm)
 {
     if (!frm)
         return;
+    // The icon, the window's fit to the screen and its bars' style only dress the window: one
+    // that cannot be had leaves the window as designed.
     core::pasoSilencioso([&] { frm->setWindowIcon(iconoPrograma()); });
     core::pasoSilencioso([&] {
         if (!frm->windowIcon().isNull())
@@ -84,12 +86,10 @@ void InicializaFormulario(QWidget* frm)
         return;
     core::pasoSilencioso([&] { core::gSistema().AjustarVentana(frm); });
     for (const char* barra : {"UtilDal1", "TBarRep1", "Util0011"}) {
-        core::pasoSilencioso([&] {
-            if (QObject* control = frm->findChild<QObject*>(QString::fromLatin1(barra)))
-                control->setProperty("StyleBar", core::sesion().gStyleBar);
-        });
+        if (QObject* control = frm->findChild<QObject*>(QString::fromLatin1(barra)))
+            control->setProperty("StyleBar", core::sesion().gStyleBar);
     }
-    core::pasoSilencioso([] { QCoreApplication::processEvents(); });
+    QCoreApplication::processEvents();
 }
 
 } // namespace session

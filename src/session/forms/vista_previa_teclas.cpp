@@ -71,11 +71,8 @@ bool VistaPreviaTeclas::eventFilter(QObject* watched, QEvent* event)
 
 bool VistaPreviaTeclas::tecla(QWidget* control, QKeyEvent* evento)
 {
-    if (evento == ultimaTecla_ && receptor_ && control != receptor_ &&
-        control->isAncestorOf(receptor_))
+    if (!burbuja_.firstReceipt(control, evento))
         return false;
-    ultimaTecla_ = evento;
-    receptor_ = control;
 
     int codigo = platform::keys::keyCode(evento->key());
     const int shift = platform::keys::shiftState(evento->modifiers());

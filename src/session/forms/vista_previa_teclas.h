@@ -3,6 +3,8 @@
 // window hands it the handlers it has and dispatches to its own controls' handlers from them.
 #pragma once
 
+#include "platform/ui/key_bubble_guard.h"
+
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -43,11 +45,8 @@ class VistaPreviaTeclas : public QObject
 
     QWidget* ventana_;
     Manejadores manejadores_;
-    // The last key press seen and its first receiver: a key a control leaves unaccepted travels on
-    // to its parents and is handled once, at the first control. A new press may reuse the last
-    // one's address, so only its travel up from that control is passed over.
-    const QKeyEvent* ultimaTecla_ = nullptr;
-    QPointer<QWidget> receptor_;
+    // Each key press is handled once, at the first control it reaches.
+    ui::KeyBubbleGuard burbuja_;
     // The control that last had the focus: getting it back when the window is activated again is
     // not a new visit.
     QPointer<QWidget> ultimoEnfocado_;

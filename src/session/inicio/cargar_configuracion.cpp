@@ -27,27 +27,22 @@ QString cfg(const QString& clave)
     return core::Cfg(clave, aux, core::kGrupoDatos);
 }
 
-bool igual(const QString& a, const char16_t* b)
-{
-    return a.compare(QStringView(b), Qt::CaseInsensitive) == 0;
-}
-
 // The conversions of the options, as each one is read.
 bool esSi(const QString& v)
 {
-    return igual(v, u"SI");
+    return lang::igual(v, u"SI");
 }
 bool esSiRecortado(const QString& v)
 {
-    return igual(lang::Trim(v), u"SI");
+    return lang::igual(lang::Trim(v), u"SI");
 }
 bool noEsNo(const QString& v)
 {
-    return !igual(lang::Trim(v), u"NO");
+    return !lang::igual(lang::Trim(v), u"NO");
 }
 bool fijadoYNoNo(const QString& v)
 {
-    return !lang::Trim(v).isEmpty() && !igual(v, u"NO");
+    return !lang::Trim(v).isEmpty() && !lang::igual(v, u"NO");
 }
 qint16 entero(const QString& v)
 {
@@ -92,7 +87,7 @@ void leerUsuario(core::Sesion& s)
             const QVariant proforma = rs.Fields(QStringLiteral("verproforma")).Value();
             if (s.gUsaFacturaProforma && !lang::isNull(proforma))
                 s.gUsaFacturaProforma = lang::Val(lang::textOf(proforma)) != 0 ||
-                                        igual(lang::textOf(proforma), u"true");
+                                        lang::igual(lang::textOf(proforma), u"true");
         });
         paso([&] {
             s.gClasePUsa = lang::Trim(lang::textOf(rs.Fields(QStringLiteral("clasepusa")).Value()))
@@ -107,6 +102,8 @@ void leerUsuario(core::Sesion& s)
 
 void CargarConfiguracion(const QString& /*Carpeta*/)
 {
+    // Each option is read on its own: one that cannot be read or converted keeps its default,
+    // and the program starts with the others (the failure is written to DMERR.LOG).
     const core::PasosSilenciosos paso;
     core::Sesion& s = core::sesion();
     s.gTablaConfig = QStringLiteral("ta_configuracion");

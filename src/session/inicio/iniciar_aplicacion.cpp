@@ -61,11 +61,6 @@ std::optional<core::DatosAcceso> pedirAccesoSinTraspaso(const core::DatosAcceso&
     return datos;
 }
 
-bool igual(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // An error the start-up cannot go on after: shown and logged before the program ends.
 struct ErrorInicio {
     core::ErrorInfo info;
@@ -202,6 +197,7 @@ bool Inicio::conectar(bool pedirDatos)
     if (!db.gOpenFlag)
         return false;
     AbrirBaseEstadisticas();
+    // A time-out the connection refuses leaves its default: statements still run.
     core::pasoSilencioso(kRutina, [&] { db.gCnn.setCommandTimeout(core::sesion().gTimeOut); });
     return true;
 }
@@ -284,7 +280,7 @@ bool Inicio::intentosDeAcceso(bool& reconectado)
         if (ValidaUsuario(s.gUsuarioSesion, s.gPasswordSesion)) {
             const QString base = ventana_->TxtDbName->text();
             const QString servidor = ventana_->TxtServidor->text();
-            if (igual(base, db.gDBName) && igual(servidor, db.gServidor))
+            if (lang::igual(base, db.gDBName) && lang::igual(servidor, db.gServidor))
                 return true;
             db.gDBName = base;
             db.gServidor = servidor;

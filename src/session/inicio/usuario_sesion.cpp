@@ -27,11 +27,6 @@ QString texto(const QString& valor)
     return core::SQLValue(valor, core::kLiteralTexto);
 }
 
-bool igual(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 bool enLista(const QStringList& lista, const QString& nombre)
 {
     return lista.contains(nombre, Qt::CaseInsensitive);
@@ -88,6 +83,7 @@ QString tareaDelUsuario(const QString& programa)
     core::DB_Dll& db = core::gDB();
     QString tarea;
     ado::Recordset rs;
+    // A task that cannot be read is none: the usage log then names the program alone.
     const core::PasosSilenciosos paso;
     paso([&] {
         QString sql =
@@ -100,7 +96,8 @@ QString tareaDelUsuario(const QString& programa)
         db.AbrirRecordset(sql, rs);
         if (rs.State() == ado::adStateOpen && !rs.EOF_()) {
             tarea = lang::textOf(rs.Fields(QStringLiteral("Nombre")).Value());
-        } else if (igual(db.gUsuario, db.gDBName) || igual(db.gUsuario, kUsuarioSupervisor)) {
+        } else if (lang::igual(db.gUsuario, db.gDBName) ||
+                   lang::igual(db.gUsuario, kUsuarioSupervisor)) {
             tarea = core::nombreProceso();
         }
     });
@@ -152,7 +149,7 @@ bool ValidaUsuario(const QString& Usuario, const QString& Clave)
     // A stored password that cannot be decoded (a missing, emptied or replaced key file, a
     // changed row) is no wrong password: core::ErrorCodificacion reaches the start-up, which
     // names the cause instead of refusing the user.
-    return igual(Clave, core::gFunciones().Decodificar(guardada));
+    return lang::igual(Clave, core::gFunciones().Decodificar(guardada));
 }
 
 void RegistrarControlAcceso(const QString& Proceso)
@@ -165,7 +162,7 @@ void RegistrarControlAcceso(const QString& Proceso)
 
     const ReglasProgramas& reglas = reglasProgramas();
     for (const auto& [variante, registrado] : reglas.nombreRegistrado) {
-        if (igual(programa, variante)) {
+        if (lang::igual(programa, variante)) {
             programa = registrado;
             break;
         }
@@ -174,11 +171,12 @@ void RegistrarControlAcceso(const QString& Proceso)
         return;
     const QString tarea =
         enLista(reglas.sinTarea, programa) ? QString() : tareaDelUsuario(programa);
-    if (igual(core::nombreProceso(), kProgramaMenu))
+    if (lang::igual(core::nombreProceso(), kProgramaMenu))
         return;
 
     // A list of its own: the pairs another routine is collecting stay untouched, and the
     // session's user is handed over as a copy, so building the row never changes it.
+    // The access log must never stop a sign-in: a row it cannot write is only missing there.
     core::pasoSilencioso(QStringLiteral("RegistrarControlAcceso"), [&] {
         core::ParesCampos pares;
         const QString tipo = core::kLiteralTexto;

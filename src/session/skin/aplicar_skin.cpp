@@ -42,6 +42,8 @@ QString seccionSkin(const QString& usuarioWindows, const QString& nombreBase)
            QStringLiteral("Styles");
 }
 
+// The skin only dresses the window: a setting or a skin file that cannot be had leaves the
+// window in its plain look.
 void AplicarSkin(QWidget* frm)
 {
     core::pasoSilencioso([] {
