@@ -4,6 +4,7 @@
 #include "core/utilidades/globales.h"
 #include "packing/station/box_grid_columns.h"
 #include "packing/station/frm_empaque2024.h"
+#include "packing/station/station_sql.h"
 #include "packing/station/station_steps.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/ui/dialogs.h"
@@ -54,6 +55,6 @@ void frmEmpaque2024::ModificaFinalizacion()
 {
     const auto dia = lang::parseDate(campoDe(QStringLiteral("fecha"), kFecha)->text());
     if (const auto error = modelo_.repositorio().finalizarLotesDelDia(dia ? dia->date() : QDate());
-        error && !error->isEmpty())
+        estacion::paraMostrar(error))
         ui::MsgBox(*error, ui::vbCritical, QStringLiteral("Aviso"));
 }

@@ -5,6 +5,7 @@
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_pedido.h"
 #include "packing/station/station_print.h"
+#include "packing/station/station_sql.h"
 #include "packing/station/station_steps.h"
 #include "platform/lang/lang.h"
 #include "platform/report/driver.h"
@@ -117,7 +118,7 @@ void frmEmpaque2024::CmdPrimario_Click()
         const std::optional<QString> error = repo.grabarEtiquetasOrden(
             *pedido, tropa, etiqueta.nombre, txtFields[kFecha]->text(), CHKALVACIO->isChecked(),
             CHKCONGELADO->isChecked(), TxtTotal->text(), borradas);
-        if (error && !error->isEmpty())
+        if (estacion::paraMostrar(error))
             ui::MsgBox(*error, ui::vbOKOnly);
         if (!borradas)
             return;

@@ -5,6 +5,7 @@
 #include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_pedido.h"
+#include "packing/station/station_sql.h"
 #include "packing/station/station_steps.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
@@ -36,7 +37,7 @@ void frmEmpaque2024::Nuevo()
     if (!pedido)
         return;
     if (const auto error = modelo_.repositorio().insertarCabecera(*pedido);
-        error && !error->isEmpty())
+        estacion::paraMostrar(error))
         ui::MsgBox(*error, ui::vbOKOnly);
 }
 

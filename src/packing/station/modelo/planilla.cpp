@@ -148,7 +148,7 @@ void GenerarTropaAux(std::int32_t pedido, bool empaqueSecundario)
     }
 
     estacion::ejecutar(lote);
-    if (const auto error = estacion::primerError(); error && !error->isEmpty())
+    if (const auto error = estacion::primerError(); estacion::paraMostrar(error))
         ui::MsgBox(*error, ui::vbCritical, QStringLiteral("Error"));
 }
 
