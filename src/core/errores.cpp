@@ -6,6 +6,7 @@
 #include "core/secretos.h"
 #include "core/traduccion_errores.h"
 #include "core/utilidades/globales.h"
+#include "platform/ado/error_map.h"
 #include "platform/error_log.h"
 #include "platform/folders.h"
 #include "platform/install_settings.h"
@@ -71,6 +72,8 @@ namespace
 
 // The platform's own windows write their drivers' texts to the program's log.
 const bool kRegistroInstalado = [] {
+    // The engine's messages about a statement keep none of the secrets it gave.
+    ado::setMessageMasker(&ocultarValoresDeSentencia);
     platform::setErrorLogWriter(
         [](const QString& rutina, const QString& mensaje, const QString& original) {
             escribirLog(rutaLogPrograma(), rutina, mensaje, 0, original);
@@ -82,6 +85,8 @@ const bool kRegistroInstalado = [] {
 // (a read-only program folder). Both are created owner-only: they hold statements and messages.
 void anexar(QFile& log, const QByteArray& lineas)
 {
+    if (!log.isOpen())
+        platform::restringirAlDueno(log.fileName());
     if (log.isOpen() ||
         log.open(QIODevice::WriteOnly | QIODevice::Append, platform::kPrivateFile)) {
         if (log.write(lineas) == lineas.size())
@@ -90,6 +95,7 @@ void anexar(QFile& log, const QByteArray& lineas)
     }
     QFile otro(rutaLogAlternativo());
     QDir().mkpath(QFileInfo(otro.fileName()).absolutePath());
+    platform::restringirAlDueno(otro.fileName());
     if (otro.open(QIODevice::WriteOnly | QIODevice::Append, platform::kPrivateFile))
         otro.write(lineas);
 }
@@ -133,21 +139,25 @@ qint16 reportarError(const ErrorInfo& error, int botones, const QString& rutina,
     // The common reporter holds its log open from the start, so the file exists even when
     // nothing is written; a failure to open it changes nothing else.
     QFile log(logPath);
-    if (openFirst)
+    if (openFirst) {
+        platform::restringirAlDueno(logPath);
         log.open(QIODevice::WriteOnly | QIODevice::Append, platform::kPrivateFile);
+    }
     if (!error.isError())
         return 0;
 
     const ErrorInfo e = traducido(error);
     const QString mensaje = mensajeError(e);
-    // Told once: a second box for the same cause would send the operator after it again.
+    // Told once: a second box for the same cause would send the operator after it again; the
+    // failure is still told on the window's line, and the routine leaves with nothing written.
     if (yaAvisado(e)) {
+        ui::StatusLine(avisoRepetido(e));
         anexar(log, lineasDeLog(rutina, mensaje, 0, e.original,
-                                QStringLiteral("(ya informado: se abandonó)")));
+                                QStringLiteral("(ya informado: no se grabó)")));
         return qint16(ui::vbAbort);
     }
     const int respuesta = ui::MsgBox(mensaje, botones, tituloError(e, rutina, sufijo));
-    marcarAvisado(e);
+    marcarAvisado(e, respuesta);
     anexar(log, lineasDeLog(rutina, mensaje, respuesta, e.original, QString()));
     return qint16(respuesta);
 }
@@ -164,16 +174,25 @@ int avisarError(const ErrorInfo& error, const QString& rutina, int estilo, const
     const ErrorInfo e = traducido(error);
     const QString texto = lang::Trim(e.description);
     if (yaAvisado(e)) {
-        escribirLog(rutaLogPrograma(), rutina, texto, 0, e.original,
-                    QStringLiteral("(ya informado)"));
+        avisarRepetido(e, rutina);
         return 0;
     }
     const int respuesta =
         ui::MsgBox(texto, estilo < 0 ? int(ui::vbOKOnly + ui::vbCritical) : estilo,
                    titulo.isEmpty() ? tituloDe(causaDe(e)) : titulo);
-    marcarAvisado(e);
+    marcarAvisado(e, respuesta);
     escribirLog(rutaLogPrograma(), rutina, texto, respuesta, e.original);
     return respuesta;
+}
+
+QString avisarRepetido(const ErrorInfo& error, const QString& rutina)
+{
+    const ErrorInfo e = traducido(error);
+    const QString aviso = avisoRepetido(e);
+    ui::StatusLine(aviso);
+    escribirLog(rutaLogPrograma(), rutina, lang::Trim(e.description), 0, e.original,
+                QStringLiteral("(ya informado: no se grabó)"));
+    return aviso;
 }
 
 QString rutaLogAlternativo()
@@ -181,8 +200,13 @@ QString rutaLogAlternativo()
     const QString porDefecto =
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
             .filePath(QStringLiteral("DMERR.LOG"));
-    return platform::InstallSettings::value(QString::fromLatin1(kLogAlternativoSetting),
-                                            porDefecto);
+    // The log must be written whatever the settings file holds (one too large is refused).
+    try {
+        return platform::InstallSettings::value(QString::fromLatin1(kLogAlternativoSetting),
+                                                porDefecto);
+    } catch (const std::exception&) {
+        return porDefecto;
+    }
 }
 
 QString rutaLogInformarError()

@@ -64,12 +64,12 @@ QString lineaLogError(const QDateTime& momento, const QString& rutina, const QSt
 // `sufijo`), appends the log line to `logPath` in Windows-1252 with CR LF, followed by a line with
 // the error's original text (masked) when it has one, and returns the answer. Error 0: no box, no
 // line, returns 0. An error the operator has already been told of (a busy database after its
-// question, a full disk or a read-only database already announced) shows no second box: it is
-// logged and answered Abort. With `openFirst` the log file is opened (and so created) before
-// anything else, as the common reporter does; otherwise it is touched only to write a line. A
-// log that cannot be written (a read-only program folder) gets the lines in the installation's
-// other log (rutaLogAlternativo); the box still shows and the caller still gets the answer. Log
-// files are created owner-only.
+// question, a full disk or a read-only database already announced, not answered Retry) shows
+// no second box: it is logged, told on the window's status line and answered Abort. With
+// `openFirst` the log file is opened (and so created) before anything else, as the common reporter
+// does; otherwise it is touched only to write a line. A log that cannot be written (a read-only
+// program folder) gets the lines in the installation's other log (rutaLogAlternativo); the box
+// still shows and the caller still gets the answer. Log files are created owner-only.
 qint16 reportarError(const ErrorInfo& e, int botones, const QString& rutina, const QString& sufijo,
                      const QString& logPath, bool openFirst);
 
@@ -89,6 +89,11 @@ QString rutaLogPrograma();
 // Returns the answer (0 when nothing was shown).
 int avisarError(const ErrorInfo& e, const QString& rutina, int estilo = -1,
                 const QString& titulo = QString());
+
+// A failure of a cause the operator was already told of: no second box; the notice that nothing
+// was written (avisoRepetido) goes to the window's status line and is returned for the step's
+// refusal, and the failure gets its line in the program's DMERR.LOG under `rutina`.
+QString avisarRepetido(const ErrorInfo& e, const QString& rutina);
 
 // Where a log line goes when its own log cannot be written: the installation setting
 // LOG_ERRORES_ALTERNATIVO (a file path), else DMERR.LOG in the user's local data folder.

@@ -60,7 +60,36 @@ bool esNombre(const Token& t)
 
 bool esLiteral(const Token& t)
 {
-    return t.kind == Token::Text || t.kind == Token::Number;
+    return t.kind == Token::Text || t.kind == Token::Number || t.kind == Token::Binary;
+}
+
+// A bare word standing as a value (SET Password=abc: the engine reads it as a column's name, but
+// it is the secret as typed). Words that are the language's own stay.
+bool esPalabraSuelta(const Tokens& t, int k)
+{
+    if (t[k].kind != Token::Word)
+        return false;
+    if (k + 1 < t.size() && (t[k + 1].isOp("(") || t[k + 1].isOp(".")))
+        return false; // a function or the first part of a dotted name
+    static const QSet<QString> propias = {"NULL", "DEFAULT", "NOT", "IS",      "CASE",  "COLLATE",
+                                          "AS",   "LIKE",    "IN",  "BETWEEN", "ESCAPE"};
+    return !propias.contains(t[k].upper());
+}
+
+// System procedures that take a password by position: the places (from 0) of their passwords.
+QList<int> clavesPorLugar(const QString& procedimiento)
+{
+    const QString p = procedimiento.toLower();
+    if (p == QLatin1String("sp_password"))
+        return {0, 1};
+    if (p == QLatin1String("sp_addlogin") || p == QLatin1String("sp_setapprole") ||
+        p == QLatin1String("sp_addapprole") || p == QLatin1String("sp_approlepassword"))
+        return {1};
+    if (p == QLatin1String("sp_addlinkedsrvlogin"))
+        return {4};
+    if (p == QLatin1String("sp_change_users_login"))
+        return {3};
+    return {};
 }
 
 // Words that end an expression (a clause or a statement begins).
@@ -99,6 +128,7 @@ class Enmascarador
         asignacionesYComparaciones();
         inserciones();
         ajustes();
+        procedimientos();
         textosConClave();
         QList<int> lista(ocultos_.begin(), ocultos_.end());
         std::sort(lista.begin(), lista.end());
@@ -120,7 +150,7 @@ class Enmascarador
                     return;
             } else if (profundidad == 0 && terminaExpresion(tk)) {
                 return;
-            } else if (esLiteral(tk)) {
+            } else if (esLiteral(tk) || (profundidad == 0 && esPalabraSuelta(t_, k))) {
                 ocultos_.insert(k);
             }
         }
@@ -383,6 +413,46 @@ class Enmascarador
         }
     }
 
+    // EXEC proc 'a', 'b': the arguments given by place to a system procedure's password, and
+    // every one given to a procedure whose own name names a secret (sp_CambiarClave).
+    void procedimientos()
+    {
+        for (int i = 0; i + 1 < t_.size(); ++i) {
+            if (t_[i].kind != Token::Word || (t_[i].upper() != QLatin1String("EXEC") &&
+                                              t_[i].upper() != QLatin1String("EXECUTE")))
+                continue;
+            int k = i + 1;
+            // @resultado = proc …
+            if (k + 1 < t_.size() && t_[k].kind == Token::Variable && t_[k + 1].isOp("="))
+                k += 2;
+            // The procedure's (possibly dotted) name: its last part counts.
+            QString nombre;
+            while (k < t_.size() && (esNombre(t_[k]) || t_[k].isOp("."))) {
+                if (esNombre(t_[k]))
+                    nombre = t_[k].text;
+                ++k;
+            }
+            if (nombre.isEmpty())
+                continue;
+            const QList<int> lugares = clavesPorLugar(nombre);
+            const bool todo = lugares.isEmpty() && nombreSecreto(nombre);
+            if (lugares.isEmpty() && !todo)
+                continue;
+            const QList<std::pair<int, int>> argumentos = elementos(k, true);
+            for (int n = 0; n < argumentos.size(); ++n) {
+                const auto [a, b] = argumentos[n];
+                // A named argument is masked by its own name (or kept).
+                if (a + 1 <= b && t_[a].kind == Token::Variable && t_[a + 1].isOp("="))
+                    continue;
+                if (todo || lugares.contains(n)) {
+                    for (int j = a; j <= b && j < t_.size(); ++j)
+                        if (esLiteral(t_[j]) || esPalabraSuelta(t_, j))
+                            ocultos_.insert(j);
+                }
+            }
+        }
+    }
+
     // A text that carries a connection's password ("Server=x;Pwd=y;").
     void textosConClave()
     {
@@ -430,7 +500,8 @@ QString ocultarTodo(const QString& sentencia)
                                         sentencia[i - 1] == u'_' || sentencia[i - 1] == u'@'));
         if (numeroSolo) {
             qsizetype j = i;
-            while (j < sentencia.size() && (sentencia[j].isDigit() || sentencia[j] == u'.'))
+            while (j < sentencia.size() && (sentencia[j].isLetterOrNumber() ||
+                                            sentencia[j] == u'.' || sentencia[j] == u'_'))
                 ++j;
             salida += QStringLiteral("***");
             i = j;
@@ -442,6 +513,18 @@ QString ocultarTodo(const QString& sentencia)
     return salida;
 }
 
+// Where a masked token ends in the statement: a binary constant as written (0x…), others as
+// the tokenizer reads them.
+int finDeValor(const QString& sentencia, const Token& tk)
+{
+    if (tk.kind != Token::Binary)
+        return sqlite::literalEnd(sentencia, tk);
+    int j = tk.position + 2;
+    while (j < sentencia.size() && (sentencia[j].isLetterOrNumber() || sentencia[j] == u'_'))
+        ++j;
+    return j;
+}
+
 // The values the statement gives to secrets, as texts, for finding them in a message.
 QStringList valoresSecretos(const QString& sentencia)
 {
@@ -451,7 +534,10 @@ QStringList valoresSecretos(const QString& sentencia)
         return valores;
     Enmascarador e(t);
     for (int k : e.ocultos()) {
-        const QString v = t[k].text;
+        const QString v =
+            t[k].kind == Token::Binary
+                ? sentencia.mid(t[k].position, finDeValor(sentencia, t[k]) - t[k].position)
+                : t[k].text;
         if (v.size() >= 2)
             valores.append(v);
     }
@@ -483,20 +569,26 @@ QString ocultarSecretos(const QString& sentencia)
     for (qsizetype k = ocultos.size() - 1; k >= 0; --k) {
         const Token& tk = t[ocultos[k]];
         const int desde = tk.position;
-        const int hasta = sqlite::literalEnd(sentencia, tk);
+        const int hasta = finDeValor(sentencia, tk);
         salida.replace(desde, hasta - desde,
                        tk.kind == Token::Text ? kOculto : QStringLiteral("***"));
     }
     return salida;
 }
 
-QString ocultarSecretosMensaje(const QString& mensaje, const QString& sentencia)
+QString ocultarValoresDeSentencia(const QString& texto, const QString& sentencia)
 {
-    QString salida = mensaje;
-    if (!sentencia.isEmpty()) {
+    QString salida = texto;
+    if (!sentencia.isEmpty() && !texto.isEmpty()) {
         for (const QString& valor : valoresSecretos(sentencia))
             salida.replace(valor, QStringLiteral("***"));
     }
+    return salida;
+}
+
+QString ocultarSecretosMensaje(const QString& mensaje, const QString& sentencia)
+{
+    QString salida = ocultarValoresDeSentencia(mensaje, sentencia);
     // A connection's password written into the message.
     static const QRegularExpression clave(
         R"(((?:^|[;\s{])(?:pwd|password|contrase\w*)\s*=\s*)(\{[^}]*\}|[^;\s'"]*))",

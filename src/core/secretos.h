@@ -27,4 +27,9 @@ QString ocultarSecretos(const QString& sentencia);
 // secret value of that statement masked wherever it appears.
 QString ocultarSecretosMensaje(const QString& mensaje, const QString& sentencia = QString());
 
+// The text (an engine's message, or its Spanish telling) with every secret value that the
+// statement gives written as "***", and nothing else changed: an unquoted value after a
+// password key comes back in the engine's "Invalid column name 'x'".
+QString ocultarValoresDeSentencia(const QString& texto, const QString& sentencia);
+
 } // namespace core

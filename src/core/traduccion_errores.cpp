@@ -6,12 +6,16 @@
 #include "core/utilidades/archivo_ini.h"
 #include "core/utilidades/codificacion.h"
 #include "platform/ado/error_map.h"
+#include "platform/folders.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/lang/lang.h"
 #include "platform/serial/mscomm.h"
+#include "platform/settings_file.h"
 
 #include <QDir>
+#include <new>
 #include <set>
+#include <vector>
 
 namespace core
 {
@@ -54,6 +58,7 @@ const ErrorDelLenguaje kErroresDelLenguaje[] = {
     {94, "Un valor vacío (Null) no se puede usar aquí.", {"Invalid use of Null"}},
     {380, "El valor de la propiedad no es válido.", {"Invalid property value"}},
     {481, "La imagen no es válida.", {"Invalid picture"}},
+    {424, "Falta un objeto que se necesitaba.", {"Object required"}},
     {35600, "Índice fuera de los límites.", {"Index out of bounds"}},
     {35601, "No se encuentra el elemento.", {"Element not found"}},
     {35602, "La clave ya está en la colección: un código repetido.", {"Key is not unique"}},
@@ -168,6 +173,12 @@ ErrorInfo conOriginal(qint32 numero, const QString& original, const QString& ori
     info.description = d ? QString::fromUtf8(d->texto) : QStringLiteral("Error %1.").arg(numero);
     info.original = original.isEmpty() ? info.description : original;
     return info;
+}
+
+std::vector<TraduccionDeArea>& traducciones()
+{
+    static std::vector<TraduccionDeArea> lista;
+    return lista;
 }
 
 // ---- What has been told ----
@@ -333,9 +344,44 @@ ErrorInfo errorDeExcepcion(std::exception_ptr ex)
         return ErrorInfo{e.number(), e.description(), QStringLiteral("MSFlexGrid"), std::nullopt};
     } catch (const platform::serial::CommError& e) {
         return ErrorInfo{e.number(), e.description(), QStringLiteral("MSComm"), std::nullopt};
+    } catch (const platform::ArchivoDemasiadoGrande& e) {
+        ErrorInfo info{75, e.mensaje(), QStringLiteral("Archivo de configuración"), std::nullopt};
+        info.original = QString::fromUtf8(e.what());
+        return info;
+    } catch (const platform::ArchivoNoGrabado& e) {
+        ErrorInfo info{
+            75,
+            platform::mensajeFallaArchivo(QStringLiteral("No se pudo grabar el archivo %1")
+                                              .arg(QDir::toNativeSeparators(e.ruta())),
+                                          e.textoDelSistema()),
+            QStringLiteral("Archivo"), std::nullopt};
+        info.original = QString::fromUtf8(e.what());
+        return info;
+    } catch (const std::bad_alloc& e) {
+        return conOriginal(7, QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
-        return conOriginal(kArgumentoNoValido, QString::fromUtf8(e.what()));
+        for (const TraduccionDeArea& t : traducciones())
+            if (std::optional<ErrorInfo> info = t(e))
+                return traducido(*info);
+        const QString texto = QString::fromUtf8(e.what());
+        // A language error raised with its stock English text keeps its number.
+        for (const ErrorDelLenguaje& d : kErroresDelLenguaje)
+            for (const char* ingles : d.ingles)
+                if (texto.trimmed().startsWith(QLatin1String(ingles), Qt::CaseInsensitive))
+                    return conOriginal(d.numero, texto);
+        ErrorInfo info;
+        info.number = kErrorInterno;
+        info.description = QStringLiteral("Error interno del programa: la operación no se "
+                                          "completó. El detalle quedó en el registro de errores "
+                                          "(DMERR.LOG).");
+        info.original = texto.isEmpty() ? QStringLiteral("(sin texto)") : texto;
+        return info;
     }
+}
+
+void registrarTraduccion(TraduccionDeArea traduccion)
+{
+    traducciones().push_back(std::move(traduccion));
 }
 
 bool yaAvisado(const ErrorInfo& e)
@@ -343,11 +389,27 @@ bool yaAvisado(const ErrorInfo& e)
     return avisadas().count(causaDe(e)) > 0;
 }
 
-void marcarAvisado(const ErrorInfo& e)
+void marcarAvisado(const ErrorInfo& e, int respuesta)
 {
+    constexpr int kReintentar = 4;
     const Causa causa = causaDe(e);
-    if (esPersistente(causa) || causa == Causa::BaseOcupada)
+    if (respuesta != kReintentar && (esPersistente(causa) || causa == Causa::BaseOcupada))
         avisadas().insert(causa);
+}
+
+namespace
+{
+const QString kNadaGrabado = QStringLiteral("No se grabó nada. ");
+}
+
+QString avisoRepetido(const ErrorInfo& e)
+{
+    return kNadaGrabado + lang::Trim(traducido(e).description);
+}
+
+bool esAvisoRepetido(const QString& texto)
+{
+    return texto.startsWith(kNadaGrabado);
 }
 
 void escrituraCorrecta()

@@ -8,6 +8,8 @@
 #include "platform/ado/errors.h"
 
 #include <exception>
+#include <functional>
+#include <optional>
 
 namespace core
 {
@@ -51,10 +53,21 @@ ErrorInfo traducido(ErrorInfo e);
 // A provider's error as the error boxes take it (described, with its original text).
 ErrorInfo infoError(const ado::Error& e);
 
+// An area's own exceptions as the error boxes take them (their number and text), or nothing
+// for an exception that is not one of them. Each area that raises numbered errors of its own
+// registers one when the program starts.
+using TraduccionDeArea = std::function<std::optional<ErrorInfo>(const std::exception&)>;
+void registrarTraduccion(TraduccionDeArea traduccion);
+
+// An exception the one translation does not know: an internal error of the routine named in
+// the box (never "an argument not valid"); what it said goes to DMERR.LOG.
+constexpr qint32 kErrorInterno = 51;
+
 // The exception `ex` as the error boxes take it: an ADO error, an error raised as ErrorInfo, the
 // data layer's argument errors, the encoding's faults, an overflow (6), the grid's and the serial
-// port's errors with their numbers, any other exception as 5. Rethrows what is not an exception
-// of the program (a routine's control-flow signal).
+// port's errors with their numbers, the areas' registered errors, a language error raised with
+// its stock English text under its number, any other exception as an internal error. Rethrows
+// what is not an exception of the program (a routine's control-flow signal).
 ErrorInfo errorDeExcepcion(std::exception_ptr ex = std::current_exception());
 
 // ---- What the operator has already been told ----
@@ -62,8 +75,14 @@ ErrorInfo errorDeExcepcion(std::exception_ptr ex = std::current_exception());
 // Whether an error of this kind was told already since the last successful write: a busy
 // database whose wait the operator gave up (the question was the telling), or a lasting cause.
 bool yaAvisado(const ErrorInfo& e);
-// Notes that the operator was told of the error (a lasting cause, or a busy database).
-void marcarAvisado(const ErrorInfo& e);
+// Notes that the operator was told of the error (a lasting cause, or a busy database), unless
+// the answer was Retry: a retry that meets the same cause asks again.
+void marcarAvisado(const ErrorInfo& e, int respuesta = 0);
+// What a later failure of a cause already told says, on the window's status line and in the
+// refusal the step returns: that nothing was written, and why.
+QString avisoRepetido(const ErrorInfo& e);
+// Whether the text is such a notice (shown on the status line, not in a second box).
+bool esAvisoRepetido(const QString& texto);
 // A write went through, or a session begins: causes will be told again when they come back.
 void escrituraCorrecta();
 

@@ -147,7 +147,9 @@ core::ErrorInfo agregarMascara(const QString& ruta, MascaraConsulta m)
 {
     m.FinLinea = kFinLinea;
     QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadWrite))
+    // The masks name the tables and columns looked up: owner only, as the program's other files.
+    platform::restringirAlDueno(ruta);
+    if (!archivo.open(QIODevice::ReadWrite, platform::kPrivateFile))
         return errorArchivo(ruta, archivo.errorString());
     const qint64 registro = archivo.size() / kLargoRegistroMascara;
     const QByteArray bytes = bytesMascara(m);

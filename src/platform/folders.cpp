@@ -1,6 +1,8 @@
 // The program folder and case-insensitive file look-up within it.
 #include "platform/folders.h"
 
+#include "platform/error_log.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace platform
 {
@@ -64,6 +67,25 @@ bool createPrivateFile(const QString& path)
     // Created with its permissions, never readable by others for a moment.
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile))
         return f.exists();
+    return true;
+}
+
+bool restringirAlDueno(const QString& path)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        (st.st_mode & 0077) == 0)
+        return false;
+    const int antes = int(st.st_mode & 0777);
+    if (::chmod(QFile::encodeName(path).constData(), 0600) != 0)
+        return false;
+    writeErrorLog(QStringLiteral("Permisos"),
+                  QStringLiteral("El archivo %1 se podía leer o escribir por otros usuarios "
+                                 "(permisos %2): se dejó solo para su dueño (600).")
+                      .arg(QDir::toNativeSeparators(path))
+                      .arg(antes, 3, 8, QLatin1Char('0')),
+                  QString());
     return true;
 }
 

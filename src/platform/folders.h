@@ -6,6 +6,7 @@
 
 #include <QFileDevice>
 #include <QString>
+#include <stdexcept>
 
 namespace platform
 {
@@ -40,5 +41,28 @@ QString causaFallaArchivo(const QString& textoDelSistema);
 
 // "`accion`: `the cause`." (or "`accion`." when the text names no known cause).
 QString mensajeFallaArchivo(const QString& accion, const QString& textoDelSistema);
+
+// A file of the program's that could not be written: its path and the system's text of the
+// failure (for the error log; the Spanish cause is read from it).
+class ArchivoNoGrabado : public std::runtime_error
+{
+  public:
+    ArchivoNoGrabado(const QString& ruta, const QString& textoDelSistema)
+        : std::runtime_error(("cannot write " + ruta + ": " + textoDelSistema).toStdString()),
+          ruta_(ruta), texto_(textoDelSistema)
+    {
+    }
+    const QString& ruta() const { return ruta_; }
+    const QString& textoDelSistema() const { return texto_; }
+
+  private:
+    QString ruta_;
+    QString texto_;
+};
+
+// Narrows a file of the program's that holds logins, keys, statements or data to its owner
+// (0600) when it is found readable or writable by others (left by an older installation, or
+// copied in), and writes a line of it to the error log. True when it narrowed it.
+bool restringirAlDueno(const QString& path);
 
 } // namespace platform

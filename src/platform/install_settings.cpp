@@ -1,10 +1,11 @@
-// The installation settings file: read on every call (it is small and rarely read), written
-// whole and owner-only.
+// The installation settings file: read once per change of the file, written whole and
+// owner-only.
 #include "platform/install_settings.h"
 
 #include "platform/folders.h"
 #include "platform/ini_document.h"
 #include "platform/lang/textfile.h"
+#include "platform/settings_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,10 +28,10 @@ QString InstallSettings::folder()
 
 QString InstallSettings::value(const QString& key, const QString& defaultValue)
 {
-    const auto lines = lang::readLines(path(), lang::TextEncoding::Utf8);
-    if (!lines)
+    const auto doc = documentoDeAjustes(path(), lang::TextEncoding::Utf8);
+    if (!doc)
         return defaultValue;
-    return IniDocument(*lines).value(QString(), key).value_or(defaultValue);
+    return doc->value(QString(), key).value_or(defaultValue);
 }
 
 QStringList InstallSettings::list(const QString& key)
@@ -45,10 +46,12 @@ QStringList InstallSettings::list(const QString& key)
 void InstallSettings::setValue(const QString& key, const QString& value)
 {
     const QString file = path();
-    IniDocument doc(lang::readLines(file, lang::TextEncoding::Utf8).value_or(QStringList()));
+    IniDocument doc(leerAjustes(file, lang::TextEncoding::Utf8).value_or(QStringList()));
     doc.setValue(QString(), key, value);
-    if (!lang::writeLines(file, doc.lines(), lang::TextEncoding::Utf8, kPrivateFile))
-        throw std::runtime_error("the installation settings file cannot be written");
+    olvidarAjustes(file);
+    QString systemText;
+    if (!lang::writeLines(file, doc.lines(), lang::TextEncoding::Utf8, kPrivateFile, &systemText))
+        throw ArchivoNoGrabado(file, systemText);
 }
 
 } // namespace platform

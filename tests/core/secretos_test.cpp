@@ -126,6 +126,45 @@ TEST(Secretos, SettingsWhoseKeyNamesASecretHideValorAndValorAux)
 
 // A statement the tokenizer cannot read (an unclosed quote) is stored with every literal
 // masked, never whole.
+// Secrets given by place to a procedure, and in forms that are not quoted texts: a hexadecimal
+// value, an unquoted word after a password key (the engine reads it as a column's name).
+TEST(Secretos, PasswordsByPlaceHexadecimalAndUnquoted)
+{
+    const struct {
+        const char* sentencia;
+        const char* registrada;
+        const char* secreto;
+    } casos[] = {
+        {"exec sp_password 'viejo', 'Zk37qW', 'sa'", "exec sp_password '***', '***', 'sa'",
+         "Zk37qW"},
+        {"EXEC sp_addlogin 'bob', 'Zk51qW'", "EXEC sp_addlogin 'bob', '***'", "Zk51qW"},
+        {"EXEC sp_addlogin 'bob', 'Zk51qW', 'planta'", "EXEC sp_addlogin 'bob', '***', 'planta'",
+         "Zk51qW"},
+        {"EXEC sp_setapprole 'rol', 'Zk52qW'", "EXEC sp_setapprole 'rol', '***'", "Zk52qW"},
+        {"EXEC dbo.sp_setapprole @rolename = 'rol', @password = 'Zk53qW'",
+         "EXEC dbo.sp_setapprole @rolename = 'rol', @password = '***'", "Zk53qW"},
+        // A procedure whose own name names a secret: every argument given by place.
+        {"EXEC sp_CambiarClave 'ana', 'Zk54qW'", "EXEC sp_CambiarClave '***', '***'", "Zk54qW"},
+        {"SET Password=0x5A6B45013", "SET Password=***", "5A6B45013"},
+        {"UPDATE T SET Password=0x5A6B45013 WHERE ID = 1", "UPDATE T SET Password=*** WHERE ID = 1",
+         "5A6B45013"},
+        // Not a hexadecimal number: the statement cannot be read and fails closed whole.
+        {"SET Password=0xZk20qW", "SET Password=***", "Zk20qW"},
+        {"SET Password=Zk19qW", "SET Password=***", "Zk19qW"},
+        {"UPDATE TA_USUARIOS SET Password = Zk19qW WHERE Nombre = 'ana'",
+         "UPDATE TA_USUARIOS SET Password = *** WHERE Nombre = 'ana'", "Zk19qW"},
+    };
+    for (const auto& c : casos) {
+        const QString oculta = ocultarSecretos(QString::fromUtf8(c.sentencia));
+        EXPECT_EQ(oculta, QString::fromUtf8(c.registrada)) << c.sentencia;
+        EXPECT_FALSE(oculta.contains(QString::fromUtf8(c.secreto))) << c.sentencia;
+    }
+    // What is no secret stays: another column, a function, NULL.
+    EXPECT_EQ(ocultarSecretos("UPDATE T SET Password = NULL, Nota = Otra"),
+              "UPDATE T SET Password = NULL, Nota = Otra");
+    EXPECT_EQ(ocultarSecretos("EXEC sp_helpuser 'ana'"), "EXEC sp_helpuser 'ana'");
+}
+
 TEST(Secretos, AnUnreadableStatementFailsClosed)
 {
     EXPECT_EQ(ocultarSecretos("UPDATE T SET Nota = 'a', Password = 's3creto"),
@@ -171,6 +210,9 @@ TEST(Secretos, EngineMessagesHoldingASecret)
          "Cannot open database \"planta\" requested by the login. The login failed."},
         {"Login failed: Server=pos1;UID=sa;PWD=Pw-s3creto;", "",
          "Login failed: Server=pos1;UID=sa;PWD=***;"},
+        // The engine names an unquoted value given after a password key as a column.
+        {"Invalid column name 'Zk19qW'.", "UPDATE TA_USUARIOS SET Password=Zk19qW",
+         "Invalid column name '***'."},
         // The statement's secret unquoted in the message.
         {"Arithmetic overflow converting Pw-s3creto to numeric.",
          "UPDATE V_TA_TPV SET Password = 'Pw-s3creto' WHERE CODIGO = '1'",
@@ -181,7 +223,13 @@ TEST(Secretos, EngineMessagesHoldingASecret)
             ocultarSecretosMensaje(QString::fromUtf8(c.mensaje), QString::fromUtf8(c.sentencia));
         EXPECT_EQ(m, QString::fromUtf8(c.registrado)) << c.mensaje;
         EXPECT_FALSE(m.contains(QStringLiteral("s3creto"))) << c.mensaje;
+        EXPECT_FALSE(m.contains(QStringLiteral("Zk19qW"))) << c.mensaje;
     }
+    // The Spanish telling made from such a message, with the statement's values alone masked.
+    EXPECT_EQ(ocultarValoresDeSentencia(
+                  QStringLiteral("No existe en la base de datos la columna «Zk19qW»."),
+                  QStringLiteral("UPDATE T SET Password=Zk19qW")),
+              QStringLiteral("No existe en la base de datos la columna «***»."));
 }
 
 } // namespace

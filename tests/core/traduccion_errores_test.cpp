@@ -239,6 +239,28 @@ TEST_F(CaminoDeError, ErrorRowsAreMasked)
     EXPECT_TRUE(fila[0][1].toString().contains(QStringLiteral("value '***'")));
 }
 
+// A password given unquoted comes back in the engine's "Invalid column name": neither the box,
+// nor DMERR.LOG, nor the error row keeps it.
+TEST_F(CaminoDeError, AnUnquotedPasswordIsMaskedInTheEnginesMessage)
+{
+    QStringList sentencias{QStringLiteral("UPDATE TA_USUARIOS SET Password=Zk19qW WHERE NOMBRE = "
+                                          "'ana'")};
+    bool error = false;
+    qint32 nativo = 0;
+    QString script, texto;
+    testsupport::dialogs().answer(ui::vbOK);
+    GActualizarDatoScript(sentencias, error, nativo, false, false, script, texto, true);
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(texto.contains(QStringLiteral("Zk19qW"))) << texto.toStdString();
+    for (const ui::DialogRecord& d : testsupport::dialogs().shown())
+        EXPECT_FALSE(d.prompt.contains(QStringLiteral("Zk19qW"))) << d.prompt.toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("Zk19qW"))) << log().toStdString();
+    for (const auto& fila : filas(QStringLiteral("SELECT Sql, Descripcion FROM AUX_ERR")))
+        for (const QVariant& v : fila)
+            EXPECT_FALSE(v.toString().contains(QStringLiteral("Zk19qW")))
+                << v.toString().toStdString();
+}
+
 // A silent step is passed over, and what it passed over is written down.
 TEST_F(CaminoDeError, SilentStepLogsWhatItPassedOver)
 {
@@ -268,7 +290,10 @@ TEST_F(CaminoDeError, ExceptionsOfEveryLayerBecomeTheSuitesNumbers)
         const char* texto;
     } casos[] = {
         {[] { throw lang::OverflowError("Overflow"); }, 6, "Desbordamiento"},
-        {[] { throw std::runtime_error("x"); }, 5, "argumento no válido"},
+        // An exception the one translation does not know: an internal error, never error 5.
+        {[] { throw std::runtime_error("x"); }, kErrorInterno, "Error interno del programa"},
+        // The language's error raised with its stock text keeps its number.
+        {[] { throw std::out_of_range("Subscript out of range"); }, 9, "fuera del rango"},
         {[] {
              throw ErrorInfo{13, QStringLiteral("Type mismatch"), QString(), std::nullopt};
          },
@@ -295,6 +320,40 @@ TEST_F(CaminoDeError, ExceptionsOfEveryLayerBecomeTheSuitesNumbers)
     }
     // What is not the program's error passes through (a routine's own signal).
     EXPECT_THROW(errorDelTrabajo([] { throw AbandonoRutina{}; }), AbandonoRutina);
+}
+
+// A plain exception reaches the box as an internal error of the routine the box names, with what
+// it said in DMERR.LOG; the installation's settings file that cannot be written is told by its
+// path and cause.
+TEST_F(CaminoDeError, UnknownExceptionsAreInternalErrorsOfTheRoutine)
+{
+    testsupport::dialogs().answer(ui::vbAbort, QStringLiteral("Error interno del programa"));
+    EXPECT_FALSE(paso(reporterFor(QStringLiteral("LeerFormulario")),
+                      [] { throw std::runtime_error("TA_CONFIG_FORM could not be read"); }));
+    const ui::DialogRecord caja = testsupport::dialogs().shown().last();
+    EXPECT_TRUE(caja.prompt.startsWith(QStringLiteral("Ha ocurrido el Siguiente Error (51) ")));
+    EXPECT_TRUE(caja.title.contains(QStringLiteral("LeerFormulario")));
+    EXPECT_TRUE(testsupport::palabrasEnIngles(caja.prompt).isEmpty()) << caja.prompt.toStdString();
+    const QString lineas = QString::fromLatin1(
+        testsupport::readBytes(testsupport::inProgramFolder(QStringLiteral("temp/DMERR.LOG"))));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("Rutina: - LeerFormulario Texto original: "
+                                               "TA_CONFIG_FORM could not be read")))
+        << lineas.toStdString();
+
+    // The settings file under a path that is no folder: a real failure of the system.
+    const QString archivo = testsupport::inProgramFolder(QStringLiteral("archivo"));
+    testsupport::writeBytes(archivo, "x");
+    const QByteArray antes = qgetenv("STATION_SETTINGS");
+    qputenv("STATION_SETTINGS", (archivo + QStringLiteral("/estacion.conf")).toLocal8Bit());
+    const ErrorInfo e = errorDeTrabajo(
+        [] { platform::InstallSettings::setValue(QStringLiteral("A"), QStringLiteral("1")); });
+    qputenv("STATION_SETTINGS", antes);
+    EXPECT_EQ(e.number, 75);
+    EXPECT_TRUE(e.description.contains(QStringLiteral("No se pudo grabar el archivo")))
+        << e.description.toStdString();
+    EXPECT_TRUE(e.description.contains(QStringLiteral("estacion.conf")));
+    EXPECT_TRUE(e.description.contains(QStringLiteral("no es una carpeta")))
+        << e.description.toStdString();
 }
 
 // A step that finds its error itself returns it; one raised inside it is translated the same way.

@@ -240,3 +240,19 @@ TEST_F(ArchivoMascaras, PreparationCreatesTheFileOnlyWhenMissing)
     EXPECT_EQ(gConsultas().gRutaMascaraConsultas, testsupport::programFolder() + "/CONSULTAS.DMX");
     EXPECT_FALSE(QFile::exists(rutaMascaras()));
 }
+
+// The mask file is created for its owner only, and one found readable by others (left by an older
+// installation) is narrowed when a mask is written to it.
+TEST_F(ArchivoMascaras, TheMaskFileIsOwnerOnly)
+{
+    ASSERT_FALSE(CrearMascaraConsultas().isError());
+    EXPECT_EQ(testsupport::modoArchivo(rutaMascaras()), 0600);
+    QFile::setPermissions(rutaMascaras(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    ASSERT_EQ(testsupport::modoArchivo(rutaMascaras()), 0644);
+    AgregarMascaraTropa(QStringLiteral("V_MV_TROPA"));
+    EXPECT_EQ(testsupport::modoArchivo(rutaMascaras()), 0600);
+    EXPECT_TRUE(QString::fromLatin1(testsupport::readBytes(
+                                        testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"))))
+                    .contains(QStringLiteral("consultas.dmx se podía leer")));
+}

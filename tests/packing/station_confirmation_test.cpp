@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <functional>
 
@@ -418,13 +419,15 @@ TEST_F(Confirmacion, LockHeldByAnotherStationAsksAndGivingUpLeavesNoBox)
     EXPECT_EQ(celda(1, gc::kSec), QStringLiteral("1"));
 }
 
-// A disk that fills while packing is told once, in Spanish, however many boxes the operator
-// tries; nothing is written, and with room again the next box goes in.
-TEST_F(Confirmacion, AFullDiskIsToldOnceAndWritesNoBox)
+// A disk that fills while packing is told in a box once, in Spanish; each of the 20 boxes the
+// operator tries is still answered that nothing was written (the box, then the status line),
+// nothing is written, and with room again the next box goes in.
+TEST_F(Confirmacion, AFullDiskIsBoxedOnceAndEveryConfirmationSaysNothingWasWritten)
 {
     preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
-    // The database may not grow, and boxes of another order, smaller than the station's, take
-    // the room left in the boxes' pages: the next box needs a page the disk does not have.
+    // The database may not grow (the engine's page limit), and boxes of another order, smaller
+    // than the station's, take the room left in the boxes' pages: the next box needs a page the
+    // disk does not have.
     testsupport::llenarDisco();
     for (int i = 0; i < 100000; ++i)
         if (!testsupport::sentenciaEnSesiones(QStringLiteral(
@@ -433,19 +436,39 @@ TEST_F(Confirmacion, AFullDiskIsToldOnceAndWritesNoBox)
             break;
     const int antes = cajas();
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("lleno"));
-    for (int i = 0; i < 4; ++i)
+    constexpr int kIntentos = 20;
+    int contestadas = 0;
+    for (int i = 0; i < kIntentos; ++i) {
+        const qsizetype cajasVistas = testsupport::dialogs().shown().size();
+        const qsizetype lineasVistas = testsupport::dialogs().statusLines().size();
         confirmar(QStringLiteral("25"));
+        // This confirmation's own answer: the box (the first time) or the status line.
+        const bool enCaja = testsupport::dialogs().shown().size() == cajasVistas + 1 &&
+                            testsupport::dialogs().shown().last().prompt.contains(u"lleno");
+        const bool enLinea =
+            testsupport::dialogs().statusLines().size() == lineasVistas + 1 &&
+            testsupport::dialogs().statusLines().last().startsWith(u"No se grabó nada") &&
+            testsupport::dialogs().statusLines().last().contains(u"lleno") &&
+            w->sbStatusBar->currentMessage() == testsupport::dialogs().statusLines().last();
+        contestadas += enCaja != enLinea ? 1 : 0;
+    }
     const int llena = cajas();
     testsupport::liberarDisco();
 
+    EXPECT_EQ(contestadas, kIntentos);
     const QList<ui::DialogRecord>& vistos = testsupport::dialogs().shown();
     ASSERT_EQ(vistos.size(), 1);
-    EXPECT_TRUE(vistos[0].prompt.contains(QStringLiteral("lleno")))
-        << vistos[0].prompt.toStdString();
     EXPECT_TRUE(testsupport::palabrasEnIngles(vistos[0].prompt).isEmpty())
         << vistos[0].prompt.toStdString();
+    EXPECT_EQ(testsupport::dialogs().statusLines().size(), kIntentos - 1);
     EXPECT_EQ(llena, antes);
     EXPECT_FALSE(enTransaccion());
+    // DMERR.LOG keeps a line for every failure.
+    const QString log = QString::fromLatin1(
+        testsupport::readBytes(testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"))));
+    EXPECT_EQ(log.count(QStringLiteral(" Mensaje El disco de la base de datos está lleno")),
+              kIntentos);
+    EXPECT_EQ(log.count(QStringLiteral("(ya informado: no se grabó)")), kIntentos - 1);
 
     confirmar(QStringLiteral("25"));
     EXPECT_EQ(cajas(), antes + 1);

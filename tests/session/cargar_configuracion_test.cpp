@@ -4,6 +4,9 @@
 #include "sesion_db_fixture.h"
 #include "session/inicio/cargar_configuracion.h"
 #include "support/sesion_iniciada.h"
+#include "support/support.h"
+
+#include <QFile>
 
 namespace
 {
@@ -177,6 +180,24 @@ TEST_F(UnidadNegocioTest, UnitWithItsOwnTaxIdOrTheCompanyData)
     EXPECT_EQ(ninguna.puntoVenta, "9");
     EXPECT_EQ(ninguna.razon, "Propia");
     EXPECT_EQ(ninguna.cuit, "30-1");
+}
+
+// A start without a VAT condition set is no fault: nothing goes to DMERR.LOG. One that is no
+// number is written down as a type mismatch (13) naming its key, its value masked.
+TEST_F(ConfiguracionTest, AMissingVatConditionLogsNothingOneThatIsNoNumberNamesItsKey)
+{
+    const QString ruta = testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"));
+    cargar();
+    EXPECT_EQ(core::sesion().gCondIvaEmpresa, 1);
+    EXPECT_FALSE(QFile::exists(ruta)) << testsupport::readBytes(ruta).toStdString();
+
+    cfg("CONDIVAEMPRESA", "RI");
+    session::CargarConfiguracion(QStringLiteral("/x/"));
+    EXPECT_EQ(core::sesion().gCondIvaEmpresa, 1);
+    const QString log = QString::fromLatin1(testsupport::readBytes(ruta));
+    EXPECT_TRUE(log.contains(QStringLiteral("Error (13)"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("of the key CONDIVAEMPRESA"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("\"RI\""))) << log.toStdString();
 }
 
 TEST_F(UnidadNegocioTest, VatConditionThatIsNoNumberReachesTheCaller)

@@ -1,9 +1,11 @@
 // The start-up's faults, each told in Spanish by its cause: the key file missing, emptied, cut
-// short or replaced, and a stored password that is not encoded (the key's path named, the line in
-// DMERR.LOG, no failed sign-in recorded, no sign-in window); a full disk and a read-only database
-// before the start (not the sign-in's help); a busy database asked about once, its usage row
-// written once the lock is gone; and the files of the installation created owner-only.
+// short or replaced (the key's path named, the line in DMERR.LOG, no failed sign-in recorded, no
+// sign-in window), and a stored password that is not encoded (told, then the sign-in window); a
+// full disk and a read-only database before the start (not the sign-in's help); a busy database
+// asked about once, its usage row written once the lock is gone; and the files of the installation
+// created owner-only.
 #include "core/datos/db_dll.h"
+#include "core/step_runner.h"
 #include "core/utilidades/archivo_ini.h"
 #include "core/utilidades/codificacion.h"
 #include "core/utilidades/globales.h"
@@ -74,11 +76,6 @@ TEST_F(ErroresInicio, KeyFileFaultsAreToldByTheirCauseNotAsAWrongPassword)
              core::crearClaveSiFalta();
          },
          "no corresponde a los datos guardados"},
-        {"no codificada",
-         [&] {
-             ejecutar(kBase, "UPDATE TA_USUARIOS SET Password = 'Clave1' WHERE NOMBRE = 'oper1'");
-         },
-         "no está codificado con la clave de la instalación"},
     };
     for (const auto& f : fallas) {
         SCOPED_TRACE(f.nombre);
@@ -99,10 +96,8 @@ TEST_F(ErroresInicio, KeyFileFaultsAreToldByTheirCauseNotAsAWrongPassword)
         EXPECT_EQ(ventana.vecesMostrada(), 0);
         ASSERT_EQ(vistos().size(), 1);
         EXPECT_EQ(vistos()[0].title, QStringLiteral("Clave de codificación"));
-        if (QByteArray(f.nombre) != "no codificada") {
-            EXPECT_TRUE(vistos()[0].prompt.contains(QDir::toNativeSeparators(clave)))
-                << vistos()[0].prompt.toStdString();
-        }
+        EXPECT_TRUE(vistos()[0].prompt.contains(QDir::toNativeSeparators(clave)))
+            << vistos()[0].prompt.toStdString();
         EXPECT_FALSE(vistos()[0].prompt.contains(QStringLiteral("incorrect")));
         EXPECT_TRUE(intentosFallidos().isEmpty());
         EXPECT_TRUE(usos().isEmpty());
@@ -112,6 +107,34 @@ TEST_F(ErroresInicio, KeyFileFaultsAreToldByTheirCauseNotAsAWrongPassword)
         EXPECT_TRUE(lineas.contains(QStringLiteral("Texto original: ")));
     }
     testsupport::writeBytes(clave, buena);
+}
+
+// One user's stored password that is not in the installation's encoding (written by another
+// program, or in clear) refuses that user with its own message, then offers the sign-in window
+// as a refused check does; on the hand-over too. Another user signs in there.
+TEST_F(ErroresInicio, AnUndecodableStoredPasswordRefusesThatUserAndOffersTheSignIn)
+{
+    agregarUsuario(kBase, QStringLiteral("oper2"), QStringLiteral("Otra9"));
+    ejecutar(kBase, "UPDATE TA_USUARIOS SET Password = 'Clave1' WHERE NOMBRE = 'oper1'");
+    for (const QString& password : {kPassword, QString(kBase)}) { // typed; the hand-over
+        SCOPED_TRACE(password.toStdString());
+        reiniciar();
+        ui::resetExit();
+        testsupport::dialogs().clear();
+        VentanaAcceso ventana;
+        ventana.conectar(QStringLiteral("oper2"), QStringLiteral("Otra9"));
+        testsupport::dialogs().answer(ui::vbOK,
+                                      QStringLiteral("no está codificado con la clave de la "
+                                                     "instalación"));
+        EXPECT_EQ(session::IniciarAplicacion(lineaLanzador(kUsuario, password)),
+                  ResultadoInicio::Continuar);
+        EXPECT_FALSE(ui::programEnding());
+        EXPECT_EQ(ventana.vecesMostrada(), 1);
+        ASSERT_EQ(vistos().size(), 1);
+        EXPECT_EQ(vistos()[0].title, QStringLiteral("Clave de codificación"));
+        EXPECT_EQ(core::sesion().gUsuarioSesion, QStringLiteral("oper2"));
+        EXPECT_TRUE(log().contains(QStringLiteral("Rutina: - IniciarAplicacion Mensaje")));
+    }
 }
 
 // A full disk or a read-only database before the start: the cause and what to do, not the
@@ -206,6 +229,109 @@ TEST_F(ErroresInicio, InstallationFilesAreCreatedOwnerOnly)
           platform::InstallSettings::path(),
           testsupport::inProgramFolder(QStringLiteral("DMERR.LOG")), core::rutaClaveCodificacion()})
         EXPECT_EQ(testsupport::modoArchivo(archivo), 0600) << archivo.toStdString();
+}
+
+// Files of the installation found readable by others (left at 0644 by an older installation) are
+// narrowed to their owner when the program opens them, each with a line in DMERR.LOG: the
+// embedded database with its work files, the key, DMERR.LOG itself, BASES.TXT, the settings
+// file and the installation's settings.
+TEST_F(ErroresInicio, InstallationFilesFoundWiderAreNarrowedWhenOpened)
+{
+    const QString base = testsupport::inProgramFolder(kBase + QStringLiteral(".db"));
+    const QString bases = testsupport::inProgramFolder(QStringLiteral("BASES.TXT"));
+    const QString ini = core::ArchivoIni::rutaDe(QStringLiteral("QV710ap.INI"));
+    const QString dmerr = testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"));
+    session::RegistrarBaseEnArchivo(QStringLiteral("PLANTA / SRV"), QStringLiteral("planta"),
+                                    QStringLiteral("sa"), QStringLiteral("s3creto"),
+                                    QStringLiteral("srv"), false);
+    core::gIni().GrabarValor(QStringLiteral("QV710ap.INI"), QStringLiteral("S"),
+                             QStringLiteral("K"), QStringLiteral("V"));
+    testsupport::writeBytes(dmerr, "01-01-2020 00:00:00 Rutina: - X Mensaje Y Respondió : \r\n");
+    // Work files left beside the database, empty as SQLite leaves them after a clean close.
+    testsupport::writeBytes(base + QStringLiteral("-wal"), QByteArray());
+    testsupport::writeBytes(base + QStringLiteral("-shm"), QByteArray());
+    const QStringList archivos{base,
+                               base + QStringLiteral("-wal"),
+                               base + QStringLiteral("-shm"),
+                               core::rutaClaveCodificacion(),
+                               dmerr,
+                               bases,
+                               ini,
+                               platform::InstallSettings::path()};
+    const auto ancho = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                       QFileDevice::ReadOther;
+    for (const QString& archivo : archivos) {
+        ASSERT_TRUE(QFile::setPermissions(archivo, ancho)) << archivo.toStdString();
+        ASSERT_EQ(testsupport::modoArchivo(archivo), 0644) << archivo.toStdString();
+    }
+
+    EXPECT_EQ(session::IniciarAplicacion(lineaLanzador()), ResultadoInicio::Continuar);
+    // What the program writes: a line to its log, a registered connection, a setting each.
+    core::gDB().gCnn.Execute(QStringLiteral("INSERT INTO Control_Acceso (Maquina, Usuario) "
+                                            "VALUES ('X', 'X')"));
+    testsupport::dialogs().answer(ui::vbOK);
+    core::gDB().TratamientoErrores(
+        core::ErrorInfo{1001, QStringLiteral("Prueba"), QStringLiteral("X"), std::nullopt},
+        ui::vbOKOnly);
+    session::RegistrarBaseEnArchivo(QStringLiteral("OTRA / SRV"), QStringLiteral("otra"),
+                                    QStringLiteral("sa"), QStringLiteral("s3creto"),
+                                    QStringLiteral("srv"), false);
+    core::gIni().GrabarValor(QStringLiteral("QV710ap.INI"), QStringLiteral("S"),
+                             QStringLiteral("K"), QStringLiteral("W"));
+    platform::InstallSettings::setValue(QStringLiteral("Prueba"), QStringLiteral("1"));
+    for (const QString& archivo : archivos)
+        EXPECT_EQ(testsupport::modoArchivo(archivo), 0600) << archivo.toStdString();
+    const QString lineas = log();
+    for (const QString& archivo : {base, core::rutaClaveCodificacion(), dmerr})
+        EXPECT_TRUE(lineas.contains(QDir::toNativeSeparators(archivo) +
+                                    QStringLiteral(" se podía leer o escribir por otros")))
+            << archivo.toStdString() << "\n"
+            << lineas.toStdString();
+}
+
+// A settings file or BASES.TXT far larger than any installation writes is refused with a Spanish
+// message naming it, without being read; a normal one changed on disk is read again.
+TEST_F(ErroresInicio, OversizedSettingsFilesAreRefusedByName)
+{
+    const QString ini = core::ArchivoIni::rutaDe(QStringLiteral("QV710ap.INI"));
+    const QString bases = testsupport::inProgramFolder(QStringLiteral("BASES.TXT"));
+    core::gIni().GrabarValor(QStringLiteral("QV710ap.INI"), QStringLiteral("S"),
+                             QStringLiteral("K"), QStringLiteral("V"));
+    EXPECT_EQ(core::gIni().LeerValor(QStringLiteral("QV710ap.INI"), QStringLiteral("S"),
+                                     QStringLiteral("K"), QString()),
+              QStringLiteral("V"));
+    // Changed behind the program's back: read again.
+    testsupport::writeBytes(ini, "[S]\r\nK=Otro\r\n");
+    EXPECT_EQ(core::gIni().LeerValor(QStringLiteral("QV710ap.INI"), QStringLiteral("S"),
+                                     QStringLiteral("K"), QString()),
+              QStringLiteral("Otro"));
+
+    const QByteArray grande = "[S]\r\n" + QByteArray(17 * 1024 * 1024, 'x') + "\r\nK=V\r\n";
+    const struct {
+        QString ruta;
+        std::function<void()> leer;
+    } casos[] = {
+        {ini,
+         [] {
+             core::gIni().LeerValor(QStringLiteral("QV710ap.INI"), QStringLiteral("S"),
+                                    QStringLiteral("K"), QString());
+         }},
+        {bases, [] { session::leerBases(); }},
+        {platform::InstallSettings::path(),
+         [] { platform::InstallSettings::value(QStringLiteral("K")); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ruta.toStdString());
+        testsupport::writeBytes(c.ruta, grande);
+        const std::optional<core::ErrorInfo> e = core::errorDelTrabajo(c.leer);
+        ASSERT_TRUE(e);
+        EXPECT_TRUE(e->description.contains(QDir::toNativeSeparators(c.ruta)))
+            << e->description.toStdString();
+        EXPECT_TRUE(e->description.contains(QStringLiteral("demasiado grande")));
+        EXPECT_TRUE(testsupport::palabrasEnIngles(e->description).isEmpty())
+            << e->description.toStdString();
+        QFile::remove(c.ruta);
+    }
 }
 
 } // namespace

@@ -337,6 +337,26 @@ TEST_F(FrmAccesoTest, DesktopLauncherCarriesTheCommandLine)
     EXPECT_FALSE(antes.contains("nunca"));
 }
 
+// A launcher that cannot be written (the desktop is no folder) is told with its cause, and its
+// line in DMERR.LOG names the routine that failed.
+TEST_F(FrmAccesoTest, DesktopLauncherNotWrittenIsLoggedUnderItsOwnRoutine)
+{
+    std::optional<Variables> variables(std::in_place);
+    variables->escritorioPropio();
+    frmAcceso w;
+    const QString escritorio = QFileInfo(frmAcceso::rutaAccesoDirecto()).absolutePath();
+    testsupport::writeBytes(escritorio, "no es una carpeta");
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Se ha producido un error: "));
+    w.CmdLineaComando->click();
+    variables.reset();
+    const QString log = QString::fromLatin1(
+        testsupport::readBytes(testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Rutina: - CmdLineaComando_Click Mensaje Se ha "
+                                            "producido un error")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("DescargarImagen")));
+}
+
 // The variable that tells the program started by the launcher test to report what it got.
 constexpr char kInformeLanzador[] = "ESTACION_PRUEBA_INFORME_LANZADOR";
 

@@ -1,18 +1,16 @@
 // ArchivoIni over the INI document and the Windows-1252 line files, with each file's lines kept
-// between reads until the file changes.
+// between reads until the file changes (platform/settings_file.h).
 #include "core/utilidades/archivo_ini.h"
 
 #include "platform/folders.h"
 #include "platform/ini_document.h"
 #include "platform/lang/textfile.h"
+#include "platform/settings_file.h"
 #include "platform/ui/dialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace core
 {
@@ -20,72 +18,11 @@ namespace core
 namespace
 {
 
-// What tells one version of a file from another: its inode (a file replaced atomically gets a
-// new one), its size and its modification time to the nanosecond.
-struct Version {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    bool operator==(const Version& o) const
-    {
-        return device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-
-std::optional<Version> versionOf(const QString& ruta)
-{
-    struct stat st {
-    };
-    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0)
-        return std::nullopt;
-    return Version{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-}
-
-struct Leido {
-    Version version;
-    platform::IniDocument documento;
-};
-
-QMutex& candado()
-{
-    static QMutex m;
-    return m;
-}
-
-QHash<QString, Leido>& leidos()
-{
-    static QHash<QString, Leido> cache;
-    return cache;
-}
-
-// The file's document, read again only when the file changed since the last read.
+// The file's document, read again only when the file changed since the last read; a file
+// larger than any settings file is refused (platform::ArchivoDemasiadoGrande).
 std::optional<platform::IniDocument> documentoDe(const QString& ruta)
 {
-    QMutexLocker bloqueo(&candado());
-    const std::optional<Version> version = versionOf(ruta);
-    if (!version) {
-        leidos().remove(ruta);
-        return std::nullopt;
-    }
-    auto it = leidos().find(ruta);
-    if (it != leidos().end() && it->version == *version)
-        return it->documento;
-    const auto lineas = lang::readLines(ruta);
-    if (!lineas)
-        return std::nullopt;
-    // A file changed while it was read is read again next time.
-    if (versionOf(ruta) == version)
-        leidos().insert(ruta, Leido{*version, platform::IniDocument(*lineas)});
-    return platform::IniDocument(*lineas);
-}
-
-void olvidar(const QString& ruta)
-{
-    QMutexLocker bloqueo(&candado());
-    leidos().remove(ruta);
+    return platform::documentoDeAjustes(ruta);
 }
 
 } // namespace
@@ -130,9 +67,9 @@ void ArchivoIni::GrabarValor(const QString& archivo, const QString& seccion, con
     for (const QString& texto : {seccion, clave, valor})
         exigirWindows1252(texto);
     const QString ruta = rutaDe(archivo);
-    platform::IniDocument doc(lang::readLines(ruta).value_or(QStringList()));
+    platform::IniDocument doc(platform::leerAjustes(ruta).value_or(QStringList()));
     doc.setValue(seccion, clave, valor);
-    olvidar(ruta);
+    platform::olvidarAjustes(ruta);
     // The workstation's sections may hold a sign-in's encoded user and password: owner only.
     if (!lang::writeLines(ruta, doc.lines(), lang::TextEncoding::Windows1252,
                           platform::kPrivateFile)) {

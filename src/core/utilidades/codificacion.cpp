@@ -2,6 +2,7 @@
 // Output: base64 of the 16-byte synthetic IV followed by the ciphertext (UTF-8 of the text).
 #include "core/utilidades/codificacion.h"
 
+#include "platform/folders.h"
 #include "platform/install_settings.h"
 
 #include <QByteArray>
@@ -28,6 +29,8 @@ QByteArray leerClave()
     if (!f.exists())
         throw ErrorCodificacion(ErrorCodificacion::Causa::FaltaClave,
                                 "falta la clave de codificación de la instalación");
+    // A key found readable by others (copied in, or left by an older installation) is narrowed.
+    platform::restringirAlDueno(ruta);
     if (!f.open(QIODevice::ReadOnly))
         throw ErrorCodificacion(ErrorCodificacion::Causa::ClaveIlegible,
                                 "la clave de codificación de la instalación no se puede leer");

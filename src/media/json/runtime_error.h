@@ -1,6 +1,7 @@
 // The run-time errors that the JSON components and the web clients raise to their callers, one
 // type per error and numbered as the suite's language numbers them, so a caller can catch
-// exactly the one it expects.
+// exactly the one it expects. The area registers them with the one error path at start-up
+// (runtime_error.cpp), so an error box tells each by its own number.
 #pragma once
 
 #include <stdexcept>
@@ -11,10 +12,7 @@ namespace media
 class RuntimeError : public std::runtime_error
 {
   public:
-    RuntimeError(int number, const char* description)
-        : std::runtime_error(description), number_(number)
-    {
-    }
+    RuntimeError(int number, const char* description);
     int number() const { return number_; }
 
   private:

@@ -4,6 +4,7 @@
 #include "core/utilidades/globales.h"
 #include "packing/station/box_grid_columns.h"
 #include "packing/station/frm_empaque2024.h"
+#include "packing/station/modelo/station_sql.h"
 #include "packing/station/station_steps.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/ui/dialogs.h"

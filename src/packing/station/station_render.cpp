@@ -1,6 +1,7 @@
 // The station's model rendered on the window: a step's outcome shown through the dialog service,
 // the accepted piece's detail, the order's piece list, boxes and state, the rewrite's banner, the
 // cut and product lists, and where the focus goes after a piece.
+#include "core/traduccion_errores.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/box_grid_columns.h"
 #include "packing/station/frm_empaque2024.h"
@@ -54,11 +55,9 @@ int frmEmpaque2024::mostrar(const estacion::Resultado& r)
 {
     if (r.tipo == estacion::Resultado::Pregunta)
         return ui::MsgBox(r.mensaje, r.icono, r.titulo);
-    if (r.mensaje.isEmpty())
-        return 0;
-    ui::MsgBox(r.mensaje, r.icono, r.titulo);
-    for (const QString& mensaje : r.siguientes)
-        if (!mensaje.isEmpty())
+    // A cause told before is on the status line already: no second box.
+    for (const QString& mensaje : QStringList{r.mensaje} + r.siguientes)
+        if (!mensaje.isEmpty() && !core::esAvisoRepetido(mensaje))
             ui::MsgBox(mensaje, r.icono, r.titulo);
     return 0;
 }

@@ -458,13 +458,20 @@ void Connection::openEmbedded(const QMap<QString, QString>& keys, const QString&
     const QString file = QDir(dir).absoluteFilePath(name + ".db");
     const bool creating = createDatabase_;
     createDatabase_ = false;
-    // A missing file, a read-only file or folder and a full disk are told as such.
+    // A missing file, a read-only file or folder and a full disk are told as such; a database
+    // found damaged in this run is not opened again until it is repaired.
     if (auto obstacle = embeddedOpenObstacle(name, file, creating, source()))
         failOpen(*obstacle);
+    if (damagedFiles().contains(QFileInfo(file).absoluteFilePath()))
+        failOpen(embeddedOpenError(name, file, "database disk image is malformed", source()));
     // A new database holds the plant's data and the points of sale's logins: owner only. The
     // engine's work files take the database file's permissions.
     if (creating && !QFileInfo::exists(file) && !platform::createPrivateFile(file))
         failOpen(embeddedOpenError(name, file, "unable to open database file", source()));
+    // One left wider by an older installation is narrowed before the engine opens it (its work
+    // files are created with the database file's permissions).
+    for (const char* suffix : {"", "-wal", "-shm"})
+        platform::restringirAlDueno(file + QLatin1String(suffix));
 
     if (viaOdbc) {
         const QString extension = tsqlExtensionPath();
@@ -739,13 +746,31 @@ int bindValues(sqlite3_stmt* statement, const QList<sqlite::Parameter>& values)
 
 } // namespace
 
+// The embedded databases found damaged during this run (absolute paths of their files).
+QSet<QString>& Connection::damagedFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+
 bool Connection::runStatement(const QString& sql, QueryResult* result, long* affected,
                               EngineFailure& failure, const QList<sqlite::Parameter>* values)
 {
-    if (engine_ == Engine::Embedded)
-        return runSqlite(sql, result, affected, failure, values);
-    Q_ASSERT(!values || values->isEmpty()); // only the embedded engine is given values to bind
-    return runOdbc(sql, result, affected, failure);
+    // Nothing more is sent to a database found damaged: each statement meets the damage.
+    if (embedded() && !databaseFile_.isEmpty() && damagedFiles().contains(databaseFile_)) {
+        failure = EngineFailure{QStringLiteral("database disk image is malformed"), "HY000", 0, 11};
+        return false;
+    }
+    bool ok = false;
+    if (engine_ == Engine::Embedded) {
+        ok = runSqlite(sql, result, affected, failure, values);
+    } else {
+        Q_ASSERT(!values || values->isEmpty()); // only the embedded engine is given values to bind
+        ok = runOdbc(sql, result, affected, failure);
+    }
+    if (!ok)
+        failure.statement = sql;
+    return ok;
 }
 
 bool Connection::runSqlite(const QString& sql, QueryResult* result, long* affected,
@@ -976,6 +1001,16 @@ Error Connection::statementError(const EngineFailure& failure)
     }
     if (error.NativeError == kLostLink)
         loseLink();
+    // A secret the statement gave may come back in the engine's words (an unquoted value read
+    // as a column's name).
+    error.Description = maskedForStatement(error.Description, failure.statement);
+    error.Original = maskedForStatement(error.Original, failure.statement);
+    // Damaged pages: told by the database's name and file, and nothing more is written to it.
+    if (embedded() && error.NativeError == kNotADatabase) {
+        error.Description = damagedDescription(openedDatabase_, databaseFile_);
+        if (!databaseFile_.isEmpty())
+            damagedFiles().insert(databaseFile_);
+    }
     // Errors that tell the session's transaction count: the deadlock victim's transaction and an
     // uncommittable one were rolled back; a COMMIT or ROLLBACK without a BEGIN met none.
     if (!embedded() &&

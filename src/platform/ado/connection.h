@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -177,6 +178,7 @@ class Connection
     void openDatabase(const QString& driver, const QString& databaseName, long native,
                       const QString& description);
     void openAccess(const QMap<QString, QString>& keys);
+    static QSet<QString>& damagedFiles();
     [[noreturn]] void failOpen(long native, const QString& description);
     [[noreturn]] void failOpen(const Error& error);
     [[noreturn]] void fail(const Error& error);

@@ -12,6 +12,27 @@
 namespace ado
 {
 
+namespace
+{
+MessageMasker& masker()
+{
+    static MessageMasker m;
+    return m;
+}
+} // namespace
+
+void setMessageMasker(MessageMasker m)
+{
+    masker() = std::move(m);
+}
+
+QString maskedForStatement(const QString& text, const QString& statement)
+{
+    if (!masker() || statement.isEmpty() || text.isEmpty())
+        return text;
+    return masker()(text, statement);
+}
+
 long adoNumberFor(long native)
 {
     switch (native) {
@@ -93,6 +114,13 @@ QString captured(const QString& text, const char* pattern)
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
+// SQLite's words for damaged pages (SQLITE_CORRUPT) and a file that is no database.
+bool isDamageMessage(const QString& text)
+{
+    return text.contains("database disk image is malformed") ||
+           text.contains("file is not a database");
+}
+
 // SQLite's text (possibly wrapped by the ODBC driver) → SQL Server's native error and wording.
 Mapped mapSqliteMessage(QString text, int sqliteCode)
 {
@@ -108,6 +136,8 @@ Mapped mapSqliteMessage(QString text, int sqliteCode)
     if (sqliteCode == 1811) // SQLITE_CONSTRAINT_TRIGGER
         return {kUserMessage, text};
     const int primary = sqliteCode >= 0 ? (sqliteCode & 0xff) : -1;
+    if (primary == 11 || isDamageMessage(text))
+        return {kNotADatabase, text};
     if (primary == 13 || text.contains("database or disk is full"))
         return {kDiskFull, text};
     if (primary == 8 || text.contains("readonly database") || text.contains("read-only database"))
@@ -303,8 +333,7 @@ QString spanishDescription(long number, long native, const QString& original)
         return QStringLiteral("No se puede abrir el archivo de la base de datos: no existe o no "
                               "hay permiso para leerlo.");
     case kNotADatabase:
-        return QStringLiteral("El archivo de la base de datos está dañado o no es una base de "
-                              "datos.");
+        return damagedDescription(QString(), QString());
     case kDiskFull:
     case 1101:
         return QStringLiteral("El disco de la base de datos está lleno: no queda lugar para "
@@ -399,6 +428,18 @@ Error described(Error e)
     return e;
 }
 
+QString damagedDescription(const QString& name, const QString& file)
+{
+    QString which = QStringLiteral("La base de datos");
+    if (!name.isEmpty())
+        which += u' ' + guillemets(name);
+    if (!file.isEmpty())
+        which += QStringLiteral(" (su archivo %1)").arg(QDir::toNativeSeparators(file));
+    return which + QStringLiteral(" está dañada: no se grabó nada, y nada se grabará en ella "
+                                  "hasta que se repare. Llame al responsable de sistemas para "
+                                  "que la repare.");
+}
+
 const char* const kBusyDescription = "La base de datos está ocupada con el trabajo de otro puesto.";
 
 bool isBusyError(const Error& error)
@@ -477,7 +518,7 @@ Error cannotConnectError(long native, const QString& description, const QString&
         cause = kDiskFull;
     else if (description.contains("readonly database") || description.contains("read-only"))
         cause = kReadOnlyDatabase;
-    else if (description.contains("file is not a database"))
+    else if (isDamageMessage(description))
         cause = kNotADatabase;
     Error e{adErrUnspecified, cause, "08001", QString(), source, description};
     e.Description = spanishDescription(e.Number, cause, description);
@@ -619,12 +660,8 @@ Error embeddedOpenError(const QString& name, const QString& file, const QString&
                                         "de solo lectura.")
                              .arg(quoted, QDir::toNativeSeparators(file)),
                          original, source);
-    if (message.contains("file is not a database"))
-        return openError(kNotADatabase, name,
-                         QStringLiteral("El archivo %1 de la base de datos %2 está dañado o no es "
-                                        "una base de datos.")
-                             .arg(QDir::toNativeSeparators(file), quoted),
-                         original, source);
+    if (isDamageMessage(message))
+        return openError(kNotADatabase, name, damagedDescription(name, file), original, source);
     return openError(kCannotOpenFile, name,
                      QStringLiteral("No se puede abrir la base de datos %1: su archivo %2 no se "
                                     "puede leer ni escribir.")

@@ -20,7 +20,14 @@ struct EngineFailure {
     QString sqlState;    // the ODBC SQL state, when through ODBC
     long native = 0;     // the ODBC native error; kept as is for a SQL Server
     int sqliteCode = -1; // SQLite's extended result code, on the embedded engine's own handle
+    QString statement;   // the statement that failed
 };
+
+// Masks the secret values a failed statement gave (an unquoted password comes back in the
+// engine's "Invalid column name 'x'") in the error's texts; installed by the data layer.
+using MessageMasker = std::function<QString(const QString& text, const QString& statement)>;
+void setMessageMasker(MessageMasker masker);
+QString maskedForStatement(const QString& text, const QString& statement);
 
 enum class Dialect {
     SqliteEngine, // the embedded engine, directly or through SQLite's ODBC driver
@@ -79,6 +86,10 @@ constexpr qint64 kMinimumBytesFree = 64 * 1024;
 
 // Why the embedded database `name` (file `file`) cannot be opened, before the engine is asked:
 // its file missing (unless `creating`), its file or folder read-only, or its disk full.
+// The Spanish text of a damaged database (damaged pages, or a file that is no database),
+// naming it and its file when known, and telling the operator to call for its repair.
+QString damagedDescription(const QString& name, const QString& file);
+
 std::optional<Error> embeddedOpenObstacle(const QString& name, const QString& file, bool creating,
                                           const QString& source);
 // The error of an embedded open that the engine refused with `message`: the cause the file's

@@ -120,23 +120,30 @@ bool appendLine(const QString& path, const QString& line, TextEncoding encoding)
 }
 
 bool writeLines(const QString& path, const QStringList& lines, TextEncoding encoding,
-                std::optional<QFileDevice::Permissions> permissions)
+                std::optional<QFileDevice::Permissions> permissions, QString* systemText)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (permissions && !f.setPermissions(*permissions)) {
+    const auto failed = [&] {
+        if (systemText)
+            *systemText = f.errorString();
         f.cancelWriting();
         return false;
-    }
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return failed();
+    if (permissions && !f.setPermissions(*permissions))
+        return failed();
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += encode(line, encoding) + "\r\n";
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
+    if (f.write(bytes) != bytes.size())
+        return failed();
+    if (!f.commit()) {
+        if (systemText)
+            *systemText = f.errorString();
         return false;
     }
-    return f.commit();
+    return true;
 }
 
 } // namespace lang

@@ -29,9 +29,11 @@ std::optional<QStringList> readLines(const QString& path,
 bool appendLine(const QString& path, const QString& line,
                 TextEncoding encoding = TextEncoding::Windows1252);
 // Replaces the file with these lines, each ended by CR LF, atomically. With `permissions` the
-// new file gets exactly those (set before it takes the file's name). False when it cannot.
+// new file gets exactly those (set before it takes the file's name). False when it cannot; the
+// system's text of the failure then goes to `systemText` when given.
 bool writeLines(const QString& path, const QStringList& lines,
                 TextEncoding encoding = TextEncoding::Windows1252,
-                std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+                std::optional<QFileDevice::Permissions> permissions = std::nullopt,
+                QString* systemText = nullptr);
 
 } // namespace lang

@@ -7,8 +7,10 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace ui
@@ -245,6 +247,59 @@ void ScriptedDialogs::clear()
 {
     queue_.clear();
     shown_.clear();
+    statusLines_.clear();
+}
+
+namespace
+{
+
+// The status bar of the window in use: the active window's, else the first visible top-level
+// window's that has one, else a main window's.
+QStatusBar* statusBarInUse()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    const auto barOf = [](QWidget* w) -> QStatusBar* {
+        if (!w)
+            return nullptr;
+        if (auto* main = qobject_cast<QMainWindow*>(w))
+            if (QStatusBar* own =
+                    main->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+                return own;
+        return w->findChild<QStatusBar*>();
+    };
+    if (QStatusBar* bar = barOf(QApplication::activeWindow()))
+        return bar;
+    const QWidgetList ventanas = QApplication::topLevelWidgets();
+    for (QWidget* w : ventanas)
+        if (w->isVisible())
+            if (QStatusBar* bar = barOf(w))
+                return bar;
+    // A main window not shown yet (still loading) keeps the line for when it shows.
+    for (QWidget* w : ventanas)
+        if (qobject_cast<QMainWindow*>(w))
+            if (QStatusBar* bar = barOf(w))
+                return bar;
+    return nullptr;
+}
+
+} // namespace
+
+void DialogService::statusLine(const QString& text)
+{
+    if (QStatusBar* bar = statusBarInUse())
+        bar->showMessage(text);
+}
+
+void StatusLine(const QString& text)
+{
+    dialogs().statusLine(text);
+}
+
+QString currentStatusLine()
+{
+    QStatusBar* bar = statusBarInUse();
+    return bar ? bar->currentMessage() : QString();
 }
 
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::take(DialogRecord::Kind kind,
@@ -271,6 +326,12 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::take(DialogRecord::Kind 
                           QStringLiteral("\", got ") + what);
     }
     return a;
+}
+
+void ScriptedDialogs::statusLine(const QString& text)
+{
+    statusLines_.append(text);
+    DialogService::statusLine(text);
 }
 
 int ScriptedDialogs::msgBox(const QString& prompt, int style, const QString& title)

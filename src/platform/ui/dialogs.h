@@ -68,6 +68,10 @@ class DialogService
     // The chosen path, or nullopt when cancelled.
     virtual std::optional<QString> chooseFile(const FileRequest& request) = 0;
     virtual std::optional<QDate> chooseDate(const QString& title, const QDate& initial) = 0;
+    // A short notice on the status line of the window in use (the active window's, else the
+    // first shown window's that has one, else a main window's): what a box told before and
+    // happened again.
+    virtual void statusLine(const QString& text);
 };
 
 // The service in force: Qt dialogs unless a test or host installed another.
@@ -79,6 +83,9 @@ std::unique_ptr<DialogService> setDialogService(std::unique_ptr<DialogService> s
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
 QString InputBox(const QString& prompt, const QString& title = QString(),
                  const QString& defaultText = QString());
+void StatusLine(const QString& text);
+// The status line that the window in use shows (its QStatusBar's message), empty when none.
+QString currentStatusLine();
 
 // One dialog as a scripted service saw it.
 struct DialogRecord {
@@ -112,8 +119,12 @@ class ScriptedDialogs : public DialogService
                                     const QString& defaultText) override;
     std::optional<QString> chooseFile(const FileRequest& request) override;
     std::optional<QDate> chooseDate(const QString& title, const QDate& initial) override;
+    // Recorded, then shown on the window's line as the program shows it.
+    void statusLine(const QString& text) override;
 
     const QList<DialogRecord>& shown() const { return shown_; }
+    // The status-line notices given, in order.
+    const QStringList& statusLines() const { return statusLines_; }
     // Answers queued but never asked for.
     int pending() const { return int(queue_.size()); }
     void clear();
@@ -131,6 +142,7 @@ class ScriptedDialogs : public DialogService
     FailureHandler onUnexpected_;
     QList<Answer> queue_;
     QList<DialogRecord> shown_;
+    QStringList statusLines_;
 };
 
 } // namespace ui

@@ -7,6 +7,7 @@
 #include "core/utilidades/codificacion.h"
 #include "platform/folders.h"
 #include "platform/lang/textfile.h"
+#include "platform/settings_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,7 +71,7 @@ std::vector<RegistroBase> leerBases()
     std::vector<RegistroBase> registros;
     if (!QFileInfo::exists(ruta))
         return registros;
-    const auto lineas = lang::readLines(ruta);
+    const auto lineas = platform::leerAjustes(ruta);
     if (!lineas)
         throw errorArchivo(QStringLiteral("No se puede leer el archivo de conexiones registradas "
                                           "%1: no hay permiso para leerlo.")
@@ -113,7 +114,7 @@ void RegistrarBaseEnArchivo(const QString& nombre, const QString& base, const QS
     const QString ruta = rutaBases();
     QStringList lineas;
     if (QFileInfo::exists(ruta)) {
-        auto leidas = lang::readLines(ruta);
+        auto leidas = platform::leerAjustes(ruta);
         if (!leidas)
             throw errorArchivo(QStringLiteral("No se puede leer el archivo de conexiones "
                                               "registradas %1: no hay permiso para leerlo.")
@@ -122,6 +123,7 @@ void RegistrarBaseEnArchivo(const QString& nombre, const QString& base, const QS
     }
     lineas << campos.join(u',');
     // The records hold logins and encoded passwords: owner only.
+    platform::olvidarAjustes(ruta);
     if (!lang::writeLines(ruta, lineas, lang::TextEncoding::Windows1252, platform::kPrivateFile))
         throw errorArchivo(QStringLiteral("No se puede grabar el archivo de conexiones "
                                           "registradas %1: la carpeta del programa es de solo "

@@ -478,7 +478,8 @@ void frmAcceso::crearAccesoDirecto()
                                     QStringLiteral("no se pudo grabar el acceso directo ") + ruta,
                                     archivo.errorString());
         ui::MsgBox(mensaje, ui::vbCritical, QStringLiteral("Error"));
-        platform::writeErrorLog(QStringLiteral("DescargarImagen"), mensaje, archivo.errorString());
+        platform::writeErrorLog(QStringLiteral("CmdLineaComando_Click"), mensaje,
+                                archivo.errorString());
         return;
     }
     QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner |

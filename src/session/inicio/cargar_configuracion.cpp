@@ -11,6 +11,7 @@
 #include "platform/lang/lang.h"
 
 #include <functional>
+#include <optional>
 
 namespace session
 {
@@ -57,13 +58,18 @@ qint32 color(const QString& v)
     return lang::CLng(core::gFunciones().ValorMoneda(v).toDouble());
 }
 
-// A text that must be a whole number: blanks around it allowed, nothing else.
-qint16 enteroEstricto(const QString& v)
+// The setting `clave`'s value as a whole number: blanks around it allowed. A blank value (a key
+// not set) is no number and no fault: nothing. Any other text is refused, naming the key (the
+// value itself is masked where it is written down).
+std::optional<qint16> enteroEstricto(const QString& v, const QString& clave)
 {
+    if (lang::Trim(v).isEmpty())
+        return std::nullopt;
     bool ok = false;
     const double n = lang::Trim(v).toDouble(&ok);
     if (!ok)
-        throw ErrorConversion("Type mismatch: \"" + v.toStdString() + "\"");
+        throw ErrorConversion("Type mismatch: the value \"" + v.toStdString() + "\" of the key " +
+                              clave.toStdString() + " is not a number");
     return lang::CInt(n);
 }
 
@@ -198,6 +204,8 @@ void DatosUnidadNegocio(const QString& UNegocio, QString& RazonSocial, QString& 
                         QString& InicioActividades, QString& IngresosBrutos, QString& CondicionIva,
                         QString& PuntoVenta, QString& Domicilio)
 {
+    // The key the VAT condition comes from, named when its value is no number.
+    QString claveCondicion = QStringLiteral("CondicionIva");
     if (!UNegocio.isEmpty()) {
         const QString codigo = core::gFunciones().FormatoCodigo(UNegocio, 4);
         const QString unidad = lang::Trim(UNegocio);
@@ -211,7 +219,8 @@ void DatosUnidadNegocio(const QString& UNegocio, QString& RazonSocial, QString& 
                 InicioActividades =
                     lang::Trim(cfg(QStringLiteral("INICIO_ACTIVIDADES_UN_") + unidad));
                 IngresosBrutos = lang::Trim(cfg(QStringLiteral("INGRESOS_BRUTOS_UN_") + unidad));
-                CondicionIva = lang::Trim(cfg(QStringLiteral("CONDICIONIVA_UN_") + unidad));
+                claveCondicion = QStringLiteral("CONDICIONIVA_UN_") + unidad;
+                CondicionIva = lang::Trim(cfg(claveCondicion));
                 Domicilio = lang::Trim(cfg(QStringLiteral("DOMICILIO_UN_") + unidad));
             } else {
                 RazonSocial.clear();
@@ -229,8 +238,10 @@ void DatosUnidadNegocio(const QString& UNegocio, QString& RazonSocial, QString& 
         RazonSocial = cfg(QStringLiteral("NOMBRE"));
     if (Cuit.isEmpty())
         Cuit = cfg(QStringLiteral("cuit"));
-    if (CondicionIva.isEmpty())
+    if (CondicionIva.isEmpty()) {
         CondicionIva = cfg(QStringLiteral("CONDIVAEMPRESA"));
+        claveCondicion = QStringLiteral("CONDIVAEMPRESA");
+    }
     if (InicioActividades.isEmpty())
         InicioActividades = lang::Trim(cfg(QStringLiteral("INICIOACTIVIDADES")));
     if (IngresosBrutos.isEmpty())
@@ -243,7 +254,8 @@ void DatosUnidadNegocio(const QString& UNegocio, QString& RazonSocial, QString& 
 
     core::Sesion& s = core::sesion();
     s.gCondIvaUnidadNegocio = CondicionIva;
-    s.gCondIvaEmpresa = enteroEstricto(CondicionIva);
+    if (const std::optional<qint16> condicion = enteroEstricto(CondicionIva, claveCondicion))
+        s.gCondIvaEmpresa = *condicion;
 }
 
 } // namespace session

@@ -237,10 +237,35 @@ void Inicio::traspaso()
     if (rs.State() == ado::adStateOpen && !rs.EOF_())
         guardada = lang::textOf(rs.Fields(QStringLiteral("Password")).Value());
     db.CierraRecordset(rs);
-    // A stored password that cannot be decoded is a fault of the key file (or of the row), told
-    // as such by the start-up: never a wrong password.
-    if (!guardada.isEmpty())
-        s.gPasswordSesion = core::gFunciones().Decodificar(guardada);
+    // A stored password that cannot be decoded is a fault of the key file, told as such by the
+    // start-up: never a wrong password. One written outside the encoding leaves the marker: the
+    // user check then tells it and offers the sign-in window.
+    if (!guardada.isEmpty()) {
+        try {
+            s.gPasswordSesion = core::gFunciones().Decodificar(guardada);
+        } catch (const core::ErrorCodificacion& e) {
+            if (e.causa() != core::ErrorCodificacion::Causa::TextoNoValido)
+                throw;
+        }
+    }
+}
+
+// The outcome of one user check.
+enum class Chequeo { Aceptado, Rechazado, NoCodificado };
+
+// ValidaUsuario, where a stored password that is not in the installation's encoding (written by
+// another program, or in clear) refuses that user with its own message; a missing, unreadable
+// or replaced key file still reaches the start-up, which ends.
+Chequeo chequearUsuario(const QString& usuario, const QString& clave)
+{
+    try {
+        return ValidaUsuario(usuario, clave) ? Chequeo::Aceptado : Chequeo::Rechazado;
+    } catch (const core::ErrorCodificacion& e) {
+        if (e.causa() != core::ErrorCodificacion::Causa::TextoNoValido)
+            throw;
+        core::avisarError(core::errorDeExcepcion(), kRutina);
+        return Chequeo::NoCodificado;
+    }
 }
 
 // The user check and, when it refuses, the sign-in attempts. False when the program ends.
@@ -248,10 +273,12 @@ bool Inicio::controlarUsuario()
 {
     core::Sesion& s = core::sesion();
     traspaso();
-    while (!ValidaUsuario(s.gUsuarioSesion, s.gPasswordSesion)) {
-        ui::MsgBox(QStringLiteral("El usuario o clave en la base de datos es incorrecto!\n"
-                                  "Intentelo nuevamente"),
-                   ui::vbCritical, QStringLiteral("Atencion!"));
+    for (Chequeo c;
+         (c = chequearUsuario(s.gUsuarioSesion, s.gPasswordSesion)) != Chequeo::Aceptado;) {
+        if (c == Chequeo::Rechazado)
+            ui::MsgBox(QStringLiteral("El usuario o clave en la base de datos es incorrecto!\n"
+                                      "Intentelo nuevamente"),
+                       ui::vbCritical, QStringLiteral("Atencion!"));
         bool reconectado = false;
         if (intentosDeAcceso(reconectado))
             return true;
@@ -277,7 +304,8 @@ bool Inicio::intentosDeAcceso(bool& reconectado)
             return false;
         // What comes back from the window was typed (or left standing): never a hand-over.
         traspasoDeLinea() = false;
-        if (ValidaUsuario(s.gUsuarioSesion, s.gPasswordSesion)) {
+        const Chequeo chequeo = chequearUsuario(s.gUsuarioSesion, s.gPasswordSesion);
+        if (chequeo == Chequeo::Aceptado) {
             const QString base = ventana_->TxtDbName->text();
             const QString servidor = ventana_->TxtServidor->text();
             if (lang::igual(base, db.gDBName) && lang::igual(servidor, db.gServidor))
@@ -293,8 +321,9 @@ bool Inicio::intentosDeAcceso(bool& reconectado)
             reconectado = true;
             return false;
         }
-        ui::MsgBox(QStringLiteral("Usuario o Clave incorrecta"), ui::vbInformation,
-                   QStringLiteral("Atencion"));
+        if (chequeo == Chequeo::Rechazado)
+            ui::MsgBox(QStringLiteral("Usuario o Clave incorrecta"), ui::vbInformation,
+                       QStringLiteral("Atencion"));
         core::GrabaAccionComprobante(QString(), QString(), QStringLiteral("0"), true, false, false,
                                      QStringLiteral("Intento de inicio de sesion fallido"));
     }

@@ -5,10 +5,12 @@
 
 #include "core/datos/db_dll.h"
 #include "core/errores.h"
+#include "core/step_runner.h"
 #include "core/traduccion_errores.h"
 #include "core/utilidades/globales.h"
 
 #include <optional>
+#include <source_location>
 
 namespace estacion
 {
@@ -24,21 +26,29 @@ inline void ejecutar(QString sentencia, qint32* cambiadas = nullptr,
     core::gDB().EjecutaConsultaSQL(sentencia, cambiadas, filas);
 }
 // The first error on gDB's connection in Spanish, or nothing after a success. A cause the
-// operator was already told of (a busy wait given up at its question, a full disk) is a failure
-// with an empty text, so that no second box repeats it; the engine's own text goes to the log.
-inline std::optional<QString> primerError()
+// operator was already told of (a busy wait given up at its question, a full disk) comes back
+// as the notice that nothing was written, which the window shows on its status line instead of
+// a second box; the engine's own text goes to the log.
+inline std::optional<QString>
+primerError(const std::source_location& donde = std::source_location::current())
 {
     const ado::Errors& errores = core::gDB().gCnn.Errors();
     if (errores.Count() == 0)
         return std::nullopt;
     const core::ErrorInfo e = core::traducido(core::infoError(errores.Item(0)));
-    if (core::yaAvisado(e)) {
-        core::escribirLog(core::rutaLogPrograma(), QStringLiteral("Empaque"), e.description, 0,
-                          e.original, QStringLiteral("(ya informado)"));
-        return QString();
-    }
+    // Logged under the routine that met the failure.
+    const QString rutina = core::rutinaDe(donde);
+    if (core::yaAvisado(e))
+        return core::avisarRepetido(e, rutina);
     core::marcarAvisado(e);
+    core::escribirLog(core::rutaLogPrograma(), rutina, e.description, 0, e.original);
     return e.description;
+}
+// Whether a write's failure still needs its box: not when there is none, nor when it is the
+// notice of a cause already told (on the status line already).
+inline bool paraMostrar(const std::optional<QString>& error)
+{
+    return error && !error->isEmpty() && !core::esAvisoRepetido(*error);
 }
 // Whether the last statement on gDB failed, without telling it (the operator is told where the
 // failure's text is shown).
