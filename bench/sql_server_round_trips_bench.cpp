@@ -1,8 +1,7 @@
 // Round trips of "Confirma Pesada" on the SQL Server path: the station confirms boxes on gDB
 // opened through FreeTDS's driver on the tests' TDS stand-in (loopback), which counts every
 // request. Prints the round trips and the SQL batches per box confirmation, how many of them
-// asked the transaction count, and their ratio to the statements the box confirmation sends as
-// specified:
+// asked the transaction count, and their ratio to the statements a box confirmation needs:
 //   the order's highest box number, the server's date, BEGIN TRANSACTION, the server's date and
 //   time, the session context, the box row with its identity (one batch), COMMIT TRANSACTION,
 //   and the box row read back for the grid: 8.
@@ -34,7 +33,7 @@ namespace
 
 constexpr int kPedido = 1;
 constexpr int kCajas = 100;
-constexpr double kSentenciasPorCaja = 8; // as the box confirmation is specified (above)
+constexpr double kSentenciasPorCaja = 8; // the statements a box confirmation needs (above)
 
 void crearBase(const QTemporaryDir& dir)
 {

@@ -388,7 +388,7 @@ TEST_F(Camino, EditModeEditsTheCellDoubleClickedConfirmsWithoutAPieceAndReprints
 
 // ---- Automatic-reading seconds -----------------------------------------------------------
 
-TEST_F(Camino, StoredReadingSecondsAreShownAsStoredWithThePartsInterval)
+TEST_F(Camino, StoredReadingSecondsAreShownAsStoredAndSetTheReadingInterval)
 {
     const struct {
         const char* guardado;
