@@ -31,7 +31,7 @@ namespace customers
 namespace
 {
 
-const QString kSinDetalle = QStringLiteral("...");
+const QString kDetalleVacio = QStringLiteral("...");
 
 bool igual(const QString& a, const QString& b)
 {
@@ -100,7 +100,7 @@ void FrmCliEventual::CampoValida(QLineEdit* campo)
             mostrarDetalle(detalle, columna(rs, QStringLiteral("Descripcion")));
             return true;
         }
-        mostrarDetalle(detalle, kSinDetalle);
+        mostrarDetalle(detalle, kDetalleVacio);
         invalido_ = true;
         mensaje = noExiste;
         return false;
@@ -112,7 +112,7 @@ void FrmCliEventual::CampoValida(QLineEdit* campo)
                       QStringLiteral("La Provincia ingresada no existe"));
     } else if (igual(dato, QStringLiteral("IVA"))) {
         if (valor.isEmpty()) {
-            mostrarDetalle(3, kSinDetalle);
+            mostrarDetalle(3, kDetalleVacio);
         } else if (describir(QStringLiteral("TA_CONDIVA"), 3,
                              QStringLiteral("La condicion de Iva ingresada no existe"))) {
             this->campo(QStringLiteral("DOCUMENTOTIPO"))
@@ -131,7 +131,7 @@ void FrmCliEventual::CampoValida(QLineEdit* campo)
         }
     } else if (igual(dato, QStringLiteral("DOCUMENTOTIPO"))) {
         if (valor.isEmpty())
-            mostrarDetalle(0, kSinDetalle);
+            mostrarDetalle(0, kDetalleVacio);
         else
             describir(QStringLiteral("TA_TIPODOCUMENTO"), 0,
                       QStringLiteral("El tipo de documento ingresado no existe"));

@@ -203,8 +203,9 @@ TEST_F(RowStreamTest, LeavesToTheRecordsetWhatItMustReadWhole)
             if (standin)
                 standin->clear();
             EXPECT_FALSE(RowStream::open(c, k.sql));
-            if (road == Road::SqlServer)
+            if (road == Road::SqlServer) {
                 EXPECT_EQ(standin->batches(), QStringList());
+            }
         }
     }
     EXPECT_EQ(cn.Execute("SELECT COUNT(*) FROM piezas").rows.value(0).value(0).toInt(), 3);
