@@ -1,8 +1,7 @@
 // Round trips of "Confirma Pesada" on the SQL Server path: the station confirms boxes on gDB
 // opened through FreeTDS's driver on the tests' TDS stand-in (loopback), which counts every
 // request. Prints the round trips and the SQL batches per box confirmation, how many of them
-// asked the transaction count, and their ratio to the statements the box confirmation sends as
-// specified:
+// asked the transaction count, and their ratio to the statements a box confirmation sends:
 //   the order's highest box number, the server's date, BEGIN TRANSACTION, the highest box
 //   number read again under a lock with the server's date and time, the session context, the
 //   box row's INSERT and its read back with the identity (one batch, two statements), COMMIT
@@ -35,7 +34,7 @@ namespace
 
 constexpr int kPedido = 1;
 constexpr int kCajas = 100;
-constexpr double kSentenciasPorCaja = 10; // as the box confirmation is specified (above)
+constexpr double kSentenciasPorCaja = 10; // the statements a box confirmation sends (above)
 
 void crearBase(const QTemporaryDir& dir)
 {

@@ -7,53 +7,19 @@
 option(STATION_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(STATION_UNITY_BATCH 12 CACHE STRING "Sources per unity batch")
 set(STATION_UNITY_SKIP
-  src/accounting/lbc_asiento_subdiarios.cpp
-  src/articles/config_formulario.cpp
   src/articles/frm_art_alta_precios.cpp
-  src/articles/proximo_codigo.cpp
-  src/core/sentencias/lista_sentencias.cpp
-  src/customers/afip/wsaa.cpp
-  src/customers/cuentas_clientes.cpp
   src/customers/frm_cli_eventual.cpp
   src/customers/frm_cli_eventual_campos.cpp
-  src/grids/control/dm_db_grid_load.cpp
-  src/grids/control/dm_db_grid_search.cpp
-  src/grids/control/grid_aliases.cpp
-  src/grids/control/grid_catalog.cpp
-  src/grids/control/grid_page_query.cpp
-  src/grids/control/grid_search.cpp
-  src/grids/control/host_statement.cpp
-  src/grids/export/excel_export.cpp
   src/lookup/consulta_like.cpp
-  src/lookup/similares.cpp
+  src/session/inicio/usuario_sesion.cpp
   src/packing/station/station_corrections.cpp
   src/packing/station/station_edit_mode.cpp
   src/packing/station/station_fields.cpp
   src/packing/station/station_label_run.cpp
   src/packing/station/station_layout.cpp
-  src/packing/station/station_order_sheet.cpp
   src/packing/station/station_orders.cpp
   src/packing/station/station_pieces.cpp
-  src/platform/sqlite/tokenizer.cpp
-  src/replication/conexion_remota.cpp
-  src/session/inicio/iniciar_aplicacion.cpp
-  src/session/inicio/usuario_sesion.cpp
-  tests/core/sentencias/pares_campos_test.cpp
-  tests/core/sentencias/registros_test.cpp
-  tests/core/step_runner_test.cpp
-  tests/grids/control_paging_test.cpp
-  tests/grids/host_window_test.cpp
-  tests/media/json_reader_test.cpp
   tests/packing/station_road_test.cpp
-  tests/platform/bound_values_test.cpp
-  tests/platform/keyset_pages_test.cpp
-  tests/platform/recordset_contract_test.cpp
-  tests/platform/serial_frame_test.cpp
-  tests/platform/serial_port_test.cpp
-  tests/platform/translator_corpus_test.cpp
-  tests/platform/tsql_functions_test.cpp
-  tests/replication/conexion_remota_test.cpp
-  tests/replication/literales_replica_test.cpp
 )
 foreach(f ${STATION_UNITY_SKIP})
   set_source_files_properties(${PROJECT_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

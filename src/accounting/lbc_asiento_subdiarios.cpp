@@ -17,7 +17,8 @@ using namespace detail;
 namespace
 {
 
-QString lit(const QString& texto)
+// A text as an SQL literal, its blanks around trimmed.
+QString literalRecortado(const QString& texto)
 {
     return core::SQLValue(lang::Trim(texto), QStringLiteral("'"));
 }
@@ -29,7 +30,8 @@ bool Lbc_Asiento::ValidaFechaSubdiario(QString& fecha, QString& Subdiario)
     return sinTrampa([&] {
         ado::Recordset rs;
         abrir(QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE RTRIM(LTRIM(SUBDIARIO)) = ") +
-                  lit(Subdiario) + QStringLiteral(" AND PERIODO = ") + QString::number(mPeriodo),
+                  literalRecortado(Subdiario) + QStringLiteral(" AND PERIODO = ") +
+                  QString::number(mPeriodo),
               rs, ado::adOpenDynamic, ado::adLockOptimistic);
         if (rs.BOF())
             return true;
@@ -56,7 +58,7 @@ bool Lbc_Asiento::ValidaSubdiarioTC(QString& Subdiario, QString& TC)
     atrapar(QStringLiteral("ValidaSubdiarioTC"), {core::pasoDe([&] {
                 abrir(QStringLiteral("SELECT * FROM MA_SUBDIARIOSCOMPROBANTES WHERE "
                                      "RTRIM(LTRIM(SUBDIARIO)) = ") +
-                          lit(Subdiario),
+                          literalRecortado(Subdiario),
                       rs, ado::adOpenDynamic, ado::adLockOptimistic);
                 for (; !rs.BOF() && !rs.EOF_(); rs.MoveNext())
                     if (lang::Trim(aTexto(rs.Fields(QStringLiteral("TC")).Value()))
@@ -76,7 +78,7 @@ bool Lbc_Asiento::ValidaTCRegistraciones(QString& Tipo)
     ado::Recordset rs;
     atrapar(QStringLiteral("ValidaTCRegistraciones"), {core::pasoDe([&] {
                 abrir(QStringLiteral("SELECT TC FROM MA_SUBDIARIOSCOMPROBANTES WHERE TC = ") +
-                          lit(Tipo),
+                          literalRecortado(Tipo),
                       rs);
                 resultado = !rs.BOF();
             })});
@@ -95,9 +97,10 @@ bool Lbc_Asiento::AsientoResumenAnulado(QString& Subdiario, QString& NroAsiento_
                 const QString mes = NroAsiento_ConFomato.left(guion);
                 const QString numero = NroAsiento_ConFomato.mid(guion + 1);
                 abrir(QStringLiteral("SELECT * FROM MV_CONTROL_AS_RES WHERE SUBDIARIO = ") +
-                          lit(Subdiario) + QStringLiteral(" AND ID = ") + numeroLeido(numero) +
-                          QStringLiteral(" AND MONTH(FECHA_DESDE) = ") + numeroLeido(mes) +
-                          QStringLiteral(" AND PERIODO = ") + QString::number(mPeriodo),
+                          literalRecortado(Subdiario) + QStringLiteral(" AND ID = ") +
+                          numeroLeido(numero) + QStringLiteral(" AND MONTH(FECHA_DESDE) = ") +
+                          numeroLeido(mes) + QStringLiteral(" AND PERIODO = ") +
+                          QString::number(mPeriodo),
                       rs, ado::adOpenDynamic, ado::adLockOptimistic);
                 if (!rs.BOF() &&
                     verdad(rs.Fields(QStringLiteral("Anulado")).Value()).value_or(false)) {

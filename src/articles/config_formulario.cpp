@@ -49,12 +49,12 @@ int indiceDe(const QWidget* c)
     return n.mid(n.lastIndexOf(QLatin1Char('_')) + 1).toInt();
 }
 
-QString dataField(const QWidget* c)
+QString campoDelControl(const QWidget* c)
 {
     return c->property(core::EnlaceCampos::kPropiedadCampo).toString();
 }
 
-bool es(const QString& tipo, const char* nombre)
+bool esTipo(const QString& tipo, const char* nombre)
 {
     return tipo.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
 }
@@ -63,7 +63,7 @@ bool tipoConocido(const QString& tipo)
 {
     for (const char* t :
          {"TEXTBOX", "CHECKBOX", "OPTIONBUTTON", "COMBOBOX", "LISTBOX", "LISTVIEW", "DMDBGRID"})
-        if (es(tipo, t))
+        if (esTipo(tipo, t))
             return true;
     return false;
 }
@@ -107,8 +107,8 @@ QList<Fila> filasDe(QWidget* c, const QString& tipo, bool contenidoListas)
     const auto fila = [&](const QString& propiedad, const QString& df, const QString& valor) {
         filas.append({tipo, nombre, propiedad, df, valor});
     };
-    if (es(tipo, "TEXTBOX")) {
-        const QString df = dataField(c);
+    if (esTipo(tipo, "TEXTBOX")) {
+        const QString df = campoDelControl(c);
         // The key fields of the data-entry array are not the user's state.
         if (arreglo && nombre.compare(QLatin1String("Txtfields"), Qt::CaseInsensitive) == 0 &&
             indiceDe(c) == 0 &&
@@ -117,28 +117,29 @@ QList<Fila> filasDe(QWidget* c, const QString& tipo, bool contenidoListas)
              core::gFunciones().EstaEnLista(df.left(2), {QStringLiteral("ID")})))
             return filas;
         fila(QStringLiteral("Text"), df, static_cast<QLineEdit*>(c)->text());
-    } else if (es(tipo, "CHECKBOX")) {
+    } else if (esTipo(tipo, "CHECKBOX")) {
         const auto estado = static_cast<QCheckBox*>(c)->checkState();
         const int valor = estado == Qt::Checked ? 1 : estado == Qt::PartiallyChecked ? 2 : 0;
-        fila(QStringLiteral("Value"), arreglo ? indice : dataField(c), QString::number(valor));
-    } else if (es(tipo, "OPTIONBUTTON")) {
+        fila(QStringLiteral("Value"), arreglo ? indice : campoDelControl(c),
+             QString::number(valor));
+    } else if (esTipo(tipo, "OPTIONBUTTON")) {
         fila(QStringLiteral("Value"), arreglo ? indice : nombre,
              static_cast<QRadioButton*>(c)->isChecked() ? QStringLiteral("True")
                                                         : QStringLiteral("False"));
-    } else if (es(tipo, "COMBOBOX")) {
-        fila(QStringLiteral("ListIndex"), dataField(c),
+    } else if (esTipo(tipo, "COMBOBOX")) {
+        fila(QStringLiteral("ListIndex"), campoDelControl(c),
              QString::number(static_cast<QComboBox*>(c)->currentIndex()));
-    } else if (es(tipo, "LISTBOX")) {
+    } else if (esTipo(tipo, "LISTBOX")) {
         if (contenidoListas) {
             auto* lista = static_cast<QListWidget*>(c);
             for (int i = 0; i < lista->count(); ++i) {
-                fila(QStringLiteral("List"), dataField(c), lista->item(i)->text());
-                fila(QStringLiteral("Selected"), dataField(c),
+                fila(QStringLiteral("List"), campoDelControl(c), lista->item(i)->text());
+                fila(QStringLiteral("Selected"), campoDelControl(c),
                      lista->item(i)->isSelected() ? QStringLiteral("True")
                                                   : QStringLiteral("False"));
             }
         }
-    } else if (es(tipo, "LISTVIEW")) {
+    } else if (esTipo(tipo, "LISTVIEW")) {
         auto* vista = static_cast<QTreeWidget*>(c);
         const int columnas = vista->columnCount();
         QTreeWidgetItem* titulos = vista->headerItem();
@@ -148,7 +149,7 @@ QList<Fila> filasDe(QWidget* c, const QString& tipo, bool contenidoListas)
         for (int i = 0; i < columnas; ++i)
             fila(QStringLiteral("ColPosition"), titulos->text(i),
                  QString::number(vista->header()->visualIndex(i) + 1));
-    } else if (es(tipo, "DMDBGRID")) {
+    } else if (esTipo(tipo, "DMDBGRID")) {
         fila(QStringLiteral("PageSize"), QString(), c->property("PageSize").toString());
         fila(QStringLiteral("CamposSel"), QString(), c->property("CamposSel").toString());
         platform::FlexGrid* grilla = static_cast<grids::DmDbGrid*>(c)->MsFlexGrid;
@@ -253,11 +254,11 @@ void restaurarControl(QWidget* c, const QString& tipo, const Clave& clave)
     const auto leer = [&](const QString& df, const QString& propiedad) {
         return valorGuardado(clave, tipo, nombre, df, propiedad);
     };
-    if (es(tipo, "TEXTBOX")) {
-        if (const auto v = leer(dataField(c), QStringLiteral("Text")))
+    if (esTipo(tipo, "TEXTBOX")) {
+        if (const auto v = leer(campoDelControl(c), QStringLiteral("Text")))
             static_cast<QLineEdit*>(c)->setText(lang::Trim(*v));
-    } else if (es(tipo, "CHECKBOX")) {
-        if (const auto v = leer(arreglo ? indice : dataField(c), QStringLiteral("Value"))) {
+    } else if (esTipo(tipo, "CHECKBOX")) {
+        if (const auto v = leer(arreglo ? indice : campoDelControl(c), QStringLiteral("Value"))) {
             const int n = int(lang::Val(*v));
             if (n < 0 || n > 2)
                 throw std::invalid_argument("check box value");
@@ -265,7 +266,7 @@ void restaurarControl(QWidget* c, const QString& tipo, const Clave& clave)
                                                       : n == 2 ? Qt::PartiallyChecked
                                                                : Qt::Unchecked);
         }
-    } else if (es(tipo, "OPTIONBUTTON")) {
+    } else if (esTipo(tipo, "OPTIONBUTTON")) {
         if (const auto v = leer(arreglo ? indice : nombre, QStringLiteral("Value"))) {
             const QString t = lang::Trim(*v);
             const bool valor =
@@ -273,10 +274,10 @@ void restaurarControl(QWidget* c, const QString& tipo, const Clave& clave)
                 (t.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0 && lang::Val(t) != 0);
             static_cast<QRadioButton*>(c)->setChecked(valor);
         }
-    } else if (es(tipo, "COMBOBOX")) {
+    } else if (esTipo(tipo, "COMBOBOX")) {
         if (nombre.compare(QLatin1String("CboPlantilla"), Qt::CaseInsensitive) == 0)
             return;
-        if (const auto v = leer(dataField(c), QStringLiteral("ListIndex"))) {
+        if (const auto v = leer(campoDelControl(c), QStringLiteral("ListIndex"))) {
             auto* combo = static_cast<QComboBox*>(c);
             const int n = int(lang::Val(*v));
             if (n > 0) {
@@ -285,14 +286,14 @@ void restaurarControl(QWidget* c, const QString& tipo, const Clave& clave)
                 combo->setCurrentIndex(n);
             }
         }
-    } else if (es(tipo, "LISTVIEW")) {
+    } else if (esTipo(tipo, "LISTVIEW")) {
         auto* vista = static_cast<QTreeWidget*>(c);
         if (vista->property("CheckBoxes").toBool())
             return;
         restaurarAnchos(clave, tipo, nombre, vista->columnCount(), [vista](int k, int ancho) {
             vista->header()->resizeSection(k, ancho / kTwips);
         });
-    } else if (es(tipo, "DMDBGRID")) {
+    } else if (esTipo(tipo, "DMDBGRID")) {
         if (const auto v = leer(QString(), QStringLiteral("PageSize")))
             c->setProperty("PageSize", int(lang::Val(lang::Trim(*v))));
         if (const auto v = leer(QString(), QStringLiteral("CamposSel")))

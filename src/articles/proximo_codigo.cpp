@@ -21,7 +21,7 @@ const QString kCondicionNumerados =
     QStringLiteral(" SUBSTRING(IDARTICULO,1,1) = ' ' AND CHARINDEX('e',IDARTIculo,1) = 0");
 
 // The MAXIMO of the statement: nothing when it is Null or the statement gave no row.
-std::optional<QString> maximo(QString sql)
+std::optional<QString> maximoTexto(QString sql)
 {
     ado::Recordset rs;
     core::gDB().AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
@@ -33,13 +33,6 @@ std::optional<QString> maximo(QString sql)
     }
     core::gDB().CierraRecordset(rs);
     return r;
-}
-
-// The codes read to number a new article stay as read until the transaction that writes it
-// commits.
-QString bloqueo()
-{
-    return core::conBloqueoHastaConfirmar(core::gDB());
 }
 
 double numeroDe(const QString& texto)
@@ -69,7 +62,10 @@ void BuscarCodigoLibre(QString& codigo, QLineEdit* caja)
     QString previo;
     ado::Recordset rs;
     try {
-        QString sql = QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS") + bloqueo() +
+        // The codes read to number a new article stay as read until the transaction that
+        // writes it commits.
+        QString sql = QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS") +
+                      core::conBloqueoHastaConfirmar(core::gDB()) +
                       QStringLiteral("where idarticulo > '") +
                       fn.FormatoCodigo(QStringLiteral("1"), 25) +
                       QStringLiteral("' and (left(idarticulo,1) = ' ') ORDER BY IDARTICULO ASC");
@@ -110,8 +106,9 @@ QString ProximoCodigoArticulo(QLineEdit* caja, QLabel* estado)
 {
     core::Funciones& fn = core::gFunciones();
     const std::optional<QString> mayor =
-        maximo(QStringLiteral("SELECT MAX(IDARTICULO) AS MAXIMO FROM V_MA_ARTICULOS") + bloqueo() +
-               QStringLiteral("WHERE") + kCondicionNumerados);
+        maximoTexto(QStringLiteral("SELECT MAX(IDARTICULO) AS MAXIMO FROM V_MA_ARTICULOS") +
+                    core::conBloqueoHastaConfirmar(core::gDB()) + QStringLiteral("WHERE") +
+                    kCondicionNumerados);
     QString codigo = mayor ? siguienteNumero(*mayor, numeroDe(*mayor)) : QStringLiteral("1");
     if (codigo.size() >= 8)
         BuscarCodigoLibre(codigo, caja);
@@ -122,10 +119,10 @@ QString ProximoCodigoArticulo(QLineEdit* caja, QLabel* estado)
             return codigo;
         if (intento >= kMaximoCandidatos)
             return QString();
-        const std::optional<QString> siguiente =
-            maximo(QStringLiteral("SELECT MAX(IDARTICULO) AS MAXIMO FROM V_MA_ARTICULOS") +
-                   bloqueo() + QStringLiteral("WHERE IDARTICULO > '") + codigo +
-                   QStringLiteral("' and") + kCondicionNumerados);
+        const std::optional<QString> siguiente = maximoTexto(
+            QStringLiteral("SELECT MAX(IDARTICULO) AS MAXIMO FROM V_MA_ARTICULOS") +
+            core::conBloqueoHastaConfirmar(core::gDB()) + QStringLiteral("WHERE IDARTICULO > '") +
+            codigo + QStringLiteral("' and") + kCondicionNumerados);
         // No numbered code above a taken one: count on from the taken one.
         const QString base = siguiente.value_or(codigo);
         codigo = fn.FormatoCodigo(siguienteNumero(base, numeroDe(base)), 25);

@@ -22,7 +22,7 @@ namespace customers
 namespace
 {
 
-const QString kRutina = QStringLiteral("UltimoClienteProveedor");
+const QString kRutinaUltimoCodigo = QStringLiteral("UltimoClienteProveedor");
 const QString kUno4 = QStringLiteral("   1");
 constexpr int kLargoCalle = 50;
 
@@ -377,7 +377,7 @@ CodigoNuevo siguienteCodigo(const QString& Titulo, bool EsProveedor, bool bloque
                 nuevo.codigo = Titulo + QString::number(numero).rightJustified(ancho, u'0');
             }),
         },
-        core::reporterFor(kRutina));
+        core::reporterFor(kRutinaUltimoCodigo));
     db.CierraRecordset(rs);
     return nuevo;
 }

@@ -31,7 +31,7 @@ namespace customers
 namespace
 {
 
-const QString kSinDetalle = QStringLiteral("...");
+const QString kDetalleVacio = QStringLiteral("...");
 
 QString dataFieldDe(const QLineEdit* campo)
 {
@@ -95,7 +95,7 @@ void FrmCliEventual::CampoValida(QLineEdit* campo)
             mostrarDetalle(detalle, columna(rs, QStringLiteral("Descripcion")));
             return true;
         }
-        mostrarDetalle(detalle, kSinDetalle);
+        mostrarDetalle(detalle, kDetalleVacio);
         invalido_ = true;
         mensaje = noExiste;
         return false;
@@ -107,7 +107,7 @@ void FrmCliEventual::CampoValida(QLineEdit* campo)
                       QStringLiteral("La Provincia ingresada no existe"));
     } else if (lang::igual(dato, QStringLiteral("IVA"))) {
         if (valor.isEmpty()) {
-            mostrarDetalle(3, kSinDetalle);
+            mostrarDetalle(3, kDetalleVacio);
         } else if (describir(QStringLiteral("TA_CONDIVA"), 3,
                              QStringLiteral("La condicion de Iva ingresada no existe"))) {
             this->campo(QStringLiteral("DOCUMENTOTIPO"))
@@ -126,7 +126,7 @@ void FrmCliEventual::CampoValida(QLineEdit* campo)
         }
     } else if (lang::igual(dato, QStringLiteral("DOCUMENTOTIPO"))) {
         if (valor.isEmpty())
-            mostrarDetalle(0, kSinDetalle);
+            mostrarDetalle(0, kDetalleVacio);
         else
             describir(QStringLiteral("TA_TIPODOCUMENTO"), 0,
                       QStringLiteral("El tipo de documento ingresado no existe"));

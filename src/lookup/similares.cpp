@@ -19,11 +19,6 @@ namespace
 constexpr int kRojo = 255;
 const QString kElegir = QStringLiteral("* DOBLE CLIC PARA ELEGIR *");
 
-QString texto(const QString& valor)
-{
-    return core::SQLValue(valor, core::kLiteralTexto);
-}
-
 // Runs a step; a failing one is skipped in silence (its statement's failure was reported by the
 // data layer).
 template <typename F> void sinAviso(F&& f)
@@ -41,7 +36,8 @@ template <typename F> void sinAviso(F&& f)
 
 QString sentenciaEquivalencia(const QString& codigo)
 {
-    const QString literal = texto(core::gFunciones().FormatoCodigo(codigo, 25));
+    const QString literal =
+        core::SQLValue(core::gFunciones().FormatoCodigo(codigo, 25), core::kLiteralTexto);
     return QStringLiteral(
                "select idarticulo1 from b_articulos_equivalencias where idarticulo1 = ") +
            literal + QStringLiteral(" OR  idArticulo2 = ") + literal;
@@ -49,7 +45,8 @@ QString sentenciaEquivalencia(const QString& codigo)
 
 QString sentenciaSimilares(const QString& codigo, const QString& columnaPrecio)
 {
-    const QString c = texto(core::gFunciones().FormatoCodigo(codigo, 25));
+    const QString c =
+        core::SQLValue(core::gFunciones().FormatoCodigo(codigo, 25), core::kLiteralTexto);
     return QStringLiteral("SELECT IDARTICULO,DESCRIPCION,DescripAbrev,DescrTipo as "
                           "Marca,isnull(CANTIDADUD,0) AS CANTIDADUD,CodigoArtProveedor,") +
            columnaPrecio + QStringLiteral(" AS PRECIO FROM(") +

@@ -24,19 +24,19 @@ namespace replication
 namespace
 {
 
-const QString kRutina = QStringLiteral("Conexion Base Remota");
+const QString kRutinaConexion = QStringLiteral("Conexion Base Remota");
 constexpr long kTiempoComandoRemoto = 360;
 constexpr long kErrorObjetoCerrado = 3704;
 
 // Runs one step under the routine's error rule: an operation on a closed object is passed over,
 // any other error asks Retry or Cancel. False when the operator cancelled.
-bool paso(const std::function<void()>& accion)
+bool pasoRemoto(const std::function<void()>& accion)
 {
     return core::paso(
         [](const core::ErrorInfo& e) {
             if (e.number == kErrorObjetoCerrado)
                 return int(ui::vbIgnore);
-            return int(core::InformarError(e, ui::vbRetryCancel, kRutina));
+            return int(core::InformarError(e, ui::vbRetryCancel, kRutinaConexion));
         },
         accion);
 }
@@ -64,7 +64,7 @@ bool abrir(core::DB_Dll& db, const QString& host, const QString& base, const QSt
 // The connection just opened works on its database with a long command time-out.
 bool prepararAbierta(core::DB_Dll& db)
 {
-    return paso([&] {
+    return pasoRemoto([&] {
         db.gCnn.setDefaultDatabase(db.gDBName);
         db.gCnn.setCommandTimeout(kTiempoComandoRemoto);
     });
@@ -148,7 +148,7 @@ bool ConexionBaseRemota(const QString& servidor, const QString& base, const QStr
     if (lang::Trim(puerto) == QStringLiteral("3306"))
         return false;
     core::DB_Dll& db = core::gDBRemota();
-    if (db.gOpenFlag && !paso([&] { db.gCnn.Close(); }))
+    if (db.gOpenFlag && !pasoRemoto([&] { db.gCnn.Close(); }))
         return false;
 
     if (lang::Trim(servidor).isEmpty()) {

@@ -8,7 +8,7 @@
 #include "core/utilidades/globales.h"
 #include "core/utilidades/progreso.h"
 #include "core/utilidades/sistema.h"
-#include "platform/ado/connection_faults.h"
+#include "support/connection_faults.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "esquema_fixture.h"
 
 #include "core/datos/consultas_tabla.h"
-#include "platform/ado/connection_faults.h"
 #include "platform/ui/exit_service.h"
+#include "support/connection_faults.h"
 
 using namespace core;
 

@@ -63,13 +63,13 @@ std::string texto(const QStringList& lineas)
     return lineas.join('|').toStdString();
 }
 
-struct Caso {
+struct CasoOracle {
     const char* entrada;
     const char* salida;
 };
 
 // One line per step of the rewriting and per edge case that matters.
-const Caso kCasos[] = {
+const CasoOracle kCasos[] = {
     // Row limit: the condition after the statement's own WHERE, before GROUP BY / ORDER BY.
     {"SELECT TOP 1 Codigo FROM T WHERE Activo = 1 ORDER BY Codigo",
      "SELECT  Codigo FROM T WHERE Activo = 1    AND ROWNUM <= 1  ORDER BY Codigo"},
@@ -132,7 +132,7 @@ const Caso kCasos[] = {
 
 TEST_F(Oracle, EachStepOfTheRewriting)
 {
-    for (const Caso& c : kCasos)
+    for (const CasoOracle& c : kCasos)
         EXPECT_EQ(ORACLE_Dicc(c.entrada, kOracle).toStdString(), c.salida) << c.entrada;
 }
 
@@ -146,7 +146,7 @@ TEST_F(Oracle, TheRewritingLeavesTheCallersTextAlone)
 
 TEST_F(Oracle, NonOracleConnectionsGetEveryTextUnchanged)
 {
-    for (const Caso& c : kCasos) {
+    for (const CasoOracle& c : kCasos) {
         EXPECT_EQ(ORACLE_Dicc(c.entrada, kSqlServer), c.entrada);
         EXPECT_EQ(AdaptaSqlOracle(c.entrada, kSqlServer), c.entrada);
     }

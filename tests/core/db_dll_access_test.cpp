@@ -3,7 +3,7 @@
 // MDBTools path on files that are not there or not Access files. Opening a real .mdb file is a
 // manual check: no tool here writes one.
 #include "db_dll_fixture.h"
-#include "platform/ado/connection_faults.h"
+#include "support/connection_faults.h"
 
 #include <QFile>
 

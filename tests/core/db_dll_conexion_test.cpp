@@ -3,9 +3,9 @@
 // connection) and ReintentaConectar with the fault hook.
 #include "db_dll_fixture.h"
 
-#include "platform/ado/connection_faults.h"
 #include "platform/ado/connection_text.h"
 #include "platform/ui/exit_service.h"
+#include "support/connection_faults.h"
 
 #include <QFile>
 

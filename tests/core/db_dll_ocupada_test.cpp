@@ -4,8 +4,8 @@
 // instance reading its own connection's errors for a lost link; the statements a new session runs.
 #include "db_dll_fixture.h"
 
-#include "platform/ado/connection_faults.h"
 #include "platform/install_settings.h"
+#include "support/connection_faults.h"
 
 #include <QDir>
 #include <QProcess>

@@ -4,8 +4,8 @@
 // a transaction never finished half-written).
 #include "db_dll_fixture.h"
 
-#include "platform/ado/connection_faults.h"
 #include "platform/ui/exit_service.h"
+#include "support/connection_faults.h"
 
 #include <QFile>
 

@@ -10,14 +10,14 @@ using namespace core;
 namespace
 {
 
-struct Caso {
+struct CasoSecreto {
     const char* sentencia;
     const char* registrada;
 };
 
-void comprobar(std::initializer_list<Caso> casos)
+void comprobar(std::initializer_list<CasoSecreto> casos)
 {
-    for (const Caso& c : casos) {
+    for (const CasoSecreto& c : casos) {
         const QString oculta = ocultarSecretos(QString::fromUtf8(c.sentencia));
         EXPECT_EQ(oculta, QString::fromUtf8(c.registrada)) << c.sentencia;
         EXPECT_FALSE(oculta.contains(QStringLiteral("s3creto"))) << c.sentencia;

@@ -28,7 +28,7 @@ struct Script {
             return std::nullopt;
         };
     }
-    Reporter reporter()
+    core::Reporter reporter()
     {
         return [this](const ErrorInfo&) { return answers.takeFirst(); };
     }

@@ -12,10 +12,10 @@
 #include "core/step_runner.h"
 #include "core/traduccion_errores.h"
 #include "core/utilidades/codificacion.h"
-#include "platform/ado/connection_faults.h"
 #include "platform/ado/error_map.h"
 #include "platform/install_settings.h"
 #include "platform/lang/lang.h"
+#include "support/connection_faults.h"
 #include "support/support.h"
 
 #include <QFile>

@@ -21,7 +21,7 @@ using grids::EntradaCampo;
 using grids::FrmCampos;
 
 // The key column last, as the hosts write their statements.
-const QString kSql =
+const QString kColumnsSql =
     QStringLiteral("SELECT [Nombre Cliente], CIUDAD, ALTA, SALDO, OBS, ID FROM V_GRILLA_CLIENTES");
 
 void tick(FrmCampos& f, const QString& texto)
@@ -122,7 +122,7 @@ TEST_F(GridColumnsTest, AChoiceSurvivesANewGridForTheSameProgramAndCommandLine)
 {
     {
         DmDbGrid grid;
-        cargar(grid, 4, true, kSql);
+        cargar(grid, 4, true, kColumnsSql);
         ASSERT_FALSE(grid.cmdColumnas->isHidden());
         EXPECT_EQ(titulos(grid),
                   QStringList({"Nombre Cliente", "CIUDAD", "ALTA", "SALDO", "OBS", "ID"}));
@@ -148,7 +148,7 @@ TEST_F(GridColumnsTest, AChoiceSurvivesANewGridForTheSameProgramAndCommandLine)
 
     // A new grid of the same program and command line finds the choice.
     DmDbGrid again;
-    cargar(again, 4, true, kSql);
+    cargar(again, 4, true, kColumnsSql);
     EXPECT_EQ(titulos(again), QStringList({"Nombre Cliente", "ALTA", "ID"}));
     EXPECT_EQ(columna(again, "ALTA").first(), "15/03/2024");
     // Until the user applies once, the chooser opens with every column unticked.
@@ -163,13 +163,13 @@ TEST_F(GridColumnsTest, AChoiceSurvivesANewGridForTheSameProgramAndCommandLine)
     // Another command line (another user of the program) does not.
     usarPrograma("Planillas", "@Server=sqlite; @DbName=suite; @Usuario=beto; @Caja=1;");
     DmDbGrid other;
-    cargar(other, 4, true, kSql);
+    cargar(other, 4, true, kColumnsSql);
     EXPECT_EQ(titulos(other).size(), 6);
 
     // Without the button the stored choice is neither read nor written.
     usarPrograma("Planillas", "@Server=sqlite; @DbName=suite; @Usuario=ana; @Caja=1;");
     DmDbGrid hidden;
-    cargar(hidden, 4, false, kSql);
+    cargar(hidden, 4, false, kColumnsSql);
     EXPECT_EQ(titulos(hidden).size(), 6);
 }
 
@@ -182,7 +182,7 @@ TEST_F(GridColumnsTest, AFailedStoreKeepsThePreviousChoiceAndIsReported)
               "PROPIEDAD varchar(50) NULL, DATAFIELD varchar(50) NULL, VALOR varchar(30) NULL)"});
     {
         DmDbGrid grid;
-        cargar(grid, 4, true, kSql);
+        cargar(grid, 4, true, kColumnsSql);
         choose(grid, {"CIUDAD"});
         ASSERT_EQ(stored("VALOR"), "[CIUDAD]|ID");
 
@@ -197,14 +197,14 @@ TEST_F(GridColumnsTest, AFailedStoreKeepsThePreviousChoiceAndIsReported)
     EXPECT_EQ(storedRows(), 1);
     EXPECT_EQ(stored("VALOR"), "[CIUDAD]|ID");
     DmDbGrid again;
-    cargar(again, 4, true, kSql);
+    cargar(again, 4, true, kColumnsSql);
     EXPECT_EQ(titulos(again), QStringList({"CIUDAD", "ID"}));
 }
 
 TEST_F(GridColumnsTest, AFirstDateColumnIsConvertedAfterOneBlank)
 {
     DmDbGrid grid;
-    cargar(grid, 4, true, kSql);
+    cargar(grid, 4, true, kColumnsSql);
     choose(grid, {"ALTA"});
     EXPECT_EQ(QString(grid.CamposSel()).replace(u'|', u','),
               " CONVERT(NVARCHAR,[ALTA],103) AS [ALTA], ID");
@@ -215,7 +215,7 @@ TEST_F(GridColumnsTest, AFirstDateColumnIsConvertedAfterOneBlank)
 TEST_F(GridColumnsTest, AfterAChoiceDateColumnsAreStillKnownByName)
 {
     DmDbGrid grid;
-    cargar(grid, 4, true, kSql);
+    cargar(grid, 4, true, kColumnsSql);
     choose(grid, {"CIUDAD", "ALTA"});
     ASSERT_EQ(titulos(grid), QStringList({"CIUDAD", "ALTA", "ID"}));
     ASSERT_EQ(grid.CboFiltroCampo->count(), 3) << "Todos and the chosen columns";
@@ -256,7 +256,7 @@ TEST(ColumnChooserWindow, TheCloseHighlightFollowsTheMouse)
 TEST_F(GridColumnsTest, CancellingTheChooserChangesNothing)
 {
     DmDbGrid grid;
-    cargar(grid, 4, true, kSql);
+    cargar(grid, 4, true, kColumnsSql);
     int loads = 0;
     QObject::connect(&grid, &DmDbGrid::PaginaCargada, [&](int&) { ++loads; });
     const QString sel = grid.CamposSel();
@@ -276,7 +276,7 @@ TEST_F(GridColumnsTest, CancellingTheChooserChangesNothing)
 TEST_F(GridColumnsTest, NothingTickedChoosesEverySourceColumnOnce)
 {
     DmDbGrid grid;
-    cargar(grid, 4, true, kSql);
+    cargar(grid, 4, true, kColumnsSql);
     choose(grid, {});
     // The probe reads the table's own columns, ID first: each shown once, the key last.
     EXPECT_EQ(titulos(grid),
@@ -341,7 +341,7 @@ TEST_F(GridColumnsTest, TheKeyAnywhereInTheStatementLeavesEveryColumnChoosable)
 TEST_F(GridColumnsTest, TheChooserMovesEntriesUntickedAndSetsTheOrder)
 {
     DmDbGrid grid;
-    cargar(grid, 4, true, kSql);
+    cargar(grid, 4, true, kColumnsSql);
     FrmCampos::setModalHook([](FrmCampos& f) {
         tick(f, "OBS");
         f.LstLista->setCurrentRow(4);
@@ -376,7 +376,7 @@ TEST_F(GridColumnsTest, TheReducedFaceKeepsOneRowForEveryUser)
     {
         grids::DmDbGridUDB reduced;
         reduced.pConnString = texto;
-        cargar(reduced, 4, true, kSql);
+        cargar(reduced, 4, true, kColumnsSql);
         choose(reduced, {"SALDO"});
         EXPECT_EQ(titulos(reduced), QStringList({"SALDO", "ID"}));
     }
@@ -385,7 +385,7 @@ TEST_F(GridColumnsTest, TheReducedFaceKeepsOneRowForEveryUser)
                               "@Caja=1;");
     grids::DmDbGridUDB again;
     again.pConnString = texto;
-    cargar(again, 4, true, kSql);
+    cargar(again, 4, true, kColumnsSql);
     EXPECT_EQ(titulos(again), QStringList({"SALDO", "ID"}))
         << "another password leaves the key as it was";
 }

@@ -18,10 +18,10 @@ namespace
 
 using grids::PageQuery;
 
-constexpr int kRows = 23;
-constexpr int kPageSize = 5;
+constexpr int kQueryRows = 23;
+constexpr int kQueryPageSize = 5;
 
-struct Case;
+struct QueryCase;
 
 class PageQueryTest : public dbdlltest::BaseDatos
 {
@@ -38,7 +38,7 @@ class PageQueryTest : public dbdlltest::BaseDatos
         // amounts and dates repeat.
         const char* fechas[] = {"20231228", "20231231", "20240103",
                                 "20240106", "20240109", "20240112"};
-        for (int i = 1; i <= kRows; ++i)
+        for (int i = 1; i <= kQueryRows; ++i)
             cn.Execute(QStringLiteral("INSERT INTO V_TA_GRILLA (ID, CODIGO, NOMBRE, IMPORTE, "
                                       "FECHA, ACTIVO, NOTA) VALUES (%1, 'C%2', '%3', %4, '%5', "
                                       "%6, 'nota %1')")
@@ -55,12 +55,12 @@ class PageQueryTest : public dbdlltest::BaseDatos
     // The first column of the statement's rows, as text.
     QStringList firstColumn(const QString& sql) { return plantatest::firstColumn(cn, sql); }
 
-    QStringList pagedRows(const Case& c, bool offsetFetch, int total);
+    QStringList pagedRows(const QueryCase& c, bool offsetFetch, int total);
 
     ado::Connection cn;
 };
 
-struct Case {
+struct QueryCase {
     const char* sql;
     const char* orderBy;
     const char* filtro;
@@ -69,7 +69,7 @@ struct Case {
     const char* expected; // the rows of the host's statement in the page order
 };
 
-const Case kCases[] = {
+const QueryCase kCases[] = {
     // No WHERE, no ordering: the key orders the pages.
     {"SELECT ID, NOMBRE FROM V_TA_GRILLA  ", "", "", "[ID]| [NOMBRE]",
      "SELECT  [ID], [NOMBRE]  FROM (SELECT TOP 5 *  FROM V_TA_GRILLA WHERE ID NOT IN (SELECT T"
@@ -128,12 +128,12 @@ const Case kCases[] = {
      "SELECT CODIGO FROM V_TA_GRILLA WHERE ACTIVO = 1 ORDER BY NOMBRE, ID DESC"},
 };
 
-PageQuery queryOf(const Case& c, int page, bool offsetFetch = false)
+PageQuery queryOf(const QueryCase& c, int page, bool offsetFetch = false)
 {
     PageQuery q;
     q.sql = QString::fromUtf8(c.sql);
     q.primaryKey = "ID";
-    q.pageSize = kPageSize;
+    q.pageSize = kQueryPageSize;
     q.page = page;
     q.selectList = QString::fromUtf8(c.selectList);
     q.clausulaWhere = grids::ArmarWhere(q.sql, QString::fromUtf8(c.filtro));
@@ -148,13 +148,13 @@ QString statementOf(const PageQuery& q)
 }
 
 // Every page of a case's statement in turn, each page checked for its size.
-QStringList PageQueryTest::pagedRows(const Case& c, bool offsetFetch, int total)
+QStringList PageQueryTest::pagedRows(const QueryCase& c, bool offsetFetch, int total)
 {
     QStringList paged;
-    const int pages = (total + kPageSize - 1) / kPageSize;
+    const int pages = (total + kQueryPageSize - 1) / kQueryPageSize;
     for (int page = 1; page <= pages; ++page) {
         const QStringList rows = firstColumn(statementOf(queryOf(c, page, offsetFetch)));
-        EXPECT_EQ(rows.size(), page < pages ? kPageSize : total - kPageSize * (page - 1))
+        EXPECT_EQ(rows.size(), page < pages ? kQueryPageSize : total - kQueryPageSize * (page - 1))
             << "page " << page;
         paged += rows;
     }
@@ -163,7 +163,7 @@ QStringList PageQueryTest::pagedRows(const Case& c, bool offsetFetch, int total)
 
 TEST_F(PageQueryTest, EveryHostStatementPagesItsRowsWithoutOverlapOrGaps)
 {
-    for (const Case& c : kCases) {
+    for (const QueryCase& c : kCases) {
         SCOPED_TRACE(c.sql);
         EXPECT_EQ(statementOf(queryOf(c, 2)).toStdString(), c.pageTwo);
         const QStringList expected = firstColumn(QString::fromUtf8(c.expected));
@@ -172,7 +172,7 @@ TEST_F(PageQueryTest, EveryHostStatementPagesItsRowsWithoutOverlapOrGaps)
         EXPECT_EQ(firstColumn(grids::sentenciaConteo(queryOf(c, 1))),
                   QStringList{QString::number(expected.size())})
             << "the count gives the rows the pages hold";
-        const int pages = (int(expected.size()) + kPageSize - 1) / kPageSize;
+        const int pages = (int(expected.size()) + kQueryPageSize - 1) / kQueryPageSize;
         EXPECT_TRUE(firstColumn(statementOf(queryOf(c, pages + 1))).isEmpty());
     }
 }
@@ -228,7 +228,7 @@ TEST_F(PageQueryTest, TheCountCountsTheHostsStatementAsItReads)
 // rows, here through the embedded engine.
 TEST_F(PageQueryTest, OffsetFetchPagesHoldTheSameRows)
 {
-    for (const Case& c : kCases) {
+    for (const QueryCase& c : kCases) {
         SCOPED_TRACE(c.sql);
         const QStringList expected = firstColumn(QString::fromUtf8(c.expected));
         EXPECT_EQ(pagedRows(c, true, int(expected.size())), expected);
@@ -360,7 +360,7 @@ TEST_F(GridLoadTest, LoadsTheCatalogueAndPagesByDateWithAliases)
     grid.setSql("SELECT ID, CODIGO as Cod, FECHA, IMPORTE, NOTA FROM V_TA_GRILLA "
                 "WHERE ACTIVO = 1 ORDER BY FECHA");
     grid.setPrimaryKey("ID");
-    grid.setPageSize(kPageSize);
+    grid.setPageSize(kQueryPageSize);
     grid.setFormatDate(103);
     grid.setOrderBy(" Order by [FECHA] Desc ");
     grid.setOrdenSent(3); // the host's order stays
@@ -439,7 +439,7 @@ TEST_F(GridLoadTest, AProbeThatFailsIsReportedAndLeftOnAbort)
 {
     grids::DmDbGrid grid;
     grid.setSql("SELECT ID FROM V_NO_EXISTE");
-    grid.setPageSize(kPageSize);
+    grid.setPageSize(kQueryPageSize);
     grid.setCampos("[ANTES]");
     testsupport::dialogs().answer(ui::vbIgnore, "V_NO_EXISTE");
     testsupport::dialogs().answer(ui::vbAbort, "(3704)");
@@ -457,7 +457,7 @@ TEST_F(GridLoadTest, AnEmptyPageShowsTheTitlesAndOneEmptyRow)
 {
     grids::DmDbGrid grid;
     grid.setSql("SELECT ID, NOMBRE FROM V_TA_GRILLA WHERE ID > 100");
-    grid.setPageSize(kPageSize);
+    grid.setPageSize(kQueryPageSize);
     grid.LoadDmDBGrid();
     const platform::FlexGrid& g = *grid.MSFlexGrid1;
     EXPECT_EQ(g.Rows(), 2);

@@ -20,7 +20,7 @@
 namespace
 {
 
-const char* const kSql = "SELECT ID, CODIGO, IMPORTE, FACTOR, FECHA, NOTA FROM X_VALORES";
+const char* const kExportSql = "SELECT ID, CODIGO, IMPORTE, FACTOR, FECHA, NOTA FROM X_VALORES";
 
 struct Profile {
     const char* name;
@@ -141,7 +141,7 @@ TEST_P(GridValuesExport, TheReducedFaceShowsAndExportsEveryCellsValue)
     const lang::Regional& r = GetParam().regional;
     grids::DmDbGridUDB grid;
     grid.pConnString = texto();
-    grid.setSql(QString::fromUtf8(kSql));
+    grid.setSql(QString::fromUtf8(kExportSql));
     grid.setPrimaryKey("ID");
     grid.setPageSize(10);
     grid.LoadDmDBGrid();
@@ -190,7 +190,7 @@ TEST_P(GridValuesExport, TheReducedFaceShowsAndExportsEveryCellsValue)
 TEST_P(GridValuesExport, TheFullFaceExportsTheStatementsValuesAndTotalsAlike)
 {
     grids::DmDbGrid grid;
-    grid.setSql(QString::fromUtf8(kSql));
+    grid.setSql(QString::fromUtf8(kExportSql));
     grid.setPrimaryKey("ID");
     grid.setPageSize(10);
     grid.pCamposTotalizar = QStringLiteral("IMPORTE");
@@ -208,7 +208,7 @@ TEST_P(GridValuesExport, TheFullFaceExportsTheStatementsValuesAndTotalsAlike)
         << "the sum of the amounts as shown";
 
     const auto book = exported(grid);
-    const QList<QVariantList> rows = rowsOf(QString::fromUtf8(kSql));
+    const QList<QVariantList> rows = rowsOf(QString::fromUtf8(kExportSql));
     ASSERT_EQ(rows.size(), 5);
     // The statement's fields but ID, from column A, each cell the statement's value.
     ASSERT_EQ(book.cell("A1").text(), "CODIGO");

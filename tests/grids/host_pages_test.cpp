@@ -15,8 +15,8 @@
 namespace
 {
 
-constexpr int kRows = 23;
-constexpr int kPageSize = 4;
+constexpr int kHostRows = 23;
+constexpr int kHostPageSize = 4;
 
 struct Host {
     const char* shape;
@@ -66,7 +66,7 @@ class HostPagesTest : public dbdlltest::BaseDatos, public ::testing::WithParamIn
         for (const char* g : {"1, 'vacunos'", "2, 'ovinos'", "3, 'achuras'", "4, 'cortes'"})
             cn.Execute(QStringLiteral("INSERT INTO V_TA_GRUPOS VALUES (%1)").arg(g));
         const char* nombres[] = {"ana", "beto", nullptr, "carla", "Ana"};
-        for (int i = 1; i <= kRows; ++i) {
+        for (int i = 1; i <= kHostRows; ++i) {
             const char* n = nombres[i % 5];
             cn.Execute(QStringLiteral("INSERT INTO V_TA_PAG VALUES (%1, %2, %3, %4, %5)")
                            .arg(i)
@@ -93,7 +93,7 @@ class HostPagesTest : public dbdlltest::BaseDatos, public ::testing::WithParamIn
         }
         grid->setSql(QString::fromUtf8(sql));
         grid->setPrimaryKey("ID");
-        grid->setPageSize(kPageSize);
+        grid->setPageSize(kHostPageSize);
         grid->LoadDmDBGrid();
         return grid;
     }
@@ -120,9 +120,9 @@ TEST_P(HostPagesTest, EveryPageHoldsTheStatementsOwnRowsInItsOrder)
     for (const Host& h : kHosts) {
         SCOPED_TRACE(h.shape);
         const QStringList all = ids(QString::fromUtf8(h.expected));
-        ASSERT_GT(all.size(), kPageSize);
-        const int pages = (int(all.size()) + kPageSize - 1) / kPageSize;
-        auto page = [&](int n) { return all.mid((n - 1) * kPageSize, kPageSize); };
+        ASSERT_GT(all.size(), kHostPageSize);
+        const int pages = (int(all.size()) + kHostPageSize - 1) / kHostPageSize;
+        auto page = [&](int n) { return all.mid((n - 1) * kHostPageSize, kHostPageSize); };
 
         const auto grid = loaded(h.sql);
         ASSERT_EQ(grid->UltimaPagina(), pages);
@@ -163,7 +163,7 @@ TEST_P(HostPagesTest, TheNextAndPreviousPagesFollowTheRowsShownAcrossAnotherStat
     grid->cmdSiguiente_Click();
     grid->cmdSiguiente_Click();
     const QStringList third = shown(*grid);
-    ASSERT_EQ(third.join(','), ids(order).mid(2 * kPageSize, kPageSize).join(','));
+    ASSERT_EQ(third.join(','), ids(order).mid(2 * kHostPageSize, kHostPageSize).join(','));
 
     // Rows that order first ("zz" before every name, descending) and the second row after the
     // page shown gone.
@@ -175,7 +175,7 @@ TEST_P(HostPagesTest, TheNextAndPreviousPagesFollowTheRowsShownAcrossAnotherStat
     QStringList now = ids(order);
     grid->cmdSiguiente_Click();
     const QStringList next = shown(*grid);
-    EXPECT_EQ(next.join(','), now.mid(now.indexOf(third.last()) + 1, kPageSize).join(','))
+    EXPECT_EQ(next.join(','), now.mid(now.indexOf(third.last()) + 1, kHostPageSize).join(','))
         << now.join(',').toStdString();
     EXPECT_FALSE(next.contains(gone));
 
@@ -184,7 +184,7 @@ TEST_P(HostPagesTest, TheNextAndPreviousPagesFollowTheRowsShownAcrossAnotherStat
     now = ids(order);
     grid->cmdAnterior_Click();
     const qsizetype first = now.indexOf(next.first());
-    EXPECT_EQ(shown(*grid).join(','), now.mid(first - kPageSize, kPageSize).join(','))
+    EXPECT_EQ(shown(*grid).join(','), now.mid(first - kHostPageSize, kHostPageSize).join(','))
         << now.join(',').toStdString();
 }
 

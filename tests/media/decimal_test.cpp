@@ -11,7 +11,7 @@ using JSON::Decimal;
 namespace
 {
 
-struct Case {
+struct DecimalCase {
     const char* text;
     Decimal::Status status;
     const char* written; // toString() when Ok
@@ -22,7 +22,7 @@ struct Case {
 TEST(Decimal, ReadsWritesRoundsAndRefusesAsTheTable)
 {
     using S = Decimal::Status;
-    const Case cases[] = {
+    const DecimalCase cases[] = {
         {"0", S::Ok, "0"},
         {"-0", S::Ok, "0"},
         {"12.50", S::Ok, "12.5"},
@@ -66,7 +66,7 @@ TEST(Decimal, ReadsWritesRoundsAndRefusesAsTheTable)
         {"+-1", S::Malformed, ""},
         {"1e5e5", S::Malformed, ""},
     };
-    for (const Case& c : cases) {
+    for (const DecimalCase& c : cases) {
         const Decimal::Parsed parsed = Decimal::fromText(QString::fromLatin1(c.text));
         EXPECT_EQ(parsed.status, c.status) << c.text;
         if (c.status == S::Ok) {

@@ -44,15 +44,15 @@ QString dump(const Value& v)
     return QString();
 }
 
-struct Case {
+struct JsonCase {
     const char* text;
     const char* tree;
     const char* errors;
 };
 
-void expectCases(const QList<Case>& cases)
+void expectCases(const QList<JsonCase>& cases)
 {
-    for (const Case& c : cases) {
+    for (const JsonCase& c : cases) {
         const Value top = ParseJson(QString::fromUtf8(c.text));
         EXPECT_EQ(dump(top), QString::fromUtf8(c.tree)) << c.text;
         EXPECT_EQ(ParserErrorText(), QString::fromUtf8(c.errors)) << c.text;

@@ -8,8 +8,8 @@
 
 #include "core/comunes.h"
 #include "packing/cierre_romaneo.h"
-#include "platform/ado/connection_faults.h"
 #include "platform/lang/lang.h"
+#include "support/connection_faults.h"
 
 #include <QLabel>
 #include <QLineEdit>

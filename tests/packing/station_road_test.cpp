@@ -391,7 +391,7 @@ TEST_F(Camino, EditModeEditsTheCellDoubleClickedConfirmsWithoutAPieceAndReprints
 
 // ---- Automatic-reading seconds -----------------------------------------------------------
 
-TEST_F(Camino, StoredReadingSecondsAreShownAsStoredWithThePartsInterval)
+TEST_F(Camino, StoredReadingSecondsAreShownAsStoredAndSetTheReadingInterval)
 {
     const struct {
         const char* guardado;

@@ -2,10 +2,10 @@
 // functions registered on its handle, and SQLite's ODBC driver loading our module (LoadExt=).
 // Each database is a real SQLite file in the test's program folder.
 #include "platform/ado/connection.h"
-#include "platform/ado/connection_faults.h"
 #include "platform/install_settings.h"
 #include "platform/sqlite/sqlite_api.h"
 #include "platform/sqlite/tsql_functions.h"
+#include "support/connection_faults.h"
 #include "support/support.h"
 
 #include <QDir>

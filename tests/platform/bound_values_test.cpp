@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 using translatortest::BatchResult;
-using translatortest::Engine;
 
 namespace
 {
@@ -19,7 +18,7 @@ const char* const kColumns = "(n int NULL, d decimal(14,2) NULL, c char(5) NULL,
                              "v varchar(10) NULL, f datetime NULL, r float NULL)";
 
 // What a table holds, with the type of each value.
-std::string contents(Engine& e, const QString& table)
+std::string contents(translatortest::Engine& e, const QString& table)
 {
     return translatortest::rowsText(e.run(QStringLiteral("SELECT n, d, c, v, f, r FROM ") + table),
                                     true);
@@ -33,7 +32,7 @@ std::string nativeOf(const QString& error)
 
 TEST(BoundValues, StoreWhatTheLiteralsStoreAndFailAlike)
 {
-    Engine e(testsupport::inProgramFolder("bound.db"));
+    translatortest::Engine e(testsupport::inProgramFolder("bound.db"));
     ASSERT_TRUE(e.run(QStringLiteral("CREATE TABLE bound ") + kColumns).error.isEmpty());
     ASSERT_TRUE(e.run(QStringLiteral("CREATE TABLE written ") + kColumns).error.isEmpty());
     const auto lookup = [&e](const QString& table) { return e.columns(table); };

@@ -11,8 +11,6 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-using translatortest::Engine;
-
 namespace
 {
 
@@ -73,7 +71,7 @@ class KeysetPagesTest : public ::testing::Test
         return ids(engine.run(pageStatement(key, direction, n)));
     }
 
-    Engine engine{testsupport::inProgramFolder("planta.db")};
+    translatortest::Engine engine{testsupport::inProgramFolder("planta.db")};
 };
 
 TEST_F(KeysetPagesTest, PagesInAnyOrderHoldTheRowsOfTheStatementAsWritten)
@@ -99,7 +97,7 @@ TEST_F(KeysetPagesTest, TheNextAndPreviousPagesFollowTheRowsShownAcrossAnotherCo
     ASSERT_EQ(page("Asc", 4), before.mid(12, kPageSize));
     // A row committed by another station that sorts first moves every row one place on; the
     // next page still starts after the last row shown, the previous one ends before the first.
-    Engine other{testsupport::inProgramFolder("planta.db")};
+    translatortest::Engine other{testsupport::inProgramFolder("planta.db")};
     other.run("INSERT INTO T VALUES (100, 1, NULL, 1)");
     EXPECT_EQ(page("Asc", 5), before.mid(16, kPageSize));
     other.run("INSERT INTO T VALUES (101, 1, NULL, 1)");
@@ -118,7 +116,7 @@ TEST_F(KeysetPagesTest, ChangesOfEitherConnectionAndRolledBackRowsAreSeen)
     engine.run("INSERT INTO T VALUES (100, 1, NULL, 1)");
     EXPECT_EQ(page("Asc", 4), expected("Asc").mid(12, kPageSize));
     // Another connection's commit.
-    Engine other{testsupport::inProgramFolder("planta.db")};
+    translatortest::Engine other{testsupport::inProgramFolder("planta.db")};
     other.run("DELETE FROM T WHERE ID IN (100, 1, 2)");
     EXPECT_EQ(page("Asc", 4), expected("Asc").mid(12, kPageSize));
     // Rows written and rolled back inside a transaction.
@@ -158,7 +156,7 @@ TEST_F(KeysetPagesTest, PagesOrderedByTheKeyAloneFollowTheKeysShownEvenWhenDelet
     // starts after 12 (its place would skip 13 to 16), and the page before that one ends
     // before 13.
     ASSERT_EQ(keyPage("Asc", 3), (QStringList{"9", "10", "11", "12"}));
-    Engine other{testsupport::inProgramFolder("planta.db")};
+    translatortest::Engine other{testsupport::inProgramFolder("planta.db")};
     other.run("DELETE FROM T WHERE ID IN (2, 9, 10, 11, 12)");
     EXPECT_EQ(keyPage("Asc", 4), (QStringList{"13", "14", "15", "16"}));
     EXPECT_EQ(keyPage("Asc", 3), (QStringList{"5", "6", "7", "8"}));

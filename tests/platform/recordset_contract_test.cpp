@@ -17,12 +17,12 @@ using namespace ado;
 namespace
 {
 
-struct EnginePath {
+struct RecordsetPath {
     const char* name;
     const char* server;
 };
 
-const char* kSchema = R"(
+const char* kRecordsetSchema = R"(
 CREATE TABLE articulos (
   id int PRIMARY KEY,
   codigo varchar(6) COLLATE TSQL NOT NULL,
@@ -50,7 +50,7 @@ void createDatabase(const QString& file)
     ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
     tsql::registerFunctions(db);
     char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, kSchema, nullptr, nullptr, &error), SQLITE_OK)
+    EXPECT_EQ(sqlite3_exec(db, kRecordsetSchema, nullptr, nullptr, &error), SQLITE_OK)
         << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
@@ -67,7 +67,7 @@ long errorOf(const std::function<void()>& operation)
     return 0;
 }
 
-class RecordsetContract : public ::testing::TestWithParam<EnginePath>
+class RecordsetContract : public ::testing::TestWithParam<RecordsetPath>
 {
   protected:
     void SetUp() override
@@ -593,8 +593,8 @@ TEST_P(RecordsetContract, SchemaRowsetsOfTablesAndColumns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RecordsetContract,
-                         ::testing::Values(EnginePath{"Qsqlite", "sqlite"},
-                                           EnginePath{"SqliteOdbc", "sqlite-odbc"}),
+                         ::testing::Values(RecordsetPath{"Qsqlite", "sqlite"},
+                                           RecordsetPath{"SqliteOdbc", "sqlite-odbc"}),
                          [](const auto& caso) { return std::string(caso.param.name); });
 
 } // namespace

@@ -16,7 +16,7 @@ using namespace reporttest;
 namespace
 {
 
-const QString kError = QStringLiteral("Ha ocurrido el siguiente error: ");
+const QString kErrorText = QStringLiteral("Ha ocurrido el siguiente error: ");
 
 TEST(ReportConnection, PartsAreCutOutOfTheConnectionTextWhateverTheirCase)
 {
@@ -190,7 +190,7 @@ TEST_F(EngineTest, ErrorsOpenTheReportBoxAndNeverPrintABlankLabel)
         ArgumentosReporte a = boxArgs(id);
         a.nombre = testsupport::programFolder() + "/" + c.file;
         a.formulaSeleccion = c.formula;
-        testsupport::dialogs().answer(ui::vbAbort, kError + c.shown);
+        testsupport::dialogs().answer(ui::vbAbort, kErrorText + c.shown);
         EXPECT_FALSE(Reporte(engine, a)) << c.what;
         EXPECT_TRUE(engine.archivosGenerados().isEmpty()) << c.what;
     }
@@ -247,7 +247,7 @@ TEST_F(EngineTest, RetryRunsTheReportAgain)
     EXPECT_TRUE(Reporte(engine, boxArgs(id)));
     EXPECT_EQ(
         operador->prompts,
-        QStringList{kError +
+        QStringList{kErrorText +
                     "1 No se encuentra el informe V_MV_ETIQUETA_EMPAQUESEC.RPT ContErr% = 0"});
     ui::setDialogService(std::move(scripted));
     EXPECT_EQ(engine.archivosGenerados().size(), 1);

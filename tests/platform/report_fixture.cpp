@@ -16,7 +16,7 @@ namespace reporttest
 namespace
 {
 
-const char* const kSchema[] = {
+const char* const kReportSchema[] = {
     "CREATE TABLE V_MA_ARTICULOS (IdArticulo TEXT PRIMARY KEY, Descripcion TEXT, "
     "DescripAbrev TEXT, CodigoArtProveedor TEXT, CODIGOBARRADUN TEXT, CodigoBarra TEXT)",
     "CREATE TABLE V_MV_TROPA_EMPAQUE (ID INTEGER PRIMARY KEY AUTOINCREMENT, IDPLANILLA NUMERIC, "
@@ -53,7 +53,7 @@ void ReportFixture::SetUp()
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(testsupport::inProgramFolder(QStringLiteral("planta.db")));
     ASSERT_TRUE(db.open());
-    for (const char* sql : kSchema)
+    for (const char* sql : kReportSchema)
         exec(QString::fromLatin1(sql));
     // Carton GTINs: a DUN code; none but a unit barcode; a DUN with a wrong check digit beside
     // a good barcode; none at all.

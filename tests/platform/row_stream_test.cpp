@@ -17,7 +17,7 @@ using namespace ado;
 namespace
 {
 
-const char* const kSchema[] = {
+const char* const kStreamSchema[] = {
     "CREATE TABLE lotes (id int NOT NULL PRIMARY KEY, codigo varchar(8), kilos decimal(12,2), "
     "cajas smallint, alta datetime, dia date, precio money, factor float, activo bit, "
     "nota varchar(300))",
@@ -55,7 +55,7 @@ class RowStreamTest : public ::testing::Test
         QFile::remove(QDir(testsupport::programFolder()).filePath("planta.db"));
         cn.setCreateDatabase(true);
         cn.Open(text("sqlite"));
-        for (const char* sql : kSchema)
+        for (const char* sql : kStreamSchema)
             cn.Execute(sql);
         cn.BeginTrans();
         for (int first = 1; first <= kMuchas; first += 500) {
@@ -100,7 +100,7 @@ class RowStreamTest : public ::testing::Test
                                                                 QStringLiteral("planta"));
             EXPECT_TRUE(standin->start());
             server.Open(text(standin->server()));
-            EXPECT_EQ(server.engine(), Engine::SqlServer);
+            EXPECT_EQ(server.engine(), ado::Engine::SqlServer);
         }
         return road == Road::Embedded ? cn : road == Road::SqliteOdbc ? odbc : server;
     }
@@ -203,8 +203,9 @@ TEST_F(RowStreamTest, LeavesToTheRecordsetWhatItMustReadWhole)
             if (standin)
                 standin->clear();
             EXPECT_FALSE(RowStream::open(c, k.sql));
-            if (road == Road::SqlServer)
+            if (road == Road::SqlServer) {
                 EXPECT_EQ(standin->batches(), QStringList());
+            }
         }
     }
     EXPECT_EQ(cn.Execute("SELECT COUNT(*) FROM piezas").rows.value(0).value(0).toInt(), 3);

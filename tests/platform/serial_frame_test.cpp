@@ -26,12 +26,12 @@ struct Chunk {
 struct AssemblyCase {
     const char* name;
     std::vector<Chunk> chunks;
-    std::vector<qint64> weights; // units of the weights taken, in order; kError for an error
+    std::vector<qint64> weights; // units of the weights taken, in order; kErrorWeight for an error
     quint64 dropped;
     FrameFormat format = {};
 };
 
-constexpr qint64 kError = std::numeric_limits<qint64>::min();
+constexpr qint64 kErrorWeight = std::numeric_limits<qint64>::min();
 
 FrameFormat withoutMark()
 {
@@ -116,7 +116,7 @@ TEST(ScaleFrameAssembly, OnlyWholeFramesGiveAWeight)
         {"frame of blanks", {{"       \r\n", 0}}, {}, 1},
         {"line feed alone ends nothing", {{"   1234\n", 0}}, {}, 0},
         {"frame one short", {{"  1234\r\n", 0}}, {}, 1},
-        {"error frame", {{"  ERROR\r\n", 0}}, {kError}, 0},
+        {"error frame", {{"  ERROR\r\n", 0}}, {kErrorWeight}, 0},
         {"error word of another length", {{" ERROR\r\n", 0}}, {}, 1},
         {"lower-case word", {{"  error\r\n", 0}}, {}, 1},
         {"flood of frames, each taken",
@@ -142,7 +142,7 @@ TEST(ScaleFrameAssembly, OnlyWholeFramesGiveAWeight)
             const auto size = chunk.size < 0 ? qsizetype(std::strlen(chunk.text)) : chunk.size;
             for (const ScaleReading& r :
                  assembler.add(QString::fromLatin1(chunk.text, size), chunk.atMs)) {
-                weights.push_back(r.kind == ScaleReading::ScaleError ? kError : r.units);
+                weights.push_back(r.kind == ScaleReading::ScaleError ? kErrorWeight : r.units);
                 EXPECT_EQ(r.decimals, c.format.decimals);
             }
             EXPECT_LE(assembler.Texto().size(), c.format.maxLength() + 1);

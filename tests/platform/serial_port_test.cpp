@@ -23,7 +23,7 @@ namespace
 
 constexpr int waitMs = 10000;
 
-int errorOf(const std::function<void()>& step)
+int portErrorOf(const std::function<void()>& step)
 {
     try {
         step();
@@ -467,12 +467,12 @@ TEST_F(ScaleOnPty, SettingsAndHandshakingApplyToTheOpenLine)
         port.setHandshaking(code);
         EXPECT_EQ(port.Handshaking(), code);
     }
-    EXPECT_EQ(errorOf([&] { port.setHandshaking(4); }), errInvalidPropertyValue);
-    EXPECT_EQ(errorOf([&] { port.setSettings(QStringLiteral("9600,n,8,1.5")); }),
+    EXPECT_EQ(portErrorOf([&] { port.setHandshaking(4); }), errInvalidPropertyValue);
+    EXPECT_EQ(portErrorOf([&] { port.setSettings(QStringLiteral("9600,n,8,1.5")); }),
               errInvalidPropertyValue);
     // A pseudo-terminal carries 8 data bits without parity and nothing else: the device's
     // refusal is reported and the line keeps what it had.
-    EXPECT_EQ(errorOf([&] { port.setSettings(QStringLiteral("19200,e,7,2")); }),
+    EXPECT_EQ(portErrorOf([&] { port.setSettings(QStringLiteral("19200,e,7,2")); }),
               errCannotSetCommState);
     EXPECT_EQ(port.Settings(), QStringLiteral("14400,n,8,1"));
     port.setBreak(false);
@@ -485,7 +485,7 @@ TEST_F(ScaleOnPty, LineSettingsTheDeviceRefusesFailTheOpening)
     auto& port = reader.port();
     port.setPortOpen(false);
     port.setSettings(QStringLiteral("9600,o,7,1"));
-    EXPECT_EQ(errorOf([&] { port.setPortOpen(true); }), errCannotSetCommState);
+    EXPECT_EQ(portErrorOf([&] { port.setPortOpen(true); }), errCannotSetCommState);
     EXPECT_FALSE(port.PortOpen());
     port.setSettings(QStringLiteral("9600,n,8,1"));
     port.setPortOpen(true);
@@ -495,8 +495,8 @@ TEST_F(ScaleOnPty, LineSettingsTheDeviceRefusesFailTheOpening)
 TEST_F(ScaleOnPty, OpenPortRefusesReopeningAndRenumbering)
 {
     auto& port = reader.port();
-    EXPECT_EQ(errorOf([&] { port.setPortOpen(true); }), errPortAlreadyOpen);
-    EXPECT_EQ(errorOf([&] { port.setCommPort(2); }), errPortAlreadyOpen);
+    EXPECT_EQ(portErrorOf([&] { port.setPortOpen(true); }), errPortAlreadyOpen);
+    EXPECT_EQ(portErrorOf([&] { port.setCommPort(2); }), errPortAlreadyOpen);
     EXPECT_EQ(port.CommPort(), 1);
     EXPECT_EQ(port.deviceName(), scale.device());
 }
@@ -597,18 +597,18 @@ TEST(SerialPortClosed, RefusesWhatNeedsAnOpenPortAndBadNumbers)
 {
     MSComm port;
     EXPECT_FALSE(port.PortOpen());
-    EXPECT_EQ(errorOf([&] { port.Output(QStringLiteral("\x05")); }), errPortNotOpen);
-    EXPECT_EQ(errorOf([&] { port.Input(); }), errPortNotOpen);
-    EXPECT_EQ(errorOf([&] { port.setBreak(true); }), errPortNotOpen);
-    EXPECT_EQ(errorOf([&] { port.setBreak(false); }), 0);
-    EXPECT_EQ(errorOf([&] { port.setPortOpen(false); }), 0);
-    EXPECT_EQ(errorOf([&] { port.setCommPort(0); }), errInvalidPortNumber);
-    EXPECT_EQ(errorOf([&] { port.setCommPort(17); }), errInvalidPortNumber);
+    EXPECT_EQ(portErrorOf([&] { port.Output(QStringLiteral("\x05")); }), errPortNotOpen);
+    EXPECT_EQ(portErrorOf([&] { port.Input(); }), errPortNotOpen);
+    EXPECT_EQ(portErrorOf([&] { port.setBreak(true); }), errPortNotOpen);
+    EXPECT_EQ(portErrorOf([&] { port.setBreak(false); }), 0);
+    EXPECT_EQ(portErrorOf([&] { port.setPortOpen(false); }), 0);
+    EXPECT_EQ(portErrorOf([&] { port.setCommPort(0); }), errInvalidPortNumber);
+    EXPECT_EQ(portErrorOf([&] { port.setCommPort(17); }), errInvalidPortNumber);
     EXPECT_EQ(port.CommPort(), 1);
 
     qputenv("STATION_COM2", QByteArray(STATION_BINARY_DIR) + "/no-such-device");
     port.setCommPort(2);
-    EXPECT_EQ(errorOf([&] { port.setPortOpen(true); }), errInvalidPortNumber);
+    EXPECT_EQ(portErrorOf([&] { port.setPortOpen(true); }), errInvalidPortNumber);
     EXPECT_FALSE(port.PortOpen());
     qunsetenv("STATION_COM2");
 

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 using translatortest::BatchResult;
-using translatortest::Engine;
 using translatortest::rowsText;
 
 namespace
@@ -55,7 +54,8 @@ class TranslatorCorpus : public ::testing::Test
   protected:
     void SetUp() override
     {
-        engine = std::make_unique<Engine>(testsupport::inProgramFolder("corpus.db"));
+        engine =
+            std::make_unique<translatortest::Engine>(testsupport::inProgramFolder("corpus.db"));
         QString error;
         QString schema = sqlite::schemaScript(QStringLiteral("PLANTA"), &error);
         ASSERT_FALSE(schema.isEmpty()) << error.toStdString();
@@ -76,7 +76,7 @@ class TranslatorCorpus : public ::testing::Test
             EXPECT_EQ(rows(c.tsql), c.rows) << c.tsql;
     }
 
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<translatortest::Engine> engine;
 };
 
 } // namespace
@@ -586,7 +586,7 @@ TEST_F(TranslatorCorpus, BadInputIsAnErrorNamingTheProblem)
 
 TEST(TranslatorSchema, EmptyDatabaseIsCreatedFromTheSchemaScripts)
 {
-    Engine engine(testsupport::inProgramFolder("suite.db"));
+    translatortest::Engine engine(testsupport::inProgramFolder("suite.db"));
     QString error;
     ASSERT_TRUE(ado::createSchemaIfEmpty(engine.connection(), &error)) << error.toStdString();
     EXPECT_FALSE(ado::createSchemaIfEmpty(engine.connection(), &error)); // not empty now
@@ -673,7 +673,7 @@ TEST(TranslatorSchema, EmptyDatabaseIsCreatedFromTheSchemaScripts)
                             "'SELECT 1', 'PC1', 'ANA')\nSELECT ID, fecha FROM AUX_ERR")),
         "1|2026-12-16 10:11:00");
 
-    Engine stats(testsupport::inProgramFolder("DM_ESTADISTICAS.db"));
+    translatortest::Engine stats(testsupport::inProgramFolder("DM_ESTADISTICAS.db"));
     ASSERT_TRUE(ado::createSchemaIfEmpty(stats.connection(), &error)) << error.toStdString();
     EXPECT_EQ(stats.connection().tableNames(), QStringList{"TA_CONFIGURACION"});
     EXPECT_EQ(rowsText(stats.run("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, "
@@ -685,7 +685,7 @@ TEST(TranslatorSchema, EmptyDatabaseIsCreatedFromTheSchemaScripts)
 TEST(TranslatorCache, ARepeatIsTranslatedOnceUntilTheSchemaChanges)
 {
     const QString file = testsupport::inProgramFolder("cache.db");
-    Engine station(file), other(file);
+    translatortest::Engine station(file), other(file);
     ASSERT_EQ(rowsText(station.run("CREATE TABLE Cambio (Valor int NULL)")), "");
     const char* const insert = "INSERT INTO Cambio (Valor) VALUES ('')";
     ASSERT_EQ(rowsText(station.run(insert)), "");
@@ -705,7 +705,7 @@ TEST(TranslatorCache, ARepeatIsTranslatedOnceUntilTheSchemaChanges)
 TEST(TranslatorCache, AReadAloneAndATransactionSeeAnotherStationsSchemaChange)
 {
     const QString file = testsupport::inProgramFolder("cache_read.db");
-    Engine station(file), other(file);
+    translatortest::Engine station(file), other(file);
     ASSERT_EQ(rowsText(station.run("CREATE TABLE Fechas (F datetime NULL)\n"
                                    "INSERT INTO Fechas (F) VALUES ('01/02/2024')")),
               "");

@@ -14,7 +14,7 @@
 namespace
 {
 
-struct Case {
+struct FunctionCase {
     const char* sql;
     const char* expected;
 };
@@ -48,9 +48,9 @@ class TsqlFunctions : public ::testing::Test
         return out;
     }
 
-    void expectCases(std::initializer_list<Case> cases)
+    void expectCases(std::initializer_list<FunctionCase> cases)
     {
-        for (const Case& c : cases)
+        for (const FunctionCase& c : cases)
             EXPECT_EQ(eval(c.sql), QString::fromUtf8(c.expected)) << c.sql;
     }
 

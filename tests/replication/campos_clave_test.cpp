@@ -7,7 +7,7 @@
 namespace
 {
 
-struct Caso {
+struct CasoClave {
     const char* tabla;
     const char* claves; // the names given, joined by ","
 };
@@ -23,7 +23,7 @@ std::string unidas(const replication::CamposClave& k)
 
 TEST(CamposClaveTabla, GivesTheKeyNamesOfEachRule)
 {
-    const Caso casos[] = {
+    const CasoClave casos[] = {
         // Names derived from the table name keep the caller's letters and lose one final "S".
         {"V_TA_Bancos", "IDBanco"},
         {"V_TA_RUBROS", "IDRUBRO"},
@@ -89,7 +89,7 @@ TEST(CamposClaveTabla, GivesTheKeyNamesOfEachRule)
         {"@ADMIN_MA_CUENTAS", "codigo"},
         {"@admin_V_TA_Bancos", "IDBanco"},
     };
-    for (const Caso& c : casos)
+    for (const CasoClave& c : casos)
         EXPECT_EQ(unidas(replication::CamposClaveTabla(QString::fromUtf8(c.tabla))), c.claves)
             << c.tabla;
 }

@@ -14,7 +14,7 @@ namespace
 using replication::literalReplica;
 using replication::Sentencia;
 
-struct Caso {
+struct CasoLiteral {
     QVariant valor;
     long tipo;
     const char* insercion;
@@ -24,7 +24,7 @@ struct Caso {
 TEST(LiteralReplica, WritesEachTypeAsTheTargetReadsItBack)
 {
     const QDateTime momento(QDate(2024, 3, 5), QTime(7, 8, 9));
-    const Caso casos[] = {
+    const CasoLiteral casos[] = {
         // Texts keep their quotes, doubled; "null" is a text like any other.
         {QString("O'Brien"), ado::adVarChar, "'O''Brien'", "'O''Brien'"},
         {QString("null"), ado::adVarChar, "'null'", "'null'"},
@@ -58,7 +58,7 @@ TEST(LiteralReplica, WritesEachTypeAsTheTargetReadsItBack)
         {QByteArray("\x00\x01\xfe'", 4), ado::adLongVarBinary, "0x0001FE27", "0x0001FE27"},
         {QByteArray(), ado::adVarBinary, "0x", "0x"},
     };
-    for (const Caso& c : casos) {
+    for (const CasoLiteral& c : casos) {
         EXPECT_EQ(literalReplica(c.valor, c.tipo, Sentencia::Insercion), c.insercion)
             << c.valor.toString().toStdString() << " / " << c.tipo;
         EXPECT_EQ(literalReplica(c.valor, c.tipo, Sentencia::Actualizacion), c.actualizacion)

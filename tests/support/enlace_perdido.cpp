@@ -1,8 +1,8 @@
 // The lost-link sweep and the dialog service that answers every box of a pass the same way.
 #include "enlace_perdido.h"
 
-#include "platform/ado/connection_faults.h"
 #include "platform/ui/dialogs.h"
+#include "support/connection_faults.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,7 +2,7 @@
 // temporary program folder, and the exit service observed instead of quitting.
 #pragma once
 
-#include "platform/ui/dialogs.h"
+#include "support/scripted_dialogs.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 #include "support/workers.h"
 
 #include "platform/folders.h"
-#include "platform/ui/dialogs.h"
+#include "support/scripted_dialogs.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -17,8 +17,8 @@ namespace core
 
 namespace
 {
-const QString kCR = QStringLiteral("\r");
-const QString kCRLF = QStringLiteral("\r\n");
+const QString kRetorno = QStringLiteral("\r");
+const QString kSaltoDeLinea = QStringLiteral("\r\n");
 const QString kRutinaScript = QStringLiteral("GActualizarDatoScript");
 
 // The list is walked with a 16-bit index, as the suite's callers size it.
@@ -26,10 +26,10 @@ constexpr qsizetype kMaximoSentencias = lang::kInt16Max + 1;
 
 QString textoConversion(const QString& campo)
 {
-    return QStringLiteral("Verifique las siguientes opciones: ") + kCRLF + kCRLF +
-           QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + kCRLF + kCRLF +
-           QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") + kCRLF + kCRLF +
-           QStringLiteral("En el campo: ") + campo;
+    return QStringLiteral("Verifique las siguientes opciones: ") + kSaltoDeLinea + kSaltoDeLinea +
+           QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + kSaltoDeLinea +
+           kSaltoDeLinea + QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") +
+           kSaltoDeLinea + kSaltoDeLinea + QStringLiteral("En el campo: ") + campo;
 }
 } // namespace
 
@@ -39,7 +39,8 @@ QString textoErroresScript(const ado::Errors& lista)
     const int lineas = lista.Count() == 1 ? 1 : lista.Count() - 1;
     for (int i = 0; i < lineas; ++i) {
         const ado::Error& e = lista.Item(i);
-        texto += QString::number(e.NativeError) + QStringLiteral(" : ") + e.Description + kCRLF;
+        texto +=
+            QString::number(e.NativeError) + QStringLiteral(" : ") + e.Description + kSaltoDeLinea;
     }
     return texto;
 }
@@ -57,7 +58,7 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
                                          throw lang::OverflowError("statement list");
                                      for (const QString& s : Sentencias) {
                                          if (!lang::Trim(s).isEmpty())
-                                             cuerpo += kCR + s;
+                                             cuerpo += kRetorno + s;
                                      }
                                  })},
                                  reportar);
@@ -65,7 +66,8 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& Error, qint32& E
         return;
 
     DB_Dll& db = gDB();
-    const QString script = QStringLiteral("BEGIN TRANSACTION ") + kCR + kCR + cuerpo + kCR;
+    const QString script =
+        QStringLiteral("BEGIN TRANSACTION ") + kRetorno + kRetorno + cuerpo + kRetorno;
     qint32 nativo = 0;
     QString texto;
     ErrorInfo primero; // the first error, as the one error path tells it
@@ -192,7 +194,7 @@ qint16 ErrorActualizarDatos(const ErrorInfo& Error, const QString& Campo)
                        QStringLiteral("Error en conversion de datos - NULOS NO PERMITIDO"));
             break;
         case ado::kDuplicateKey:
-            ui::MsgBox(descripcion + kCRLF + kCRLF +
+            ui::MsgBox(descripcion + kSaltoDeLinea + kSaltoDeLinea +
                            QStringLiteral("La grabacion se ha cancelado... Cambie el campo "
                                           "principal e intente grabar nuevamente"),
                        estilo, QStringLiteral("Clave Duplicada"));

@@ -31,7 +31,7 @@ namespace customers::afip
 namespace
 {
 
-const QString kOrigen = QStringLiteral("WSAA");
+const QString kOrigenAutenticacion = QStringLiteral("WSAA");
 // A ticket is taken as expired this long before its expiration.
 constexpr int kMargenSegundos = 60;
 
@@ -54,9 +54,9 @@ QHash<QString, Ticket>& enMemoria()
     return tickets;
 }
 
-[[noreturn]] void fallar(qint32 numero, const QString& texto)
+[[noreturn]] void fallarAutenticacion(qint32 numero, const QString& texto)
 {
-    throw core::ErrorInfo{numero, texto, kOrigen, std::nullopt};
+    throw core::ErrorInfo{numero, texto, kOrigenAutenticacion, std::nullopt};
 }
 
 // "yyyy-MM-ddTHH:mm:ss+hh:mm", the offset always written.
@@ -241,24 +241,27 @@ QByteArray firmarCms(const QByteArray& contenido, const QString& rutaCertificado
     std::unique_ptr<X509, LiberarX509> cert(
         bioCert ? PEM_read_bio_X509(bioCert.get(), nullptr, sinFrase, nullptr) : nullptr);
     if (!cert)
-        fallar(kErrorCertificado, QStringLiteral("No se pudo leer el certificado"));
+        fallarAutenticacion(kErrorCertificado, QStringLiteral("No se pudo leer el certificado"));
     auto bioClave = abrirArchivo(rutaClave);
     std::unique_ptr<EVP_PKEY, LiberarClave> clave(
         bioClave ? PEM_read_bio_PrivateKey(bioClave.get(), nullptr, sinFrase, nullptr) : nullptr);
     if (!clave)
-        fallar(kErrorClavePrivada, QStringLiteral("No se pudo leer la clave privada"));
+        fallarAutenticacion(kErrorClavePrivada, QStringLiteral("No se pudo leer la clave privada"));
     if (X509_check_private_key(cert.get(), clave.get()) != 1)
-        fallar(kErrorClaveAjena, QStringLiteral("La clave privada no corresponde al certificado"));
+        fallarAutenticacion(kErrorClaveAjena,
+                            QStringLiteral("La clave privada no corresponde al certificado"));
 
     std::unique_ptr<BIO, LiberarBio> datos(
         BIO_new_mem_buf(contenido.constData(), int(contenido.size())));
     std::unique_ptr<CMS_ContentInfo, LiberarCms> cms(
         CMS_sign(cert.get(), clave.get(), nullptr, datos.get(), CMS_BINARY));
     if (!cms)
-        fallar(kErrorFirma, QStringLiteral("No se pudo firmar la solicitud de acceso"));
+        fallarAutenticacion(kErrorFirma,
+                            QStringLiteral("No se pudo firmar la solicitud de acceso"));
     std::unique_ptr<BIO, LiberarBio> salida(BIO_new(BIO_s_mem()));
     if (i2d_CMS_bio(salida.get(), cms.get()) != 1)
-        fallar(kErrorFirma, QStringLiteral("No se pudo firmar la solicitud de acceso"));
+        fallarAutenticacion(kErrorFirma,
+                            QStringLiteral("No se pudo firmar la solicitud de acceso"));
     char* p = nullptr;
     const long n = BIO_get_mem_data(salida.get(), &p);
     return QByteArray(p, int(n));
@@ -271,7 +274,7 @@ QString WSAA::Autenticar(const QString& servicio, const QString& rutaCertificado
     // The ticket belongs to the certificate (the taxpayer), the service and the agency's host.
     QFile archivoCert(rutaCertificado);
     if (!archivoCert.open(QIODevice::ReadOnly))
-        fallar(kErrorCertificado, QStringLiteral("No se pudo leer el certificado"));
+        fallarAutenticacion(kErrorCertificado, QStringLiteral("No se pudo leer el certificado"));
     const QString clave =
         servicio + u'|' + urlWsaa + u'|' +
         QString::fromLatin1(
@@ -287,15 +290,16 @@ QString WSAA::Autenticar(const QString& servicio, const QString& rutaCertificado
             "<soapenv:Body><wsaa:loginCms><wsaa:in0>" +
             firmado.toBase64() + "</wsaa:in0></wsaa:loginCms></soapenv:Body></soapenv:Envelope>";
         const RespuestaSoap r = postSoap(QUrl(urlWsaa), QByteArray(), sobre);
-        exigirRespuesta(r, {kOrigen, QStringLiteral("El servicio de autenticación"),
+        exigirRespuesta(r, {kOrigenAutenticacion, QStringLiteral("El servicio de autenticación"),
                             QStringLiteral("El servicio de autenticación rechazó el pedido: "),
                             kErrorSinRespuestaAutenticacion, kErrorHttpAutenticacion,
                             [](const QString&) { return kErrorRechazoAutenticacion; }});
         const auto retorno = textoElemento(r.cuerpo, QStringLiteral("loginCmsReturn"));
         ticket = retorno ? ticketRecibido(*retorno) : std::nullopt;
         if (!ticket)
-            fallar(kErrorRespuestaAutenticacion,
-                   QStringLiteral("El servicio de autenticación dio una respuesta no válida"));
+            fallarAutenticacion(
+                kErrorRespuestaAutenticacion,
+                QStringLiteral("El servicio de autenticación dio una respuesta no válida"));
         enMemoria().insert(clave, *ticket);
         guardarEnCache(clave, *ticket);
     }

@@ -16,8 +16,6 @@ namespace grids
 namespace
 {
 
-constexpr auto ci = Qt::CaseInsensitive;
-
 // Appends `item` to `list`, after ", " unless the list is empty.
 void sumar(QString& list, const QString& item)
 {
@@ -34,7 +32,7 @@ void DmDbGrid::cmdColumnas_Click()
         return;
     FrmCampos chooser(this);
     QString todos = camposTodos_;
-    todos.replace(QStringLiteral(", "), QStringLiteral("|"), ci);
+    todos.replace(QStringLiteral(", "), QStringLiteral("|"), Qt::CaseInsensitive);
     todos.replace(u',', u'|');
     chooser.gCampos = todos + QLatin1Char('|');
     chooser.gOrdinalSel = ordinalSel_;
@@ -59,7 +57,9 @@ void DmDbGrid::cmdColumnas_Click()
     QString bareKey = key.trimmed();
     if (bareKey.startsWith(u'[') && bareKey.endsWith(u']'))
         bareKey = bareKey.mid(1, bareKey.size() - 2);
-    const auto esClave = [&](int i) { return fields->fieldName(i).compare(bareKey, ci) == 0; };
+    const auto esClave = [&](int i) {
+        return fields->fieldName(i).compare(bareKey, Qt::CaseInsensitive) == 0;
+    };
     bool claveLeida = false;
     for (int i = 0; i < fields->fieldCount(); ++i)
         claveLeida = claveLeida || esClave(i);
@@ -99,7 +99,7 @@ void DmDbGrid::LeerCampos()
     if (!rows || rows->eof())
         return;
     for (int f = 0; f < rows->fieldCount(); ++f) {
-        if (rows->fieldName(f).compare(QStringLiteral("VALOR"), ci) != 0)
+        if (rows->fieldName(f).compare(QStringLiteral("VALOR"), Qt::CaseInsensitive) != 0)
             continue;
         const QVariant valor = rows->value(f);
         setCamposSel(camposDeValor(valor.isNull() ? QString() : valor.toString()));

@@ -31,8 +31,6 @@ namespace grids
 namespace
 {
 
-constexpr auto ci = Qt::CaseInsensitive;
-
 const QString kRefusalEnd = QStringLiteral(
     "\r\nDe persistir el inconveniente comuníquese con el administrador del sistema.");
 
@@ -46,8 +44,8 @@ void DmDbGrid::LoadDmDBGrid()
         if (std::shared_ptr<GridDatabase> db = database())
             db->OpenServerADODB(false, 3, pConnString, true, true);
     }
-    const bool join = sql_.contains(QStringLiteral(" join "), ci);
-    const bool groupBy = sql_.contains(QStringLiteral(" group by "), ci);
+    const bool join = sql_.contains(QStringLiteral(" join "), Qt::CaseInsensitive);
+    const bool groupBy = sql_.contains(QStringLiteral(" group by "), Qt::CaseInsensitive);
     if (isFullFace() && (join || groupBy)) {
         setColumnas(false);
         setOcultarOrdenar(true);
@@ -118,7 +116,7 @@ void DmDbGrid::CargarCampos()
     CatalogInput in;
     in.fullFace = isFullFace();
     in.choiceMode = !camposSel_.trimmed().isEmpty();
-    in.oracle = db && db->gProveedor().contains(QStringLiteral("ORACLE"), ci);
+    in.oracle = db && db->gProveedor().contains(QStringLiteral("ORACLE"), Qt::CaseInsensitive);
     in.probe = probeStatement(sql_);
     in.primaryKey = primaryKey_;
     in.formatDate = formatDate_;
@@ -179,12 +177,12 @@ PageQuery DmDbGrid::pageQuery()
     q.equivalencias = equivalencias_;
     q.total = totalRegistros_;
     const std::shared_ptr<GridDatabase> db = database();
-    q.oracle = db && db->gProveedor().contains(QStringLiteral("ORACLE"), ci);
+    q.oracle = db && db->gProveedor().contains(QStringLiteral("ORACLE"), Qt::CaseInsensitive);
     // Pages by OFFSET … FETCH where the installation asks for it and the server answers it.
     q.offsetFetch = !q.oracle && db &&
                     platform::InstallSettings::value(QStringLiteral("PaginasOffsetFetch"))
                             .trimmed()
-                            .compare(QStringLiteral("SI"), ci) == 0 &&
+                            .compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0 &&
                     db->answersOffsetFetch();
     return q;
 }
@@ -199,7 +197,8 @@ QString DmDbGrid::listaCampos()
         camposSel_.replace(u',', u'|');
         return camposSel_;
     }
-    campos_.replace(QStringLiteral("Decimal(10,2)"), QStringLiteral("Decimal(14\u00e22)"), ci);
+    campos_.replace(QStringLiteral("Decimal(10,2)"), QStringLiteral("Decimal(14\u00e22)"),
+                    Qt::CaseInsensitive);
     campos_.replace(u',', u'|');
     campos_.replace(QChar(0x00e2), u',');
     return campos_;
@@ -290,7 +289,8 @@ void DmDbGrid::mostrarFilas(RowSource& rows)
         const QString name = rows.fieldName(f);
         const int type = tiposCatalogo_.value(name.toUpper(), rows.fieldType(f));
         kinds.append(columnKind(type));
-        serverDates.append(kinds.last() == ColumnKind::Date && fechas_.contains(name, ci));
+        serverDates.append(kinds.last() == ColumnKind::Date &&
+                           fechas_.contains(name, Qt::CaseInsensitive));
     }
     struct Shown {
         QVariant value;

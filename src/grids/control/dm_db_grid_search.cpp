@@ -26,7 +26,6 @@ namespace grids
 namespace
 {
 
-constexpr auto ci = Qt::CaseInsensitive;
 constexpr quint32 kMarca = platform::RGB(192, 232, 232);
 constexpr quint32 kAmarillo = platform::RGB(255, 255, 0);
 constexpr quint32 kBlanco = platform::RGB(255, 255, 255);
@@ -42,7 +41,8 @@ bool usaExportacionPropia(const QString& programa)
     const QStringList nombres =
         platform::InstallSettings::value(kProgramasExportacionPropia).split(u',');
     for (const QString& nombre : nombres)
-        if (!nombre.trimmed().isEmpty() && nombre.trimmed().compare(programa, ci) == 0)
+        if (!nombre.trimmed().isEmpty() &&
+            nombre.trimmed().compare(programa, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -132,10 +132,10 @@ void DmDbGrid::buscarEnPagina(const QString& texto)
     const QString campo = CboFiltroCampo->currentText();
     int desde = 1;
     int hasta = grid.Cols() - 1;
-    if (campo.compare(QStringLiteral("Todos"), ci) != 0) {
+    if (campo.compare(QStringLiteral("Todos"), Qt::CaseInsensitive) != 0) {
         int columna = 0;
         for (int c = 1; c < grid.Cols() && columna == 0; ++c)
-            if (grid.TextMatrix(0, c).compare(campo, ci) == 0)
+            if (grid.TextMatrix(0, c).compare(campo, Qt::CaseInsensitive) == 0)
                 columna = c;
         if (columna == 0)
             return;
@@ -143,7 +143,7 @@ void DmDbGrid::buscarEnPagina(const QString& texto)
     }
     for (int r = 1; r < grid.Rows(); ++r) {
         for (int c = desde; c <= hasta; ++c) {
-            if (!grid.TextMatrix(r, c).contains(texto, ci))
+            if (!grid.TextMatrix(r, c).contains(texto, Qt::CaseInsensitive))
                 continue;
             grid.setRow(r);
             grid.setCol(c);
@@ -155,7 +155,7 @@ void DmDbGrid::buscarEnPagina(const QString& texto)
 // A date column is known by its name among the base statement's date columns.
 bool DmDbGrid::esColumnaFecha(const QString& nombre) const
 {
-    return fechas_.contains(nombre, ci);
+    return fechas_.contains(nombre, Qt::CaseInsensitive);
 }
 
 // Narrows the statement by one more condition and counts it again. False when the chosen column
@@ -171,7 +171,7 @@ bool DmDbGrid::filtrarTodasLasPaginas(const QString& texto)
             return EquiCampo(bracketed, equivalencia);
         };
         QString pieza;
-        if (campo.compare(QStringLiteral("Todos"), ci) != 0) {
+        if (campo.compare(QStringLiteral("Todos"), Qt::CaseInsensitive) != 0) {
             if (esColumnaFecha(campo)) {
                 if (!esFecha) {
                     ui::MsgBox(QStringLiteral("Debe Ingresar un Formato de Fecha Válido."),
@@ -209,17 +209,17 @@ void DmDbGrid::Toolbar1_ButtonClick(const QString& key)
 {
     if (busy())
         return;
-    if (key.compare(QStringLiteral("BUSCAR"), ci) == 0) {
+    if (key.compare(QStringLiteral("BUSCAR"), Qt::CaseInsensitive) == 0) {
         BuscarTexto();
-    } else if (key.compare(QStringLiteral("ACTUALIZAR"), ci) == 0) {
+    } else if (key.compare(QStringLiteral("ACTUALIZAR"), Qt::CaseInsensitive) == 0) {
         filtro_.clear();
         totalRegistros_ = 0;
         cargaCancelada_ = false;
         CargarPaginas();
-    } else if (key.compare(QStringLiteral("AJUSTACOL"), ci) == 0) {
+    } else if (key.compare(QStringLiteral("AJUSTACOL"), Qt::CaseInsensitive) == 0) {
         AjustarColumnas();
         emit ColumnasAjustadas();
-    } else if (key.compare(QStringLiteral("Excel"), ci) == 0) {
+    } else if (key.compare(QStringLiteral("Excel"), Qt::CaseInsensitive) == 0) {
         exportarGrilla();
     }
 }

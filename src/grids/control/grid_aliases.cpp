@@ -9,8 +9,6 @@ namespace grids
 namespace
 {
 
-constexpr auto ci = Qt::CaseInsensitive;
-
 QString bracketed(QString name)
 {
     name = name.trimmed();
@@ -64,7 +62,8 @@ Equivalencias Equias(const QString& sql)
     QString s = sql;
     const QString as = QStringLiteral(" as ");
     int from = 0;
-    for (int at = s.indexOf(as, from, ci); at >= 0; at = s.indexOf(as, from, ci)) {
+    for (int at = s.indexOf(as, from, Qt::CaseInsensitive); at >= 0;
+         at = s.indexOf(as, from, Qt::CaseInsensitive)) {
         const QString rawAlias = rawAliasOf(s.mid(at + as.size()));
         const QString rawExpression = rawExpressionOf(s.left(at + 1));
         QString alias = rawAlias;
@@ -74,7 +73,7 @@ Equivalencias Equias(const QString& sql)
         tabla.last() = Equivalencia{bracketed(expression), bracketed(alias)};
         tabla.append(Equivalencia{});
         const QString before = s;
-        s.replace(rawExpression + as + rawAlias, QStringLiteral(" "), ci);
+        s.replace(rawExpression + as + rawAlias, QStringLiteral(" "), Qt::CaseInsensitive);
         // A pair the removal cannot find (an alias after several blanks, and the like) would be
         // read forever: the scan goes on after it, and never reads it again.
         if (s == before)
@@ -88,10 +87,11 @@ QString EquiCampo(const Equivalencias& tabla, const QString& campo, bool equival
 {
     for (const Equivalencia& e : tabla) {
         if (equivalencia) {
-            if (e.Expresion.compare(campo, ci) == 0)
+            if (e.Expresion.compare(campo, Qt::CaseInsensitive) == 0)
                 return e.Alias;
-        } else if (fullFace ? withoutBlanks(e.Alias).compare(withoutBlanks(campo), ci) == 0
-                            : e.Alias.compare(campo, ci) == 0) {
+        } else if (fullFace ? withoutBlanks(e.Alias).compare(withoutBlanks(campo),
+                                                             Qt::CaseInsensitive) == 0
+                            : e.Alias.compare(campo, Qt::CaseInsensitive) == 0) {
             return e.Expresion;
         }
     }
@@ -109,8 +109,8 @@ QString ExpandirAlias(const Equivalencias& tabla, QString& list, bool fullFace)
         if (item.trimmed().isEmpty())
             continue;
         const QString e = EquiCampo(tabla, item, false, fullFace);
-        if (e.compare(item, ci) != 0)
-            list.replace(item, e + QStringLiteral(" as ") + item, ci);
+        if (e.compare(item, Qt::CaseInsensitive) != 0)
+            list.replace(item, e + QStringLiteral(" as ") + item, Qt::CaseInsensitive);
     }
     return list;
 }

@@ -14,7 +14,6 @@ namespace grids
 namespace
 {
 
-constexpr auto ci = Qt::CaseInsensitive;
 constexpr int adLongVarBinary = 205;
 
 // Positions just after every SELECT (and a DISTINCT or ALL after it) that lacks its own TOP.
@@ -24,7 +23,7 @@ QList<int> topInsertions(const QString& text)
     const sqlite::Tokens tokens = sqlite::tokenizeOrEmpty(text);
     auto word = [&](int i, const char* w) {
         return i < tokens.size() && tokens[i].kind == sqlite::Token::Word &&
-               tokens[i].text.compare(QLatin1String(w), ci) == 0;
+               tokens[i].text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     };
     for (int i = 0; i < tokens.size(); ++i) {
         if (!word(i, "SELECT"))
@@ -64,7 +63,7 @@ Catalog buildCatalog(const QList<CatalogField>& fields, const CatalogInput& in)
         QString k = key.trimmed();
         if (k.startsWith(u'[') && k.endsWith(u']'))
             k = k.mid(1, k.size() - 2);
-        return f.compare(k, ci) == 0;
+        return f.compare(k, Qt::CaseInsensitive) == 0;
     };
     for (const CatalogField& field : fields) {
         if (field.type == adLongVarWChar || field.type == adLongVarBinary)
@@ -99,8 +98,8 @@ Catalog buildCatalog(const QList<CatalogField>& fields, const CatalogInput& in)
         } else if (date) {
             c.campos += (firstCampos ? QStringLiteral(" ") : QStringLiteral(", ")) +
                         QStringLiteral("CONVERT(NVARCHAR,%1,%2) AS %1").arg(name, style);
-        } else if (amount && !in.probe.contains(QStringLiteral(" AS ") + f, ci) &&
-                   !in.probe.contains(QStringLiteral(" AS ") + name, ci)) {
+        } else if (amount && !in.probe.contains(QStringLiteral(" AS ") + f, Qt::CaseInsensitive) &&
+                   !in.probe.contains(QStringLiteral(" AS ") + name, Qt::CaseInsensitive)) {
             const QString lead = firstCampos ? QStringLiteral(" ") : QStringLiteral(", ");
             if (in.oracle)
                 c.campos += lead + QStringLiteral("CAST(%1 AS NUMBER(14\u00e22)) AS %1").arg(name);
@@ -119,11 +118,11 @@ Catalog buildCatalog(const QList<CatalogField>& fields, const CatalogInput& in)
     if (!in.fullFace) {
         appendKey(c.campos);
     } else if (!in.choiceMode) {
-        if (!conClave.contains(QStringLiteral("[ID],"), ci) &&
-            !conClave.contains(QStringLiteral(", [ID]"), ci) &&
-            !c.campos.contains(QLatin1Char('[') + key + QLatin1Char(']'), ci))
+        if (!conClave.contains(QStringLiteral("[ID],"), Qt::CaseInsensitive) &&
+            !conClave.contains(QStringLiteral(", [ID]"), Qt::CaseInsensitive) &&
+            !c.campos.contains(QLatin1Char('[') + key + QLatin1Char(']'), Qt::CaseInsensitive))
             appendKey(c.campos);
-    } else if (!conClave.contains(QStringLiteral("[ID],"), ci)) {
+    } else if (!conClave.contains(QStringLiteral("[ID],"), Qt::CaseInsensitive)) {
         appendKey(c.campos);
     }
     // The chooser sets the last entry of CamposTodos aside as the key: the key closes it once.

@@ -14,7 +14,6 @@ namespace grids
 namespace
 {
 
-constexpr auto ci = Qt::CaseInsensitive;
 const QString kOracleRow = QStringLiteral("NUMERO_FILA");
 
 QString withoutBrackets(QString name)
@@ -61,8 +60,8 @@ QList<OrderItem> orderItems(const QString& items)
         auto isDirection = [&](int i) {
             return i == part.size() ||
                    (i + 1 == part.size() && part[i].kind == sqlite::Token::Word &&
-                    (part[i].text.compare(QLatin1String("ASC"), ci) == 0 ||
-                     part[i].text.compare(QLatin1String("DESC"), ci) == 0));
+                    (part[i].text.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0 ||
+                     part[i].text.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0));
         };
         if (isName(0) && isDirection(1)) {
             item.name = part[0].text;
@@ -130,10 +129,10 @@ QString tablaOrigenDe(const QString& sql, bool fullFace)
 
 bool correComoEscrita(const QString& sql, bool fullFace)
 {
-    if (sql.contains(QStringLiteral("exec "), ci))
+    if (sql.contains(QStringLiteral("exec "), Qt::CaseInsensitive))
         return true;
-    return fullFace && (sql.contains(QStringLiteral(" join "), ci) ||
-                        sql.contains(QStringLiteral(" group by "), ci));
+    return fullFace && (sql.contains(QStringLiteral(" join "), Qt::CaseInsensitive) ||
+                        sql.contains(QStringLiteral(" group by "), Qt::CaseInsensitive));
 }
 
 QString ordenConClave(const QString& orderBy, const QString& key, const QString& qualifier)
@@ -154,7 +153,7 @@ QString ordenConClave(const QString& orderBy, const QString& key, const QString&
         const OrderItem& item = list[i];
         if (item.name.isEmpty())
             continue;
-        hasKey = hasKey || item.name.compare(withoutBrackets(key), ci) == 0;
+        hasKey = hasKey || item.name.compare(withoutBrackets(key), Qt::CaseInsensitive) == 0;
         if (!prefix.isEmpty() && !item.qualified)
             items.insert(item.start, prefix);
     }
@@ -190,8 +189,8 @@ std::optional<QString> ordenSobreTabla(const QString& orderBy, const QString& sq
         const QString name = bareName(t.expression);
         for (const HostItem& i : items) {
             // An alias orders by its expression (a column that bears its own name stays).
-            if (!i.alias.isEmpty() && i.alias.compare(name, ci) == 0 &&
-                bareName(i.expression).compare(name, ci) != 0) {
+            if (!i.alias.isEmpty() && i.alias.compare(name, Qt::CaseInsensitive) == 0 &&
+                bareName(i.expression).compare(name, Qt::CaseInsensitive) != 0) {
                 t.expression = i.expression;
                 changed = true;
                 break;
@@ -259,7 +258,7 @@ Derivada derivadaDe(const PageQuery& q)
     auto bracketed = [](const QString& n) { return QLatin1Char('[') + n + QLatin1Char(']'); };
     auto salidaNamed = [&](const QString& name) -> QString {
         for (const QString& s : q.salida)
-            if (s.compare(name, ci) == 0)
+            if (s.compare(name, Qt::CaseInsensitive) == 0)
                 return s;
         return {};
     };
@@ -279,7 +278,7 @@ Derivada derivadaDe(const PageQuery& q)
         for (const Equivalencia& e : q.equivalencias) {
             if (!ref.isEmpty() || e.Expresion.isEmpty())
                 break;
-            if (bareName(e.Expresion).compare(name, ci) == 0 &&
+            if (bareName(e.Expresion).compare(name, Qt::CaseInsensitive) == 0 &&
                 !salidaNamed(bareName(e.Alias)).isEmpty())
                 ref = bracketed(salidaNamed(bareName(e.Alias)));
         }
@@ -299,7 +298,7 @@ Derivada derivadaDe(const PageQuery& q)
     }
     bool ordered = false;
     for (const OrderTerm& t : d.orden)
-        ordered = ordered || bareName(t.expression).compare(clave, ci) == 0;
+        ordered = ordered || bareName(t.expression).compare(clave, Qt::CaseInsensitive) == 0;
     if (!ordered)
         d.orden.append(OrderTerm{bracketed(clave), QString(), false});
 

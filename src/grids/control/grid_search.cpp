@@ -11,13 +11,6 @@ namespace grids
 namespace
 {
 
-constexpr auto ci = Qt::CaseInsensitive;
-
-QString literal(const QString& text)
-{
-    return core::SQLValue(text, QStringLiteral("'"));
-}
-
 QString direccion(bool ascendente)
 {
     return ascendente ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
@@ -29,13 +22,15 @@ QString piezaTexto(const QString& ref, const QString& texto)
 {
     // The operator's "%", "_" and "[" are letters to find, not wildcards.
     return QStringLiteral(" CONVERT(NVARCHAR(MAX),") + ref + QStringLiteral(") LIKE ") +
-           literal(QLatin1Char('%') + core::escaparLike(texto) + QLatin1Char('%')) +
+           core::SQLValue(QLatin1Char('%') + core::escaparLike(texto) + QLatin1Char('%'),
+                          core::kLiteralTexto) +
            QStringLiteral(" ESCAPE '!'");
 }
 
 QString piezaFecha(const QString& ref, const QString& texto)
 {
-    return QLatin1Char(' ') + ref + QStringLiteral(" = ") + literal(texto);
+    return QLatin1Char(' ') + ref + QStringLiteral(" = ") +
+           core::SQLValue(texto, core::kLiteralTexto);
 }
 
 QString agregarCondicion(const QString& filtro, const QString& pieza)
@@ -45,9 +40,9 @@ QString agregarCondicion(const QString& filtro, const QString& pieza)
 
 QString ordenNatural(const QString& sql, const QString& previo)
 {
-    if (!sql.contains(QStringLiteral("Order by"), ci))
+    if (!sql.contains(QStringLiteral("Order by"), Qt::CaseInsensitive))
         return {};
-    const qsizetype at = sql.indexOf(QStringLiteral(" Order by"), 0, ci);
+    const qsizetype at = sql.indexOf(QStringLiteral(" Order by"), 0, Qt::CaseInsensitive);
     return at < 0 ? previo : sql.mid(at);
 }
 
@@ -67,9 +62,10 @@ QString ordenVariasColumnas(const QString& orderBy, const QString& ref, bool asc
               QStringLiteral(", ") + ref + QLatin1Char(' ') + d,
               QLatin1Char(' ') + ref + QLatin1Char(' ') + d + QLatin1Char(' '),
               QLatin1Char(' ') + ref + QLatin1Char(' ') + d})
-            orden.replace(mention, QString(), ci);
+            orden.replace(mention, QString(), Qt::CaseInsensitive);
     }
-    const bool soloPalabras = orden.trimmed().compare(QStringLiteral("Order by"), ci) == 0;
+    const bool soloPalabras =
+        orden.trimmed().compare(QStringLiteral("Order by"), Qt::CaseInsensitive) == 0;
     return orden + (soloPalabras ? QStringLiteral(" ") : QStringLiteral(", ")) + ref +
            direccion(ascendente);
 }

@@ -9,14 +9,12 @@ namespace grids
 namespace
 {
 
-constexpr auto ci = Qt::CaseInsensitive;
-
 using sqlite::Token;
 using sqlite::Tokens;
 
 bool isWord(const Token& t, const char* word)
 {
-    return t.kind == Token::Word && t.text.compare(QLatin1String(word), ci) == 0;
+    return t.kind == Token::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
 bool isNameToken(const Token& t)
@@ -198,8 +196,9 @@ QString orderText(const QList<OrderTerm>& terms)
 QList<OrderTerm> reversed(QList<OrderTerm> terms)
 {
     for (OrderTerm& t : terms)
-        t.direction = t.direction.compare(QLatin1String("Desc"), ci) == 0 ? QStringLiteral("Asc")
-                                                                          : QStringLiteral("Desc");
+        t.direction = t.direction.compare(QLatin1String("Desc"), Qt::CaseInsensitive) == 0
+                          ? QStringLiteral("Asc")
+                          : QStringLiteral("Desc");
     return terms;
 }
 

@@ -55,7 +55,7 @@ namespace
 const QString kDate = QStringLiteral("dd/mm/yyyy");
 const QString kTime = QStringLiteral("hh:mm:ss");
 const QString kDateTime = QStringLiteral("dd/mm/yyyy hh:mm:ss");
-const QString kAmount = QStringLiteral("#,##0.00");
+const QString kAmountFormat = QStringLiteral("#,##0.00");
 const QString kText = QStringLiteral("@");
 constexpr quint32 kRed = 255; // 0xBBGGRR
 
@@ -273,7 +273,7 @@ const WorkbookExport::Formats& WorkbookExport::formatsOf()
     spreadsheet::Sheet& s = sheet();
     if (formatsSheet_ != &s) {
         formats_ = {s.formatId(kDate), s.formatId(kTime), s.formatId(kDateTime),
-                    s.formatId(kAmount), s.formatId(kText)};
+                    s.formatId(kAmountFormat), s.formatId(kText)};
         formatsSheet_ = &s;
     }
     return formats_;

@@ -11,7 +11,7 @@ namespace
 
 const QString kExportando = QStringLiteral("Exportando a Excel");
 const QString kEspere = QStringLiteral("Espere Por Favor");
-constexpr quint32 kRed = 255; // 0xBBGGRR
+constexpr quint32 kProgressRed = 255; // 0xBBGGRR
 
 // The exported fields of a statement: all but "ID", each with its caption and width (its
 // declared size, at least 500), its type and whether its dates are written without their time.
@@ -225,7 +225,7 @@ ExportResult ExportarExcelPorRS(QuerySource& database, const QString& sql, bool 
     auto report = [&](int w) {
         if (picture) {
             const int position = rows->absolutePosition();
-            ProgressBar(*picture, percentOf(position, count), kRed,
+            ProgressBar(*picture, percentOf(position, count), kProgressRed,
                         readCaption(titulo, position, count));
             return false;
         }
@@ -277,7 +277,7 @@ ExportResult ExportarExcelPorRsOSCX(QuerySource& database, const QString& sql, b
     box.setVisible(true);
     const int count = rows->recordCount();
     auto draw = [&](const QString& caption) {
-        ProgressBar(box, percentOf(rows->absolutePosition(), count), kRed, caption);
+        ProgressBar(box, percentOf(rows->absolutePosition(), count), kProgressRed, caption);
     };
     auto before = [&](int) {
         draw(readCaption(titulo, rows->absolutePosition(), count));

@@ -3,7 +3,6 @@
 // Errors list.
 #include "platform/ado/connection.h"
 
-#include "platform/ado/connection_faults.h"
 #include "platform/ado/connection_text.h"
 #include "platform/ado/sqlite_rows.h"
 #include "platform/folders.h"
@@ -273,15 +272,26 @@ QString tsqlExtensionPath()
     return QString::fromUtf8(STATION_TSQL_MODULE);
 }
 
-namespace faults
+namespace
 {
-ConnectionFaults& faultsOf(Connection& connection)
+std::atomic<ConnectionSeam*> installedSeam{nullptr};
+
+ConnectionSeam* seam()
 {
-    if (!connection.faults_)
-        connection.faults_ = std::make_unique<ConnectionFaults>();
-    return *connection.faults_;
+    return installedSeam.load(std::memory_order_acquire);
 }
-} // namespace faults
+} // namespace
+
+void setConnectionSeam(ConnectionSeam* seam)
+{
+    installedSeam.store(seam, std::memory_order_release);
+}
+
+bool Connection::holdsFaults() const
+{
+    ConnectionSeam* s = seam();
+    return s && s->holdsFaults(*this);
+}
 
 Connection::Connection()
 {
@@ -299,6 +309,8 @@ Connection::~Connection()
             // A destructor has no one to tell: the connection goes either way.
         }
     }
+    if (ConnectionSeam* s = seam())
+        s->forget(*this);
 }
 
 QString Connection::source() const
@@ -355,12 +367,7 @@ void Connection::beginOperation()
     // An event handled while this connection waits for a lock cannot use it in the meantime.
     if (waitingForLock_)
         fail(busyError(source()));
-    if (!faults_)
-        return;
-    if (faults_->lostLinks > 0 && faults_->lostLinksAfter > 0) {
-        --faults_->lostLinksAfter;
-    } else if (faults_->lostLinks > 0) {
-        --faults_->lostLinks;
+    if (ConnectionSeam* s = seam(); s && s->linkLost(*this)) {
         loseLink();
         fail(lostLinkError(source()));
     }
@@ -401,12 +408,9 @@ void Connection::Open(const QString& connectionString, const QString& userId,
         connectionString_ = connectionString;
     const QMap<QString, QString> keys = parseConnectionText(connectionString_);
     provider_ = keys.value("provider", "SQLOLEDB");
-    if (faults_ && !faults_->openErrors.isEmpty())
-        failOpen(faults_->openErrors.takeFirst());
-    if (faults_ && faults_->failedOpens > 0) {
-        --faults_->failedOpens;
-        failOpen(kCannotConnect, "Server does not exist or access denied.");
-    }
+    if (ConnectionSeam* s = seam())
+        if (std::optional<Error> failure = s->openFailure(*this, source()))
+            failOpen(*failure);
     tranCount_ = 0;
     tranCountKnown_ = true;
     xactAbort_ = false;
@@ -555,10 +559,10 @@ bool Connection::runWaiting(const QString& sql, QueryResult* result, long* affec
 {
     for (;;) {
         const QueryResult before = result ? *result : QueryResult();
-        if (faults_ && !faults_->statementErrors.isEmpty()) {
-            const long native = faults_->statementErrors.takeFirst();
-            failure =
-                EngineFailure{QStringLiteral("tsql:%1:injected").arg(native), "HY000", native, -1};
+        ConnectionSeam* s = seam();
+        if (const std::optional<long> native = s ? s->statementFailure(*this) : std::nullopt) {
+            failure = EngineFailure{QStringLiteral("tsql:%1:injected").arg(*native), "HY000",
+                                    *native, -1};
         } else if (runStatement(sql, result, affected, failure, values)) {
             return true;
         }

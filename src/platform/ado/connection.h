@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,11 +33,27 @@ namespace ado
 {
 
 class Connection;
-namespace faults
+
+// What a connection meets before it works, as if the link, the server or another station
+// caused it: the seam through which the tests' support sets faults. The program installs none.
+class ConnectionSeam
 {
-struct ConnectionFaults;
-ConnectionFaults& faultsOf(Connection& connection);
-} // namespace faults
+  public:
+    virtual ~ConnectionSeam() = default;
+    // Whether faults were set for the connection (its reads then take the recordset's road).
+    virtual bool holdsFaults(const Connection& connection) = 0;
+    // Before an operation: true when it meets a lost link.
+    virtual bool linkLost(const Connection& connection) = 0;
+    // Before an Open: the error it fails with, if any; `source` names the provider.
+    virtual std::optional<Error> openFailure(const Connection& connection,
+                                             const QString& source) = 0;
+    // Before a statement: the native error it fails with, if any, as a server reports it.
+    virtual std::optional<long> statementFailure(const Connection& connection) = 0;
+    // The connection is gone.
+    virtual void forget(const Connection& connection) = 0;
+};
+// Installs the seam every connection asks; nullptr: none.
+void setConnectionSeam(ConnectionSeam* seam);
 
 enum ObjectStateEnum : long { adStateClosed = 0, adStateOpen = 1 };
 
@@ -225,6 +242,8 @@ class Connection
                   const QList<sqlite::Parameter>* values = nullptr);
     void refineUniqueError(Error& error, const QString& message);
     void loseLink();
+    // Whether a test set faults for this connection (ConnectionSeam).
+    bool holdsFaults() const;
     void noteSessionOptions(const QString& commandText);
     void endTransactionAfterBusy(const EngineFailure& failure);
     QList<QList<QVariant>> rowsOf(const QString& sql);
@@ -255,9 +274,6 @@ class Connection
     bool xactAbort_ = false;     // the session runs with SET XACT_ABORT ON
     bool skipStatement_ = false; // a statement-terminating error: its remaining steps skipped
     QList<Error>* terminated_ = nullptr; // the batch's statement-terminating errors, while it runs
-    // The faults a test installed (connection_faults.h); none in the program.
-    std::unique_ptr<faults::ConnectionFaults> faults_;
-    friend faults::ConnectionFaults& faults::faultsOf(Connection& connection);
     BusyPrompt busyPrompt_;
     QElapsedTimer busySince_;
     int busyLimitMs_ = 0;

@@ -77,7 +77,7 @@ std::unique_ptr<RowStream> OdbcRowStream::open(Connection& connection, const QSt
 {
     // Faults a test installed and batch variables belong to the recordset's road; so does a
     // server's open transaction, which a failed count could end (XACT_ABORT).
-    if (connection.faults_ != nullptr || sql.contains(u'@'))
+    if (connection.holdsFaults() || sql.contains(u'@'))
         return nullptr;
     connection.requireOpen();
     const bool server = connection.engine() != Engine::EmbeddedOdbc;

@@ -93,7 +93,7 @@ std::unique_ptr<RowStream> SqliteRowStream::open(Connection& connection, const Q
 {
     // Faults a test installed, batch variables and the busy question belong to the recordset's
     // road.
-    if (connection.faults_ != nullptr || sql.contains(u'@'))
+    if (connection.holdsFaults() || sql.contains(u'@'))
         return nullptr;
     connection.requireOpen();
     connection.beginOperation();

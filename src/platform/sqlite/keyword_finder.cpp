@@ -13,11 +13,6 @@ namespace sqlite
 namespace
 {
 
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
-}
-
 // The keyword as plain text, words apart by any white space, whole words only.
 KeywordMatch plainSearch(const QString& sql, const QStringList& words, int from)
 {

@@ -94,11 +94,6 @@ bool isWordStart(QChar c)
     return c.isLetter() || c == u'_' || c == u'#';
 }
 
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'$' || c == u'@';
-}
-
 QString where(const QString& sql, int pos)
 {
     int line = sql.left(pos).count(u'\n') + 1;
@@ -161,6 +156,11 @@ const QString& operatorText(QChar c)
 }
 
 } // namespace
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'$' || c == u'@';
+}
 
 Tokens tokenize(const QString& sql)
 {

@@ -72,6 +72,9 @@ using Tokens = QList<Token>;
 // function name).
 bool isKeyword(const QString& upperWord);
 
+// Whether `c` continues a word of a statement: a letter, a digit, _ @ # or $.
+bool isWordChar(QChar c);
+
 // Throws TranslateError for an unterminated text, [name] or comment, or a character SQL
 // Server would not accept.
 Tokens tokenize(const QString& sql);

@@ -1,6 +1,7 @@
 // The dialog service: every message box, input box, file chooser and date chooser of the
-// program goes through here, so tests can answer them from a script and fail on one they did
-// not expect. Style numbers and answer codes are the message-box values the suite uses.
+// program goes through here, so a test can install a service that answers them from a script
+// and fails on one it did not expect. Style numbers and answer codes are the message-box values the
+// suite uses.
 #pragma once
 
 #include <QDate>
@@ -86,63 +87,5 @@ QString InputBox(const QString& prompt, const QString& title = QString(),
 void StatusLine(const QString& text);
 // The status line that the window in use shows (its QStatusBar's message), empty when none.
 QString currentStatusLine();
-
-// One dialog as a scripted service saw it.
-struct DialogRecord {
-    enum Kind { Message, Input, File, Date } kind = Message;
-    QString prompt;
-    QString title;
-    int style = 0;
-    QList<int> buttons;
-};
-
-// A service for tests: answers from a queue in order and records every dialog. A dialog with
-// no queued answer, or of another kind than the one queued, is reported to the failure
-// handler at once and answered as if cancelled, so a test never hangs on a hidden box.
-class ScriptedDialogs : public DialogService
-{
-  public:
-    using FailureHandler = std::function<void(const QString& message)>;
-
-    explicit ScriptedDialogs(FailureHandler onUnexpected);
-
-    // Queue the answer to the next message box; when `expectPrompt` is not empty the prompt
-    // must contain it.
-    ScriptedDialogs& answer(int code, const QString& expectPrompt = QString());
-    ScriptedDialogs& answerInput(std::optional<QString> text,
-                                 const QString& expectPrompt = QString());
-    ScriptedDialogs& answerFile(std::optional<QString> path);
-    ScriptedDialogs& answerDate(std::optional<QDate> date);
-
-    int msgBox(const QString& prompt, int style, const QString& title) override;
-    std::optional<QString> inputBox(const QString& prompt, const QString& title,
-                                    const QString& defaultText) override;
-    std::optional<QString> chooseFile(const FileRequest& request) override;
-    std::optional<QDate> chooseDate(const QString& title, const QDate& initial) override;
-    // Recorded, then shown on the window's line as the program shows it.
-    void statusLine(const QString& text) override;
-
-    const QList<DialogRecord>& shown() const { return shown_; }
-    // The status-line notices given, in order.
-    const QStringList& statusLines() const { return statusLines_; }
-    // Answers queued but never asked for.
-    int pending() const { return int(queue_.size()); }
-    void clear();
-
-  private:
-    struct Answer {
-        DialogRecord::Kind kind;
-        int code = 0;
-        std::optional<QString> text;
-        std::optional<QDate> date;
-        QString expectPrompt;
-    };
-    std::optional<Answer> take(DialogRecord::Kind kind, const QString& prompt);
-
-    FailureHandler onUnexpected_;
-    QList<Answer> queue_;
-    QList<DialogRecord> shown_;
-    QStringList statusLines_;
-};
 
 } // namespace ui

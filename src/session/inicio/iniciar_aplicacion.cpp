@@ -33,7 +33,7 @@ namespace
 const QString kArchivoIni = QStringLiteral("QV710ap.INI");
 const QString kTituloBanner = QStringLiteral("Conectando Base de Datos");
 const QString kRutina = QStringLiteral("IniciarAplicacion");
-constexpr qint32 kBlanco = 0xFFFFFF;
+constexpr qint32 kFondoBlanco = 0xFFFFFF;
 constexpr int kIntentos = 3;
 constexpr int kLargoPuesto = 50;
 
@@ -342,7 +342,7 @@ ResultadoInicio Inicio::correr()
         carpeta_ = core::gFunciones().BarraFinal(platform::programFolder());
         s.gArchivoAyuda = carpeta_ + QStringLiteral("htmlhelp/torvelopro.chm");
         s.gCLetra = 0;
-        s.gCFondo = kBlanco;
+        s.gCFondo = kFondoBlanco;
         if (linea_.isEmpty())
             linea_ = lineaPropia();
         if (usarArchivoIni_ && lang::Trim(linea_).isEmpty())

@@ -5,7 +5,7 @@
 
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/sentencias/lista_sentencias.h"
-#include "platform/ado/connection_faults.h"
+#include "support/connection_faults.h"
 
 using namespace core;
 using suitetest::BaseSuite;

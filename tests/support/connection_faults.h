@@ -1,15 +1,14 @@
-// The tests' seam into a Connection: faults it meets as if the link, the server or another
-// station caused them. Only tests include this header; the program never installs a fault.
+// Faults a Connection meets as if the link, the server or another station caused them, set by
+// a test through the connection's seam (ado::ConnectionSeam), which the first fault installs.
 #pragma once
 
+#include "platform/ado/connection.h"
 #include "platform/ado/errors.h"
 
 #include <QList>
 
 namespace ado
 {
-
-class Connection;
 
 namespace faults
 {

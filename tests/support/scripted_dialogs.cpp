@@ -1,0 +1,105 @@
+// The tests' dialog service: answers queued in order, every dialog recorded.
+#include "support/scripted_dialogs.h"
+
+namespace ui
+{
+
+ScriptedDialogs::ScriptedDialogs(FailureHandler onUnexpected)
+    : onUnexpected_(std::move(onUnexpected))
+{
+}
+
+ScriptedDialogs& ScriptedDialogs::answer(int code, const QString& expectPrompt)
+{
+    queue_.append({DialogRecord::Message, code, std::nullopt, std::nullopt, expectPrompt});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answerInput(std::optional<QString> text,
+                                              const QString& expectPrompt)
+{
+    queue_.append({DialogRecord::Input, 0, std::move(text), std::nullopt, expectPrompt});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answerFile(std::optional<QString> path)
+{
+    queue_.append({DialogRecord::File, 0, std::move(path), std::nullopt, QString()});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answerDate(std::optional<QDate> date)
+{
+    queue_.append({DialogRecord::Date, 0, std::nullopt, date, QString()});
+    return *this;
+}
+
+void ScriptedDialogs::clear()
+{
+    queue_.clear();
+    shown_.clear();
+    statusLines_.clear();
+}
+
+void ScriptedDialogs::statusLine(const QString& text)
+{
+    statusLines_.append(text);
+    DialogService::statusLine(text);
+}
+
+std::optional<ScriptedDialogs::Answer> ScriptedDialogs::take(DialogRecord::Kind kind,
+                                                             const QString& prompt)
+{
+    static const char* kindNames[] = {"message box", "input box", "file chooser", "date chooser"};
+    const QString what = QString::fromLatin1(kindNames[kind]) + QStringLiteral(" \"") + prompt +
+                         QStringLiteral("\"");
+    if (queue_.isEmpty()) {
+        if (onUnexpected_)
+            onUnexpected_(QStringLiteral("unexpected ") + what);
+        return std::nullopt;
+    }
+    Answer a = queue_.takeFirst();
+    if (a.kind != kind) {
+        if (onUnexpected_)
+            onUnexpected_(QStringLiteral("expected a ") + QString::fromLatin1(kindNames[a.kind]) +
+                          QStringLiteral(", got ") + what);
+        return std::nullopt;
+    }
+    if (!a.expectPrompt.isEmpty() && !prompt.contains(a.expectPrompt)) {
+        if (onUnexpected_)
+            onUnexpected_(QStringLiteral("expected a prompt containing \"") + a.expectPrompt +
+                          QStringLiteral("\", got ") + what);
+    }
+    return a;
+}
+
+int ScriptedDialogs::msgBox(const QString& prompt, int style, const QString& title)
+{
+    shown_.append({DialogRecord::Message, prompt, title, style, buttonsOf(style)});
+    const auto a = take(DialogRecord::Message, prompt);
+    return a ? a->code : escapeAnswer(style);
+}
+
+std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title,
+                                                 const QString&)
+{
+    shown_.append({DialogRecord::Input, prompt, title, 0, {}});
+    const auto a = take(DialogRecord::Input, prompt);
+    return a ? a->text : std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::chooseFile(const FileRequest& r)
+{
+    shown_.append({DialogRecord::File, r.filter, r.title, 0, {}});
+    const auto a = take(DialogRecord::File, r.title);
+    return a ? a->text : std::nullopt;
+}
+
+std::optional<QDate> ScriptedDialogs::chooseDate(const QString& title, const QDate&)
+{
+    shown_.append({DialogRecord::Date, QString(), title, 0, {}});
+    const auto a = take(DialogRecord::Date, title);
+    return a ? a->date : std::nullopt;
+}
+
+} // namespace ui
