@@ -57,7 +57,7 @@ void createDatabase(const QString& file)
 }
 
 // The number of the ADO error an operation raises; 0 when none.
-long errorOf(const std::function<void()>& operation)
+long recordsetErrorOf(const std::function<void()>& operation)
 {
     try {
         operation();
@@ -120,15 +120,15 @@ TEST_P(RecordsetContract, MovesOverRowsReportBofEofAndPosition)
     EXPECT_TRUE(rs.EOF_());
     EXPECT_FALSE(rs.BOF());
     EXPECT_EQ(rs.AbsolutePosition(), adPosEOF);
-    EXPECT_EQ(errorOf([&] { rs.Fields("codigo").Value(); }), adErrNoCurrentRecord);
-    EXPECT_EQ(errorOf([&] { rs.MoveNext(); }), adErrNoCurrentRecord);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Fields("codigo").Value(); }), adErrNoCurrentRecord);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.MoveNext(); }), adErrNoCurrentRecord);
     rs.MovePrevious();
     EXPECT_EQ(rs.Fields("codigo").Value().toString(), "A3");
     rs.MoveFirst();
     rs.MovePrevious();
     EXPECT_TRUE(rs.BOF());
     EXPECT_EQ(rs.AbsolutePosition(), adPosBOF);
-    EXPECT_EQ(errorOf([&] { rs.MovePrevious(); }), adErrNoCurrentRecord);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.MovePrevious(); }), adErrNoCurrentRecord);
     rs.MoveLast();
     EXPECT_EQ(rs.Fields("id").Value().toInt(), 3);
     rs.setAbsolutePosition(2);
@@ -149,8 +149,8 @@ TEST_P(RecordsetContract, EmptyResultIsAtBofAndEof)
     rs.MoveFirst();
     rs.MoveLast();
     EXPECT_TRUE(rs.BOF() && rs.EOF_());
-    EXPECT_EQ(errorOf([&] { rs.Fields("codigo").Value(); }), adErrNoCurrentRecord);
-    EXPECT_EQ(errorOf([&] { rs.MoveNext(); }), adErrNoCurrentRecord);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Fields("codigo").Value(); }), adErrNoCurrentRecord);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.MoveNext(); }), adErrNoCurrentRecord);
 }
 
 TEST_P(RecordsetContract, FieldsFoundByNameWithoutRegardToCaseFirstOfDuplicates)
@@ -162,8 +162,8 @@ TEST_P(RecordsetContract, FieldsFoundByNameWithoutRegardToCaseFirstOfDuplicates)
     EXPECT_EQ(rs.Fields(" Codigo ").Name(), "codigo");
     EXPECT_EQ(rs.Fields(1).Value().toInt(), 10);
     EXPECT_EQ(rs.Fields().Item("NoMbRe").Value().toString(), "Lomo");
-    EXPECT_EQ(errorOf([&] { rs.Fields("precio"); }), adErrItemNotFound);
-    EXPECT_EQ(errorOf([&] { rs.Fields(3); }), adErrItemNotFound);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Fields("precio"); }), adErrItemNotFound);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Fields(3); }), adErrItemNotFound);
 }
 
 struct TypeCase {
@@ -369,7 +369,7 @@ TEST_P(RecordsetContract, AddNewUpdateAndDeleteAreSeenByAnotherConnection)
     rs.Delete();
     EXPECT_EQ(seen("SELECT count(*) FROM articulos WHERE id = 3").toInt(), 0);
     EXPECT_EQ(rs.RecordCount(), 2);
-    EXPECT_EQ(errorOf([&] { rs.Fields("id").Value(); }), adErrNoCurrentRecord);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Fields("id").Value(); }), adErrNoCurrentRecord);
     rs.MoveNext();
     EXPECT_EQ(rs.Fields("id").Value().toInt(), 10);
     rs.MovePrevious();
@@ -401,7 +401,7 @@ TEST_P(RecordsetContract, AViewReadsAndItsWriteIsReportedInErrors)
     EXPECT_EQ(rs.Fields("codigo").Value().toString(), "A1");
     EXPECT_EQ(rs.Fields("codigo").DefinedSize(), 6);
     rs.Fields("codigo") = "Z1";
-    EXPECT_NE(errorOf([&] { rs.Update(); }), 0);
+    EXPECT_NE(recordsetErrorOf([&] { rs.Update(); }), 0);
     EXPECT_EQ(cn.Errors().Count(), 1);
     rs.CancelUpdate();
     rs.Close();
@@ -413,7 +413,7 @@ TEST_P(RecordsetContract, ClosingWithAPendingEditRaises3219AndWritesNothing)
     Recordset rs;
     openUpdatable(rs, "SELECT * FROM articulos WHERE id = 1");
     rs.Fields("nombre") = "Vacio";
-    EXPECT_EQ(errorOf([&] { rs.Close(); }), adErrIllegalOperation);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Close(); }), adErrIllegalOperation);
     EXPECT_EQ(rs.State(), adStateOpen);
     rs.CancelUpdate();
     EXPECT_EQ(rs.Fields("nombre").Value().toString(), "Lomo");
@@ -422,7 +422,7 @@ TEST_P(RecordsetContract, ClosingWithAPendingEditRaises3219AndWritesNothing)
     openUpdatable(rs, "SELECT * FROM articulos");
     rs.AddNew();
     rs.Fields("id") = 8;
-    EXPECT_EQ(errorOf([&] { rs.Close(); }), adErrIllegalOperation);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Close(); }), adErrIllegalOperation);
     rs.CancelUpdate();
     EXPECT_EQ(rs.Fields("id").Value().toInt(), 1); // back on the row before AddNew
     rs.Close();
@@ -436,7 +436,7 @@ TEST_P(RecordsetContract, WritesBreakingASizeOrAKeyLandInErrorsWithNothingWritte
     openUpdatable(rs, "SELECT * FROM articulos WHERE id = 1");
     rs.Fields("nombre") = "Un nombre demasiado largo";
     rs.Fields("precio") = 99;
-    EXPECT_NE(errorOf([&] { rs.Update(); }), 0);
+    EXPECT_NE(recordsetErrorOf([&] { rs.Update(); }), 0);
     ASSERT_EQ(cn.Errors().Count(), 1);
     EXPECT_EQ(cn.Errors().Item(0).NativeError, kTruncation);
     EXPECT_EQ(rs.EditMode(), adEditInProgress);
@@ -448,7 +448,7 @@ TEST_P(RecordsetContract, WritesBreakingASizeOrAKeyLandInErrorsWithNothingWritte
     rs.AddNew();
     rs.Fields("id") = 2;
     rs.Fields("codigo") = "DUP";
-    EXPECT_EQ(errorOf([&] { rs.Update(); }), adErrIntegrity);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Update(); }), adErrIntegrity);
     ASSERT_EQ(cn.Errors().Count(), 1);
     EXPECT_EQ(cn.Errors().Item(0).NativeError, kDuplicateKey);
     rs.CancelUpdate();
@@ -460,7 +460,7 @@ TEST_P(RecordsetContract, WritesBreakingASizeOrAKeyLandInErrorsWithNothingWritte
     openUpdatable(rs, "SELECT * FROM articulos WHERE id = 3");
     other.Execute("DELETE FROM articulos WHERE id = 3");
     rs.Fields("nombre") = "Tarde";
-    EXPECT_EQ(errorOf([&] { rs.Update(); }), -2147217864);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Update(); }), -2147217864);
     ASSERT_EQ(cn.Errors().Count(), 1);
     rs.CancelUpdate();
     rs.Close();
@@ -480,7 +480,7 @@ TEST_P(RecordsetContract, ValuesTheFieldCannotHoldRaise3421)
     Recordset rs;
     openUpdatable(rs, "SELECT * FROM tipos");
     for (const Case& c : refused)
-        EXPECT_EQ(errorOf([&] { rs.Fields(c.column) = c.value; }), adErrDataConversion)
+        EXPECT_EQ(recordsetErrorOf([&] { rs.Fields(c.column) = c.value; }), adErrDataConversion)
             << c.column << " " << c.value.toString().toStdString();
     rs.Fields("v") = 12; // anything becomes text
     rs.Fields("dt") = "01/02/2025";
@@ -497,23 +497,23 @@ TEST_P(RecordsetContract, ValuesTheFieldCannotHoldRaise3421)
 TEST_P(RecordsetContract, ObjectStateErrors)
 {
     Recordset rs;
-    EXPECT_EQ(errorOf([&] { rs.BOF(); }), adErrObjectClosed);
-    EXPECT_EQ(errorOf([&] { rs.MoveNext(); }), adErrObjectClosed);
-    EXPECT_EQ(errorOf([&] { rs.Fields("id"); }), adErrObjectClosed);
-    EXPECT_EQ(errorOf([&] { rs.Close(); }), adErrObjectClosed);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.BOF(); }), adErrObjectClosed);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.MoveNext(); }), adErrObjectClosed);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Fields("id"); }), adErrObjectClosed);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Close(); }), adErrObjectClosed);
     rs.Open("SELECT * FROM articulos", &cn);
-    EXPECT_EQ(errorOf([&] { rs.Open("SELECT * FROM articulos", &cn); }), adErrObjectOpen);
-    EXPECT_EQ(errorOf([&] { rs.setLockType(adLockOptimistic); }), adErrObjectOpen);
-    EXPECT_EQ(errorOf([&] { rs.Fields("nombre") = "x"; }), adErrFeatureNotAvailable);
-    EXPECT_EQ(errorOf([&] { rs.AddNew(); }), adErrFeatureNotAvailable);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Open("SELECT * FROM articulos", &cn); }), adErrObjectOpen);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.setLockType(adLockOptimistic); }), adErrObjectOpen);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Fields("nombre") = "x"; }), adErrFeatureNotAvailable);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.AddNew(); }), adErrFeatureNotAvailable);
     rs.Close();
     rs.setLockType(adLockOptimistic);
     rs.Open("SELECT codigo, count(*) AS n FROM articulos GROUP BY codigo", &cn);
-    EXPECT_EQ(errorOf([&] { rs.AddNew(); }), adErrFeatureNotAvailable);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.AddNew(); }), adErrFeatureNotAvailable);
     rs.Close();
     Connection closed;
-    EXPECT_EQ(errorOf([&] { rs.Open("SELECT 1", &closed); }), adErrInvalidConnection);
-    EXPECT_EQ(errorOf([&] { rs.Open("SELECT * FROM nada", &cn); }), adErrNoObject);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Open("SELECT 1", &closed); }), adErrInvalidConnection);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.Open("SELECT * FROM nada", &cn); }), adErrNoObject);
     EXPECT_EQ(cn.Errors().Count(), 1);
     EXPECT_EQ(rs.State(), adStateClosed);
     rs.Open("UPDATE articulos SET precio = 2 WHERE id = 2", &cn);
@@ -538,7 +538,7 @@ TEST_P(RecordsetContract, FilterAndSortNarrowAndOrderTheRows)
     EXPECT_TRUE(rs.EOF_() && rs.BOF());
     rs.setFilter(0);
     EXPECT_EQ(rs.RecordCount(), 3);
-    EXPECT_EQ(errorOf([&] { rs.setFilter("nada = 1"); }), adErrItemNotFound);
+    EXPECT_EQ(recordsetErrorOf([&] { rs.setFilter("nada = 1"); }), adErrItemNotFound);
     rs.setSort("precio DESC");
     EXPECT_EQ(rs.Fields("id").Value().toInt(), 1);
     rs.MoveLast();

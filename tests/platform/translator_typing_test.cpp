@@ -16,7 +16,7 @@ using translatortest::rowsText;
 namespace
 {
 
-struct Case {
+struct TypingCase {
     const char* tsql;
     const char* expected; // rows as "a|b;c|d"; "ERROR: native: text" for a failure
 };
@@ -37,9 +37,9 @@ class TranslatorTyping : public ::testing::Test
 
     std::string run(const char* tsql) { return rowsText(engine->run(QString::fromUtf8(tsql))); }
 
-    void expectCases(std::initializer_list<Case> cases)
+    void expectCases(std::initializer_list<TypingCase> cases)
     {
-        for (const Case& c : cases)
+        for (const TypingCase& c : cases)
             EXPECT_EQ(run(c.tsql), std::string(c.expected)) << c.tsql;
     }
 
