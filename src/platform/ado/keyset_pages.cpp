@@ -264,15 +264,23 @@ KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
     const Served served = served_.value(shape);
     const bool next = served.skip >= 0 && plan.skip == served.skip + served.size;
     const bool previous = served.skip >= 0 && plan.skip + plan.size == served.skip;
+    // The page shown asked again (a refresh, other columns): from its first row on, so that it
+    // shows the same rows, with those another connection added or removed among them.
+    const bool same = served.skip >= 0 && plan.skip == served.skip;
     QString rows;
     QVariantList binds;
     if (plan.skip == 0) {
         rows = plan.rowsAfter({});
-    } else if (next || previous) {
+    } else if (next || previous || same) {
         std::optional<Bounds> bounds = keyBounds(plan, served);
         if (!bounds)
             bounds = boundsOf(db, statements, plan, served);
-        if (bounds) {
+        if (bounds && same) {
+            rows = plan.rowsAfter(
+                QStringLiteral("((") + afterAnchor(plan.order, plan.key, bounds->first, binds) +
+                QStringLiteral(") OR ") + quoted(plan.key) + QStringLiteral(" = ?)"));
+            binds.append(bounds->first.last()); // the ordering ends with the key
+        } else if (bounds) {
             rows = next ? plan.rowsAfter(afterAnchor(plan.order, plan.key, bounds->last, binds))
                         : plan.rowsBefore(afterAnchor(reversedTerms(plan.order), plan.key,
                                                       bounds->first, binds));
