@@ -250,6 +250,15 @@ void configurar(grids::DmDbGrid& grid, int pageSize)
     grid.setPageSize(pageSize);
 }
 
+// The grid shown and loaded, 100 rows a page.
+void mostrarCargada(grids::DmDbGrid& grid)
+{
+    grid.resize(1024, 768);
+    grid.show();
+    configurar(grid, kPageSize);
+    grid.LoadDmDBGrid();
+}
+
 // Goes to `page` through the page list, as the operator does.
 void irA(grids::DmDbGrid& grid, int page)
 {
@@ -310,10 +319,7 @@ void BM_ColdPageChanges(benchmark::State& state)
 {
     Setting& s = setting();
     grids::DmDbGrid grid;
-    grid.resize(1024, 768);
-    grid.show();
-    configurar(grid, kPageSize);
-    grid.LoadDmDBGrid();
+    mostrarCargada(grid);
     const int last = grid.UltimaPagina();
     OtraEstacion otra(s.file());
     Floor floor(s.file());
@@ -387,10 +393,7 @@ void BM_ReloadAtDepth(benchmark::State& state)
 {
     Setting& s = setting();
     grids::DmDbGrid grid;
-    grid.resize(1024, 768);
-    grid.show();
-    configurar(grid, kPageSize);
-    grid.LoadDmDBGrid();
+    mostrarCargada(grid);
     OtraEstacion otra(s.file());
     Floor floor(s.file());
     FloorView view;
