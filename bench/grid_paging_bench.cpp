@@ -291,6 +291,7 @@ void mostrar(grids::DmDbGrid& grid, int page)
         grid.CargarGrid();
     else
         irA(grid, page);
+    QApplication::processEvents(); // the grid's paint, not in the sample timed after it
 }
 
 // The grid's statement opened as the grid opens it, every field of every row read.
@@ -356,6 +357,7 @@ void BM_ColdPageChanges(benchmark::State& state)
                 mostrar(grid, m.from);
                 otra.commit();
                 change.push_back(banco::medir([&] { irYPintar(grid, m.to); }));
+                QApplication::processEvents();
                 otra.commit();
                 viewChange.push_back(banco::medir([&] { view.show(floor.keyset, after); }));
             }
@@ -401,7 +403,7 @@ void BM_ReloadAtDepth(benchmark::State& state)
     const qint64 after = qint64(kPage - 1) * kPageSize;
     for (auto _ : state) {
         const QString load = banco::machineLoad();
-        irA(grid, kPage);
+        mostrar(grid, kPage);
         std::vector<banco::Tiempo> ours, keyset, offset, viewChange;
         for (int i = 0; i < kSamples; ++i) {
             otra.commit();
@@ -409,6 +411,7 @@ void BM_ReloadAtDepth(benchmark::State& state)
                 grid.CargarGrid();
                 grid.repaint();
             }));
+            QApplication::processEvents();
             otra.commit();
             keyset.push_back(banco::medir([&] { floor.page(after); }));
             otra.commit();

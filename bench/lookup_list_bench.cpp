@@ -234,6 +234,7 @@ int main(int argc, char** argv)
     auto w = ventanaEscrita();
     for (int i = 0; i < kTeclas; ++i) {
         teclas.push_back(banco::medir([&] { tecla(*w, i % 2 == 0); }));
+        QApplication::processEvents(); // what the keystroke left, not in the next sample
         pisoTeclas.push_back(banco::medir([&] { benchmark::DoNotOptimize(consulta.correr()); }));
     }
     const auto imprimir = [](const char* que, const std::vector<banco::Tiempo>& propio,
