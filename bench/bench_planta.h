@@ -63,16 +63,22 @@ inline void abrirNuevaConEsquema(ado::Connection& cn, const QTemporaryDir& dir)
                "'EMPAQUE', 1)");
 }
 
-// gDB on the folder's "planta", signed in as "ana" (the database must list that user).
-inline void abrirGDB(const QTemporaryDir& dir)
+// gDB on the folder's "planta", signed in as "ana" (the database must list that user); whether
+// it opened.
+inline bool abrirGDB(const QString& carpeta)
 {
     core::sesion().gUsuarioSesion = QStringLiteral("ana");
     core::DB_Dll& db = core::gDB();
-    db.gServidor = servidor(dir);
+    db.gServidor = QStringLiteral("sqlite:") + carpeta;
     db.gDBName = QStringLiteral("planta");
     db.gUsuario = QStringLiteral("sa");
     db.gUserPassWord = QStringLiteral("clave");
     db.OpenServerADODB();
+    return db.gOpenFlag;
+}
+inline void abrirGDB(const QTemporaryDir& dir)
+{
+    abrirGDB(dir.path());
 }
 
 // A file of the source tree ("db/schema.sql").
@@ -152,13 +158,31 @@ template <typename F> Tiempo medir(F&& trabajo)
     return {double(t.nsecsElapsed()) / 1e6, double(std::clock() - c) * 1000.0 / CLOCKS_PER_SEC};
 }
 
-// The median of the sample-by-sample ratios a / b, in wall or processor time.
-inline double medianRatio(const std::vector<Tiempo>& a, const std::vector<Tiempo>& b, bool cpu)
+// The sample-by-sample ratios a / b, in wall or processor time.
+inline std::vector<double> ratios(const std::vector<Tiempo>& a, const std::vector<Tiempo>& b,
+                                  bool cpu)
 {
     std::vector<double> r;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
         r.push_back(cpu ? a[i].cpuMs / b[i].cpuMs : a[i].ms / b[i].ms);
-    return median(r);
+    return r;
+}
+
+// Their median.
+inline double medianRatio(const std::vector<Tiempo>& a, const std::vector<Tiempo>& b, bool cpu)
+{
+    return median(ratios(a, b, cpu));
+}
+
+// The lowest and the highest of the sample-by-sample ratios a / b.
+inline std::pair<double, double> ratioRange(const std::vector<Tiempo>& a,
+                                            const std::vector<Tiempo>& b, bool cpu)
+{
+    const std::vector<double> r = ratios(a, b, cpu);
+    if (r.empty())
+        return {0, 0};
+    const auto [lo, hi] = std::minmax_element(r.begin(), r.end());
+    return {*lo, *hi};
 }
 
 inline double medianOf(const std::vector<Tiempo>& t, bool cpu)

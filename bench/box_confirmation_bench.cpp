@@ -1,7 +1,8 @@
-// Speed of "Confirma Pesada" as a plant sees it: into an order that already holds 5,000 boxes,
-// with a catalogue of 1, 5,000 or 50,000 articles (the product stored first or after the
-// others, where a reading of the catalogue would find it last), each against its floor in the
-// same run:
+// Speed of "Confirma Pesada" as a plant sees it: into a fresh order (its boxes deleted and the
+// station opened on it again before every sample, so that each sample's boxes are the order's
+// first), and into orders that already hold 5,000 or 20,000 boxes, with a catalogue of 1, 5,000
+// or 50,000 articles (the product stored first or after the others, where a reading of the
+// catalogue would find it last), each against its floor in the same run:
 // - the box without its label, against plain SQLite on the same file: the same work with each
 //   statement prepared once, in one transaction (the product found by its key, the order's
 //   finishing date, the box number under the write lock with the time, the row, its identity,
@@ -11,9 +12,9 @@
 //   takes on the wire at 9600 baud (8 data bits, no parity, 1 stop bit: 10 bits a character),
 //   and against the same box with one article;
 // - the label alone, and its PDF written by the engine's writer and by Qt's.
-// The catalogues take turns sample by sample (the order rotated each round), each sample the
-// mean of a run of boxes; medians of the rounds are printed, in wall and in processor time, with
-// the machine's load before and after.
+// The scenarios take turns sample by sample (the order rotated each round), each sample the mean
+// of a run of boxes; medians of the rounds and the range of the ratios are printed, in wall and
+// in processor time, with the machine's load before and after.
 // Run by hand: build/bench/box_confirmation_bench [rounds, 7 unless given] (half a minute).
 #include "bench_estacion.h"
 #include "bench_planta.h"
@@ -42,7 +43,6 @@
 namespace
 {
 
-constexpr int kCajasPrevias = 5000;
 constexpr int kPedido = 1;
 constexpr int kCajasSinEtiqueta = 40; // boxes of one sample
 constexpr int kCajasConEtiqueta = 20;
@@ -59,9 +59,10 @@ struct Catalogo {
     const char* nombre;
     int articulos;        // the product among them
     bool productoAlFinal; // stored after the others
+    int cajasPrevias;     // the order's boxes before the first sample; 0: a fresh order each
 };
 
-// The plant's schema, one user, the catalogue and the order's 5,000 boxes.
+// The plant's schema, one user, the catalogue and the order's boxes.
 void crearBase(const QString& carpeta, const Catalogo& c)
 {
     ado::Connection cn;
@@ -95,7 +96,7 @@ void crearBase(const QString& carpeta, const Catalogo& c)
     }
     if (c.productoAlFinal)
         producto();
-    for (int desde = 1; desde <= kCajasPrevias; desde += 500) {
+    for (int desde = 1; desde <= c.cajasPrevias; desde += 500) {
         QStringList filas;
         for (int s = desde; s < desde + 500; ++s)
             filas << QStringLiteral("(7, 321, 0, 25.5, '                     1001', %1, "
@@ -113,13 +114,7 @@ void crearBase(const QString& carpeta, const Catalogo& c)
 // gDB on the catalogue's database.
 void abrirGDB(const QString& carpeta)
 {
-    core::DB_Dll& db = core::gDB();
-    db.gServidor = QStringLiteral("sqlite:") + carpeta;
-    db.gDBName = QStringLiteral("planta");
-    db.gUsuario = QStringLiteral("sa");
-    db.gUserPassWord = QStringLiteral("clave");
-    db.OpenServerADODB();
-    if (!db.gOpenFlag)
+    if (!banco::abrirGDB(carpeta))
         banco::stop("gDB", carpeta);
 }
 
@@ -129,6 +124,7 @@ struct Escenario {
     QString carpeta;
     std::unique_ptr<frmEmpaque2024> w;
     std::unique_ptr<FloorBox> piso;
+    QString carpetaPdf;
     std::vector<Tiempo> sinEtiqueta, pisoCaja, conEtiqueta, etiqueta, pdfPropio, pdfQt;
 
     Escenario(const Catalogo& c, const QString& base, const QString& informes)
@@ -137,14 +133,21 @@ struct Escenario {
         QDir().mkpath(carpeta);
         crearBase(carpeta, c);
         abrirGDB(carpeta);
-        // The station on the order, its 5,000 boxes in the grid, the piece of lot 321 accepted.
-        w = banco::estacionEnPedido(kPedido, kProducto);
-        w->motorInforme().setPdfFolder(QDir(informes).filePath(QString::fromLatin1(c.nombre)));
+        carpetaPdf = QDir(informes).filePath(QString::fromLatin1(c.nombre));
+        abrirEstacion();
         piso = std::make_unique<FloorBox>(QDir(carpeta).filePath(QStringLiteral("planta.db")),
                                           kPedido, kProducto, FloorBox::Checked);
-        if (w->MSFlexGrid5->Rows() - 2 != kCajasPrevias)
+        if (w->MSFlexGrid5->Rows() - 2 != c.cajasPrevias)
             banco::stop("order",
                         QStringLiteral("%1 boxes in the grid").arg(w->MSFlexGrid5->Rows()));
+    }
+
+    // The station on the order, its boxes in the grid, the piece of lot 321 accepted.
+    void abrirEstacion()
+    {
+        w.reset();
+        w = banco::estacionEnPedido(kPedido, kProducto);
+        w->motorInforme().setPdfFolder(carpetaPdf);
     }
 
     void confirmar(bool imprimir)
@@ -165,6 +168,12 @@ struct Escenario {
     void muestra()
     {
         abrirGDB(carpeta);
+        if (catalogo.cajasPrevias == 0) {
+            core::gDB().gCnn.Execute(
+                QStringLiteral("DELETE FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = %1")
+                    .arg(kPedido));
+            abrirEstacion();
+        }
         confirmar(true); // the reopened connection's statements prepared again, untimed
         confirmar(false);
         const int antes = w->MSFlexGrid5->Rows();
@@ -255,10 +264,13 @@ int main(int argc, char** argv)
         QFile::copy(fuente.filePath(f), QDir(informes).filePath(f));
 
     const QString cargaAntes = banco::machineLoad();
-    const Catalogo catalogos[] = {{"1 article", 1, false},
-                                  {"5,000 articles, product after them", 5000, true},
-                                  {"50,000 articles, product first", 50000, false},
-                                  {"50,000 articles, product after them", 50000, true}};
+    const Catalogo catalogos[] = {
+        {"fresh order, 1 article", 1, false, 0},
+        {"order of 5,000 boxes, 1 article", 1, false, 5000},
+        {"order of 20,000 boxes, 1 article", 1, false, 20000},
+        {"order of 5,000 boxes, 5,000 articles, product after them", 5000, true, 5000},
+        {"order of 5,000 boxes, 50,000 articles, product first", 50000, false, 5000},
+        {"order of 5,000 boxes, 50,000 articles, product after them", 50000, true, 5000}};
     std::vector<std::unique_ptr<Escenario>> escenarios;
     for (const Catalogo& c : catalogos)
         escenarios.push_back(
@@ -268,29 +280,32 @@ int main(int argc, char** argv)
         for (size_t k = 0; k < n; ++k)
             escenarios[(k + size_t(r)) % n]->muestra();
 
-    std::printf("order %d with %d boxes before; %d rounds, each sample the mean of %d boxes "
-                "without label, %d with it, %d labels alone; machine load (1, 5, 15 min) %s "
-                "before, %s after\n",
-                kPedido, kCajasPrevias, rondas, kCajasSinEtiqueta, kCajasConEtiqueta, kEtiquetas,
-                qPrintable(cargaAntes), qPrintable(banco::machineLoad()));
-    const Escenario& uno = *escenarios.front();
+    std::printf("%d rounds, each sample the mean of %d boxes without label, %d with it, %d "
+                "labels alone; machine load (1, 5, 15 min) %s before, %s after\n",
+                rondas, kCajasSinEtiqueta, kCajasConEtiqueta, kEtiquetas, qPrintable(cargaAntes),
+                qPrintable(banco::machineLoad()));
+    const Escenario& uno = *escenarios[1]; // 5,000 boxes, 1 article
     for (const auto& e : escenarios) {
         std::printf("\n%s:\n", e->catalogo.nombre);
+        const auto pared = banco::ratioRange(e->sinEtiqueta, e->pisoCaja, false);
+        const auto cpu = banco::ratioRange(e->sinEtiqueta, e->pisoCaja, true);
         std::printf("  box without label %.3f ms (processor %.3f), plain SQLite %.3f ms "
-                    "(processor %.3f): ratio %.2f (processor %.2f)\n",
+                    "(processor %.3f): ratio %.2f (%.2f-%.2f), processor %.2f (%.2f-%.2f)\n",
                     banco::medianOf(e->sinEtiqueta, false), banco::medianOf(e->sinEtiqueta, true),
                     banco::medianOf(e->pisoCaja, false), banco::medianOf(e->pisoCaja, true),
-                    banco::medianRatio(e->sinEtiqueta, e->pisoCaja, false),
-                    banco::medianRatio(e->sinEtiqueta, e->pisoCaja, true));
+                    banco::medianRatio(e->sinEtiqueta, e->pisoCaja, false), pared.first,
+                    pared.second, banco::medianRatio(e->sinEtiqueta, e->pisoCaja, true), cpu.first,
+                    cpu.second);
         std::printf("  box with its label %.3f ms (processor %.3f), the frame on the wire %.3f "
                     "ms: ratio %.2f (processor %.2f)\n",
                     banco::medianOf(e->conEtiqueta, false), banco::medianOf(e->conEtiqueta, true),
                     kTramaMs, razonFija(e->conEtiqueta, kTramaMs, false),
                     razonFija(e->conEtiqueta, kTramaMs, true));
-        std::printf("  box with its label against the same with 1 article: ratio %.2f "
-                    "(processor %.2f)\n",
-                    banco::medianRatio(e->conEtiqueta, uno.conEtiqueta, false),
-                    banco::medianRatio(e->conEtiqueta, uno.conEtiqueta, true));
+        std::printf(
+            "  box with its label against an order of 5,000 boxes with 1 article: ratio %.2f "
+            "(processor %.2f)\n",
+            banco::medianRatio(e->conEtiqueta, uno.conEtiqueta, false),
+            banco::medianRatio(e->conEtiqueta, uno.conEtiqueta, true));
         std::printf("  label alone %.3f ms (processor %.3f); its PDF written %.3f ms (processor "
                     "%.3f), by Qt's writer %.3f ms (processor %.3f): ratio %.2f (processor %.2f)\n",
                     banco::medianOf(e->etiqueta, false), banco::medianOf(e->etiqueta, true),

@@ -1,19 +1,21 @@
 // Speed of the flex grid with a data page's load: 100,000 rows of 12 columns filled cell by cell,
 // every second row striped and the first column bold, with Redraw off (as bulk loads do) and on,
-// against the floor in the same run: a plain item model (QStandardItemModel shown in a table
-// view) filled with the same rows, the same stripes and the same bold column. The two alternate,
-// medians of 5; prints rows per second of each and the ratio of the times. Also the paint of a
-// shown 100,000-row grid scrolled to its middle, against the table view's paint of the same rows.
+// against the floor in the same run: a plain table model over vectors (each cell's text and its
+// bold and stripe marks, no object per cell) shown in a table view, filled row by row with the
+// same rows, the same stripes and the same bold column. The two alternate, 5 samples each;
+// prints the medians in wall and processor time, rows per second, the ratio of the times with
+// its range, and the machine's load. Also the paint of a shown 100,000-row grid scrolled to its
+// middle, against the table view's paint of the same rows.
 // Run by hand: build/bench/flex_grid_bench (about a minute).
 #include "bench_planta.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/ole_color.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -47,38 +49,85 @@ void fill(platform::FlexGrid& grid, int rows)
     }
 }
 
-// The floor's rows: the same texts, stripes and bold column in a plain item model.
-void fill(QStandardItemModel& model, int rows)
+// The floor's model: the cells' texts and marks in vectors, row after row.
+class PlainModel : public QAbstractTableModel
 {
-    model.setColumnCount(kCols);
-    QStringList titles;
-    for (int c = 0; c < kCols; ++c)
-        titles << QStringLiteral("Campo%1").arg(c);
-    model.setHorizontalHeaderLabels(titles);
-    const QBrush stripe = QApplication::palette().button();
-    QFont bold;
-    bold.setBold(true);
-    for (int r = 1; r <= rows; ++r) {
-        QList<QStandardItem*> row;
-        row.reserve(kCols);
-        for (int c = 0; c < kCols; ++c) {
-            auto* item = new QStandardItem(QString::number(r * kCols + c));
-            if (c == 1)
-                item->setFont(bold);
-            if (r % 2 == 0 && c >= 1)
-                item->setBackground(stripe);
-            row.append(item);
+  public:
+    enum Mark : quint8 { Bold = 1, Striped = 2 };
+
+    PlainModel()
+    {
+        for (int c = 0; c < kCols; ++c)
+            titles_ << QStringLiteral("Campo%1").arg(c);
+        bold_.setBold(true);
+    }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(texts_.size() / kCols);
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : kCols;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const size_t cell = size_t(index.row()) * kCols + size_t(index.column());
+        switch (role) {
+        case Qt::DisplayRole:
+            return texts_[cell];
+        case Qt::FontRole:
+            return marks_[cell] & Bold ? QVariant(bold_) : QVariant();
+        case Qt::BackgroundRole:
+            return marks_[cell] & Striped ? QVariant(stripe_) : QVariant();
+        default:
+            return {};
         }
-        model.appendRow(row);
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return titles_.value(section);
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+    // One row: its texts and marks.
+    void append(const QString* texts, const quint8* marks)
+    {
+        const int row = rowCount();
+        beginInsertRows({}, row, row);
+        texts_.insert(texts_.end(), texts, texts + kCols);
+        marks_.insert(marks_.end(), marks, marks + kCols);
+        endInsertRows();
+    }
+
+  private:
+    std::vector<QString> texts_;
+    std::vector<quint8> marks_;
+    QStringList titles_;
+    QFont bold_;
+    QBrush stripe_ = QApplication::palette().button();
+};
+
+// The floor's rows: the same texts, stripes and bold column.
+void fill(PlainModel& model, int rows)
+{
+    QString texts[kCols];
+    quint8 marks[kCols];
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            texts[c] = QString::number(r * kCols + c);
+            marks[c] = quint8((c == 1 ? PlainModel::Bold : 0) |
+                              (r % 2 == 0 && c >= 1 ? PlainModel::Striped : 0));
+        }
+        model.append(texts, marks);
     }
 }
 
-double fillGrid(bool redraw)
+banco::Tiempo fillGrid(bool redraw)
 {
     platform::FlexGrid grid;
     grid.resize(800, 600);
     grid.show();
-    return banco::msOf([&] {
+    return banco::medir([&] {
         grid.setRedraw(redraw);
         fill(grid, kRows);
         grid.setRedraw(true);
@@ -86,14 +135,14 @@ double fillGrid(bool redraw)
     });
 }
 
-double fillModel(bool updates)
+banco::Tiempo fillModel(bool updates)
 {
     QTableView view;
     view.resize(800, 600);
     view.show();
-    QStandardItemModel model;
+    PlainModel model;
     view.setModel(&model);
-    return banco::msOf([&] {
+    return banco::medir([&] {
         view.setUpdatesEnabled(updates);
         fill(model, kRows);
         view.setUpdatesEnabled(true);
@@ -105,16 +154,23 @@ void BM_FillRows(benchmark::State& state)
 {
     const bool redraw = state.range(0) != 0;
     for (auto _ : state) {
-        std::vector<double> grid, model;
+        const QString load = banco::machineLoad();
+        std::vector<banco::Tiempo> grid, model;
         for (int i = 0; i < kSamples; ++i) {
             grid.push_back(fillGrid(redraw));
             model.push_back(fillModel(redraw));
         }
-        const double g = banco::median(grid), m = banco::median(model);
-        std::printf("fill of %d rows x %d columns, redraw %s: flex grid %.0f ms (%.0f rows/s), "
-                    "plain model %.0f ms (%.0f rows/s): %.2fx\n",
-                    kRows, kCols, redraw ? "on" : "off", g, kRows * 1000.0 / g, m,
-                    kRows * 1000.0 / m, g / m);
+        const double g = banco::medianOf(grid, false), m = banco::medianOf(model, false);
+        const auto wall = banco::ratioRange(grid, model, false);
+        const auto cpu = banco::ratioRange(grid, model, true);
+        std::printf("fill of %d rows x %d columns, redraw %s: flex grid %.0f ms (processor %.0f, "
+                    "%.0f rows/s), plain table model %.0f ms (processor %.0f, %.0f rows/s): "
+                    "%.2fx (%.2f-%.2f), processor %.2fx (%.2f-%.2f); load %s before, %s after\n",
+                    kRows, kCols, redraw ? "on" : "off", g, banco::medianOf(grid, true),
+                    kRows * 1000.0 / g, m, banco::medianOf(model, true), kRows * 1000.0 / m,
+                    banco::medianRatio(grid, model, false), wall.first, wall.second,
+                    banco::medianRatio(grid, model, true), cpu.first, cpu.second, qPrintable(load),
+                    qPrintable(banco::machineLoad()));
         state.SetIterationTime(g / 1000.0);
     }
 }
@@ -137,7 +193,7 @@ void BM_PaintScrolled(benchmark::State& state)
     grid.setTopRow(kRows / 2);
     QTableView view;
     view.resize(1024, 768);
-    QStandardItemModel model;
+    PlainModel model;
     fill(model, kRows);
     view.setModel(&model);
     view.show();
@@ -146,14 +202,21 @@ void BM_PaintScrolled(benchmark::State& state)
     QImage image(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     QImage floorImage(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        std::vector<double> ours, floor;
+        const QString load = banco::machineLoad();
+        std::vector<banco::Tiempo> ours, floor;
         for (int i = 0; i < 50; ++i) {
-            ours.push_back(banco::msOf([&] { grid.viewport()->render(&image); }));
-            floor.push_back(banco::msOf([&] { view.viewport()->render(&floorImage); }));
+            ours.push_back(banco::medir([&] { grid.viewport()->render(&image); }));
+            floor.push_back(banco::medir([&] { view.viewport()->render(&floorImage); }));
         }
-        const double o = banco::median(ours), f = banco::median(floor);
-        std::printf("paint scrolled to the middle: flex grid %.2f ms, table view %.2f ms: %.2fx\n",
-                    o, f, o / f);
+        const double o = banco::medianOf(ours, false), f = banco::medianOf(floor, false);
+        const auto wall = banco::ratioRange(ours, floor, false);
+        std::printf("paint scrolled to the middle: flex grid %.2f ms (processor %.2f), table view "
+                    "%.2f ms (processor %.2f): %.2fx (%.2f-%.2f), processor %.2fx; load %s "
+                    "before, %s after\n",
+                    o, banco::medianOf(ours, true), f, banco::medianOf(floor, true),
+                    banco::medianRatio(ours, floor, false), wall.first, wall.second,
+                    banco::medianRatio(ours, floor, true), qPrintable(load),
+                    qPrintable(banco::machineLoad()));
         state.SetIterationTime(o / 1000.0);
     }
 }

@@ -1,15 +1,19 @@
 // Speed of the grid's pages over 1,000,000 boxes of the station's own table (V_MV_TROPA_EMPAQUE
 // of the suite's schema: 7 columns, the date shown as text, the kilos as an amount), 100 rows a
 // page, against floors on plain SQLite over the same file measured in the same run, samples
-// interleaved, medians of 7:
+// interleaved, medians of 7 and the ratios' ranges, wall and processor time, the machine's load
+// printed before and after:
 // - cold page changes: before every sample another connection commits a box, so that neither
 //   side finds what it read of the file still good. For the first page, the page after and the
 //   page before page 5,000, a jump from page 1 to page 5,000, the last page and the page before
 //   it: the grid's page statement as the grid composed it for that move (opened through the data
 //   layer, every field read) against a keyset page prepared once (the same columns, the date
 //   formatted, WHERE ID > ? ORDER BY ID LIMIT 100); the jump also against one OFFSET over the
-//   key's index; and the whole page change in the grid (the statement, the rows shown, numbered
-//   and dressed) against the grid's change to page 1;
+//   key's index; and the whole page change in the grid (the statement, the rows shown, numbered,
+//   dressed and painted) against the grid's change to page 1 and against a table view over a
+//   plain model filled with the keyset page's rows as texts and painted;
+// - the page shown at page 5,000 loaded again (a refresh), another connection committing before
+//   every sample: the grid's whole reload against the keyset page and against the view's;
 // - the page statement warm (nothing written between samples) at pages 1, 100, 500 and 5,000
 //   against the keyset page;
 // - the first page shown with 5 rows a page (the count, a page list of 200,000 pages, page 1)
@@ -24,8 +28,10 @@
 #include "platform/folders.h"
 #include "platform/grid/flex_grid.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -190,6 +196,53 @@ struct Floor {
     }
 };
 
+// The floor of a whole page change: the keyset page's rows as texts in a plain model, shown in a
+// table view and painted.
+class FloorView : public QAbstractTableModel
+{
+  public:
+    FloorView()
+    {
+        view_.resize(1024, 768);
+        view_.setModel(this);
+        view_.show();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(cells_.size() / kColumnCount);
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : kColumnCount;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return cells_[size_t(index.row()) * kColumnCount + size_t(index.column())];
+    }
+    // The page after key `after` read, shown and painted.
+    void show(sqlite3_stmt* keyset, qint64 after)
+    {
+        beginResetModel();
+        cells_.clear();
+        sqlite3_bind_int64(keyset, 1, after);
+        sqlite3_bind_int(keyset, 2, kPageSize);
+        while (sqlite3_step(keyset) == SQLITE_ROW)
+            for (int c = 0; c < kColumnCount; ++c)
+                cells_.push_back(QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(keyset, c))));
+        sqlite3_reset(keyset);
+        endResetModel();
+        view_.viewport()->repaint();
+    }
+
+  private:
+    static constexpr int kColumnCount = 7;
+    QTableView view_;
+    std::vector<QString> cells_;
+};
+
 void configurar(grids::DmDbGrid& grid, int pageSize)
 {
     grid.setSql(QString::fromUtf8(kHost));
@@ -197,10 +250,37 @@ void configurar(grids::DmDbGrid& grid, int pageSize)
     grid.setPageSize(pageSize);
 }
 
+// The grid shown and loaded, 100 rows a page.
+void mostrarCargada(grids::DmDbGrid& grid)
+{
+    grid.resize(1024, 768);
+    grid.show();
+    configurar(grid, kPageSize);
+    grid.LoadDmDBGrid();
+}
+
 // Goes to `page` through the page list, as the operator does.
 void irA(grids::DmDbGrid& grid, int page)
 {
     grid.cboPagSelect->setCurrentIndex(page - 1);
+}
+
+// The same, the grid painted with the page's rows.
+void irYPintar(grids::DmDbGrid& grid, int page)
+{
+    irA(grid, page);
+    grid.repaint();
+}
+
+// The ratio's median and range, wall and processor time.
+void imprimirRazon(const char* que, const std::vector<banco::Tiempo>& propio,
+                   const std::vector<banco::Tiempo>& piso)
+{
+    const auto pared = banco::ratioRange(propio, piso, false);
+    const auto cpu = banco::ratioRange(propio, piso, true);
+    std::printf("%s %.2fx (%.2f-%.2f), processor %.2fx (%.2f-%.2f)", que,
+                banco::medianRatio(propio, piso, false), pared.first, pared.second,
+                banco::medianRatio(propio, piso, true), cpu.first, cpu.second);
 }
 
 // Shows `page` through the page list, loading it again when it is the page shown already: the
@@ -211,6 +291,7 @@ void mostrar(grids::DmDbGrid& grid, int page)
         grid.CargarGrid();
     else
         irA(grid, page);
+    QApplication::processEvents(); // the grid's paint, not in the sample timed after it
 }
 
 // The grid's statement opened as the grid opens it, every field of every row read.
@@ -239,11 +320,12 @@ void BM_ColdPageChanges(benchmark::State& state)
 {
     Setting& s = setting();
     grids::DmDbGrid grid;
-    configurar(grid, kPageSize);
-    grid.LoadDmDBGrid();
+    mostrarCargada(grid);
     const int last = grid.UltimaPagina();
     OtraEstacion otra(s.file());
     Floor floor(s.file());
+    FloorView view;
+    std::printf("machine load (1, 5, 15 min) %s before\n", qPrintable(banco::machineLoad()));
     const Move moves[] = {
         {"first page (from page 2)", 2, 1, false},
         {"next page (5,000 to 5,001)", 5000, 5001, false},
@@ -260,41 +342,99 @@ void BM_ColdPageChanges(benchmark::State& state)
             irA(grid, m.to);
             const QString statement = grid.SentenciaPagina();
             const qint64 after = qint64(m.to - 1) * kPageSize;
-            std::vector<double> ours, keyset, offset, change;
+            std::vector<banco::Tiempo> ours, keyset, offset, change, viewChange;
             int rows = 0, floorRows = 0;
             for (int i = 0; i < kSamples; ++i) {
                 mostrar(grid, m.from);
                 otra.commit();
-                ours.push_back(banco::msOf([&] { rows = abrir(statement); }));
+                ours.push_back(banco::medir([&] { rows = abrir(statement); }));
                 otra.commit();
-                keyset.push_back(banco::msOf([&] { floorRows = floor.page(after); }));
+                keyset.push_back(banco::medir([&] { floorRows = floor.page(after); }));
                 if (m.jump) {
                     otra.commit();
-                    offset.push_back(banco::msOf([&] { floor.skipping(after); }));
+                    offset.push_back(banco::medir([&] { floor.skipping(after); }));
                 }
                 mostrar(grid, m.from);
                 otra.commit();
-                change.push_back(banco::msOf([&] { irA(grid, m.to); }));
+                change.push_back(banco::medir([&] { irYPintar(grid, m.to); }));
+                QApplication::processEvents();
+                otra.commit();
+                viewChange.push_back(banco::medir([&] { view.show(floor.keyset, after); }));
             }
-            const double o = banco::median(ours), k = banco::median(keyset),
-                         c = banco::median(change);
+            const double o = banco::medianOf(ours, false), k = banco::medianOf(keyset, false),
+                         c = banco::medianOf(change, false);
             if (m.to == 1) {
                 firstStatement = o;
                 firstChange = c;
             }
-            std::printf("cold %s: page statement %.2f ms (%d rows), keyset page %.2f ms (%d "
-                        "rows): %.2fx; %.2fx the first page's statement",
-                        m.name, o, rows, k, floorRows, o / k, o / firstStatement);
-            if (m.jump)
-                std::printf("; one OFFSET %.2f ms: %.2fx", banco::median(offset),
-                            o / banco::median(offset));
-            std::printf("; the grid's page change %.2f ms: %.2fx the first page's\n", c,
-                        c / firstChange);
+            std::printf("cold %s: page statement %.2f ms (processor %.2f, %d rows), keyset page "
+                        "%.2f ms (processor %.2f, %d rows):",
+                        m.name, o, banco::medianOf(ours, true), rows, k,
+                        banco::medianOf(keyset, true), floorRows);
+            imprimirRazon("", ours, keyset);
+            std::printf("; %.2fx the first page's statement", o / firstStatement);
+            if (m.jump) {
+                std::printf("; one OFFSET %.2f ms:", banco::medianOf(offset, false));
+                imprimirRazon("", ours, offset);
+            }
+            std::printf("; the grid's page change %.2f ms (processor %.2f): %.2fx the first "
+                        "page's; a table view's change to the keyset page %.2f ms (processor "
+                        "%.2f):",
+                        c, banco::medianOf(change, true), c / firstChange,
+                        banco::medianOf(viewChange, false), banco::medianOf(viewChange, true));
+            imprimirRazon("", change, viewChange);
+            std::printf("\n");
             state.SetIterationTime(o / 1000.0);
         }
     }
 }
 BENCHMARK(BM_ColdPageChanges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The page shown at page 5,000 loaded again, as a refresh or a change of columns does.
+void BM_ReloadAtDepth(benchmark::State& state)
+{
+    Setting& s = setting();
+    grids::DmDbGrid grid;
+    mostrarCargada(grid);
+    OtraEstacion otra(s.file());
+    Floor floor(s.file());
+    FloorView view;
+    constexpr int kPage = 5000;
+    const qint64 after = qint64(kPage - 1) * kPageSize;
+    for (auto _ : state) {
+        const QString load = banco::machineLoad();
+        mostrar(grid, kPage);
+        std::vector<banco::Tiempo> ours, keyset, offset, viewChange;
+        for (int i = 0; i < kSamples; ++i) {
+            otra.commit();
+            ours.push_back(banco::medir([&] {
+                grid.CargarGrid();
+                grid.repaint();
+            }));
+            QApplication::processEvents();
+            otra.commit();
+            keyset.push_back(banco::medir([&] { floor.page(after); }));
+            otra.commit();
+            offset.push_back(banco::medir([&] { floor.skipping(after); }));
+            otra.commit();
+            viewChange.push_back(banco::medir([&] { view.show(floor.keyset, after); }));
+        }
+        std::printf("reload of page %d (the page shown loaded again and painted) %.2f ms "
+                    "(processor %.2f): against the keyset page (%.2f ms)",
+                    kPage, banco::medianOf(ours, false), banco::medianOf(ours, true),
+                    banco::medianOf(keyset, false));
+        imprimirRazon("", ours, keyset);
+        std::printf("; against one OFFSET (%.2f ms)", banco::medianOf(offset, false));
+        imprimirRazon("", ours, offset);
+        std::printf("; against a table view's change to the keyset page (%.2f ms)",
+                    banco::medianOf(viewChange, false));
+        imprimirRazon("", ours, viewChange);
+        std::printf("; load %s before, %s after\n", qPrintable(load),
+                    qPrintable(banco::machineLoad()));
+        state.SetIterationTime(banco::medianOf(ours, false) / 1000.0);
+    }
+}
+BENCHMARK(BM_ReloadAtDepth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PageStatement(benchmark::State& state)
 {

@@ -1,8 +1,11 @@
 // Speed of the look-up list window over 100,000 articles: the load of the statement into the
 // window, the first keystroke (which indexes the column's loaded values) and one keystroke's
-// search among the loaded rows, compared with the floor: the same prefix looked up through an
-// index on plain SQLite, the statement prepared once. Prints the times and the ratio of the
-// keystroke to the indexed look-up.
+// search among the loaded rows, each typed as the operator types it (the key pressed and released
+// on the search box's editor, then the window painted), compared with the floor: the same prefix
+// looked up through an index on plain SQLite, the statement prepared once. The keystrokes and the
+// floor alternate sample by sample; prints medians and ranges in wall and processor time, the
+// ratios to the indexed look-up, and the machine's load.
+#include "bench_planta.h"
 #include "lookup/fuente_datos.h"
 #include "lookup/lib_frm_cons3.h"
 #include "lookup/lista_consulta.h"
@@ -13,12 +16,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 namespace
@@ -87,15 +91,44 @@ std::unique_ptr<lookup::Lib_FrmCons3> ventanaCargada()
     auto w = std::make_unique<lookup::Lib_FrmCons3>();
     w->Sql = kSql;
     w->Form_Load();
+    w->show();
+    QApplication::processEvents();
     return w;
 }
 
-// One keystroke in the description's search box: the text changes and the list jumps to the
-// first matching row.
+// One key pressed and released on the description's search box's editor, then the window
+// painted: the list has jumped to the first matching row and shows it.
+void pulsar(lookup::Lib_FrmCons3& w, int key, const QString& texto)
+{
+    QWidget* editor = w.CmbSearch.at(1)->lineEdit();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, texto);
+    QApplication::sendEvent(editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, texto);
+    QApplication::sendEvent(editor, &release);
+    w.repaint();
+}
+
+// A keystroke after the first: the text's last character typed, or taken back with Backspace.
 void tecla(lookup::Lib_FrmCons3& w, bool conUltima)
 {
-    const QString texto = QString::fromLatin1(kTexto);
-    w.CmbSearch.at(1)->setEditText(conUltima ? texto : texto.chopped(1));
+    if (conUltima)
+        pulsar(w, Qt::Key_9, QStringLiteral("9")); // kTexto ends with it
+    else
+        pulsar(w, Qt::Key_Backspace, QString());
+}
+
+// The window with the text but its last character typed, key by key.
+std::unique_ptr<lookup::Lib_FrmCons3> ventanaEscrita()
+{
+    auto w = ventanaCargada();
+    const QString texto = QString::fromLatin1(kTexto).chopped(1);
+    for (const QChar c : texto)
+        pulsar(*w,
+               c == u' '     ? Qt::Key_Space
+               : c.isDigit() ? Qt::Key_0 + c.digitValue()
+                             : Qt::Key_A + (c.toLower().unicode() - 'a'),
+               QString(c));
+    return w;
 }
 
 // The same search as an indexed look-up on plain SQLite: the first description at or after the
@@ -145,7 +178,7 @@ BENCHMARK(BM_CargarVentana)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 
 void BM_TeclaBusqueda(benchmark::State& state)
 {
-    auto w = ventanaCargada();
+    auto w = ventanaEscrita();
     bool ultima = false;
     for (auto _ : state) {
         ultima = !ultima;
@@ -163,23 +196,13 @@ void BM_ConsultaIndexadaSqlite(benchmark::State& state)
 }
 BENCHMARK(BM_ConsultaIndexadaSqlite)->Unit(benchmark::kMillisecond);
 
-// Median of a few timed runs, in milliseconds; `propio`: each run gives its own time.
-template <typename F> double mediana(F&& f, int veces = 15, bool propio = false)
+// Median of a few timed runs, in milliseconds.
+template <typename F> double mediana(F&& f, int veces)
 {
     std::vector<double> tiempos;
-    for (int i = 0; i < veces; ++i) {
-        QElapsedTimer reloj;
-        reloj.start();
-        if constexpr (std::is_same_v<decltype(f(i)), double>) {
-            const double ms = f(i);
-            tiempos.push_back(propio ? ms : double(reloj.nsecsElapsed()) / 1e6);
-        } else {
-            f(i);
-            tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
-        }
-    }
-    std::sort(tiempos.begin(), tiempos.end());
-    return tiempos[tiempos.size() / 2];
+    for (int i = 0; i < veces; ++i)
+        tiempos.push_back(banco::msOf([&] { f(i); }));
+    return banco::median(tiempos);
 }
 
 } // namespace
@@ -193,31 +216,48 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // The ratio, measured the same way for both.
+    const QString cargaAntes = banco::machineLoad();
     const double carga = mediana([](int) { benchmark::DoNotOptimize(ventanaCargada()); }, 3);
     const double lectura =
         mediana([](int) { benchmark::DoNotOptimize(lookup::fuenteDatos().abrir(kSql)); }, 3);
-    // The first keystroke after a load indexes the column; the next ones use the index.
-    const double primeraMs = mediana(
-        [](int) {
-            auto nueva = ventanaCargada();
-            QElapsedTimer reloj;
-            reloj.start();
-            tecla(*nueva, true);
-            return double(reloj.nsecsElapsed()) / 1e6;
-        },
-        3, true);
-    auto w = ventanaCargada();
-    const double teclaMs = mediana([&](int i) { tecla(*w, i % 2 == 0); });
     ConsultaIndexada consulta;
-    const double indiceMs = mediana([&](int) { benchmark::DoNotOptimize(consulta.correr()); });
+    // The first keystroke after a load indexes the column (its letter "a", the text's first),
+    // each on a window of its own; the next ones use the index. Each sample beside one indexed
+    // look-up.
+    constexpr int kPrimeras = 5, kTeclas = 31;
+    std::vector<banco::Tiempo> primeras, pisoPrimeras, teclas, pisoTeclas;
+    for (int i = 0; i < kPrimeras; ++i) {
+        auto nueva = ventanaCargada();
+        primeras.push_back(banco::medir([&] { pulsar(*nueva, Qt::Key_A, QStringLiteral("a")); }));
+        pisoPrimeras.push_back(banco::medir([&] { benchmark::DoNotOptimize(consulta.correr()); }));
+    }
+    auto w = ventanaEscrita();
+    for (int i = 0; i < kTeclas; ++i) {
+        teclas.push_back(banco::medir([&] { tecla(*w, i % 2 == 0); }));
+        QApplication::processEvents(); // what the keystroke left, not in the next sample
+        pisoTeclas.push_back(banco::medir([&] { benchmark::DoNotOptimize(consulta.correr()); }));
+    }
+    const auto imprimir = [](const char* que, const std::vector<banco::Tiempo>& propio,
+                             const std::vector<banco::Tiempo>& piso) {
+        const auto pared = banco::ratioRange(propio, piso, false);
+        const auto cpu = banco::ratioRange(propio, piso, true);
+        std::printf("%s: %.3f ms (processor %.3f); indexed look-up of the same text on plain "
+                    "SQLite %.3f ms (processor %.3f): ratio %.2f (%.2f-%.2f), processor %.2f "
+                    "(%.2f-%.2f)\n",
+                    que, banco::medianOf(propio, false), banco::medianOf(propio, true),
+                    banco::medianOf(piso, false), banco::medianOf(piso, true),
+                    banco::medianRatio(propio, piso, false), pared.first, pared.second,
+                    banco::medianRatio(propio, piso, true), cpu.first, cpu.second);
+    };
+    std::printf("machine load (1, 5, 15 min) %s before, %s after\n", qPrintable(cargaAntes),
+                qPrintable(banco::machineLoad()));
     std::printf("load of %d articles into the window: %.1f ms\n", kFilas, carga);
     std::printf("  of which reading the statement's rows from the database: %.1f ms\n", lectura);
-    std::printf("the first keystroke after the load, which indexes the column: %.3f ms\n",
-                primeraMs);
-    std::printf("one keystroke's search over them: %.3f ms\n", teclaMs);
-    std::printf("indexed look-up of the same text on plain SQLite: %.3f ms\n", indiceMs);
-    std::printf("keystroke search / indexed look-up: %.2f\n", teclaMs / indiceMs);
+    imprimir("the first keystroke after the load, which indexes the column, with the repaint "
+             "(5 windows)",
+             primeras, pisoPrimeras);
+    imprimir("a keystroke after it, typed and taken back, with the repaint (31 samples)", teclas,
+             pisoTeclas);
     lookup::setFuenteDatos(nullptr);
     return 0;
 }

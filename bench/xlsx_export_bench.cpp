@@ -7,15 +7,21 @@
 // mode). After one unmeasured run of each, the two alternate, run after run, each going first in
 // every other run; each run prints both times and their ratio, and the peak of the process's
 // resident memory during each (and its growth over the memory in use when the run began); then
-// the medians, the worst ratio of the runs and the larger peaks.
-// Run by hand: build/bench/xlsx_export_bench (about half a minute).
+// the medians, the worst ratio of the runs and the larger peaks. Then the memory of one export in
+// a fresh process, the two alternating, 5 processes each: each process starts alike (the
+// application, gDB open on the same database) and does one export, the program's or the
+// floor's; it prints its peak resident memory and the peak's growth over its memory before the
+// export; the medians and the ratio of the peaks are printed with the machine's load.
+// Run by hand: build/bench/xlsx_export_bench (about a minute).
 #include "bench_planta.h"
 #include "grids/export/program_export.h"
 #include "platform/folders.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -271,14 +277,78 @@ void BM_ExportVsLibxlsxwriter(benchmark::State& state)
 }
 BENCHMARK(BM_ExportVsLibxlsxwriter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// One export in this fresh process (`cual`: "programa" or "piso") on the database of `carpeta`:
+// prints the process's peak resident memory and its growth over the memory before the export.
+int exportarSolo(const QString& cual, const QString& carpeta)
+{
+    if (qEnvironmentVariableIsEmpty("STATION_DB_DIR"))
+        qputenv("STATION_DB_DIR", banco::fuente(QStringLiteral("db")).toLocal8Bit());
+    platform::setProgramFolder(carpeta);
+    if (!banco::abrirGDB(carpeta))
+        return 1;
+    const QString destino = QDir(carpeta).filePath(cual + QStringLiteral("-solo.xlsx"));
+    QFile::remove(destino);
+    const double antes = banco::rssMb();
+    if (cual == QLatin1String("programa")) {
+        const auto result = grids::ExportarExcelPorRS(QString::fromUtf8(kSql), false,
+                                                      QStringLiteral("Prueba"), QString(), destino,
+                                                      nullptr, 0, QStringLiteral("IMPORTE,TIPO"));
+        if (result.status != grids::ExportResult::Status::Saved)
+            return 1;
+    } else {
+        exportarDirecto(QDir(carpeta).filePath(QStringLiteral("planta.db")), destino);
+    }
+    std::printf("%.2f %.2f\n", banco::peakMb(), banco::peakMb() - antes);
+    core::reiniciarInstanciasDB();
+    return 0;
+}
+
+// The peak and its growth of one export in a fresh process of this program.
+std::pair<double, double> enProcesoNuevo(const QString& cual, const QString& carpeta)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--una-exportacion"), cual, carpeta});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        banco::stop("fresh process", cual);
+    const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
+    return {v.value(0).toDouble(), v.value(1).toDouble()};
+}
+
+void memoriaEnProcesosNuevos()
+{
+    Setting& s = setting();
+    const QString carga = banco::machineLoad();
+    std::vector<double> picos, pisos, crecimientos, crecimientosPiso;
+    for (int i = 0; i < 5; ++i) {
+        const auto [pico, crece] = enProcesoNuevo(QStringLiteral("programa"), s.dir.path());
+        const auto [piso, crecePiso] = enProcesoNuevo(QStringLiteral("piso"), s.dir.path());
+        picos.push_back(pico), crecimientos.push_back(crece);
+        pisos.push_back(piso), crecimientosPiso.push_back(crecePiso);
+    }
+    const double p = banco::median(picos), f = banco::median(pisos);
+    std::printf("one export in a fresh process (5 each, alternating): peak %.1f MB (+%.1f over "
+                "the memory before it), the floor's %.1f MB (+%.1f): %.2fx (%.2f-%.2f); load "
+                "%s before, %s after\n",
+                p, banco::median(crecimientos), f, banco::median(crecimientosPiso), p / f,
+                *std::min_element(picos.begin(), picos.end()) /
+                    *std::max_element(pisos.begin(), pisos.end()),
+                *std::max_element(picos.begin(), picos.end()) /
+                    *std::min_element(pisos.begin(), pisos.end()),
+                qPrintable(carga), qPrintable(banco::machineLoad()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--una-exportacion")
+        return exportarSolo(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    memoriaEnProcesosNuevos();
     return 0;
 }

@@ -75,9 +75,11 @@ class EstacionServidor : public estaciontest::Empaque
 
 } // namespace
 
-// The checks' reads, then BEGIN, the number under its lock, the session context, the box and its
-// identity in one batch, COMMIT: one round trip each, none asking the transaction count; the
-// grid's read of the article after the commit. The second box takes the next number.
+// BEGIN, the checks' reads (the product, the order still open), the number under its lock, the
+// session context, the box and its identity in one batch, COMMIT: one round trip each, none
+// asking the transaction count, and nothing read after the commit (the grid's row is the one
+// read back, its article's description as the check read it). The second box takes the next
+// number.
 TEST_F(EstacionServidor, ABoxIsOneTransactionWithItsNumberReadUnderALock)
 {
     std::optional<bool> espera; // another station's read of the same number waited
@@ -91,26 +93,30 @@ TEST_F(EstacionServidor, ABoxIsOneTransactionWithItsNumberReadUnderALock)
     EXPECT_EQ(standin->requests().size(), enviados.size());
     EXPECT_FALSE(enviados.contains(QStringLiteral("SELECT @@TRANCOUNT")));
     const QStringList t = transaccion();
-    ASSERT_GE(t.size(), 5) << enviados.join(u'\n').toStdString();
+    const qsizetype numero = t.indexOf(kNumero);
+    ASSERT_GE(numero, 1) << enviados.join(u'\n').toStdString();
     EXPECT_EQ(t[0], kBegin);
-    EXPECT_EQ(t[1], kNumero);
-    EXPECT_EQ(t[2], kContexto);
-    EXPECT_EQ(comienzo(t[3], kAlta), kAlta) << t[3].toStdString();
-    EXPECT_TRUE(t[3].contains(QStringLiteral("SCOPE_IDENTITY()")));
-    // The commit follows the box: the article's description for the grid is read after it,
-    // with the lock let go.
-    ASSERT_GT(t.size(), 4);
-    EXPECT_EQ(t[4], kCommit);
-    EXPECT_TRUE(t.mid(5).join(u'\n').contains(QStringLiteral("V_MA_ARTICULOS")))
-        << t.join(u'\n').toStdString();
+    const QString lecturas = t.mid(1, numero - 1).join(u'\n');
+    EXPECT_TRUE(lecturas.contains(QStringLiteral("V_MA_ARTICULOS"))) << lecturas.toStdString();
+    EXPECT_TRUE(lecturas.contains(QStringLiteral("V_MV_TROPA_EMPAQUE_CAB")))
+        << lecturas.toStdString();
+    ASSERT_EQ(t.size(), numero + 4) << t.join(u'\n').toStdString();
+    EXPECT_EQ(t[numero + 1], kContexto);
+    EXPECT_EQ(comienzo(t[numero + 2], kAlta), kAlta) << t[numero + 2].toStdString();
+    EXPECT_TRUE(t[numero + 2].contains(QStringLiteral("SCOPE_IDENTITY()")));
+    EXPECT_EQ(t[numero + 3], kCommit);
     EXPECT_EQ(filas("SELECT SECUENCIA, KG, BULTOS, IDTROPA, IDPLANILLA FROM V_MV_TROPA_EMPAQUE"),
               "1|25.4|2|321|7");
     EXPECT_EQ(w->MSFlexGrid5->TextMatrix(1, grilla_cajas::kSec), QStringLiteral("1"));
+    EXPECT_EQ(w->MSFlexGrid5->TextMatrix(1, grilla_cajas::kArticulo),
+              QStringLiteral("1001 - Bife angosto sin hueso"));
 
     standin->clear();
     confirmar(QStringLiteral("30"));
-    EXPECT_EQ(transaccion().mid(0, 3).join(u'\n'),
-              QStringList({kBegin, kNumero, kContexto}).join(u'\n'));
+    const QStringList segunda = transaccion();
+    const qsizetype otroNumero = segunda.indexOf(kNumero);
+    ASSERT_GE(otroNumero, 1);
+    EXPECT_EQ(segunda.value(otroNumero + 1), kContexto);
     EXPECT_EQ(filas("SELECT SECUENCIA, KG FROM V_MV_TROPA_EMPAQUE ORDER BY SECUENCIA"),
               "1|25.4;2|30");
     EXPECT_EQ(testsupport::dialogs().shown().size(), 0);
@@ -128,11 +134,13 @@ TEST_F(EstacionServidor, ADeadlockVictimWritesTheBoxAgainWholeOrNothing)
     confirmar(QStringLiteral("25,4"));
     QStringList t = transaccion();
     t = t.mid(0, t.indexOf(kCommit) + 1);
-    ASSERT_GE(t.size(), 9) << t.join(u'\n').toStdString();
-    for (int i : {0, 4})
-        EXPECT_EQ(t.mid(i, 3).join(u'\n'), QStringList({kBegin, kNumero, kContexto}).join(u'\n'));
-    EXPECT_EQ(comienzo(t[3], kAlta), kAlta);
-    EXPECT_EQ(t[7], t[3]);
+    // Each attempt from its BEGIN: the checks' reads, the number, the context, the box.
+    const qsizetype alta = t.indexOf(kBegin, 1) - 1;
+    ASSERT_GE(alta, 3) << t.join(u'\n').toStdString();
+    ASSERT_EQ(t.size(), 2 * (alta + 1) + 1) << t.join(u'\n').toStdString();
+    EXPECT_EQ(t.mid(0, alta + 1), t.mid(alta + 1, alta + 1));
+    EXPECT_EQ(t.mid(alta - 2, 2), QStringList({kNumero, kContexto}));
+    EXPECT_EQ(comienzo(t[alta], kAlta), kAlta);
     EXPECT_EQ(t.last(), kCommit);
     EXPECT_EQ(t.filter(QStringLiteral("INSERT INTO")).size(), 2);
     EXPECT_EQ(filas("SELECT SECUENCIA, KG FROM V_MV_TROPA_EMPAQUE"), "1|25.4");
@@ -145,8 +153,8 @@ TEST_F(EstacionServidor, ADeadlockVictimWritesTheBoxAgainWholeOrNothing)
     testsupport::dialogs().answer(ui::vbCancel, core::textoBaseOcupada());
     confirmar(QStringLiteral("30"));
     t = transaccion();
-    ASSERT_GE(t.size(), 4) << t.join(u'\n').toStdString();
-    EXPECT_EQ(comienzo(t[3], kAlta), kAlta);
+    ASSERT_GT(t.size(), alta) << t.join(u'\n').toStdString();
+    EXPECT_EQ(comienzo(t[alta], kAlta), kAlta);
     // Then reads only: the order's next number shown, as for any box not written.
     EXPECT_EQ(t.filter(QStringLiteral("INSERT INTO")).size(), 1);
     EXPECT_FALSE(t.contains(kCommit));

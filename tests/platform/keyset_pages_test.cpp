@@ -2,8 +2,8 @@
 // exactly the rows of the statement as written, whatever order the pages are asked in, with
 // NULLs and ties in the ordering, after changes by this or another connection, inside a
 // transaction that is rolled back, and with a key that is not unique (run as written). The page
-// after or before the one shown follows the rows shown when another connection commits in
-// between.
+// after or before the one shown, and the page shown asked again, follow the rows shown when
+// another connection commits in between.
 #include "translator_engine.h"
 
 #include "support/support.h"
@@ -108,24 +108,41 @@ TEST_F(KeysetPagesTest, TheNextAndPreviousPagesFollowTheRowsShownAcrossAnotherCo
     EXPECT_EQ(page("Asc", 5), expected("Asc").mid(16, kPageSize));
 }
 
-TEST_F(KeysetPagesTest, ChangesOfEitherConnectionAndRolledBackRowsAreSeen)
+// The page shown asked again (a refresh) starts at its first row, as the next page starts after
+// its last: rows written before it by either connection do not move it, rows written among its
+// rows show, and rows written and rolled back inside a transaction come and go.
+TEST_F(KeysetPagesTest, ThePageShownAskedAgainStartsAtItsFirstRowAndShowsTheChanges)
 {
-    const QStringList before = expected("Asc");
-    ASSERT_EQ(page("Asc", 4), before.mid(12, kPageSize));
-    // A row at the start shifts every later page.
+    QStringList shown = page("Asc", 4);
+    ASSERT_EQ(shown, expected("Asc").mid(12, kPageSize));
+    // The rows of the statement now from the first row shown on.
+    const auto fromFirstShown = [&] {
+        const QStringList all = expected("Asc");
+        return all.mid(all.indexOf(shown.first()), kPageSize);
+    };
+    // A row at the start, by this connection.
     engine.run("INSERT INTO T VALUES (100, 1, NULL, 1)");
-    EXPECT_EQ(page("Asc", 4), expected("Asc").mid(12, kPageSize));
-    // Another connection's commit.
+    EXPECT_EQ(page("Asc", 4), fromFirstShown());
+    // Another connection's commit: rows before the page gone, one among its rows added.
     translatortest::Engine other{testsupport::inProgramFolder("planta.db")};
+    other.run(QStringLiteral("INSERT INTO T SELECT 102, 1, NOMBRE, 1 FROM T WHERE ID = %1")
+                  .arg(shown.first()));
     other.run("DELETE FROM T WHERE ID IN (100, 1, 2)");
-    EXPECT_EQ(page("Asc", 4), expected("Asc").mid(12, kPageSize));
+    shown = page("Asc", 4);
+    EXPECT_EQ(shown, fromFirstShown());
+    EXPECT_TRUE(shown.contains(QStringLiteral("102")));
     // Rows written and rolled back inside a transaction.
     engine.run("BEGIN TRANSACTION");
-    engine.run("INSERT INTO T VALUES (101, 1, 'aa', 1)");
-    EXPECT_EQ(page("Asc", 4), expected("Asc").mid(12, kPageSize));
+    engine.run(QStringLiteral("INSERT INTO T SELECT 101, 1, NOMBRE, 1 FROM T WHERE ID = %1")
+                   .arg(shown.first()));
+    EXPECT_EQ(page("Asc", 4), fromFirstShown());
+    EXPECT_TRUE(page("Asc", 4).contains(QStringLiteral("101")));
     engine.run("ROLLBACK TRANSACTION");
+    EXPECT_EQ(page("Asc", 4), fromFirstShown());
+    EXPECT_FALSE(page("Asc", 4).contains(QStringLiteral("101")));
+    // A page by its place once the rows shown are gone.
+    other.run(QStringLiteral("DELETE FROM T WHERE ID IN (%1)").arg(page("Asc", 4).join(u',')));
     EXPECT_EQ(page("Asc", 4), expected("Asc").mid(12, kPageSize));
-    EXPECT_EQ(expected("Asc").size(), before.size() - 2);
 }
 
 // Ordered by the key alone, as most grids are: the keys shown are the bounds themselves.

@@ -183,6 +183,9 @@ class Connection
     // may have changed (an open, a schema change here or elsewhere): what is kept of a
     // statement's columns under one generation holds while it stays.
     quint64 schemaGeneration() const { return schemaGeneration_; }
+    // The embedded engine's SQLite handle while it is open (null on a server): what a trace of
+    // the statements it runs is set on.
+    sqlite3* sqliteHandle() const;
 
   private:
     // Read a SELECT's rows as they are asked for: on the handle, or through ODBC.
@@ -248,7 +251,6 @@ class Connection
     void endTransactionAfterBusy(const EngineFailure& failure);
     QList<QList<QVariant>> rowsOf(const QString& sql);
     QString source() const;
-    sqlite3* sqliteHandle() const;
     void forgetSchemaWhenChanged();
     void forgetSchema();
 

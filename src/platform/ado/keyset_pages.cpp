@@ -63,9 +63,11 @@ bool namesKey(const QString& termSql, const QString& key)
 }
 
 // The rows that follow `anchor` in the order of `terms`, SQLite's NULLs first going up and last
-// going down, as SQL Server orders them; `binds` gets the values in the order of the "?".
+// going down, as SQL Server orders them; `binds` gets the values in the order of the "?". With
+// `andAnchor` the anchor's own row too: the last term, the key, compared inclusively, so that an
+// index on the key still serves the condition.
 QString afterAnchor(const QList<sqlite::PagePlan::Term>& terms, const QString& key,
-                    const QVariantList& anchor, QVariantList& binds)
+                    const QVariantList& anchor, QVariantList& binds, bool andAnchor = false)
 {
     QStringList alternatives;
     QStringList equal;
@@ -74,13 +76,14 @@ QString afterAnchor(const QList<sqlite::PagePlan::Term>& terms, const QString& k
         const sqlite::PagePlan::Term& t = terms[i];
         const QVariant& v = anchor.value(i);
         const bool null = !v.isValid() || v.isNull();
+        const bool inclusive = andAnchor && i == terms.size() - 1;
         QString after;
         if (null)
             after = t.descending ? QString() : t.sql + QStringLiteral(" IS NOT NULL");
         else if (!t.descending)
-            after = t.sql + QStringLiteral(" > ?");
+            after = t.sql + (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?"));
         else if (namesKey(t.sql, key))
-            after = t.sql + QStringLiteral(" < ?");
+            after = t.sql + (inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?"));
         else
             after = QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(t.sql);
         if (!after.isEmpty()) {
@@ -264,15 +267,20 @@ KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
     const Served served = served_.value(shape);
     const bool next = served.skip >= 0 && plan.skip == served.skip + served.size;
     const bool previous = served.skip >= 0 && plan.skip + plan.size == served.skip;
+    // The page shown asked again (a refresh, other columns): from its first row on, so that it
+    // shows the same rows, with those another connection added or removed among them.
+    const bool same = served.skip >= 0 && plan.skip == served.skip;
     QString rows;
     QVariantList binds;
     if (plan.skip == 0) {
         rows = plan.rowsAfter({});
-    } else if (next || previous) {
+    } else if (next || previous || same) {
         std::optional<Bounds> bounds = keyBounds(plan, served);
         if (!bounds)
             bounds = boundsOf(db, statements, plan, served);
-        if (bounds) {
+        if (bounds && same) {
+            rows = plan.rowsAfter(afterAnchor(plan.order, plan.key, bounds->first, binds, true));
+        } else if (bounds) {
             rows = next ? plan.rowsAfter(afterAnchor(plan.order, plan.key, bounds->last, binds))
                         : plan.rowsBefore(afterAnchor(reversedTerms(plan.order), plan.key,
                                                       bounds->first, binds));

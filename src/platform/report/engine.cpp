@@ -254,12 +254,20 @@ ReportError ReportEngine::writeToFolder(const RenderedReport& doc)
     const QString base = QFileInfo(reportName()).completeBaseName();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QDir dir(pdfFolder_);
+    // Several files in one second are numbered on from the last one written, so that each takes
+    // one look for a free name instead of one for every file before it.
+    const QString name = dir.filePath(base + u'_' + stamp + u'_');
+    if (name != lastName_) {
+        lastName_ = name;
+        nextNumber_ = 1;
+    }
     QString path;
-    for (int n = 1;; ++n) {
-        path = dir.filePath(QStringLiteral("%1_%2_%3.pdf").arg(base, stamp).arg(n));
+    for (;; ++nextNumber_) {
+        path = name + QString::number(nextNumber_) + QStringLiteral(".pdf");
         if (!QFileInfo::exists(path))
             break;
     }
+    ++nextNumber_;
     QString problem;
     if (!doc.writePdf(path, ajustes_.copias, &problem))
         return {ReportError::Salida, problem};

@@ -107,6 +107,10 @@ class ReportEngine
     QString printer_;
     QString pdfFolder_;
     QStringList written_;
+    // The name of the last file written in the folder without its number, and the number the
+    // next one of the same name tries first.
+    QString lastName_;
+    int nextNumber_ = 1;
     QPointer<ReportPreview> preview_;
     std::unique_ptr<RenderedReport> last_;
 };

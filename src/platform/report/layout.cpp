@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <algorithm>
 
 namespace report
@@ -309,19 +310,58 @@ void setLayoutFolder(const QString& folder)
     folderOverride() = folder;
 }
 
+namespace
+{
+
+// Where a layout was found, kept while neither folder looked in changed (a file added, removed
+// or renamed moves the folder's time of change): a label printed box after box looks for its
+// layout once, not through a folder's listing every time.
+struct LayoutFound {
+    QString own, shared; // the folders looked in
+    QDateTime ownChanged, sharedChanged;
+    QString path;
+};
+
+QDateTime changedAt(const QString& folder)
+{
+    return QFileInfo(folder).lastModified();
+}
+
+// The file of that name in the report's own folder, else in the layouts' folder, in any case.
+QString findLayoutIn(const QString& ownFolder, const QString& sharedFolder, const QString& name)
+{
+    const QString own = platform::findFileNoCase(ownFolder, name);
+    if (!name.isEmpty() && QFileInfo(own).isFile())
+        return own;
+    const QString shared = platform::findFileNoCase(sharedFolder, name);
+    if (!name.isEmpty() && QFileInfo(shared).isFile())
+        return shared;
+    return QString();
+}
+
+} // namespace
+
 QString findLayout(const QString& reportFile)
 {
     // Paths written for Windows separate with backslashes.
     QString path = reportFile;
     path.replace('\\', '/');
     const QFileInfo info(path);
-    const QString own = platform::findFileNoCase(info.absolutePath(), info.fileName());
-    if (!info.fileName().isEmpty() && QFileInfo(own).isFile())
-        return own;
-    const QString shared = platform::findFileNoCase(layoutFolder(), info.fileName());
-    if (!info.fileName().isEmpty() && QFileInfo(shared).isFile())
-        return shared;
-    return QString();
+    static QMutex mutex;
+    static QHash<QString, LayoutFound> found;
+    const QMutexLocker lock(&mutex);
+    const QString ownFolder = info.absolutePath();
+    const QString sharedFolder = layoutFolder();
+    const QDateTime ownChanged = changedAt(ownFolder);
+    const QDateTime sharedChanged = changedAt(sharedFolder);
+    if (const auto kept = found.constFind(reportFile);
+        kept != found.cend() && kept->own == ownFolder && kept->shared == sharedFolder &&
+        kept->ownChanged == ownChanged && kept->sharedChanged == sharedChanged)
+        return kept->path;
+    LayoutFound& entry = found[reportFile];
+    entry = {ownFolder, sharedFolder, ownChanged, sharedChanged, QString()};
+    entry.path = findLayoutIn(ownFolder, sharedFolder, info.fileName());
+    return entry.path;
 }
 
 } // namespace report

@@ -296,8 +296,12 @@ class Modelo
     // The rules every write passes before anything is written: the order loaded (and the one
     // the screen shows) and, where the mode requires it, still open in the database.
     std::optional<Resultado> verificarPedido(Escritura escritura, const QString& pedidoEnPantalla);
+    // The first of them, which reads nothing, and the second, which reads the order's header.
+    std::optional<Resultado> verificarCarga(Escritura escritura, const QString& pedidoEnPantalla);
+    std::optional<Resultado> verificarAbierto(Escritura escritura);
     std::optional<Resultado> verificarPesada(lang::Currency& kilos) const;
-    std::optional<Resultado> verificarProductoDeCaja(const QString& producto);
+    std::optional<Resultado> verificarProductoDeCaja(const QString& producto,
+                                                     Producto* leido = nullptr);
     // A primary station packs an order only while its pieces and boxes are of its species.
     std::optional<Resultado> verificarEspecie(const QString& que) const;
     // A chosen box's write that changed nothing: the refusal, named by the box's number in the

@@ -27,6 +27,14 @@ lang::Currency kilosDe(const QVariant& kg)
 std::optional<Resultado> Modelo::verificarPedido(Escritura escritura,
                                                  const QString& pedidoEnPantalla)
 {
+    if (auto refusal = verificarCarga(escritura, pedidoEnPantalla))
+        return refusal;
+    return verificarAbierto(escritura);
+}
+
+std::optional<Resultado> Modelo::verificarCarga(Escritura escritura,
+                                                const QString& pedidoEnPantalla)
+{
     if (!pedido_)
         return Resultado::rechazado(
             QStringLiteral("No hay una orden de produccion cargada: presione Cargar."), kAviso);
@@ -39,6 +47,11 @@ std::optional<Resultado> Modelo::verificarPedido(Escritura escritura,
     if (escritura == Escritura::CajaNueva && edita())
         return Resultado::rechazado(QStringLiteral("En la edicion de empaque no se agregan cajas."),
                                     kAviso);
+    return std::nullopt;
+}
+
+std::optional<Resultado> Modelo::verificarAbierto(Escritura escritura)
+{
     // A finished order, here or at another station, takes no more pieces; in primary packing no
     // box of it changes either. Secondary packing packs the outer boxes of finished orders, and
     // edit mode corrects them.
@@ -119,9 +132,9 @@ std::optional<Resultado> Modelo::verificarPesada(lang::Currency& kilos) const
     return r;
 }
 
-std::optional<Resultado> Modelo::verificarProductoDeCaja(const QString& producto)
+std::optional<Resultado> Modelo::verificarProductoDeCaja(const QString& producto, Producto* leido)
 {
-    Resultado r = verificarProducto(producto);
+    Resultado r = verificarProducto(producto, leido);
     if (r.acepto())
         return std::nullopt;
     r.titulo = kAviso;
@@ -171,13 +184,18 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         return Resultado::rechazado(
             QStringLiteral("Debe informar la cantidad de piezas para la caja!"), kAviso);
     const bool reescritura = reescrituraArmada();
-    if (auto refusal = verificarPedido(reescritura ? Escritura::Reescritura : Escritura::CajaNueva,
-                                       datos.pedido))
+    // A new box's checks that read the database (its product passes the check Enter applies,
+    // its order is still open and of this station's species) run inside the box's transaction,
+    // where their reads share its lock; the others first.
+    if (auto refusal = reescritura ? verificarPedido(Escritura::Reescritura, datos.pedido)
+                                   : verificarCarga(Escritura::CajaNueva, datos.pedido))
         return *refusal;
-    // A rewrite keeps its box's product; either passes the check Enter applies.
-    const Caja* elegida = reescritura ? caja(*cajaElegida_) : nullptr;
-    if (auto refusal = verificarProductoDeCaja(elegida ? elegida->articulo : datos.producto))
-        return *refusal;
+    // A rewrite's product (the box's own) passes the check Enter applies before its write.
+    if (reescritura) {
+        const Caja* elegida = caja(*cajaElegida_);
+        if (auto refusal = verificarProductoDeCaja(elegida ? elegida->articulo : datos.producto))
+            return *refusal;
+    }
     // In primary packing a new box is of the accepted piece of this order: its lot, sheet and
     // key, never what a field was left holding.
     const bool conPieza = modo_ == Modo::Primario && !reescritura;
@@ -203,7 +221,18 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         caja.piezas = piezas;
         caja.congelado = datos.congelado;
         caja.alvacio = datos.alvacio;
-        escrito = repo_.insertarCaja(caja);
+        std::optional<Resultado> refusal;
+        Producto producto;
+        escrito = repo_.insertarCaja(caja, [&]() -> std::optional<QString> {
+            refusal = verificarProductoDeCaja(datos.producto, &producto);
+            if (!refusal)
+                refusal = verificarAbierto(Escritura::CajaNueva);
+            if (refusal)
+                return std::nullopt;
+            return producto.descripcion;
+        });
+        if (refusal)
+            return *refusal;
     }
     if (escrito.abandonado)
         return Resultado::rechazado(QString());

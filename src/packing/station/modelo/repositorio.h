@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace estacion
@@ -88,6 +89,8 @@ struct Escrito {
     std::optional<std::int16_t> secuencia; // the number a new box took
     // A step's error box was answered to leave: it told the operator already.
     bool abandonado = false;
+    // The transaction was gone after the checks' reads (a lost link): nothing was written.
+    bool sinTransaccion = false;
 };
 
 // A grid row of edit mode to write back onto its box.
@@ -184,9 +187,12 @@ class Repositorio
     std::optional<Caja> caja(qint32 id) const;
     std::int16_t siguienteSecuencia(qint32 pedido) const;
     bool existeCaja(qint32 id) const;
-    // The one write of a new box: in one transaction, its number read under a lock with the
-    // server's time, the session context, the row and its identity read back in the same batch.
-    Escrito insertarCaja(const CajaNueva& caja) const;
+    // The one write of a new box: in one transaction, the checks that read the database
+    // (`verificar`: the article's description as they read it, nothing when they refuse the box,
+    // which is then rolled back unwritten), its number read under a lock with the server's time,
+    // the session context, the row and its identity read back in the same batch.
+    Escrito insertarCaja(const CajaNueva& caja,
+                         const std::function<std::optional<QString>()>& verificar) const;
     // The rewrite of the weight and pieces of one box of the order, in its transaction; exactly
     // one row or nothing.
     Escrito reescribirCaja(qint32 id, qint32 pedido, lang::Currency kg, qint32 piezas) const;
@@ -222,7 +228,8 @@ class Repositorio
     QString listaProductosBovinos() const;
 
     // One attempt of insertarCaja and reescribirCaja, each its own transaction.
-    Escrito insertarUnaVez(const CajaNueva& caja) const;
+    Escrito insertarUnaVez(const CajaNueva& caja,
+                           const std::function<std::optional<QString>()>& verificar) const;
     Escrito reescribirUnaVez(qint32 id, qint32 pedido, lang::Currency kg, qint32 piezas) const;
 };
 

@@ -108,7 +108,7 @@ class EnTransaccion
         guarda_.deshacer();
         return false;
     }
-    void deshacer(const QString& error)
+    void deshacer(const std::optional<QString>& error)
     {
         escrito_.error = error;
         guarda_.deshacer();
@@ -261,17 +261,40 @@ bool Repositorio::existeCaja(qint32 id) const
     return existe;
 }
 
-Escrito Repositorio::insertarCaja(const CajaNueva& nueva) const
+Escrito Repositorio::insertarCaja(const CajaNueva& nueva,
+                                  const std::function<std::optional<QString>()>& verificar) const
 {
-    return entera([&] { return insertarUnaVez(nueva); });
+    // A link lost during the checks' reads took the transaction with it: once the operator has
+    // had it reconnected, the box is written again from its BEGIN, its checks read again.
+    Escrito escrito = entera([&] { return insertarUnaVez(nueva, verificar); });
+    if (escrito.sinTransaccion)
+        escrito = entera([&] { return insertarUnaVez(nueva, verificar); });
+    if (escrito.sinTransaccion && !escrito.error)
+        escrito.error = QString(); // told at the lost link's question
+    return escrito;
 }
 
-Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva) const
+Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva,
+                                    const std::function<std::optional<QString>()>& verificar) const
 {
     Escrito escrito;
     EnTransaccion t(escrito);
     if (!t.enviar([&] { ejecutar(QStringLiteral("BEGIN TRANSACTION")); }))
         return escrito;
+    // The checks' reads share the box's transaction; the article's description they read is the
+    // grid's.
+    std::optional<QString> descripcion;
+    if (!t.paso([&] { descripcion = verificar(); }))
+        return escrito;
+    if (!core::gDB().gCnn.isInTransaction()) {
+        escrito.sinTransaccion = true;
+        t.deshacer(primerError());
+        return escrito;
+    }
+    if (!descripcion) {
+        t.deshacer(std::nullopt);
+        return escrito;
+    }
     // The box number is read under a lock held to the commit, so two stations never give the
     // same one; the server's time comes in the same row.
     const QString pedido = QString::number(nueva.pedido);
@@ -326,10 +349,10 @@ Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva) const
     if (!t.confirmar())
         return escrito;
     escrito.cambiadas = 1;
-    // The row as the grid shows it (its article's description read) once the lock is let go;
+    // The row as the grid shows it, with the article's description as the checks read it;
     // failing that, the box is read again by its identity.
     core::pasoSilencioso(QStringLiteral("frmEmpaque2024"), [&] {
-        QHash<QString, QString> descripciones;
+        QHash<QString, QString> descripciones{{lang::Trim(nueva.producto), *descripcion}};
         escrito.caja = leerCaja(identidad, descripciones);
     });
     return escrito;
