@@ -83,8 +83,9 @@ class SentenciasDeCaja : public estaciontest::Empaque
 
 // On the embedded engine: one transaction, taken with the write lock at its BEGIN, holding the
 // schema's version asked once, the checks' reads (the boning type configured, the product, the
-// order's header), the number with the time, the session context, the row, the row read back,
-// and its COMMIT: 10. No read has a transaction of its own, and nothing is read after the commit.
+// order's header, the order's boxes for the grid), the number with the time, the session context,
+// the row, the row read back, and its COMMIT: 11. No read has a transaction of its own, and
+// nothing is read after the commit.
 TEST_F(SentenciasDeCaja, ABoxSendsTheFewestStatementsOnTheEmbeddedEngine)
 {
     listos();
@@ -97,7 +98,7 @@ TEST_F(SentenciasDeCaja, ABoxSendsTheFewestStatementsOnTheEmbeddedEngine)
     }
     ASSERT_EQ(cajas(), 2);
     imprimir("embedded engine", s);
-    EXPECT_EQ(s.size(), 10);
+    EXPECT_EQ(s.size(), 11);
     EXPECT_EQ(s.value(0), QStringLiteral("BEGIN IMMEDIATE"));
     EXPECT_EQ(s.value(s.size() - 1), QStringLiteral("COMMIT"));
     EXPECT_EQ(s.filter(QStringLiteral("schema_version")).size(), 1);
@@ -106,7 +107,7 @@ TEST_F(SentenciasDeCaja, ABoxSendsTheFewestStatementsOnTheEmbeddedEngine)
 }
 
 // Through the stand-in: the same, one round trip each, the row and its identity in one batch,
-// and no schema version asked: 8.
+// and no schema version asked: 9.
 TEST_F(SentenciasDeCaja, ABoxSendsTheFewestBatchesThroughTheStandIn)
 {
     w.reset();
@@ -121,7 +122,7 @@ TEST_F(SentenciasDeCaja, ABoxSendsTheFewestBatchesThroughTheStandIn)
     const QStringList lotes = standin->batches();
     imprimir("stand-in", lotes);
     EXPECT_EQ(standin->requests().size(), lotes.size());
-    EXPECT_EQ(lotes.size(), 8);
+    EXPECT_EQ(lotes.size(), 9);
     EXPECT_EQ(lotes.value(0), QStringLiteral("BEGIN TRANSACTION"));
     EXPECT_EQ(lotes.filter(QStringLiteral("V_MA_ARTICULOS")).size(), 1);
     EXPECT_EQ(standin->rows(QStringLiteral("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE")), "2");

@@ -309,6 +309,8 @@ class Modelo
     Resultado cajaNoEscrita(qint32 id, const QString& error, int icono);
     // The order's boxes read back after a write.
     void releerCajas();
+    // The article descriptions of the boxes read so far (code → text).
+    QHash<QString, QString> descripcionesConocidas() const;
     // The label run for the loaded order, with a label of its species.
     std::optional<Resultado> verificarCorrida(const CorridaEtiquetas& corrida) const;
     // The species of a piece's code as its row's article says, when it says one.

@@ -184,6 +184,7 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         return Resultado::rechazado(
             QStringLiteral("Debe informar la cantidad de piezas para la caja!"), kAviso);
     const bool reescritura = reescrituraArmada();
+    bool releida = false; // the order's boxes were read back with a new box's write
     // A new box's checks that read the database (its product passes the check Enter applies,
     // its order is still open and of this station's species) run inside the box's transaction,
     // where their reads share its lock; the others first.
@@ -223,16 +224,29 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         caja.alvacio = datos.alvacio;
         std::optional<Resultado> refusal;
         Producto producto;
+        // The order's boxes as the grid will show them, read under the box's lock (its own row
+        // is added from its read-back): no read of its own after the commit.
+        std::optional<QList<Caja>> leidas;
         escrito = repo_.insertarCaja(caja, [&]() -> std::optional<QString> {
             refusal = verificarProductoDeCaja(datos.producto, &producto);
             if (!refusal)
                 refusal = verificarAbierto(Escritura::CajaNueva);
             if (refusal)
                 return std::nullopt;
+            core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
+                QHash<QString, QString> conocidas = descripcionesConocidas();
+                conocidas.insert(lang::Trim(datos.producto), producto.descripcion);
+                leidas = repo_.cajas(pedido_->numero, conocidas);
+            });
             return producto.descripcion;
         });
         if (refusal)
             return *refusal;
+        if (leidas && !escrito.error && !escrito.abandonado) {
+            cajas_ = *leidas;
+            cajas_.removeIf([&](const Caja& c) { return c.id == escrito.idCaja; });
+            releida = true;
+        }
     }
     if (escrito.abandonado)
         return Resultado::rechazado(QString());
@@ -254,7 +268,8 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
     } else if (const std::optional<Caja> leida = repo_.caja(escrito.idCaja)) {
         cajas_.append(*leida);
     }
-    releerCajas();
+    if (!releida)
+        releerCajas();
     Resultado r = Resultado::aceptado();
     r.idCaja = escrito.idCaja;
     return r;
@@ -345,6 +360,15 @@ Resultado Modelo::cajaNoEscrita(qint32 id, const QString& error, int icono)
     return r;
 }
 
+QHash<QString, QString> Modelo::descripcionesConocidas() const
+{
+    QHash<QString, QString> conocidas;
+    for (const Caja& c : cajas_)
+        if (!c.descripcion.isEmpty())
+            conocidas.insert(c.articulo, c.descripcion);
+    return conocidas;
+}
+
 void Modelo::releerCajas()
 {
     if (!pedido_)
@@ -353,7 +377,7 @@ void Modelo::releerCajas()
     QList<Caja> leidas;
     bool leido = false;
     core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
-        leidas = repo_.cajas(pedido_->numero);
+        leidas = repo_.cajas(pedido_->numero, descripcionesConocidas());
         leido = true;
     });
     if (leido)

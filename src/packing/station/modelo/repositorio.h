@@ -10,6 +10,7 @@
 #include "platform/lang/lang.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -183,7 +184,9 @@ class Repositorio
     QString descripcionTipo(const QString& tipoDesposte) const;
 
     // ---- Boxes ----
-    QList<Caja> cajas(qint32 pedido) const;
+    // The order's boxes; `conocidas` are article descriptions already read (code → text), which
+    // are not read again.
+    QList<Caja> cajas(qint32 pedido, QHash<QString, QString> conocidas = {}) const;
     std::optional<Caja> caja(qint32 id) const;
     std::int16_t siguienteSecuencia(qint32 pedido) const;
     bool existeCaja(qint32 id) const;

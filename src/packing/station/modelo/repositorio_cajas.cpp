@@ -213,10 +213,9 @@ QString Repositorio::descripcionTipo(const QString& tipoDesposte) const
 
 // ---- Boxes ---------------------------------------------------------------------------------
 
-QList<Caja> Repositorio::cajas(qint32 pedido) const
+QList<Caja> Repositorio::cajas(qint32 pedido, QHash<QString, QString> descripciones) const
 {
     QList<Caja> cajas;
-    QHash<QString, QString> descripciones;
     ado::Recordset rs;
     abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ") +
               numeroSql(pedido) + QStringLiteral(" ORDER BY SECUENCIA"),
