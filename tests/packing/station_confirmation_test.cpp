@@ -163,7 +163,7 @@ TEST_F(Confirmacion, WeighedPieceBecomesTheBoxRowTheGridRowAndTheLabel)
     EXPECT_TRUE(celda(2, gc::kId).isEmpty());
     EXPECT_EQ(campo(frmEmpaque2024::kSecuencia)->text(), QStringLiteral("2"));
     EXPECT_TRUE(campo(frmEmpaque2024::kKilos)->text().isEmpty());
-    EXPECT_TRUE(w->PesoValido);
+    EXPECT_TRUE(w->PesoValido());
 
     // The label: product, weight and the box's barcode data.
     const QStringList pdf = impresos();

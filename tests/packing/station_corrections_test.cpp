@@ -241,7 +241,7 @@ TEST_F(Correcciones, ReweighAndDeleteFromTheGridKeepGridAndTableInStep)
     EXPECT_EQ(campo(frmEmpaque2024::kPiezas)->text(), QStringLiteral("2"));
     EXPECT_EQ(w->lblplanilla->text(), QStringLiteral("7"));
     EXPECT_EQ(w->lblCategoria->text(), QStringLiteral("Bife angosto sin hueso"));
-    EXPECT_EQ(w->prevRow, 1);
+    EXPECT_EQ(w->prevRow(), 1);
 
     // Re-weighed: the table and the grid take the weight, its label is printed again.
     w->ChkImprimir->setChecked(true);

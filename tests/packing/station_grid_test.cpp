@@ -121,8 +121,8 @@ TEST_F(GrillaCajas, ReloadShowsTheOrdersBoxesInSequenceWithVouchersInRed)
     EXPECT_EQ(campo(frmEmpaque2024::kFecha)->text(), "17/12/2026");
     EXPECT_EQ(campo(frmEmpaque2024::kSecuencia)->text(), "5");
     EXPECT_EQ(w->LblCantidad->text(), "0");
-    EXPECT_EQ(w->prevRow, -1);
-    EXPECT_FALSE(w->PesoValido);
+    EXPECT_EQ(w->prevRow(), -1);
+    EXPECT_FALSE(w->PesoValido());
     // Ready for the next weighing in primary packing.
     EXPECT_TRUE(w->FrmBalanza->isEnabled());
     EXPECT_TRUE(w->FrmFaena->isEnabled());
@@ -178,14 +178,14 @@ TEST_F(GrillaCajas, ConfirmedBoxIsAppendedAndHighlightedOnlyWhileTheWeightIsVali
     EXPECT_EQ(campo(frmEmpaque2024::kSecuencia)->text(), "6");
     EXPECT_EQ(campo(frmEmpaque2024::kKilos)->text(), "");
 
-    w->PesoValido = true;
+    w->modelo().fijarPesoValido(true);
     w->lblplanilla->setText(QStringLiteral("87"));
     w->AsignarDatos(id5);
     ASSERT_EQ(g().Rows(), 6);
     EXPECT_EQ(g().TextMatrix(4, gc::kSec), "5");
     EXPECT_EQ(g().TextMatrix(4, gc::kArticulo), "2020 - LOMO");
     EXPECT_EQ(g().TextMatrix(4, gc::kId), QString::number(id5));
-    EXPECT_EQ(w->prevRow, 4);
+    EXPECT_EQ(w->prevRow(), 4);
     EXPECT_EQ(w->lblCategoria->text(), "LOMO");
     // Appended boxes are never red, even with a voucher: yellow as the highlighted row.
     EXPECT_EQ(fondoFila(4), platform::RGB(255, 255, 0));
@@ -194,7 +194,7 @@ TEST_F(GrillaCajas, ConfirmedBoxIsAppendedAndHighlightedOnlyWhileTheWeightIsVali
     const int id6 = valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt();
     w->AsignarDatos(id6);
     ASSERT_EQ(g().Rows(), 7);
-    EXPECT_EQ(w->prevRow, 5);
+    EXPECT_EQ(w->prevRow(), 5);
     EXPECT_EQ(fondoFila(4), platform::RGB(255, 255, 255));
     EXPECT_EQ(fondoFila(5), platform::RGB(255, 255, 0));
     EXPECT_EQ(fondoFila(3), platform::RGB(255, 0, 0)); // the reloaded voucher row stays red
@@ -210,7 +210,7 @@ TEST_F(GrillaCajas, AppendingBelowTheVisibleRowsScrollsByOneRow)
     for (int s = 5; s < 30; ++s)
         caja(7, s, "1010", "10", "", "17/12/2026");
     w->cargaTropa();
-    w->PesoValido = true;
+    w->modelo().fijarPesoValido(true);
     const int antes = g().TopRow();
     caja(7, 30, "1010", "10", "", "17/12/2026");
     w->AsignarDatos(valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt());
@@ -235,13 +235,13 @@ TEST_F(GrillaCajas, NextSequenceFollowsTheHighestEvenWithGaps)
 TEST_F(GrillaCajas, GridSetUpEmptiesItAndForgetsTheHighlight)
 {
     w->cargaTropa();
-    w->prevRow = 2;
+    w->modelo().marcarFila(2);
     w->inicializaGrid();
     EXPECT_EQ(g().Rows(), 2);
     EXPECT_EQ(g().Cols(), 12);
     EXPECT_EQ(g().TextMatrix(0, gc::kId), "id");
     EXPECT_EQ(g().TextMatrix(1, gc::kSec), "");
-    EXPECT_EQ(w->prevRow, -1);
+    EXPECT_EQ(w->prevRow(), -1);
 }
 
 // ---- Stock half marking by slaughter key, lot head count ----

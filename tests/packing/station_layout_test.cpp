@@ -228,9 +228,9 @@ TEST(StationLayout, DesignStateOfTheWindow)
     EXPECT_EQ(w.ImgOn->geometry(), w.iMGoFF->geometry());
 
     // Shared state as the window opens.
-    EXPECT_EQ(w.prevRow, -1);
+    EXPECT_EQ(w.prevRow(), -1);
     EXPECT_FALSE(w.ModoModificacion());
-    EXPECT_FALSE(w.PesoValido);
+    EXPECT_FALSE(w.PesoValido());
     EXPECT_EQ(w.ControlActual, nullptr);
 
     QStringList paneles;

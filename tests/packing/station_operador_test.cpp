@@ -67,7 +67,7 @@ class ManosVentana : public estaciontest::Manos
         alEntrar();
         escribir(frmEmpaque2024::kPieza, codigo);
         const auto& p = w_.modelo().pieza();
-        if (!w_.ErrorValidacion && p && p->tecleado == lang::Trim(codigo))
+        if (!w_.ErrorValidacion() && p && p->tecleado == lang::Trim(codigo))
             informe.piezaAceptada = codigo;
         alSalir();
     }

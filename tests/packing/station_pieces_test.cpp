@@ -180,7 +180,7 @@ TEST_F(Piezas, CodesAreIdentifiedMarkedAndListedOrRefused)
         if (!acepta)
             testsupport::dialogs().answer(ui::vbOK, QString::fromUtf8(c.mensaje));
         identificar(QString::fromLatin1(c.codigo));
-        EXPECT_EQ(w->ErrorValidacion, !acepta);
+        EXPECT_EQ(w->ErrorValidacion(), !acepta);
         EXPECT_EQ(w->lblIdSTock->text(), c.idStock);
         // A refused piece leaves none of its detail on screen.
         EXPECT_EQ(w->lblKg->text(), c.kg);
@@ -250,7 +250,7 @@ TEST_F(Piezas, LetterAloneIsAnUnknownPieceToldByTheValidation)
     identificar(QStringLiteral("D"));
     ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
     EXPECT_EQ(testsupport::dialogs().shown()[0].title, "Aviso al operador...");
-    EXPECT_TRUE(w->ErrorValidacion);
+    EXPECT_TRUE(w->ErrorValidacion());
     EXPECT_EQ(w->lblIdSTock->text(), "0");
     w->CmdOtro_Click();
     EXPECT_EQ(entradas(), piezasDelPedido());
@@ -303,7 +303,7 @@ TEST_F(Piezas, ActualWeightConfirmationRemarksWithTheNewWeight)
     identificar(QStringLiteral("D1"));
     campo(frmEmpaque2024::kKilosAnimal)->setText(QStringLiteral("19.25"));
     w->txtFields_KeyDown(frmEmpaque2024::kKilosAnimal, teclas::kEnter, 0);
-    EXPECT_FALSE(w->ErrorValidacion);
+    EXPECT_FALSE(w->ErrorValidacion());
     EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), "55|EMP|19,25");
     EXPECT_EQ(w->lblKGTot[1]->text(), "1,25");
     EXPECT_EQ(entradas(), piezasDelPedido());
@@ -311,7 +311,7 @@ TEST_F(Piezas, ActualWeightConfirmationRemarksWithTheNewWeight)
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("menor al minimo"));
     campo(frmEmpaque2024::kKilosAnimal)->setText(QStringLiteral("4.99"));
     w->txtFields_KeyDown(frmEmpaque2024::kKilosAnimal, teclas::kEnter, 0);
-    EXPECT_TRUE(w->ErrorValidacion);
+    EXPECT_TRUE(w->ErrorValidacion());
     EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), "55|EMP|19,25");
 }
 
@@ -324,7 +324,7 @@ TEST_F(Piezas, AnOverflowingActualWeightIsToldNotPassedOver)
     testsupport::dialogs().answer(ui::vbAbort, QStringLiteral("Desbordamiento"));
     campo(frmEmpaque2024::kKilosAnimal)->setText(QStringLiteral("99999999999999999999"));
     w->txtFields_KeyDown(frmEmpaque2024::kKilosAnimal, teclas::kEnter, 0);
-    EXPECT_TRUE(w->ErrorValidacion);
+    EXPECT_TRUE(w->ErrorValidacion());
     EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), antes);
     EXPECT_EQ(entradas(), piezasDelPedido());
 }
@@ -462,7 +462,7 @@ TEST_F(Piezas, ProductAndWeightChecks)
         if (!acepta)
             testsupport::dialogs().answer(ui::vbOK, QString::fromLatin1(c.mensaje));
         w->CampoValida(producto);
-        EXPECT_EQ(w->ErrorValidacion, !acepta);
+        EXPECT_EQ(w->ErrorValidacion(), !acepta);
     }
 
     // The limits themselves are accepted; below the minimum is told first.
@@ -470,16 +470,16 @@ TEST_F(Piezas, ProductAndWeightChecks)
     for (const char* kilos : {"5", "600", "5,0000"}) {
         actual->setText(QString::fromLatin1(kilos));
         w->CampoValida(actual);
-        EXPECT_FALSE(w->ErrorValidacion) << kilos;
+        EXPECT_FALSE(w->ErrorValidacion()) << kilos;
     }
     actual->setText(QStringLiteral("600.01"));
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("mayor al maximo"));
     w->CampoValida(actual);
-    EXPECT_TRUE(w->ErrorValidacion);
+    EXPECT_TRUE(w->ErrorValidacion());
     w->modelo().fijarLimites(700, w->PesoMaximo());
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("menor al minimo"));
     w->CampoValida(actual);
-    EXPECT_TRUE(w->ErrorValidacion);
+    EXPECT_TRUE(w->ErrorValidacion());
 }
 
 TEST_F(Piezas, OrdersInUseAreSeenInBothMarkTables)

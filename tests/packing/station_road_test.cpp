@@ -134,7 +134,7 @@ TEST_F(Camino, SpeciesChosenHoldsOverOpenOrdersAndCutCodesStillTellIt)
     // A cattle product is refused with the sheep message.
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("VALORES PERMITIDO PARA OVINOS"));
     teclear(frmEmpaque2024::kCategoria, QStringLiteral("LOMO"));
-    EXPECT_TRUE(w->ErrorValidacion);
+    EXPECT_TRUE(w->ErrorValidacion());
 
     // An order closed with a cattle cut code is a cattle order; with a sheep code, a sheep one.
     sql("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, FECHA_INICIO, USUARIO, CONTROLADOPOR, "

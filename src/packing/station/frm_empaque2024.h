@@ -77,16 +77,18 @@ class frmEmpaque2024 : public QMainWindow
     double PlanillaActual() const;
     QString UltimoCodigoEtiqueta() const { return modelo_.ultimoCodigoEtiqueta(); }
 
-    // ---- The window's own state ----
     // The box-grid row highlighted last; -1 when none is, as after every set-up of the grid.
-    std::int16_t prevRow = -1;
-    // A weighing was just confirmed within the limits: gate of the box-grid fill.
-    bool PesoValido = false;
+    std::int16_t prevRow() const { return modelo_.filaMarcada(); }
+    // A weighing was confirmed within the limits since the boxes were read: gate of the box-grid
+    // fill.
+    bool PesoValido() const { return modelo_.pesoValido(); }
+    // The last field validation failed, so the focus stays.
+    bool ErrorValidacion() const { return modelo_.errorValidacion(); }
+
+    // ---- The window's own state ----
     // The input field (or the grid's cell editor) that got the focus last; its tag tells the
     // field look-up what to offer. Null until a field has had the focus.
     QPointer<QWidget> ControlActual;
-    // The last field validation failed, so the focus stays.
-    bool ErrorValidacion = false;
 
     // Element numbers of `txtFields`, each with its data field.
     enum CampoIndice : int {

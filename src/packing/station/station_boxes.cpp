@@ -43,14 +43,13 @@ void frmEmpaque2024::inicializaGrid()
         g.setColWidth(c, grilla_cajas::kColumnas[c].anchoTwips);
     }
     g.setRowData(grilla_cajas::kPrimeraFila, 0);
-    prevRow = -1;
+    modelo_.marcarFila(-1);
 }
 
 void frmEmpaque2024::cargaTropa()
 {
     // The boxes of the order the screen shows, read again.
     if (!estacion::paso([&] {
-            PesoValido = false;
             if (!asegurarPedido())
                 modelo_.leerCajas();
         }))
@@ -62,7 +61,6 @@ void frmEmpaque2024::mostrarPedidoCargado()
 {
     const auto pasos = [&]() -> bool {
         if (!paso([&] {
-                PesoValido = false;
                 terminarReescritura(false);
                 mostrarCortes();
                 if (!modelo_.cortes().isEmpty())
@@ -101,7 +99,7 @@ void frmEmpaque2024::prepararPesada(std::optional<std::int16_t> siguiente)
 void frmEmpaque2024::AsignarDatos(std::int32_t identificacion)
 {
     prepararPesada();
-    if (!PesoValido)
+    if (!PesoValido())
         return;
     std::optional<estacion::Caja> caja;
     pasoSilencioso([&] { caja = modelo_.leerCaja(identificacion); });
@@ -126,10 +124,10 @@ void frmEmpaque2024::agregarCaja(const estacion::Caja& caja)
     });
     pasoSilencioso([&] {
         const auto actual = static_cast<std::int16_t>(g.Row());
-        if (prevRow != -1)
-            DesmarcarFilaGrilla(prevRow);
+        if (prevRow() != -1)
+            DesmarcarFilaGrilla(prevRow());
         MarcarFilaGrilla(actual);
-        prevRow = actual;
+        modelo_.marcarFila(actual);
     });
 }
 

@@ -46,7 +46,6 @@ void frmEmpaque2024::CmdAgregar_Click()
         mostrar(r);
         return;
     }
-    PesoValido = true;
     const estacion::Caja* caja = modelo_.caja(r.idCaja);
     if (reescritura) {
         // The grid shows what was written, in the chosen box's row; its label is printed again

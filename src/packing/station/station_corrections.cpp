@@ -69,11 +69,11 @@ void frmEmpaque2024::MSFlexGrid5_Click()
     }
     empezarReescritura(r);
     pasoSilencioso([&] {
-        if (prevRow != -1)
-            DesmarcarFilaGrilla(prevRow);
+        if (prevRow() != -1)
+            DesmarcarFilaGrilla(prevRow());
     });
     pasoSilencioso([&] { MarcarFilaGrilla(static_cast<std::int16_t>(r)); });
-    pasoSilencioso([&] { prevRow = static_cast<std::int16_t>(r); });
+    pasoSilencioso([&] { modelo_.marcarFila(static_cast<std::int16_t>(r)); });
     pasoSilencioso([&] {
         campoDe(QStringLiteral("categoria"), kCategoria)
             ->setText(codigoDeArticulo(g.TextMatrix(r, gc::kArticulo), QStringLiteral("-")));
@@ -110,9 +110,9 @@ void frmEmpaque2024::terminarReescritura(bool devolverCampos)
     if (!antes)
         return;
     pasoSilencioso([&] {
-        if (prevRow != -1)
-            DesmarcarFilaGrilla(prevRow);
-        prevRow = -1;
+        if (prevRow() != -1)
+            DesmarcarFilaGrilla(prevRow());
+        modelo_.marcarFila(-1);
     });
     // The piece's lot and sheet come back from the model; the product and pieces the operator
     // had entered come back when asked.
@@ -424,7 +424,7 @@ void frmEmpaque2024::txtEdit_KeyDown(int KeyCode, int)
         core::gEnlaceCampos().EsTeclaConfirmar(KeyCode) || KeyCode == 38 || KeyCode == 40;
     if (confirma) {
         CampoValida(txtEdit);
-        if (ErrorValidacion)
+        if (ErrorValidacion())
             return;
     } else if (KeyCode != 27) {
         return;

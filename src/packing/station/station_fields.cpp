@@ -47,7 +47,7 @@ QLineEdit* frmEmpaque2024::campoDe(const QString& dato, int porDefecto) const
 
 void frmEmpaque2024::CampoValida(QWidget* campo)
 {
-    ErrorValidacion = false;
+    modelo_.empezarValidacion();
     if (!campo)
         return;
     auto* edicion = qobject_cast<QLineEdit*>(campo);
@@ -108,13 +108,13 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
             continue;
         }
         if (d == core::Decision::Leave)
-            ErrorValidacion = true;
+            modelo_.rechazarValidacion();
         return;
     }
 
     if (!rechazo)
         return;
-    ErrorValidacion = true;
+    modelo_.rechazarValidacion();
     mostrar(*rechazo);
     estacion::pasoSilencioso([&] { campo->setFocus(); });
 }
@@ -180,7 +180,7 @@ void frmEmpaque2024::CmdCargar_Click()
         return;
     }
     estacion::pasoSilencioso([&] { CampoValida(txtFields[kPieza]); });
-    const bool aceptada = !ErrorValidacion && modelo_.pieza().has_value();
+    const bool aceptada = !ErrorValidacion() && modelo_.pieza().has_value();
     FrmBalanza->setEnabled(!Edita());
     cmdConfirmar->setEnabled(Edita());
     estacion::pasoSilencioso([&] { MensajeFinalizado(); });
@@ -250,7 +250,7 @@ void frmEmpaque2024::txtFields_KeyDown(int Index, int KeyCode, int)
     if (Index == kPieza && lang::Trim(campo->text()).isEmpty())
         return;
     CampoValida(campo);
-    if (ErrorValidacion || Index == kPieza || Index == kKilos)
+    if (ErrorValidacion() || Index == kPieza || Index == kKilos)
         return;
     // The pieces are the last thing typed before the weight: on to the kilos.
     if (Index == kPiezas && txtFields[kKilos]->isEnabled()) {

@@ -85,7 +85,8 @@ bool frmEmpaque2024::MarcaTropaStock()
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
     estacion::pasoSilencioso([&] { r = modelo_.remarcarPieza(txtFields[kKilosAnimal]->text()); });
     if (!r.acepto()) {
-        ErrorValidacion = ErrorValidacion || !r.mensaje.isEmpty();
+        if (!r.mensaje.isEmpty())
+            modelo_.rechazarValidacion();
         mostrarPieza();
     }
     mostrarPiezas();

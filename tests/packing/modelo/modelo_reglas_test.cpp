@@ -318,15 +318,23 @@ TEST_F(ReglasModelo, TheWeightMustLieWithinTheLimitsBothInclusive)
         const char* kilos;
         const char* mensaje;
     };
+    // The grid's fill gate opens with the first box within the limits and stays open until the
+    // order's boxes are read again.
     for (const Caso& c : {Caso{"4,99", "menor al minimo"}, Caso{"600,01", "mayor al maximo"},
-                          Caso{"", "menor al minimo"}, Caso{"5", ""}, Caso{"600", ""}}) {
+                          Caso{"", "menor al minimo"}, Caso{"5", ""}, Caso{"600", ""},
+                          Caso{"4", "menor al minimo"}}) {
         SCOPED_TRACE(c.kilos);
         const int antes = cajas();
+        const bool valido = m.pesoValido();
         const Resultado r = caja(QStringLiteral("LOMO"), QString::fromLatin1(c.kilos));
         EXPECT_EQ(r.acepto(), QByteArray(c.mensaje).isEmpty());
         EXPECT_TRUE(r.mensaje.contains(QString::fromLatin1(c.mensaje)));
         EXPECT_EQ(cajas(), antes + (r.acepto() ? 1 : 0));
+        EXPECT_EQ(m.pesoValido(), valido || r.acepto());
     }
+    EXPECT_TRUE(m.pesoValido());
+    m.leerCajas();
+    EXPECT_FALSE(m.pesoValido());
 }
 
 TEST_F(ReglasModelo, ARewriteTouchesExactlyTheChosenBoxAndANewPieceEndsIt)

@@ -195,6 +195,7 @@ Resultado Modelo::cargar(const QString& textoPedido)
     pedido_.reset();
     piezas_.clear();
     cajas_.clear();
+    pesoValido_ = false;
     productos_.clear();
     ultimoCodigoEtiqueta_.clear();
     // The order is its number: "012" is order 12; a text that is no number opens none.

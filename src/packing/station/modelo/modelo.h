@@ -173,6 +173,11 @@ class Modelo
     Resultado verificarLimites(const QString& kilos) const;
     // The cut list for the order's species, copied into the product list when it holds any.
     void cargarCortes();
+    // A field's validation: it starts clear, and a refusal (or an error the operator left) marks
+    // it failed, so the focus stays in the field.
+    void empezarValidacion() { errorValidacion_ = false; }
+    void rechazarValidacion() { errorValidacion_ = true; }
+    bool errorValidacion() const { return errorValidacion_; }
     // The product list after a piece: the boning type's articles of group "O" (every article
     // without a type, none for type "MND"); its title.
     void cargarArticulos();
@@ -233,6 +238,13 @@ class Modelo
     // with their product, in `reescritas`.
     Resultado reescribirPedido(const QList<FilaEdicion>& filas,
                                QList<std::pair<qint32, QString>>& reescritas);
+    // A box was confirmed (within the limits) since the order's boxes were last read: the grid
+    // takes each box added after it.
+    bool pesoValido() const { return pesoValido_; }
+    void fijarPesoValido(bool valido) { pesoValido_ = valido; }
+    // The box-grid row highlighted last; -1 while none is.
+    std::int16_t filaMarcada() const { return filaMarcada_; }
+    void marcarFila(std::int16_t fila) { filaMarcada_ = fila; }
     // The next box number of the loaded order.
     std::int16_t siguienteSecuencia() const;
     // The species of what the loaded order holds: its pieces', else its boxes' articles';
@@ -349,6 +361,9 @@ class Modelo
     std::optional<qint32> cajaElegida_;
     QList<Pieza> piezas_;
     QList<Caja> cajas_;
+    bool pesoValido_ = false;
+    std::int16_t filaMarcada_ = -1;
+    bool errorValidacion_ = false;
     QStringList cortes_;
     QStringList productos_;
     QString tituloProductos_;

@@ -152,6 +152,7 @@ const Caja* Modelo::caja(qint32 id) const
 void Modelo::leerCajas()
 {
     terminarReescritura();
+    pesoValido_ = false;
     cajas_ = pedido_ ? repo_.cajas(pedido_->numero) : QList<Caja>();
 }
 
@@ -256,6 +257,7 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
 
     // The weighing went into this box: the next one needs its own.
     terminarPesada();
+    pesoValido_ = true;
     if (reescritura) {
         for (Caja& c : cajas_)
             if (c.id == escrito.idCaja) {
