@@ -45,9 +45,9 @@ namespace gc = grilla_cajas;
 // hands leave out the one key sequence that shows it, and the invariants stay whole. Take a fault
 // out of the list (or run with TECLADO_FALTAS=todas) to see it again.
 enum class Falta {
-    // A text that is not a number typed into KILOS is taken as kilos: a piece's code scanned
-    // there is refused ("No hay pesada…") and the box then written carries the previous piece;
-    // "48X", "181e3" or "6C" write 48, 181 or 6 kg.
+    // The walks that reach KILOS with a scan still meet two silent answers: the scan of the
+    // piece already accepted, typed into KILOS, changes nothing and says nothing; and a click on
+    // the grid row of the box already chosen says nothing either.
     TextoEnKilos,
     // Kilos typed with three decimals are written as typed while the label prints two.
     KilosConTresDecimales,
@@ -71,9 +71,10 @@ enum class Falta {
     PesarSinBalanza,
 };
 const QSet<Falta> faltasConocidas = {
-    Falta::TextoEnKilos,       Falta::KilosConTresDecimales, Falta::PedidoDeOtraEspecie,
-    Falta::AltPEnLaGrilla,     Falta::EnterEnPiezaVacia,     Falta::PesarSinBalanza,
-    Falta::BotonDeCajaSinCaja, Falta::KilosAlElegirCaja,     Falta::EscaneoEnConfirma,
+    Falta::TextoEnKilos,
+    Falta::EnterEnPiezaVacia,
+    Falta::AltPEnLaGrilla,
+    Falta::EscaneoEnConfirma,
 };
 // TECLADO_FALTAS takes a fault's sequences in again: "todas", or names from the list separated
 // by commas ("TextoEnKilos,AltPEnLaGrilla").
