@@ -3,6 +3,7 @@
 // wants, and the same invariants checked against the database after every step. The scale is
 // not in use here (its frames are the model's run's): weights are typed.
 #include "packing/modelo/operador_aleatorio.h"
+#include "packing/respuestas_operador.h"
 #include "station_grid_fixture.h"
 #include "station_species_menu.h"
 
@@ -20,36 +21,7 @@ namespace
 
 using estacion::Especie;
 
-// Answers every box: questions as the step wants (Yes or No), any other box with OK.
-class Respuestas : public ui::DialogService
-{
-  public:
-    int msgBox(const QString& prompt, int style, const QString&) override
-    {
-        vistos << prompt;
-        switch (style & 7) {
-        case ui::vbYesNo:
-        case ui::vbYesNoCancel:
-            return si ? ui::vbYes : ui::vbNo;
-        case ui::vbAbortRetryIgnore:
-            return ui::vbIgnore;
-        case ui::vbRetryCancel:
-        case ui::vbOKCancel:
-            return ui::vbCancel;
-        default:
-            return ui::vbOK;
-        }
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFile(const ui::FileRequest&) override { return std::nullopt; }
-    std::optional<QDate> chooseDate(const QString&, const QDate&) override { return std::nullopt; }
-
-    bool si = true;
-    QStringList vistos;
-};
+using Respuestas = estaciontest::RespuestasOperador;
 
 // The window's controls as the operator's hands; what the step did is read off the box grid
 // (boxes added, rewritten, emptied) and off the piece shown.

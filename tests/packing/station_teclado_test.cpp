@@ -13,6 +13,7 @@
 // A failure prints its seed and steps; TECLADO_SEMILLA and TECLADO_PASOS run one seed again,
 // printing every step, and TECLADO_FALTAS=todas takes the known faults' sequences in too.
 #include "packing/modelo/operador_aleatorio.h"
+#include "packing/respuestas_operador.h"
 #include "station_grid_fixture.h"
 #include "station_species_menu.h"
 
@@ -117,37 +118,7 @@ std::optional<double> numero(const QString& t)
     return QString(s).replace(u',', u'.').toDouble();
 }
 
-// Answers every box as the step wants (Yes or No), any other box with OK, and keeps what was said.
-class Mensajes : public ui::DialogService
-{
-  public:
-    int msgBox(const QString& prompt, int style, const QString&) override
-    {
-        vistos << prompt;
-        switch (style & 7) {
-        case ui::vbYesNo:
-        case ui::vbYesNoCancel:
-            return si ? ui::vbYes : ui::vbNo;
-        case ui::vbAbortRetryIgnore:
-            return ui::vbIgnore;
-        case ui::vbRetryCancel:
-        case ui::vbOKCancel:
-            return ui::vbCancel;
-        default:
-            return ui::vbOK;
-        }
-    }
-    std::optional<QString> inputBox(const QString& prompt, const QString&, const QString&) override
-    {
-        vistos << prompt;
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFile(const ui::FileRequest&) override { return std::nullopt; }
-    std::optional<QDate> chooseDate(const QString&, const QDate&) override { return std::nullopt; }
-
-    bool si = true;
-    QStringList vistos;
-};
+using Mensajes = estaciontest::RespuestasOperador;
 
 // A piece as the detail panel shows it.
 struct PiezaVista {
