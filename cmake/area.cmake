@@ -60,10 +60,62 @@ function(station_target_of out area)
   set(${out} ${t} PARENT_SCOPE)
 endfunction()
 
+# The public headers of the areas (cmake/public_headers), by their path from src/.
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/public_headers station_public_headers REGEX "^[a-z]")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/cmake/public_headers)
+
+# station_include_trees(TARGET AREA HEADERS...): the include trees of AREA, built at configure
+# time in the build folder as links to HEADERS (the area's own) under their paths from src/:
+# "own" holds them all, "public" those of cmake/public_headers. An area's sources, and its tests,
+# are compiled with its own tree and the public trees of the areas it uses, never with src/:
+# another area's private header, or a higher area's, is not found whatever the include's
+# spelling (a path relative to the including file is left to scripts/check-layers).
+function(station_include_trees target area)
+  set(base ${PROJECT_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${base})
+  file(MAKE_DIRECTORY ${base}/own ${base}/public)
+  foreach(h ${ARGN})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${h})
+    set(trees own)
+    if(rel IN_LIST station_public_headers)
+      list(APPEND trees public)
+    endif()
+    foreach(tree ${trees})
+      get_filename_component(dir ${base}/${tree}/${rel} DIRECTORY)
+      file(MAKE_DIRECTORY ${dir})
+      file(CREATE_LINK ${h} ${base}/${tree}/${rel} SYMBOLIC)
+    endforeach()
+  endforeach()
+  set_property(GLOBAL PROPERTY STATION_OWN_TREE_${area} ${base}/own)
+  set_property(GLOBAL PROPERTY STATION_PUBLIC_TREE_${area} ${base}/public)
+endfunction()
+
+# station_sees_as_own(TARGET PATH): TARGET's sources lie in the area of PATH (a path from the
+# source root, "src/media/fuzz/x.cpp": the longest area it starts with) and see what its own do.
+function(station_sees_as_own target path)
+  get_property(areas GLOBAL PROPERTY STATION_AREAS)
+  set(found "")
+  foreach(a ${areas})
+    string(LENGTH "${a}" n)
+    string(LENGTH "${found}" m)
+    if(path MATCHES "^src/${a}/" AND n GREATER m)
+      set(found ${a})
+    endif()
+  endforeach()
+  get_property(own_tree GLOBAL PROPERTY STATION_OWN_TREE_${found})
+  get_property(seen GLOBAL PROPERTY STATION_SEEN_${found})
+  target_include_directories(${target} PRIVATE ${own_tree} ${seen})
+endfunction()
+
 # station_uses(TARGET AREA DEPS...): links TARGET, the code of AREA, with DEPS (areas and outside
 # libraries) PRIVATE, after checking that every area among DEPS lies in a lower layer. With
 # LINK_ONLY first among DEPS the areas are linked without their headers' usage requirements (an
 # area without widgets takes neither their Qt Widgets nor its include folders).
+# TARGET is compiled with AREA's own include tree and the public trees of the areas among DEPS
+# (with those of the areas below them, which their public headers include): what AREA sees,
+# kept as STATION_SEEN_<area>. What AREA's users see, its public tree and what it sees, is
+# STATION_SHOWN_<area> and TARGET's include folders for any other target that links it.
 function(station_uses target area)
   get_property(own GLOBAL PROPERTY STATION_LAYER_${area})
   if("${own}" STREQUAL "")
@@ -76,11 +128,16 @@ function(station_uses target area)
     list(REMOVE_AT deps 0)
   endif()
   set(libs)
+  set(seen)
   foreach(dep ${deps})
     get_property(other GLOBAL PROPERTY STATION_LAYER_${dep})
     if(NOT "${other}" STREQUAL "" AND NOT "${other}" LESS "${own}")
       message(FATAL_ERROR "${area} may not use ${dep}: an area uses only the areas of the "
                           "layers below its own (cmake/layers)")
+    endif()
+    if(NOT "${other}" STREQUAL "")
+      get_property(shown GLOBAL PROPERTY STATION_SHOWN_${dep})
+      list(APPEND seen ${shown})
     endif()
     station_target_of(lib ${dep})
     if(link_only AND NOT "${other}" STREQUAL "")
@@ -89,6 +146,13 @@ function(station_uses target area)
     list(APPEND libs ${lib})
   endforeach()
   target_link_libraries(${target} PRIVATE ${libs})
+  list(REMOVE_DUPLICATES seen)
+  get_property(own_tree GLOBAL PROPERTY STATION_OWN_TREE_${area})
+  get_property(public_tree GLOBAL PROPERTY STATION_PUBLIC_TREE_${area})
+  target_include_directories(${target} PRIVATE ${own_tree} ${seen})
+  target_include_directories(${target} INTERFACE ${public_tree} ${seen})
+  set_property(GLOBAL PROPERTY STATION_SEEN_${area} ${seen})
+  set_property(GLOBAL PROPERTY STATION_SHOWN_${area} ${public_tree} ${seen})
 endfunction()
 
 # Qt, whose types the areas' headers use: every area links it PUBLIC; an area without widgets
@@ -132,18 +196,22 @@ function(station_area name)
     endif()
   endforeach()
   set(kept)
+  set(headers) # the area's own headers, its fuzz targets' included
   foreach(s ${srcs})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src/${name} ${s})
     set(keep TRUE)
-    if(rel MATCHES "(^|/)fuzz/")
-      set(keep FALSE)
-    endif()
     foreach(i ${inner})
       string(FIND "${rel}" "${i}/" at)
       if(at EQUAL 0)
         set(keep FALSE)
       endif()
     endforeach()
+    if(keep AND s MATCHES "\\.h$")
+      list(APPEND headers ${s})
+    endif()
+    if(rel MATCHES "(^|/)fuzz/")
+      set(keep FALSE)
+    endif()
     if(keep)
       list(APPEND kept ${s})
     endif()
@@ -161,19 +229,21 @@ function(station_area name)
       set(has_cpp TRUE)
     endif()
   endforeach()
+  station_include_trees(${target} ${name} ${headers})
   if(has_cpp)
     add_library(${target} STATIC ${srcs})
     station_unity(${target})
     if(A_NO_WIDGETS)
       target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no_widgets)
     endif()
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${qt})
     station_uses(${target} ${name} ${link_only} ${A_DEPS})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    get_property(public_tree GLOBAL PROPERTY STATION_PUBLIC_TREE_${name})
+    target_include_directories(${target} INTERFACE ${public_tree})
     target_link_libraries(${target} INTERFACE ${qt} ${A_DEPS})
+    set_property(GLOBAL PROPERTY STATION_SHOWN_${name} ${public_tree})
   endif()
 
   if(STATION_BUILD_TESTS)
@@ -183,7 +253,11 @@ function(station_area name)
       add_executable(test_${target} ${tsrcs})
       station_unity(test_${target})
       target_link_libraries(test_${target} PRIVATE ${target} testsupport)
-      target_include_directories(test_${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+      # A test sees what its area sees, and the area's private headers too.
+      get_property(own_tree GLOBAL PROPERTY STATION_OWN_TREE_${name})
+      get_property(seen GLOBAL PROPERTY STATION_SEEN_${name})
+      target_include_directories(test_${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${own_tree}
+                                 ${seen})
       target_compile_definitions(test_${target} PRIVATE
         STATION_SOURCE_DIR="${PROJECT_SOURCE_DIR}" STATION_BINARY_DIR="${PROJECT_BINARY_DIR}")
       gtest_discover_tests(test_${target}
