@@ -14,7 +14,7 @@
 #include "customers/afip/soap_https.h"
 #include "customers/padron_cliente.h"
 #include "platform/install_settings.h"
-#include "session/estadisticas/base_estadisticas.h"
+#include "session/inicio/base_estadisticas.h"
 #include "support/support.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // A flex grid exported through its grid-cells adapter: the hidden column is left out, the
 // standard-width column kept, captions come from row 0 and the cells from the rows below.
+#include "grids/control/flex_grid_cells.h"
 #include "grids/export/excel_export.h"
 #include "grids/export_fixtures.h"
-#include "grids/flex_grid_cells.h"
 #include "platform/spreadsheet/file_opener.h"
 #include "platform/spreadsheet_readback.h"
 #include "support/support.h"

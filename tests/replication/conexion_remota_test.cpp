@@ -5,7 +5,7 @@
 
 #include "core/comunes.h"
 #include "replication/conexion_remota.h"
-#include "session/estadisticas/base_estadisticas.h"
+#include "session/inicio/base_estadisticas.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "core/configuracion.h"
 #include "platform/install_settings.h"
 #include "sesion_db_fixture.h"
-#include "session/estadisticas/base_estadisticas.h"
+#include "session/inicio/base_estadisticas.h"
 
 #include <QFileInfo>
 

@@ -5,9 +5,9 @@
 #include "core/step_runner.h"
 #include "grids/control/column_choice.h"
 #include "grids/control/dm_db_grid.h"
+#include "grids/control/flex_grid_cells.h"
 #include "grids/control/grid_search.h"
 #include "grids/export/program_export.h"
-#include "grids/flex_grid_cells.h"
 
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/ole_color.h"

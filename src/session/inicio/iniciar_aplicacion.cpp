@@ -16,7 +16,7 @@
 #include "session/acceso/credenciales.h"
 #include "session/acceso/frm_acceso.h"
 #include "session/display/dll_display.h"
-#include "session/estadisticas/base_estadisticas.h"
+#include "session/inicio/base_estadisticas.h"
 #include "session/inicio/cargar_configuracion.h"
 #include "session/inicio/linea_comandos.h"
 #include "session/inicio/usuario_sesion.h"

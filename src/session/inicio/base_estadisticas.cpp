@@ -1,6 +1,6 @@
 // AbrirBaseEstadisticas: every step runs whatever happened to the one before it, and nothing is
 // reported; a statistics database that cannot be opened leaves the time-out at 90 seconds.
-#include "session/estadisticas/base_estadisticas.h"
+#include "session/inicio/base_estadisticas.h"
 
 #include "core/configuracion.h"
 #include "core/datos/db_dll.h"
