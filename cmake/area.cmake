@@ -7,11 +7,6 @@
 option(STATION_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(STATION_UNITY_BATCH 12 CACHE STRING "Sources per unity batch")
 set(STATION_UNITY_SKIP
-  src/articles/frm_art_alta_precios.cpp
-  src/customers/frm_cli_eventual.cpp
-  src/customers/frm_cli_eventual_campos.cpp
-  src/lookup/consulta_like.cpp
-  src/session/inicio/usuario_sesion.cpp
   src/packing/station/station_corrections.cpp
   src/packing/station/station_edit_mode.cpp
   src/packing/station/station_fields.cpp

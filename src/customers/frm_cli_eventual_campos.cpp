@@ -44,7 +44,7 @@ QString tagDe(const QLineEdit* campo)
 }
 
 // A column of the recordset's row, Null read as "".
-QString columna(ado::Recordset& rs, const QString& nombre)
+QString textoColumna(ado::Recordset& rs, const QString& nombre)
 {
     return lang::textOf(core::gDB().funciones().SinNulo(rs.Fields(nombre).Value()));
 }
@@ -92,7 +92,7 @@ void FrmCliEventual::CampoValida(QLineEdit* campo)
     // A coded field with a description label: its description, or "..." and the message.
     const auto describir = [&](const QString& tabla, int detalle, const QString& noExiste) {
         if (existe(tabla, QStringLiteral("Codigo"), valor, rs)) {
-            mostrarDetalle(detalle, columna(rs, QStringLiteral("Descripcion")));
+            mostrarDetalle(detalle, textoColumna(rs, QStringLiteral("Descripcion")));
             return true;
         }
         mostrarDetalle(detalle, kDetalleVacio);
@@ -117,12 +117,12 @@ void FrmCliEventual::CampoValida(QLineEdit* campo)
         if (!valor.isEmpty() &&
             existe(QStringLiteral("ta_codigospostales"), QStringLiteral("cp"), valor, rs)) {
             QLineEdit* localidad = this->campo(QStringLiteral("LOCALIDAD"));
-            const QString town = columna(rs, QStringLiteral("Localidad"));
+            const QString town = textoColumna(rs, QStringLiteral("Localidad"));
             if (lang::Trim(localidad->text()).isEmpty() && !town.isEmpty())
                 localidad->setText(town);
             QLineEdit* provincia = this->campo(QStringLiteral("PROVINCIA"));
             if (lang::Trim(provincia->text()).isEmpty())
-                provincia->setText(columna(rs, QStringLiteral("idProvincia")));
+                provincia->setText(textoColumna(rs, QStringLiteral("idProvincia")));
         }
     } else if (lang::igual(dato, QStringLiteral("DOCUMENTOTIPO"))) {
         if (valor.isEmpty())
@@ -191,9 +191,9 @@ void FrmCliEventual::Consultar()
                 if (existe(QStringLiteral("ta_codigospostales"), QStringLiteral("cp"), codigo,
                            rs)) {
                     QLineEdit* provincia = campo(QStringLiteral("PROVINCIA"));
-                    provincia->setText(lang::Trim(columna(rs, QStringLiteral("idProvincia"))));
+                    provincia->setText(lang::Trim(textoColumna(rs, QStringLiteral("idProvincia"))));
                     if (!conLocalidad) {
-                        localidad = columna(rs, QStringLiteral("LOCALIDAD"));
+                        localidad = textoColumna(rs, QStringLiteral("LOCALIDAD"));
                         conLocalidad = true;
                     }
                     core::gDB().CierraRecordset(rs);
