@@ -79,6 +79,27 @@ struct RegionArgentina {
     RegionArgentina& operator=(const RegionArgentina&) = delete;
 };
 
+// Another station's transaction holding the database's write lock while it lives, or until
+// soltar(); this station's lock wait is cut to one second meanwhile.
+class BloqueoDeOtraEstacion
+{
+  public:
+    BloqueoDeOtraEstacion()
+    {
+        otra_.Open(core::gDB().gCnn.ConnectionString());
+        otra_.Execute(QStringLiteral("BEGIN TRANSACTION"));
+        core::gDB().gCnn.setCommandTimeout(1);
+    }
+    void soltar()
+    {
+        if (otra_.isInTransaction())
+            otra_.Execute(QStringLiteral("COMMIT TRANSACTION"));
+    }
+
+  private:
+    ado::Connection otra_;
+};
+
 // The database and the session, without a window.
 class BaseEstacion : public ::testing::Test
 {

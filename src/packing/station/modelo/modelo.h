@@ -226,7 +226,9 @@ class Modelo
     std::optional<qint32> cajaElegida() const { return cajaElegida_; }
     // A confirmation would rewrite the chosen box instead of adding one.
     bool reescrituraArmada() const { return cajaElegida_.has_value() && !edita(); }
-    // "Confirma Pesada": a new box of the accepted piece, or the rewrite of the chosen box.
+    // "Confirma Pesada": a new box of the accepted piece, or the rewrite of the chosen box. When
+    // another station kept the database busy past the wait, nothing is written and the busy
+    // question comes back (Reintentar: confirm again from the start).
     Resultado confirmar(const DatosCaja& datos);
     // "Borrar": its question, then the deletion of the chosen box.
     Resultado preguntarBorrado() const;

@@ -4,6 +4,7 @@
 // of a chosen box.
 #include "packing/station/modelo/modelo.h"
 
+#include "core/datos/db_dll.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/modelo/box_confirmation.h"
@@ -16,6 +17,14 @@ namespace
 {
 
 const QString kAviso = QStringLiteral("Aviso");
+
+// The busy database's question, Reintentar or Cancelar, put to the operator by the window.
+Resultado preguntaBaseOcupada()
+{
+    Resultado r = Resultado::pregunta(core::textoBaseOcupada(), core::kTituloBaseOcupada);
+    r.icono = ui::vbRetryCancel + ui::vbExclamation;
+    return r;
+}
 
 lang::Currency kilosDe(const QVariant& kg)
 {
@@ -243,14 +252,15 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         });
         if (refusal)
             return *refusal;
-        if (leidas && !escrito.error && !escrito.abandonado) {
+        if (leidas && !escrito.error && !escrito.ocupada) {
             cajas_ = *leidas;
             cajas_.removeIf([&](const Caja& c) { return c.id == escrito.idCaja; });
             releida = true;
         }
     }
-    if (escrito.abandonado)
-        return Resultado::rechazado(QString());
+    // Nothing was written and nothing is held: the operator decides whether to try again.
+    if (escrito.ocupada)
+        return preguntaBaseOcupada();
     if (escrito.error)
         return reescritura ? cajaNoEscrita(*cajaElegida_, *escrito.error, ui::vbOKOnly)
                            : Resultado::rechazado(*escrito.error, kAviso, ui::vbOKOnly);
