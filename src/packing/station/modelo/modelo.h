@@ -321,6 +321,11 @@ class Modelo
     // A chosen box's write that changed nothing: the refusal, named by the box's number in the
     // order, when another station deleted it.
     Resultado cajaNoEscrita(qint32 id, const QString& error, int icono);
+    // A new box's row, about to be written after its checks, agrees with its order (loaded, and
+    // in primary packing open and of this station's species), its product's species and, with
+    // `conPieza`, the accepted piece (its order, species, lot, sheet and key). Never false but
+    // where the checks missed something: the box is then refused unwritten.
+    bool cajaConcuerda(const CajaNueva& caja, const Producto& producto, bool conPieza) const;
     // The order's boxes read back after a write.
     void releerCajas();
     // The article descriptions of the boxes read so far (code → text).

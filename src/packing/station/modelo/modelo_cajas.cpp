@@ -10,6 +10,7 @@
 #include "packing/station/modelo/box_confirmation.h"
 #include "packing/station/modelo/scale_weight.h"
 #include "packing/station/modelo/station_pedido.h"
+#include "platform/invariant.h"
 
 namespace estacion
 {
@@ -17,6 +18,8 @@ namespace
 {
 
 const QString kAviso = QStringLiteral("Aviso");
+const QString kCajaNoConcuerda =
+    QStringLiteral("La caja no concuerda con su pieza o con su orden de produccion: no se grabo.");
 
 // The busy database's question, Reintentar or Cancelar, put to the operator by the window.
 Resultado preguntaBaseOcupada()
@@ -243,6 +246,10 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
                 refusal = verificarAbierto(Escritura::CajaNueva);
             if (refusal)
                 return std::nullopt;
+            if (!cajaConcuerda(caja, producto, conPieza)) {
+                refusal = Resultado::rechazado(kCajaNoConcuerda, kAviso, ui::vbCritical);
+                return std::nullopt;
+            }
             core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
                 QHash<QString, QString> conocidas = descripcionesConocidas();
                 conocidas.insert(lang::Trim(datos.producto), producto.descripcion);
@@ -285,6 +292,29 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
     Resultado r = Resultado::aceptado();
     r.idCaja = escrito.idCaja;
     return r;
+}
+
+bool Modelo::cajaConcuerda(const CajaNueva& caja, const Producto& producto, bool conPieza) const
+{
+    // Only values already in hand: the checks just read the order's header and the product.
+    const bool bovina = especie_ == Especie::Bovina;
+    INVARIANT(pedido_ && caja.pedido == pedido_->numero, return false);
+    INVARIANT(bovina ? producto.delTipoBovino : productoOvino(caja.producto), return false);
+    if (modo_ == Modo::Primario) {
+        INVARIANT(!pedido_->finalizado(), return false);
+        for (const Pieza& p : piezas_) {
+            const std::optional<Especie> e = especieDeRubro(p.rubro);
+            INVARIANT(!e || *e == especie_, return false);
+        }
+    }
+    if (!conPieza)
+        return true;
+    INVARIANT(pieza_ && pieza_->pedido == caja.pedido && pieza_->especie == especie_, return false);
+    INVARIANT(caja.lote == qint64(lang::Val(pieza_->lote)) &&
+                  caja.planilla == lang::Val(pieza_->planilla) &&
+                  caja.claveRomaneo == pieza_->claveRomaneo(),
+              return false);
+    return true;
 }
 
 Resultado Modelo::preguntarBorrado() const
