@@ -79,12 +79,6 @@ class Confirmacion : public estaciontest::Empaque
         ASSERT_TRUE(w->modelo().pieza().has_value());
         ASSERT_TRUE(w->FrmBalanza->isEnabled());
     }
-    void TearDown() override
-    {
-        Empaque::TearDown();
-        qunsetenv("STATION_COM1");
-    }
-
     void identificar(const QString& codigo)
     {
         campo(frmEmpaque2024::kPieza)->setText(codigo);
@@ -117,10 +111,6 @@ class Confirmacion : public estaciontest::Empaque
         ui::setDialogService(std::move(previo));
         return abierta;
     }
-
-    static int cajas() { return valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(); }
-    QString celda(int fila, int columna) const { return w->MSFlexGrid5->TextMatrix(fila, columna); }
-    static bool enTransaccion() { return core::gDB().gCnn.isInTransaction(); }
 };
 
 TEST_F(Confirmacion, WeighedPieceBecomesTheBoxRowTheGridRowAndTheLabel)
@@ -599,11 +589,6 @@ class ConBalanza : public Confirmacion
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         campo(frmEmpaque2024::kKilos)->setFocus();
-    }
-    void TearDown() override
-    {
-        qunsetenv("STATION_COM1");
-        Confirmacion::TearDown();
     }
     // Alt+P with the scale answering `decimas` tenths; the kilos box after the answer.
     QString pesar(int decimas)

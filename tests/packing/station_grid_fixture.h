@@ -10,6 +10,7 @@
 #include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
 #include "platform/ado/embedded_schema.h"
+#include "platform/grid/flex_grid.h"
 #include "platform/report/engine.h"
 #include "platform/sqlite/batch.h"
 #include "support/support.h"
@@ -142,6 +143,10 @@ class BaseEstacion : public ::testing::Test
         core::reiniciarUtilidades();
     }
 
+    // The boxes written, of every order.
+    static int cajas() { return valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(); }
+    static bool enTransaccion() { return core::gDB().gCnn.isInTransaction(); }
+
     // Runs a statement in SQL Server's dialect on gDB's connection.
     static void sql(const char* sentencia)
     {
@@ -194,9 +199,12 @@ class Planta : public BaseEstacion
     {
         w.reset();
         BaseEstacion::TearDown();
+        // A test's simulated scale goes with it.
+        qunsetenv("STATION_COM1");
     }
 
     QLineEdit* campo(int indice) const { return w->txtFields[indice]; }
+    QString celda(int fila, int columna) const { return w->MSFlexGrid5->TextMatrix(fila, columna); }
     // The codes of the piece list's entries, in order.
     QStringList listados() const
     {
