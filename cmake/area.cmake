@@ -12,14 +12,6 @@ set(STATION_UNITY_SKIP
   src/customers/frm_cli_eventual_campos.cpp
   src/lookup/consulta_like.cpp
   src/session/inicio/usuario_sesion.cpp
-  src/packing/station/station_corrections.cpp
-  src/packing/station/station_edit_mode.cpp
-  src/packing/station/station_fields.cpp
-  src/packing/station/station_label_run.cpp
-  src/packing/station/station_layout.cpp
-  src/packing/station/station_orders.cpp
-  src/packing/station/station_pieces.cpp
-  tests/packing/station_road_test.cpp
 )
 foreach(f ${STATION_UNITY_SKIP})
   set_source_files_properties(${PROJECT_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
