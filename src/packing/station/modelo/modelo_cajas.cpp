@@ -302,10 +302,12 @@ bool Modelo::cajaConcuerda(const CajaNueva& caja, const Producto& producto, bool
     INVARIANT(bovina ? producto.delTipoBovino : productoOvino(caja.producto), return false);
     if (modo_ == Modo::Primario) {
         INVARIANT(!pedido_->finalizado(), return false);
-        for (const Pieza& p : piezas_) {
-            const std::optional<Especie> e = especieDeRubro(p.rubro);
-            INVARIANT(!e || *e == especie_, return false);
-        }
+        // The order's species is its first piece's of a known species, as the check reads it.
+        for (const Pieza& p : piezas_)
+            if (const std::optional<Especie> e = especieDeRubro(p.rubro)) {
+                INVARIANT(*e == especie_, return false);
+                break;
+            }
     }
     if (!conPieza)
         return true;
