@@ -6,16 +6,8 @@
 # one batch, so that a build shows every such clash at once, whatever the batches are.
 option(STATION_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(STATION_UNITY_BATCH 12 CACHE STRING "Sources per unity batch")
-set(STATION_UNITY_SKIP
-  src/packing/station/station_corrections.cpp
-  src/packing/station/station_edit_mode.cpp
-  src/packing/station/station_fields.cpp
-  src/packing/station/station_label_run.cpp
-  src/packing/station/station_layout.cpp
-  src/packing/station/station_orders.cpp
-  src/packing/station/station_pieces.cpp
-  tests/packing/station_road_test.cpp
-)
+# None clashes today.
+set(STATION_UNITY_SKIP)
 foreach(f ${STATION_UNITY_SKIP})
   set_source_files_properties(${PROJECT_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endforeach()

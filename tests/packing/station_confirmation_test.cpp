@@ -59,6 +59,7 @@ class ConAccion : public ui::DialogService
     {
         return testsupport::dialogs().chooseDate(t, d);
     }
+    void statusLine(const QString& text) override { testsupport::dialogs().statusLine(text); }
 
   private:
     std::function<void()> accion_;
@@ -78,12 +79,6 @@ class Confirmacion : public estaciontest::Empaque
         ASSERT_TRUE(w->modelo().pieza().has_value());
         ASSERT_TRUE(w->FrmBalanza->isEnabled());
     }
-    void TearDown() override
-    {
-        Empaque::TearDown();
-        qunsetenv("STATION_COM1");
-    }
-
     void identificar(const QString& codigo)
     {
         campo(frmEmpaque2024::kPieza)->setText(codigo);
@@ -102,9 +97,20 @@ class Confirmacion : public estaciontest::Empaque
         w->CmdAgregar->click();
     }
 
-    static int cajas() { return valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(); }
-    QString celda(int fila, int columna) const { return w->MSFlexGrid5->TextMatrix(fila, columna); }
-    static bool enTransaccion() { return core::gDB().gCnn.isInTransaction(); }
+    // "Confirma Pesada" while another station holds the lock, the busy question answered with
+    // `respuesta` after `alPreguntar` ran; whether a transaction was open when it was asked.
+    std::optional<bool> confirmarOcupada(int respuesta, const std::function<void()>& alPreguntar)
+    {
+        std::optional<bool> abierta;
+        auto previo = ui::setDialogService(std::make_unique<ConAccion>([&] {
+            abierta = enTransaccion();
+            alPreguntar();
+        }));
+        testsupport::dialogs().answer(respuesta, QStringLiteral("ocupada con el trabajo"));
+        w->CmdAgregar->click();
+        ui::setDialogService(std::move(previo));
+        return abierta;
+    }
 };
 
 TEST_F(Confirmacion, WeighedPieceBecomesTheBoxRowTheGridRowAndTheLabel)
@@ -388,22 +394,20 @@ TEST_F(Confirmacion, FailureBetweenInsertAndCommitLeavesNoBoxAndNoTransaction)
     EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
 }
 
-// Another station holds the database's write lock: past the short wait the operator is asked;
-// giving up leaves no box and no transaction, and the confirmation says it failed.
+// Another station holds the database's write lock: past the short wait the operator is asked,
+// with no transaction of this station open; giving up leaves no box and no transaction, and the
+// confirmation says nothing was written.
 TEST_F(Confirmacion, LockHeldByAnotherStationAsksAndGivingUpLeavesNoBox)
 {
-    ado::Connection lector;
-    lector.Open(core::gDB().gCnn.ConnectionString());
-    lector.Execute(QStringLiteral("BEGIN TRANSACTION"));
-    core::gDB().gCnn.setCommandTimeout(1);
-
+    estaciontest::BloqueoDeOtraEstacion otra;
     preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
     // The operator gives up at the question, asked once: that was the telling, and no second
     // box repeats the busy text.
-    testsupport::dialogs().answer(ui::vbCancel, QStringLiteral("ocupada con el trabajo"));
-    w->CmdAgregar->click();
-    lector.Execute(QStringLiteral("COMMIT TRANSACTION"));
+    EXPECT_EQ(confirmarOcupada(ui::vbCancel, [] {}), std::optional<bool>(false));
+    otra.soltar();
 
+    ASSERT_FALSE(testsupport::dialogs().statusLines().isEmpty());
+    EXPECT_TRUE(testsupport::dialogs().statusLines().last().startsWith(u"No se grabó nada"));
     const QList<ui::DialogRecord>& vistos = testsupport::dialogs().shown();
     ASSERT_EQ(vistos.size(), 1);
     EXPECT_EQ(vistos[0].title, core::kTituloBaseOcupada);
@@ -416,6 +420,21 @@ TEST_F(Confirmacion, LockHeldByAnotherStationAsksAndGivingUpLeavesNoBox)
 
     confirmar(QStringLiteral("25"));
     EXPECT_EQ(cajas(), 1);
+    EXPECT_EQ(celda(1, gc::kSec), QStringLiteral("1"));
+}
+
+// Reintentar at the busy question confirms again from the start: the lock released while the
+// question shows, exactly one box is written and shown, with no transaction left open.
+TEST_F(Confirmacion, LockHeldByAnotherStationRetriedAfterItsReleaseWritesOneBox)
+{
+    estaciontest::BloqueoDeOtraEstacion otra;
+    preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
+    EXPECT_EQ(confirmarOcupada(ui::vbRetry, [&] { otra.soltar(); }), std::optional<bool>(false));
+    ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
+    EXPECT_EQ(testsupport::dialogs().shown()[0].title, core::kTituloBaseOcupada);
+    EXPECT_EQ(cajas(), 1);
+    EXPECT_DOUBLE_EQ(valor("SELECT KG FROM V_MV_TROPA_EMPAQUE").toDouble(), 25);
+    EXPECT_FALSE(enTransaccion());
     EXPECT_EQ(celda(1, gc::kSec), QStringLiteral("1"));
 }
 
@@ -570,11 +589,6 @@ class ConBalanza : public Confirmacion
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         campo(frmEmpaque2024::kKilos)->setFocus();
-    }
-    void TearDown() override
-    {
-        qunsetenv("STATION_COM1");
-        Confirmacion::TearDown();
     }
     // Alt+P with the scale answering `decimas` tenths; the kilos box after the answer.
     QString pesar(int decimas)

@@ -10,6 +10,7 @@
 #include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
 #include "platform/ado/embedded_schema.h"
+#include "platform/grid/flex_grid.h"
 #include "platform/report/engine.h"
 #include "platform/sqlite/batch.h"
 #include "support/support.h"
@@ -79,6 +80,27 @@ struct RegionArgentina {
     RegionArgentina& operator=(const RegionArgentina&) = delete;
 };
 
+// Another station's transaction holding the database's write lock while it lives, or until
+// soltar(); this station's lock wait is cut to one second meanwhile.
+class BloqueoDeOtraEstacion
+{
+  public:
+    BloqueoDeOtraEstacion()
+    {
+        otra_.Open(core::gDB().gCnn.ConnectionString());
+        otra_.Execute(QStringLiteral("BEGIN TRANSACTION"));
+        core::gDB().gCnn.setCommandTimeout(1);
+    }
+    void soltar()
+    {
+        if (otra_.isInTransaction())
+            otra_.Execute(QStringLiteral("COMMIT TRANSACTION"));
+    }
+
+  private:
+    ado::Connection otra_;
+};
+
 // The database and the session, without a window.
 class BaseEstacion : public ::testing::Test
 {
@@ -120,6 +142,10 @@ class BaseEstacion : public ::testing::Test
         core::reiniciarSesion();
         core::reiniciarUtilidades();
     }
+
+    // The boxes written, of every order.
+    static int cajas() { return valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(); }
+    static bool enTransaccion() { return core::gDB().gCnn.isInTransaction(); }
 
     // Runs a statement in SQL Server's dialect on gDB's connection.
     static void sql(const char* sentencia)
@@ -173,9 +199,12 @@ class Planta : public BaseEstacion
     {
         w.reset();
         BaseEstacion::TearDown();
+        // A test's simulated scale goes with it.
+        qunsetenv("STATION_COM1");
     }
 
     QLineEdit* campo(int indice) const { return w->txtFields[indice]; }
+    QString celda(int fila, int columna) const { return w->MSFlexGrid5->TextMatrix(fila, columna); }
     // The codes of the piece list's entries, in order.
     QStringList listados() const
     {

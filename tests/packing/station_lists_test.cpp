@@ -15,10 +15,10 @@ namespace
 
 using estaciontest::Planta;
 
-const QString kSeisCortes = QStringLiteral(
+const QString kEntradaSeisCortes = QStringLiteral(
     "CARCASA OVINA CONGELADA EN 6 CORTES                                                      "
     "         \u00a6         6C");
-const QString kTresCortes = QStringLiteral(
+const QString kEntradaTresCortes = QStringLiteral(
     "CORTE EN CUARTOS (3 PARTES) CUARTO DELANTERO/TRASERO/CENTRAL - CORTES OVINOS CON HUESO      "
     "      \u00a6         3C");
 
@@ -66,8 +66,8 @@ TEST_F(Listas, OvineCutListHoldsTheTwoFixedEntriesAndTheProductListACopy)
 {
     w->modelo().elegirEspecie(estacion::Especie::Ovina);
     w->CargarProductos();
-    EXPECT_EQ(entradas(w->cmbCortes), (QStringList{kSeisCortes, kTresCortes}));
-    EXPECT_EQ(kSeisCortes.length(), 110);
+    EXPECT_EQ(entradas(w->cmbCortes), (QStringList{kEntradaSeisCortes, kEntradaTresCortes}));
+    EXPECT_EQ(kEntradaSeisCortes.length(), 110);
     EXPECT_EQ(entradas(w->LstProductos), entradas(w->cmbCortes));
     // Loading selects nothing.
     EXPECT_EQ(w->cmbCortes->currentIndex(), -1);
@@ -75,7 +75,7 @@ TEST_F(Listas, OvineCutListHoldsTheTwoFixedEntriesAndTheProductListACopy)
 
     w->cmbCortes->setCurrentIndex(0);
     EXPECT_EQ(producto(), "6C");
-    EXPECT_EQ(w->lblCategoria->text(), kSeisCortes);
+    EXPECT_EQ(w->lblCategoria->text(), kEntradaSeisCortes);
 
     // An entry copied from the cut list holds no " - " in its first 50 characters.
     w->LstProductos->setCurrentRow(1);

@@ -87,7 +87,6 @@ class Camino : public estaciontest::Planta
         w.reset(); // the port closes before the scale goes
         lang::Regional::setForTests(std::nullopt);
         Planta::TearDown();
-        qunsetenv("STATION_COM1");
     }
 
     // The station started in primary packing with the species answered, shown and active.
@@ -140,12 +139,10 @@ class Camino : public estaciontest::Planta
         }
         return textos;
     }
-    static int cajas() { return valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(); }
     static QVariantMap ultimaCaja()
     {
         return primeraFila(QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE ORDER BY ID DESC"));
     }
-    QString celda(int fila, int columna) const { return w->MSFlexGrid5->TextMatrix(fila, columna); }
     // Clicks a cell of the box grid.
     void clicEnCelda(int fila, int columna, bool doble = false)
     {

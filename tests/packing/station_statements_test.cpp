@@ -71,7 +71,6 @@ class SentenciasDeCaja : public estaciontest::Empaque
         campo(frmEmpaque2024::kKilos)->setText(QStringLiteral("25,4"));
         w->CmdAgregar->click();
     }
-    static int cajas() { return valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(); }
     static void imprimir(const char* donde, const QStringList& sentencias)
     {
         std::printf("%s: %d statements a box\n  %s\n", donde, int(sentencias.size()),

@@ -85,6 +85,13 @@ bool preguntarBaseOcupada()
     return false;
 }
 
+QString avisarBaseOcupadaAbandonada(const QString& rutina)
+{
+    const ErrorInfo e = infoError(ado::busyError(QString()));
+    marcarAvisado(e);
+    return avisarRepetido(e, rutina);
+}
+
 QString conBloqueoHastaConfirmar(const DB_Dll& db)
 {
     return esConexionOracle(db.gConnString) ? QStringLiteral(" ")
@@ -93,23 +100,30 @@ QString conBloqueoHastaConfirmar(const DB_Dll& db)
 
 bool EscribirEnTransaccion(DB_Dll& db, const std::function<bool()>& escribir)
 {
-    // Part of a transaction begun before: whoever began it answers for it.
-    if (db.enTransaccion())
-        return escribir();
     for (;;) {
-        ++db.escrituras_;
-        const auto salir = qScopeGuard([&] { --db.escrituras_; });
         const int abandonadasAntes = esperasAbandonadas;
-        try {
-            return escribir();
-        } catch (const TransaccionInterrumpida&) {
-            // The writer's transaction guard has rolled back whatever was left open.
-        }
+        if (const std::optional<bool> hecho = IntentarEnTransaccion(db, escribir))
+            return *hecho;
         // The operator already gave up this attempt's wait at the connection's own question:
         // not asked twice.
         if (esperasAbandonadas != abandonadasAntes || !preguntarBaseOcupada())
             return false;
     }
+}
+
+std::optional<bool> IntentarEnTransaccion(DB_Dll& db, const std::function<bool()>& escribir)
+{
+    // Part of a transaction begun before: whoever began it answers for it.
+    if (db.enTransaccion())
+        return escribir();
+    ++db.escrituras_;
+    const auto salir = qScopeGuard([&] { --db.escrituras_; });
+    try {
+        return escribir();
+    } catch (const TransaccionInterrumpida&) {
+        // The writer's transaction guard has rolled back whatever was left open.
+    }
+    return std::nullopt;
 }
 
 bool esBaseOcupada(const ErrorInfo& e)
@@ -133,10 +147,12 @@ DB_Dll::DB_Dll()
     gCnn.setBusyPrompt(&preguntarBaseOcupada);
 }
 
-SinPreguntarOcupada::SinPreguntarOcupada(DB_Dll& db) : db_(db), espera_(db.gCnn.CommandTimeout())
+SinPreguntarOcupada::SinPreguntarOcupada(DB_Dll& db, Espera espera)
+    : db_(db), espera_(db.gCnn.CommandTimeout())
 {
     db_.gCnn.setBusyPrompt([] { return false; });
-    db_.gCnn.setCommandTimeout(1);
+    if (espera == Espera::UnSegundo)
+        db_.gCnn.setCommandTimeout(1);
 }
 
 SinPreguntarOcupada::~SinPreguntarOcupada()

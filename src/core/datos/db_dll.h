@@ -68,6 +68,10 @@ bool esBaseOcupada(const ErrorInfo& e);
 
 // Asks the busy question; true when the operator chose Reintentar.
 bool preguntarBaseOcupada();
+// The operator chose Cancelar at the busy question a writer put after its transaction ended:
+// the cause counts as told, and the notice that nothing was written goes to the status line
+// (and the log, under `rutina`). Returns that notice.
+QString avisarBaseOcupadaAbandonada(const QString& rutina);
 
 class DB_Dll;
 
@@ -85,6 +89,11 @@ struct TransaccionInterrumpida {
 // leaves with nothing written (the question says so) and false. Otherwise it returns what
 // `escribir` returned. A statement is never run again alone after its transaction was lost.
 bool EscribirEnTransaccion(DB_Dll& db, const std::function<bool()>& escribir);
+
+// One attempt of `escribir` as EscribirEnTransaccion runs it, without the question: what
+// `escribir` returned, or nothing when a busy database ended its transaction (nothing of it
+// stays written), for the caller to ask once nothing is held and run it again if told to.
+std::optional<bool> IntentarEnTransaccion(DB_Dll& db, const std::function<bool()>& escribir);
 
 // The table hint of a read whose rows must stay as read until the transaction it is part of
 // ends, such as a next number taken before it is written: " WITH (UPDLOCK, HOLDLOCK) ", so
@@ -352,7 +361,8 @@ class DB_Dll
     std::optional<QVariant> agregadoDe(const QString& sentencia);
     // EscribirEnTransaccion calls running on this instance.
     int escrituras_ = 0;
-    friend bool EscribirEnTransaccion(DB_Dll& db, const std::function<bool()>& escribir);
+    friend std::optional<bool> IntentarEnTransaccion(DB_Dll& db,
+                                                     const std::function<bool()>& escribir);
 
     bool pedirDatosConexion();
     bool elegirArchivoAccess();
@@ -374,13 +384,16 @@ class DB_Dll
     std::unique_ptr<Funciones> funciones_;
 };
 
-// While it lives, a busy database is not asked about on `db` and the lock is waited for one
-// second only: a statement that meets another station's lock fails at once as busy. For writes
-// the program retries by itself, where the operator has nothing to decide.
+// While it lives, a busy database is not asked about on `db`: a statement that meets another
+// station's lock fails as busy once the wait is over. `UnSegundo` cuts the wait to one second,
+// for writes the program retries by itself, where the operator has nothing to decide;
+// `LaDeSiempre` keeps the usual wait, for a writer that asks the operator itself once its
+// transaction is over.
 class SinPreguntarOcupada
 {
   public:
-    explicit SinPreguntarOcupada(DB_Dll& db);
+    enum class Espera { UnSegundo, LaDeSiempre };
+    explicit SinPreguntarOcupada(DB_Dll& db, Espera espera = Espera::UnSegundo);
     ~SinPreguntarOcupada();
     SinPreguntarOcupada(const SinPreguntarOcupada&) = delete;
     SinPreguntarOcupada& operator=(const SinPreguntarOcupada&) = delete;

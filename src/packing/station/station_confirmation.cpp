@@ -1,6 +1,7 @@
 // The confirmation of a weighing ("Confirma Pesada", or Enter in the kilos field) on the window:
 // what the operator typed handed to the model, which checks and writes the box, and the box
 // shown in the grid with its label printed.
+#include "core/datos/db_dll.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/box_grid_columns.h"
 #include "packing/station/frm_empaque2024.h"
@@ -33,6 +34,17 @@ void frmEmpaque2024::CmdAgregar_Click()
     estacion::Resultado r;
     if (!paso([&] { r = modelo_.confirmar(datos); }))
         return;
+    // The database was busy: nothing was written and nothing is held while the operator
+    // decides. Reintentar confirms again from the start; Cancelar leaves the box unwritten.
+    while (r.tipo == estacion::Resultado::Pregunta) {
+        if (mostrar(r) != ui::vbRetry) {
+            r = estacion::Resultado::rechazado(
+                core::avisarBaseOcupadaAbandonada(QStringLiteral("CmdAgregar_Click")));
+            break;
+        }
+        if (!paso([&] { r = modelo_.confirmar(datos); }))
+            return;
+    }
     if (!r.acepto()) {
         // A refused box shows the order's next number and what the database says of the order
         // before the reason.

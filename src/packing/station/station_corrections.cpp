@@ -55,12 +55,8 @@ void frmEmpaque2024::MSFlexGrid5_Click()
     if (confirmacionEnCurso_ > 0)
         return;
     platform::FlexGrid& g = *MSFlexGrid5;
-    int r = 0;
-    int columna = 0;
-    pasoSilencioso([&] {
-        r = g.Row();
-        columna = g.Col();
-    });
+    const int r = g.Row();
+    const int columna = g.Col();
     // A row without a box chooses nothing: a rewrite under way ends and the weighing entries
     // keep (or get back) what the operator was packing.
     if (!modelo_.elegirCaja(g.RowData(r)).acepto()) {
@@ -68,29 +64,24 @@ void frmEmpaque2024::MSFlexGrid5_Click()
         return;
     }
     empezarReescritura(r);
+    // The row marked before may be gone from a grid redrawn since: only its colour is lost.
     pasoSilencioso([&] {
         if (prevRow() != -1)
             DesmarcarFilaGrilla(prevRow());
     });
-    pasoSilencioso([&] { MarcarFilaGrilla(static_cast<std::int16_t>(r)); });
-    pasoSilencioso([&] { modelo_.marcarFila(static_cast<std::int16_t>(r)); });
-    pasoSilencioso([&] {
-        campoDe(QStringLiteral("categoria"), kCategoria)
-            ->setText(codigoDeArticulo(g.TextMatrix(r, gc::kArticulo), QStringLiteral("-")));
-    });
-    pasoSilencioso([&] { txtFields[kKilos]->setText(g.TextMatrix(r, gc::kKg)); });
-    pasoSilencioso([&] {
-        campoDe(QStringLiteral("idtropa"), kIdTropa)->setText(g.TextMatrix(r, gc::kIdTropa));
-    });
-    pasoSilencioso([&] {
-        campoDe(QStringLiteral("fecha"), kFecha)->setText(g.TextMatrix(r, gc::kFechaElaboracion));
-    });
-    pasoSilencioso(
-        [&] { campoDe(QStringLiteral("PIEZAS"), kPiezas)->setText(g.TextMatrix(r, gc::kBultos)); });
-    pasoSilencioso([&] { lblplanilla->setText(g.TextMatrix(r, gc::kIdPlanilla)); });
+    // The current row and the grid's own columns: nothing below reads outside the grid.
+    MarcarFilaGrilla(static_cast<std::int16_t>(r));
+    modelo_.marcarFila(static_cast<std::int16_t>(r));
+    campoDe(QStringLiteral("categoria"), kCategoria)
+        ->setText(codigoDeArticulo(g.TextMatrix(r, gc::kArticulo), QStringLiteral("-")));
+    txtFields[kKilos]->setText(g.TextMatrix(r, gc::kKg));
+    campoDe(QStringLiteral("idtropa"), kIdTropa)->setText(g.TextMatrix(r, gc::kIdTropa));
+    campoDe(QStringLiteral("fecha"), kFecha)->setText(g.TextMatrix(r, gc::kFechaElaboracion));
+    campoDe(QStringLiteral("PIEZAS"), kPiezas)->setText(g.TextMatrix(r, gc::kBultos));
+    lblplanilla->setText(g.TextMatrix(r, gc::kIdPlanilla));
     // The highlight walks the row; the clicked cell stays the current one, so that a double
     // click edits the cell it was made on.
-    pasoSilencioso([&] { g.setCol(columna); });
+    g.setCol(columna);
 }
 
 void frmEmpaque2024::empezarReescritura(int)
@@ -109,6 +100,7 @@ void frmEmpaque2024::terminarReescritura(bool devolverCampos)
     const std::optional<CamposPesada> antes = std::exchange(antesDeReescribir_, std::nullopt);
     if (!antes)
         return;
+    // The row marked may be gone from a grid redrawn since: only its colour is lost.
     pasoSilencioso([&] {
         if (prevRow() != -1)
             DesmarcarFilaGrilla(prevRow());
@@ -141,7 +133,8 @@ void frmEmpaque2024::MSFlexGrid5_DblClick()
 {
     if (confirmacionEnCurso_ > 0)
         return;
-    pasoSilencioso([&] { MsflexGridEdt(MSFlexGrid5, txtEdit, 32); });
+    // Its steps tell their own failures.
+    MsflexGridEdt(MSFlexGrid5, txtEdit, 32);
 }
 
 void frmEmpaque2024::cmdReimprimirUno_Click()
@@ -150,9 +143,12 @@ void frmEmpaque2024::cmdReimprimirUno_Click()
         return;
     const std::optional<qint32> id = modelo_.cajaElegida();
     bool hecho = false;
+    // What the model refused it told; a failure of the grid's redraw after it leaves the rows as
+    // they were, and the box chosen stays chosen below.
     pasoSilencioso([&] { hecho = modificarElegida(); });
     // A label is asked only for a box the model took, still there, with what it now holds; a
-    // refused one was told why.
+    // refused one was told why. A label that cannot be printed leaves the box as written, and
+    // "Reimprimir" prints it again.
     pasoSilencioso([&] {
         const estacion::Caja* caja = id && hecho ? modelo_.caja(*id) : nullptr;
         if (caja)
@@ -192,6 +188,7 @@ bool frmEmpaque2024::modificarElegida()
     mostrarReescritura();
     if (!r.acepto()) {
         mostrarEstadoPedido();
+        // A redraw that fails leaves the rows as they were: the refusal is told all the same.
         pasoSilencioso([&] { redibujarCajas(); });
         mostrar(r);
         return false;
@@ -224,13 +221,15 @@ void frmEmpaque2024::CmdBorrarCuarteo_Click()
         return;
     if (!r.acepto()) {
         mostrarEstadoPedido();
+        // A redraw that fails leaves the rows as they were: the refusal is told all the same.
         pasoSilencioso([&] { redibujarCajas(); });
         if (!modelo_.cajaElegida())
             terminarReescritura(true);
         mostrar(r);
         return;
     }
-    // The deleted box's row is emptied with the others redrawn.
+    // The deleted box's row is emptied with the others redrawn; a redraw that fails leaves the
+    // rows as they were, the box deleted all the same.
     pasoSilencioso([&] { redibujarCajas(); });
     terminarReescritura(true);
 }
@@ -385,28 +384,31 @@ void frmEmpaque2024::MSFlexGrid5_KeyPress(int& KeyAscii)
             txtFields[kKilos]->setFocus();
         return;
     }
-    pasoSilencioso(
-        [&] { MsflexGridEdt(MSFlexGrid5, txtEdit, static_cast<std::int16_t>(KeyAscii)); });
+    // Its steps tell their own failures.
+    MsflexGridEdt(MSFlexGrid5, txtEdit, static_cast<std::int16_t>(KeyAscii));
 }
 
 void frmEmpaque2024::MSFlexGrid5_KeyDown(int KeyCode, int)
 {
     if (confirmacionEnCurso_ > 0)
         return;
-    pasoSilencioso([&] { ControlActual = txtEdit; });
-    pasoSilencioso([&] { TextPropiedades(txtEdit, MSFlexGrid5->Col()); });
-    pasoSilencioso([&] { MsflexKey(MSFlexGrid5, static_cast<std::int16_t>(KeyCode)); });
+    ControlActual = txtEdit;
+    TextPropiedades(txtEdit, MSFlexGrid5->Col());
+    // Its step tells its own failure.
+    MsflexKey(MSFlexGrid5, static_cast<std::int16_t>(KeyCode));
 }
 
 void frmEmpaque2024::MSFlexGrid5_GotFocus()
 {
-    pasoSilencioso([&] { ControlActual = txtEdit; });
-    pasoSilencioso([&] { TextPropiedades(txtEdit, MSFlexGrid5->Col()); });
+    ControlActual = txtEdit;
+    TextPropiedades(txtEdit, MSFlexGrid5->Col());
+    // A grid emptied meanwhile has no current cell to take the text: the edit is dropped.
     pasoSilencioso([&] { devolverTextoEditor(); });
 }
 
 void frmEmpaque2024::MSFlexGrid5_LeaveCell()
 {
+    // A grid emptied meanwhile has no current cell to take the text: the edit is dropped.
     pasoSilencioso([&] { devolverTextoEditor(); });
 }
 

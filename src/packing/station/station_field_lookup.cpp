@@ -13,11 +13,6 @@
 namespace
 {
 
-bool igual(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // A list look-up of a whole statement: the chosen row's column `devuelto` ("" when cancelled).
 QString consultarLista(const QString& sentencia, const QString& devuelto)
 {
@@ -47,21 +42,21 @@ void frmEmpaque2024::Consultar()
 
     QString valor;
     estacion::pasoSilencioso([&] {
-        if (igual(tag, QStringLiteral("V_MV_TROPA_EMPAQUE_CAB"))) {
+        if (lang::igual(tag, QStringLiteral("V_MV_TROPA_EMPAQUE_CAB"))) {
             valor =
                 consultarLista(estacion::Modelo::listaPedidos(), QStringLiteral("IDPREPARACION"));
-        } else if (igual(tag, QStringLiteral("PIEZA")) && EsOvino()) {
+        } else if (lang::igual(tag, QStringLiteral("PIEZA")) && EsOvino()) {
             const QString id =
                 consultarLista(estacion::Modelo::listaMediasLibres(), QStringLiteral("ID"));
             // A half whose code cannot be built leaves the piece field as it was.
             if (!lang::Trim(id).isEmpty())
                 valor = modelo_.codigoDeStock(id);
-        } else if (igual(tag, QStringLiteral("PIEZA"))) {
+        } else if (lang::igual(tag, QStringLiteral("PIEZA"))) {
             const QString id =
                 consultarLista(estacion::Modelo::listaCortesLibres(), QStringLiteral("ID"));
             if (!lang::Trim(id).isEmpty())
                 valor = QStringLiteral("C") + lang::Trim(id);
-        } else if (igual(tag, QStringLiteral("V_MA_ARTICULOS"))) {
+        } else if (lang::igual(tag, QStringLiteral("V_MA_ARTICULOS"))) {
             // A product chosen or not, the next confirmed weighing makes a new box.
             modelo_.soltarCaja();
             terminarReescritura(false);
@@ -86,10 +81,10 @@ void frmEmpaque2024::Consultar()
     });
 
     valor = lang::Trim(valor);
-    if (valor.isEmpty() || igual(tag, QStringLiteral("Fecha")))
+    if (valor.isEmpty() || lang::igual(tag, QStringLiteral("Fecha")))
         return;
     auto* edicion = qobject_cast<QLineEdit*>(control);
-    if (igual(tag, QStringLiteral("PIEZA"))) {
+    if (lang::igual(tag, QStringLiteral("PIEZA"))) {
         estacion::pasoSilencioso([&] {
             txtFields[kPieza]->setText(valor);
             CmdCargar_Click();

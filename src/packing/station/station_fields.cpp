@@ -18,16 +18,6 @@
 #include <QPushButton>
 #include <optional>
 
-namespace
-{
-
-bool igual(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 QLineEdit* frmEmpaque2024::campoDe(const QString& dato, int porDefecto) const
 {
     // Each confirmation asks for several fields: the index found before is taken while that
@@ -61,19 +51,19 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
     };
 
     const auto validar = [&] {
-        if (igual(dato, QStringLiteral("IdPreparacion"))) {
+        if (lang::igual(dato, QStringLiteral("IdPreparacion"))) {
             Inicializa();
             CmdIniciar_Click();
-        } else if (igual(dato, QStringLiteral("Pieza"))) {
+        } else if (lang::igual(dato, QStringLiteral("Pieza"))) {
             identificarPieza(lang::Trim(txtFields[kPieza]->text()), rechazo);
-        } else if (igual(dato, QStringLiteral("kgp")) ||
-                   igual(dato, QStringLiteral("KilosAnimal"))) {
+        } else if (lang::igual(dato, QStringLiteral("kgp")) ||
+                   lang::igual(dato, QStringLiteral("KilosAnimal"))) {
             if (juzgar(modelo_.verificarLimites(texto)) &&
-                igual(dato, QStringLiteral("KilosAnimal"))) {
+                lang::igual(dato, QStringLiteral("KilosAnimal"))) {
                 Diferencia();
                 CmdOtro_Click();
             }
-        } else if (igual(dato, QStringLiteral("Kilos"))) {
+        } else if (lang::igual(dato, QStringLiteral("Kilos"))) {
             // A piece's code that reaches the kilos (the scanner typed the next piece while the
             // focus stayed there) is that piece's scan, never a weight.
             const QString kilos = lang::Trim(txtFields[kKilos]->text());
@@ -86,7 +76,7 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
             } else {
                 CmdAgregar_Click();
             }
-        } else if (igual(dato, QStringLiteral("Categoria"))) {
+        } else if (lang::igual(dato, QStringLiteral("Categoria"))) {
             validarProducto(texto, rechazo);
         }
     };
@@ -96,7 +86,7 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
         const std::optional<core::ErrorInfo> e = core::errorDelTrabajo(validar);
         if (!e)
             break;
-        if (igual(dato, QStringLiteral("Pieza")))
+        if (lang::igual(dato, QStringLiteral("Pieza")))
             mostrarPieza();
         if (e->number == 5) {
             core::reporterSilencioso(QStringLiteral("CampoValida"))(*e);

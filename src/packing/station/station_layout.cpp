@@ -25,7 +25,6 @@
 #include <type_traits>
 #include <utility>
 
-using ui::px;
 using ui::rectTwips;
 
 namespace
@@ -54,7 +53,7 @@ constexpr int kTropasAlto = 2730;
 const QColor kColorTitulo(0x1f, 0x3a, 0x5f);
 const QColor kColorValor(0xff, 0xff, 0xff);
 
-template <typename W> W* crear(QWidget* padre, const QString& nombre, const QRect& lugar)
+template <typename W> W* crearControl(QWidget* padre, const QString& nombre, const QRect& lugar)
 {
     auto* w = new W(padre);
     w->setObjectName(nombre);
@@ -72,7 +71,7 @@ void colorear(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole, Q
 template <typename W>
 W* conTexto(QWidget* padre, const QString& nombre, const QString& texto, const QRect& lugar)
 {
-    auto* w = crear<W>(padre, nombre, lugar);
+    auto* w = crearControl<W>(padre, nombre, lugar);
     if constexpr (std::is_same_v<W, QGroupBox>)
         w->setTitle(texto);
     else
@@ -107,7 +106,7 @@ QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto, 
 
 constexpr auto casilla = conTexto<QCheckBox>;
 constexpr auto marco = conTexto<QGroupBox>;
-constexpr auto campo = crear<QLineEdit>;
+constexpr auto campo = crearControl<QLineEdit>;
 
 QFont fuente(int puntos, bool negrita = false)
 {
@@ -154,7 +153,7 @@ void frmEmpaque2024::construirControles()
     // Fixed dialog border: no maximise or minimise button, no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(kAnchoVentana), px(kAltoVentana));
+    setFixedSize(ui::px(kAnchoVentana), ui::px(kAltoVentana));
     setFont(fuente(9));
 
     auto* c = new QWidget(this);
@@ -162,7 +161,7 @@ void frmEmpaque2024::construirControles()
     setCentralWidget(c);
 
     // ---- Title and the order row (top left) ----
-    lblTitulo = crear<QLabel>(c, QStringLiteral("lblTitulo"), rectTwips(45, 60, 4965, 510));
+    lblTitulo = crearControl<QLabel>(c, QStringLiteral("lblTitulo"), rectTwips(45, 60, 4965, 510));
     lblTitulo->setFont(fuente(15, true));
     lblTitulo->setAlignment(Qt::AlignCenter);
     lblTitulo->setAutoFillBackground(true);
@@ -181,7 +180,7 @@ void frmEmpaque2024::construirControles()
     txtFields[kFecha] = campo(c, QStringLiteral("txtFields_4"), rectTwips(2010, 1020, 1140, 360));
 
     LblFinalizada =
-        crear<QLabel>(c, QStringLiteral("LblFinalizada"), rectTwips(3210, 600, 1770, 780));
+        crearControl<QLabel>(c, QStringLiteral("LblFinalizada"), rectTwips(3210, 600, 1770, 780));
     LblFinalizada->setText(QStringLiteral("FINALIZADO"));
     LblFinalizada->setFont(fuente(8, true));
     LblFinalizada->setWordWrap(true); // "  FINALIZADA", a line break, the date and time
@@ -281,8 +280,8 @@ void frmEmpaque2024::construirControles()
     txtFields[kIdTropa] =
         campo(FrmFaena, QStringLiteral("txtFields_7"), rectTwips(750, 3810, 1500, 330));
     txtFields[kIdTropa]->setEnabled(false);
-    LblCantidad =
-        crear<QLabel>(FrmFaena, QStringLiteral("LblCantidad"), rectTwips(2340, 3840, 900, 270));
+    LblCantidad = crearControl<QLabel>(FrmFaena, QStringLiteral("LblCantidad"),
+                                       rectTwips(2340, 3840, 900, 270));
 
     // ---- Scale options and the port indicator (bottom left) ----
     ChkBalanza = casilla(c, QStringLiteral("ChkBalanza"), QStringLiteral("Usa Balanza"),
@@ -295,8 +294,8 @@ void frmEmpaque2024::construirControles()
     TxtSegundos->setText(QStringLiteral("3"));
     TxtSegundos->setAlignment(Qt::AlignRight);
     TxtSegundos->setToolTip(QStringLiteral("Segundos para lecura automatica"));
-    ImgOn = crear<QLabel>(c, QStringLiteral("ImgOn"), rectTwips(120, 7080, 2385, 630));
-    iMGoFF = crear<QLabel>(c, QStringLiteral("iMGoFF"), rectTwips(120, 7080, 2385, 630));
+    ImgOn = crearControl<QLabel>(c, QStringLiteral("ImgOn"), rectTwips(120, 7080, 2385, 630));
+    iMGoFF = crearControl<QLabel>(c, QStringLiteral("iMGoFF"), rectTwips(120, 7080, 2385, 630));
     ImgOn->setPixmap(imagenPuerto(true));
     iMGoFF->setPixmap(imagenPuerto(false));
     for (QLabel* l : {ImgOn, iMGoFF})
@@ -305,18 +304,18 @@ void frmEmpaque2024::construirControles()
 
     // ---- Product list (top right); its width follows the window (Form_Resize) ----
     lblArticulos =
-        crear<QLabel>(c, QStringLiteral("lblArticulos"), rectTwips(5040, 60, 11175, 270));
+        crearControl<QLabel>(c, QStringLiteral("lblArticulos"), rectTwips(5040, 60, 11175, 270));
     lblArticulos->setFont(fuente(9, true));
-    LstProductos =
-        crear<QListWidget>(c, QStringLiteral("LstProductos"), rectTwips(5040, 330, 11175, 1470));
-    lblDesc = crear<QLabel>(c, QStringLiteral("lblDesc"), rectTwips(5040, 1830, 11175, 270));
+    LstProductos = crearControl<QListWidget>(c, QStringLiteral("LstProductos"),
+                                             rectTwips(5040, 330, 11175, 1470));
+    lblDesc = crearControl<QLabel>(c, QStringLiteral("lblDesc"), rectTwips(5040, 1830, 11175, 270));
 
     // ---- Lots panel: the order's pieces and the cut list (placed by mode) ----
     FrmTropas = marco(
         c, QStringLiteral("FrmTropas"), QString(),
         rectTwips(kTropasPrimaria.izquierda, kTropasArriba, kTropasPrimaria.ancho, kTropasAlto));
-    ListVTropas = crear<QTreeWidget>(FrmTropas, QStringLiteral("ListVTropas"),
-                                     rectTwips(240, 180, kTropasPrimaria.anchoLista, 1500));
+    ListVTropas = crearControl<QTreeWidget>(FrmTropas, QStringLiteral("ListVTropas"),
+                                            rectTwips(240, 180, kTropasPrimaria.anchoLista, 1500));
     ListVTropas->setRootIsDecorated(false);
     ListVTropas->setHeaderLabels({QString()}); // its columns come with the order's pieces
     CmdBorrar = boton(FrmTropas, QStringLiteral("CmdBorrar"), QStringLiteral("Borrar"),
@@ -325,8 +324,8 @@ void frmEmpaque2024::construirControles()
            rectTwips(1560, 1770, 1440, 300));
     TxtTotal = campo(FrmTropas, QStringLiteral("TxtTotal"), rectTwips(3030, 1740, 750, 360));
     TxtTotal->setAlignment(Qt::AlignRight);
-    cmbCortes = crear<QComboBox>(FrmTropas, QStringLiteral("cmbCortes"),
-                                 rectTwips(240, 2190, kTropasPrimaria.anchoCortes, 375));
+    cmbCortes = crearControl<QComboBox>(FrmTropas, QStringLiteral("cmbCortes"),
+                                        rectTwips(240, 2190, kTropasPrimaria.anchoCortes, 375));
     cmbCortes->setEditable(true);
     cmbCortes->setInsertPolicy(QComboBox::NoInsert);
 
@@ -365,10 +364,10 @@ void frmEmpaque2024::construirControles()
     CmdAgregar = boton(FrmBalanza, QStringLiteral("CmdAgregar"), QStringLiteral("Confirma Pesada"),
                        rectTwips(120, 2115, 4260, 450));
     CmdAgregar->setFont(fuente(10, true));
-    lblMinimo =
-        crear<QLabel>(FrmBalanza, QStringLiteral("lblMinimo"), rectTwips(120, 2640, 2130, 270));
-    lblMaximo =
-        crear<QLabel>(FrmBalanza, QStringLiteral("lblMaximo"), rectTwips(2250, 2640, 2130, 270));
+    lblMinimo = crearControl<QLabel>(FrmBalanza, QStringLiteral("lblMinimo"),
+                                     rectTwips(120, 2640, 2130, 270));
+    lblMaximo = crearControl<QLabel>(FrmBalanza, QStringLiteral("lblMaximo"),
+                                     rectTwips(2250, 2640, 2130, 270));
     lblMaximo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtFields[kSecuencia] =
         campo(FrmBalanza, QStringLiteral("txtFields_1"), rectTwips(120, 2640, 600, 270));
@@ -379,8 +378,8 @@ void frmEmpaque2024::construirControles()
     FrmBalanza->setEnabled(false);
 
     // ---- Box grid and its buttons (bottom right) ----
-    MSFlexGrid5 = crear<platform::FlexGrid>(c, QStringLiteral("MSFlexGrid5"),
-                                            rectTwips(9630, 5010, 6585, 2430));
+    MSFlexGrid5 = crearControl<platform::FlexGrid>(c, QStringLiteral("MSFlexGrid5"),
+                                                   rectTwips(9630, 5010, 6585, 2430));
     // Every column holds box data: no fixed column. The captions and widths come with the
     // grid's set-up (inicializaGrid), made here once so the window opens with them.
     MSFlexGrid5->setFixedCols(0);
@@ -555,8 +554,8 @@ void disponer(frmEmpaque2024& w, const Modo& modo)
 {
     const DisposicionTropas& d = modo.tropas;
     w.FrmTropas->setGeometry(rectTwips(d.izquierda, kTropasArriba, d.ancho, kTropasAlto));
-    w.ListVTropas->resize(px(d.anchoLista), w.ListVTropas->height());
-    w.cmbCortes->resize(px(d.anchoCortes), w.cmbCortes->height());
+    w.ListVTropas->resize(ui::px(d.anchoLista), w.ListVTropas->height());
+    w.cmbCortes->resize(ui::px(d.anchoCortes), w.cmbCortes->height());
     const QString titulo = QString::fromLatin1(modo.titulo);
     w.setWindowTitle(titulo);
     w.lblTitulo->setText(titulo);
@@ -579,7 +578,7 @@ void frmEmpaque2024::DisposicionSecundaria()
 void frmEmpaque2024::Form_Resize()
 {
     // The product list reaches from beside the title to the window's right edge.
-    const int ancho = width() - lblTitulo->width() - px(100);
+    const int ancho = width() - lblTitulo->width() - ui::px(100);
     lblArticulos->resize(ancho, lblArticulos->height());
     LstProductos->resize(lblArticulos->width(), LstProductos->height());
 }

@@ -4,6 +4,7 @@
 #include "core/utilidades/globales.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/modelo/station_pedido.h"
+#include "packing/station/piece_list_columns.h"
 #include "packing/station/station_steps.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -28,10 +29,9 @@ constexpr ColumnaPieza kColumnasPiezas[] = {
     {"KG", 1000},          {"Fecha Faena", 1800}, {"Identificacion", 1500}, {"ID Stock", 0},
     {"Descripcion", 3300},
 };
-constexpr int kColCodigo = 6;
-constexpr int kColIdStock = 7;
-// The entry's piece kind, kept with its stock identity.
-constexpr int kRolClase = Qt::UserRole;
+using lista_piezas::kColCodigo;
+using lista_piezas::kColIdStock;
+using lista_piezas::kRolClase;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "packing/station/box_grid_columns.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/modelo/station_pedido.h"
+#include "packing/station/piece_list_columns.h"
 #include "packing/station/station_steps.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/ole_color.h"
@@ -27,8 +28,6 @@ namespace
 namespace gc = grilla_cajas;
 
 constexpr quint32 kRojo = platform::RGB(255, 0, 0);
-// The entry's piece kind, kept with its stock identity.
-constexpr int kRolClase = Qt::UserRole;
 
 // A date field as "dd/mm/yyyy"; a value that is no date as its text.
 QString fechaCorta(const QVariant& valor)
@@ -114,7 +113,7 @@ void frmEmpaque2024::mostrarPiezas()
             for (int c = 0; c < columnas.size(); ++c)
                 item->setText(c, columnas[c]);
         }
-        item->setData(7, kRolClase, int(p.codigo.clase));
+        item->setData(lista_piezas::kColIdStock, lista_piezas::kRolClase, int(p.codigo.clase));
     }
     while (ListVTropas->topLevelItemCount() > piezas.size())
         delete ListVTropas->takeTopLevelItem(ListVTropas->topLevelItemCount() - 1);

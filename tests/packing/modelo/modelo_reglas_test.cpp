@@ -37,6 +37,18 @@ class ReglasModelo : public PlantaModelo
     }
 
   public:
+    // A fresh model on order 5 with no boxes, its pieces free and the piece "D1" accepted.
+    void empezarConD1()
+    {
+        sql("DELETE FROM V_MV_TROPA_EMPAQUE");
+        sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = NULL");
+        liberarTodo();
+        Modelo nuevo;
+        m = nuevo;
+        m.fijarLimites(5, 600);
+        abrir(5);
+        ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+    }
     // A request with the scale in use, answered by a weight, or failed for `fallo`, or neither
     // (still awaited).
     void pesar(std::optional<double> kilos,
@@ -251,14 +263,9 @@ TEST_F(ReglasModelo, ABoxIsWrittenOnlyWhenEveryRuleHoldsBeforeAnythingIsWritten)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
-        sql("DELETE FROM V_MV_TROPA_EMPAQUE");
-        sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = NULL");
-        liberarTodo();
-        Modelo nuevo;
-        m = nuevo;
-        m.fijarLimites(5, 600);
-        abrir(5);
-        ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+        empezarConD1();
+        if (HasFatalFailure())
+            return;
         c.cambio(*this);
         const bool escribe = QByteArray(c.mensaje).isEmpty();
         // A scale in use takes the frame it was given, or none; typed kilos only without it.
@@ -380,6 +387,60 @@ TEST_F(ReglasModelo, ARewriteTouchesExactlyTheChosenBoxAndANewPieceEndsIt)
     EXPECT_FALSE(m.elegirCaja(ajena).acepto());
     EXPECT_FALSE(m.elegirCaja(0).acepto());
     EXPECT_FALSE(m.reescrituraArmada());
+}
+
+// Another station holds the database's write lock: a new box and a rewrite alike wait, then
+// come back as the busy question with no transaction open and nothing written; confirmed again
+// while the lock is held they ask again, and once it is released the same confirmation writes
+// exactly one box.
+TEST_F(ReglasModelo, ABusyDatabaseComesBackAsAQuestionWithNothingWrittenOrHeld)
+{
+    struct Caso {
+        const char* que;
+        bool reescritura;
+    };
+    for (const Caso& c : {Caso{"a new box", false}, Caso{"the rewrite of a box", true}}) {
+        SCOPED_TRACE(c.que);
+        empezarConD1();
+        if (HasFatalFailure())
+            return;
+        qint32 elegida = 0;
+        if (c.reescritura) {
+            elegida = caja(QStringLiteral("LOMO"), QStringLiteral("20")).idCaja;
+            ASSERT_TRUE(m.elegirCaja(elegida).acepto());
+        }
+        const auto escritas = [] {
+            QList<double> kg;
+            for (const QList<QVariant>& fila :
+                 core::gDB().gCnn.Execute(QStringLiteral("SELECT KG FROM V_MV_TROPA_EMPAQUE")).rows)
+                kg.append(fila.value(0).toDouble());
+            return kg;
+        };
+        const QList<double> antes = escritas();
+        estaciontest::BloqueoDeOtraEstacion otra;
+
+        m.teclearKilos(QStringLiteral("25"));
+        const estacion::DatosCaja datos{QStringLiteral("LOMO"), QStringLiteral("1"), false, false,
+                                        QStringLiteral("5")};
+        for (int vez = 0; vez < 2; ++vez) {
+            const Resultado r = m.confirmar(datos);
+            EXPECT_EQ(r.tipo, Resultado::Pregunta);
+            EXPECT_EQ(r.mensaje, core::textoBaseOcupada());
+            EXPECT_EQ(r.titulo, core::kTituloBaseOcupada);
+            EXPECT_EQ(r.icono, ui::vbRetryCancel + ui::vbExclamation);
+            EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
+        }
+        otra.soltar();
+        EXPECT_EQ(escritas(), antes);
+
+        const Resultado r = m.confirmar(datos);
+        ASSERT_TRUE(r.acepto()) << r.mensaje.toStdString();
+        EXPECT_EQ(escritas(), c.reescritura ? QList<double>{25} : antes + QList<double>{25});
+        if (c.reescritura) {
+            EXPECT_EQ(r.idCaja, elegida);
+        }
+        EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
+    }
 }
 
 TEST_F(ReglasModelo, CorrectionsOfAFinishedOrderAreRefusedInPrimaryPackingOnly)

@@ -193,7 +193,7 @@ class OperadorModelo : public estaciontest::BaseEstacion, public testing::WithPa
 };
 
 // Ten seeds of a thousand steps each; a seed given in the environment runs alone.
-constexpr int kPasosPorSemilla = 1000;
+constexpr int kPasosDelModeloPorSemilla = 1000;
 
 TEST_P(OperadorModelo, InvariantsHoldAfterEveryStep)
 {
@@ -202,10 +202,10 @@ TEST_P(OperadorModelo, InvariantsHoldAfterEveryStep)
         if (GetParam() != 0)
             GTEST_SKIP() << "OPERADOR_SEMILLA runs one seed";
         const QByteArray pasos = qgetenv("OPERADOR_PASOS");
-        correr(semilla.toUInt(), pasos.isEmpty() ? kPasosPorSemilla : pasos.toInt(), true);
+        correr(semilla.toUInt(), pasos.isEmpty() ? kPasosDelModeloPorSemilla : pasos.toInt(), true);
         return;
     }
-    correr(20261216u + quint32(GetParam()), kPasosPorSemilla, false);
+    correr(20261216u + quint32(GetParam()), kPasosDelModeloPorSemilla, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Semillas, OperadorModelo, testing::Range(0, 10));

@@ -92,7 +92,6 @@ class PlantaModelo : public BaseEstacion
         m.teclearKilos(kilos);
         return m.confirmar({producto, QStringLiteral("1"), false, false, pedido});
     }
-    static int cajas() { return valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(); }
     static void finalizarEnOtraEstacion(qint32 pedido)
     {
         sql(QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = getDate() "

@@ -226,7 +226,9 @@ class Modelo
     std::optional<qint32> cajaElegida() const { return cajaElegida_; }
     // A confirmation would rewrite the chosen box instead of adding one.
     bool reescrituraArmada() const { return cajaElegida_.has_value() && !edita(); }
-    // "Confirma Pesada": a new box of the accepted piece, or the rewrite of the chosen box.
+    // "Confirma Pesada": a new box of the accepted piece, or the rewrite of the chosen box. When
+    // another station kept the database busy past the wait, nothing is written and the busy
+    // question comes back (Reintentar: confirm again from the start).
     Resultado confirmar(const DatosCaja& datos);
     // "Borrar": its question, then the deletion of the chosen box.
     Resultado preguntarBorrado() const;
@@ -319,6 +321,11 @@ class Modelo
     // A chosen box's write that changed nothing: the refusal, named by the box's number in the
     // order, when another station deleted it.
     Resultado cajaNoEscrita(qint32 id, const QString& error, int icono);
+    // A new box's row, about to be written after its checks, agrees with its order (loaded, and
+    // in primary packing open and of this station's species), its product's species and, with
+    // `conPieza`, the accepted piece (its order, species, lot, sheet and key). Never false but
+    // where the checks missed something: the box is then refused unwritten.
+    bool cajaConcuerda(const CajaNueva& caja, const Producto& producto, bool conPieza) const;
     // The order's boxes read back after a write.
     void releerCajas();
     // The article descriptions of the boxes read so far (code → text).

@@ -4,11 +4,13 @@
 // of a chosen box.
 #include "packing/station/modelo/modelo.h"
 
+#include "core/datos/db_dll.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/modelo/box_confirmation.h"
 #include "packing/station/modelo/scale_weight.h"
 #include "packing/station/modelo/station_pedido.h"
+#include "platform/invariant.h"
 
 namespace estacion
 {
@@ -16,6 +18,16 @@ namespace
 {
 
 const QString kAviso = QStringLiteral("Aviso");
+const QString kCajaNoConcuerda =
+    QStringLiteral("La caja no concuerda con su pieza o con su orden de produccion: no se grabo.");
+
+// The busy database's question, Reintentar or Cancelar, put to the operator by the window.
+Resultado preguntaBaseOcupada()
+{
+    Resultado r = Resultado::pregunta(core::textoBaseOcupada(), core::kTituloBaseOcupada);
+    r.icono = ui::vbRetryCancel + ui::vbExclamation;
+    return r;
+}
 
 lang::Currency kilosDe(const QVariant& kg)
 {
@@ -234,6 +246,10 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
                 refusal = verificarAbierto(Escritura::CajaNueva);
             if (refusal)
                 return std::nullopt;
+            if (!cajaConcuerda(caja, producto, conPieza)) {
+                refusal = Resultado::rechazado(kCajaNoConcuerda, kAviso, ui::vbCritical);
+                return std::nullopt;
+            }
             core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
                 QHash<QString, QString> conocidas = descripcionesConocidas();
                 conocidas.insert(lang::Trim(datos.producto), producto.descripcion);
@@ -243,14 +259,15 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         });
         if (refusal)
             return *refusal;
-        if (leidas && !escrito.error && !escrito.abandonado) {
+        if (leidas && !escrito.error && !escrito.ocupada) {
             cajas_ = *leidas;
             cajas_.removeIf([&](const Caja& c) { return c.id == escrito.idCaja; });
             releida = true;
         }
     }
-    if (escrito.abandonado)
-        return Resultado::rechazado(QString());
+    // Nothing was written and nothing is held: the operator decides whether to try again.
+    if (escrito.ocupada)
+        return preguntaBaseOcupada();
     if (escrito.error)
         return reescritura ? cajaNoEscrita(*cajaElegida_, *escrito.error, ui::vbOKOnly)
                            : Resultado::rechazado(*escrito.error, kAviso, ui::vbOKOnly);
@@ -275,6 +292,31 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
     Resultado r = Resultado::aceptado();
     r.idCaja = escrito.idCaja;
     return r;
+}
+
+bool Modelo::cajaConcuerda(const CajaNueva& caja, const Producto& producto, bool conPieza) const
+{
+    // Only values already in hand: the checks just read the order's header and the product.
+    const bool bovina = especie_ == Especie::Bovina;
+    INVARIANT(pedido_ && caja.pedido == pedido_->numero, return false);
+    INVARIANT(bovina ? producto.delTipoBovino : productoOvino(caja.producto), return false);
+    if (modo_ == Modo::Primario) {
+        INVARIANT(!pedido_->finalizado(), return false);
+        // The order's species is its first piece's of a known species, as the check reads it.
+        for (const Pieza& p : piezas_)
+            if (const std::optional<Especie> e = especieDeRubro(p.rubro)) {
+                INVARIANT(*e == especie_, return false);
+                break;
+            }
+    }
+    if (!conPieza)
+        return true;
+    INVARIANT(pieza_ && pieza_->pedido == caja.pedido && pieza_->especie == especie_, return false);
+    INVARIANT(caja.lote == qint64(lang::Val(pieza_->lote)) &&
+                  caja.planilla == lang::Val(pieza_->planilla) &&
+                  caja.claveRomaneo == pieza_->claveRomaneo(),
+              return false);
+    return true;
 }
 
 Resultado Modelo::preguntarBorrado() const

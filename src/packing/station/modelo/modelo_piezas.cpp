@@ -16,16 +16,11 @@ const QString kFaenaNoFinalizada =
                    "ANTES DE PROCESAR ESTA PIEZA");
 const QString kPiezaProcesada = QStringLiteral("ESTA PIEZA FUE PROCESADA ");
 
-bool igual(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // Whether a mark column's text leaves the piece to this order: empty, or this order's.
 bool libreOPropia(const QString& marca, qint32 pedido)
 {
     const QString m = lang::Trim(marca);
-    return m.isEmpty() || igual(m, QString::number(pedido));
+    return m.isEmpty() || lang::igual(m, QString::number(pedido));
 }
 
 } // namespace
@@ -58,7 +53,7 @@ Resultado Modelo::leerPieza(const CodigoPieza& codigo, Pieza& p)
         p.lote = lang::Trim(fila->lote);
         p.planilla = lang::Trim(fila->planilla);
         p.secuencia = fila->secuencia;
-        p.kilos = igual(codigo.letra, QStringLiteral("D")) ? fila->kgd : fila->kgi;
+        p.kilos = lang::igual(codigo.letra, QStringLiteral("D")) ? fila->kgd : fila->kgi;
         p.kilosActual = p.kilos;
         p.articulo = fila->categoria;
         // The carcass stock row of this half: without it the weight list is not closed yet.

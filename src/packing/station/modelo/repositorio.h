@@ -88,8 +88,9 @@ struct Escrito {
     qint32 idCaja = 0;
     std::optional<Caja> caja;              // a new box's row as read back in its own batch
     std::optional<std::int16_t> secuencia; // the number a new box took
-    // A step's error box was answered to leave: it told the operator already.
-    bool abandonado = false;
+    // A busy database ended the write's transaction: nothing was written, the operator not yet
+    // asked.
+    bool ocupada = false;
     // The transaction was gone after the checks' reads (a lost link): nothing was written.
     bool sinTransaccion = false;
 };
@@ -190,6 +191,8 @@ class Repositorio
     std::optional<Caja> caja(qint32 id) const;
     std::int16_t siguienteSecuencia(qint32 pedido) const;
     bool existeCaja(qint32 id) const;
+    // The box writes ask nothing while their transaction runs: a busy database ends them with
+    // nothing written and `Escrito::ocupada`.
     // The one write of a new box: in one transaction, the checks that read the database
     // (`verificar`: the article's description as they read it, nothing when they refuse the box,
     // which is then rolled back unwritten), its number read under a lock with the server's time,

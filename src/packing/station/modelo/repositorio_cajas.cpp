@@ -102,6 +102,13 @@ class EnTransaccion
     {
         if (!paso(sentencia))
             return false;
+        // Another station's lock outlasted the wait (at the BEGIN, before anything was held):
+        // the operator is asked by the window, not told of an error.
+        if (ocupada()) {
+            escrito_.ocupada = true;
+            guarda_.deshacer();
+            return false;
+        }
         escrito_.error = primerError();
         if (!escrito_.error)
             return true;
@@ -120,25 +127,33 @@ class EnTransaccion
     }
 
   private:
+    static bool ocupada()
+    {
+        ado::Errors& errores = core::gDB().gCnn.Errors();
+        return errores.Count() > 0 && ado::isBusyError(errores.Item(0));
+    }
+
     Escrito& escrito_;
     core::GuardaTransaccion guarda_;
 };
 
-// A write of a box that is one whole transaction: when a busy database ends it (a deadlock
-// victim), the operator is asked: Reintentar runs it again from its BEGIN, whatever it read read
-// again; Cancelar leaves it unwritten, which the question has said, so the write counts as left
-// by the operator. Never is its failed statement sent again alone.
+// A write of a box that is one whole transaction, asking nothing while it runs: when a busy
+// database ends it (another station's lock outlasting the usual wait, a deadlock victim),
+// nothing of it stays written and the write says so, for the model to put the question to the
+// operator once no lock is held. Never is its failed statement sent again alone.
 Escrito entera(const std::function<Escrito()>& escribir)
 {
     Escrito escrito;
-    bool terminada = false;
-    core::EscribirEnTransaccion(core::gDB(), [&] {
+    const core::SinPreguntarOcupada sinPreguntar(core::gDB(),
+                                                 core::SinPreguntarOcupada::Espera::LaDeSiempre);
+    const std::optional<bool> hecho = core::IntentarEnTransaccion(core::gDB(), [&] {
         escrito = escribir();
-        terminada = true;
         return escrito.cambiadas == 1;
     });
-    if (!terminada)
-        escrito.abandonado = true;
+    if (!hecho) {
+        escrito = Escrito();
+        escrito.ocupada = true;
+    }
     return escrito;
 }
 
