@@ -11,7 +11,8 @@
 // a fresh process, the two alternating, 5 processes each: each process starts alike (the
 // application, gDB open on the same database) and does one export, the program's or the
 // floor's; it prints its peak resident memory and the peak's growth over its memory before the
-// export; the medians and the ratio of the peaks are printed with the machine's load.
+// export; the medians and the ratio of the peaks are printed with the machine's load. Then the
+// same with a window shown and painted first in both processes, as the program exports from one.
 // Run by hand: build/bench/xlsx_export_bench (about a minute).
 #include "bench_planta.h"
 #include "grids/export/program_export.h"
@@ -21,8 +22,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -194,6 +198,22 @@ int exportarDirecto(const QString& file, const QString& target)
     return int(r - 2);
 }
 
+// Sets `*pintada` once the widget it watches has been painted.
+class PrimeraPintura : public QObject
+{
+  public:
+    PrimeraPintura(bool* pintada, QObject* padre) : QObject(padre), pintada_(pintada) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, [p = pintada_] { *p = true; });
+        return false;
+    }
+
+  private:
+    bool* pintada_;
+};
+
 // Runs `work`, its wall time in milliseconds; `peak` and `growth` get the peak of the resident
 // memory while it ran and that peak less the memory in use before it.
 double measured(const std::function<void()>& work, double& peak, double& growth)
@@ -279,8 +299,23 @@ BENCHMARK(BM_ExportVsLibxlsxwriter)->UseManualTime()->Unit(benchmark::kMilliseco
 
 // One export in this fresh process (`cual`: "programa" or "piso") on the database of `carpeta`:
 // prints the process's peak resident memory and its growth over the memory before the export.
-int exportarSolo(const QString& cual, const QString& carpeta)
+// With `conVentana`, a main window with a label is shown and painted first, as the window the
+// operator exports from is: the painting code and the fonts are then in memory before the export
+// in both processes, and the export's banner does not bring them in.
+int exportarSolo(const QString& cual, const QString& carpeta, bool conVentana)
 {
+    QMainWindow ventana;
+    if (conVentana) {
+        bool pintada = false;
+        auto* rotulo = new QLabel(QStringLiteral("Exportar"));
+        ventana.setCentralWidget(rotulo);
+        ventana.show();
+        rotulo->installEventFilter(new PrimeraPintura(&pintada, rotulo));
+        QElapsedTimer espera;
+        espera.start();
+        while (!pintada && espera.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     if (qEnvironmentVariableIsEmpty("STATION_DB_DIR"))
         qputenv("STATION_DB_DIR", banco::fuente(QStringLiteral("db")).toLocal8Bit());
     platform::setProgramFolder(carpeta);
@@ -304,33 +339,39 @@ int exportarSolo(const QString& cual, const QString& carpeta)
 }
 
 // The peak and its growth of one export in a fresh process of this program.
-std::pair<double, double> enProcesoNuevo(const QString& cual, const QString& carpeta)
+std::pair<double, double> enProcesoNuevo(const QString& cual, const QString& carpeta,
+                                         bool conVentana)
 {
     QProcess p;
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--una-exportacion"), cual, carpeta});
+    QStringList argumentos{QStringLiteral("--una-exportacion"), cual, carpeta};
+    if (conVentana)
+        argumentos << QStringLiteral("--con-ventana");
+    p.start(QCoreApplication::applicationFilePath(), argumentos);
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         banco::stop("fresh process", cual);
     const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
     return {v.value(0).toDouble(), v.value(1).toDouble()};
 }
 
-void memoriaEnProcesosNuevos()
+void memoriaEnProcesosNuevos(bool conVentana)
 {
     Setting& s = setting();
     const QString carga = banco::machineLoad();
     std::vector<double> picos, pisos, crecimientos, crecimientosPiso;
     for (int i = 0; i < 5; ++i) {
-        const auto [pico, crece] = enProcesoNuevo(QStringLiteral("programa"), s.dir.path());
-        const auto [piso, crecePiso] = enProcesoNuevo(QStringLiteral("piso"), s.dir.path());
+        const auto [pico, crece] =
+            enProcesoNuevo(QStringLiteral("programa"), s.dir.path(), conVentana);
+        const auto [piso, crecePiso] =
+            enProcesoNuevo(QStringLiteral("piso"), s.dir.path(), conVentana);
         picos.push_back(pico), crecimientos.push_back(crece);
         pisos.push_back(piso), crecimientosPiso.push_back(crecePiso);
     }
     const double p = banco::median(picos), f = banco::median(pisos);
-    std::printf("one export in a fresh process (5 each, alternating): peak %.1f MB (+%.1f over "
+    std::printf("one export in a fresh process%s (5 each, alternating): peak %.1f MB (+%.1f over "
                 "the memory before it), the floor's %.1f MB (+%.1f): %.2fx (%.2f-%.2f); load "
                 "%s before, %s after\n",
-                p, banco::median(crecimientos), f, banco::median(crecimientosPiso), p / f,
+                conVentana ? " after a window painted" : "", p, banco::median(crecimientos), f,
+                banco::median(crecimientosPiso), p / f,
                 *std::min_element(picos.begin(), picos.end()) /
                     *std::max_element(pisos.begin(), pisos.end()),
                 *std::max_element(picos.begin(), picos.end()) /
@@ -344,11 +385,13 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc == 4 && QByteArray(argv[1]) == "--una-exportacion")
-        return exportarSolo(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if ((argc == 4 || argc == 5) && QByteArray(argv[1]) == "--una-exportacion")
+        return exportarSolo(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                            argc == 5);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    memoriaEnProcesosNuevos();
+    memoriaEnProcesosNuevos(false);
+    memoriaEnProcesosNuevos(true);
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace session
@@ -23,16 +24,19 @@ namespace
 constexpr qint16 kTimeOutPorDefecto = 90;
 
 // On the embedded engine the statistics database is a file of its own, created with its
-// configuration table the first time it is opened.
-void crearBaseEmbebida(const QString& textoConexion)
+// configuration table the first time it is opened. The connection that creates it is handed
+// back open: the caller keeps it until the database object has opened its own, so that closing
+// it is not the file's last close, which would checkpoint and sync the file once more.
+std::unique_ptr<ado::Connection> crearBaseEmbebida(const QString& textoConexion)
 {
+    auto cn = std::make_unique<ado::Connection>();
     // A failure is left to the open that follows, which fails in silence.
     core::pasoSilencioso(QStringLiteral("AbrirBaseEstadisticas"), [&] {
-        ado::Connection cn;
-        cn.setCreateDatabase(true);
-        cn.Open(textoConexion);
-        ado::createSchemaIfEmpty(cn);
+        cn->setCreateDatabase(true);
+        cn->Open(textoConexion);
+        ado::createSchemaIfEmpty(*cn);
     });
+    return cn;
 }
 
 // The number at the start of the text; 0 when there is none; nothing when it does not fit.
@@ -61,10 +65,12 @@ void AbrirBaseEstadisticas()
     db.gDBName = kBaseEstadisticas;
     db.gUsuario = login.usuario;
     db.gUserPassWord = login.password;
+    std::unique_ptr<ado::Connection> creadora;
     if (esServidorEmbebido(db.gServidor))
-        crearBaseEmbebida(db.textoConexion());
+        creadora = crearBaseEmbebida(db.textoConexion());
 
     db.OpenServerADODB(false, 3, QString(), true, false);
+    creadora.reset();
     if (db.gOpenFlag) {
         paso([&] { db.gCnn.setDefaultDatabase(kBaseEstadisticas); });
         if (const auto leido = tiempoDe(core::CfgDM(QStringLiteral("TimeOut"))))
