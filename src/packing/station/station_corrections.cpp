@@ -379,10 +379,12 @@ void frmEmpaque2024::MSFlexGrid5_KeyPress(int& KeyAscii)
     if (confirmacionEnCurso_ > 0)
         return;
     // Outside edit mode no cell is edited: Enter on the grid goes on to the kilos, where the
-    // next Enter confirms the weighing of the chosen box.
+    // next Enter confirms the weighing of the chosen box; with the weighing closed it tells why.
     if (!Edita() && KeyAscii == teclas::kEnter) {
         if (txtFields[kKilos]->isEnabled() && FrmBalanza->isEnabled())
             txtFields[kKilos]->setFocus();
+        else
+            mostrar(modelo_.pesadaCerrada());
         return;
     }
     pasoSilencioso(
