@@ -365,8 +365,9 @@ TEST_F(Vista, AWeighingMadeBeforeChoosingABoxDoesNotRewriteIt)
     EXPECT_DOUBLE_EQ(kgDeCaja(id), 20);
 }
 
-// Enter on the box grid goes on to the kilos; where the weighing is closed it tells why.
-TEST_F(Vista, EnterOnTheBoxGridTellsWhyTheWeighingIsClosed)
+// Enter on the box grid, or a second click on the box chosen, goes on to the kilos; where the
+// weighing is closed it tells why.
+TEST_F(Vista, TheChosenBoxGoesOnToItsWeighingOrTellsWhyItIsClosed)
 {
     arrancar(kBovino);
     teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
@@ -379,6 +380,11 @@ TEST_F(Vista, EnterOnTheBoxGridTellsWhyTheWeighingIsClosed)
         QTest::keyClick(w->MSFlexGrid5, Qt::Key_Return);
         EXPECT_EQ(testsupport::dialogs().pending(), 0);
     };
+
+    clicEnCelda(1, gc::kKg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->MSFlexGrid5->hasFocus(); }, 2000));
+    clicEnCelda(1, gc::kArticulo);
+    EXPECT_TRUE(enfocado(frmEmpaque2024::kKilos));
 
     // After the screen's reset, until a piece is loaded.
     w->CmdInicializa->click();
