@@ -266,7 +266,8 @@ void frmEmpaque2024::txtFields_KeyDown(int Index, int KeyCode, int)
         return;
     // A field switched off confirms nothing: the kilos of a finished order (the field itself),
     // the piece field of a closed order (its frame).
-    if (!campo->isEnabledTo(Index == kKilos ? campo->parentWidget() : this))
+    if ((Index == kKilos && !campo->isEnabledTo(campo->parentWidget())) ||
+        (Index == kPieza && !campo->isEnabledTo(this)))
         return;
     // Enter on an empty piece field has nothing to identify: it is told, and the accepted piece
     // stays.
