@@ -266,8 +266,8 @@ TEST_F(Cruces, AnOrderFinishedAtAnotherStationTakesNoPiece)
 }
 
 // The keyboard carries the whole road: scan and Enter, product and Enter, pieces and Enter,
-// Alt+P and Enter pack a box; Enter on the empty piece field keeps the accepted piece and Tab
-// leaves it.
+// Alt+P and Enter pack a box; Enter on the empty piece field tells the piece is missing and
+// keeps the accepted piece, and Tab leaves it.
 TEST_F(Cruces, TheKeyboardAlonePacksABox)
 {
     arrancar(kBovino);
@@ -278,19 +278,24 @@ TEST_F(Cruces, TheKeyboardAlonePacksABox)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     };
 
-    // Enter with nothing typed does nothing.
+    // Enter with nothing typed tells the piece is missing.
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("debe informar la pieza"));
     QTest::keyClick(pieza, Qt::Key_Return);
-    EXPECT_TRUE(testsupport::dialogs().shown().isEmpty());
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    testsupport::dialogs().clear();
 
     // The scan: accepted, the road goes on to the product.
     teclas(QStringLiteral("D1"));
     ASSERT_EQ(w->lbltropa->text(), "101");
     EXPECT_TRUE(enfocado(frmEmpaque2024::kCategoria));
-    // Back on the empty piece field, Enter keeps the piece and Tab leaves the field.
+    // Back on the empty piece field, Enter tells the same and keeps the piece; Tab leaves the
+    // field.
     pieza->setFocus();
     ASSERT_TRUE(enfocado(frmEmpaque2024::kPieza));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("debe informar la pieza"));
     QTest::keyClick(pieza, Qt::Key_Return);
-    EXPECT_TRUE(testsupport::dialogs().shown().isEmpty());
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    testsupport::dialogs().clear();
     EXPECT_EQ(w->lbltropa->text(), "101");
     QTest::keyClick(pieza, Qt::Key_Tab);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !pieza->hasFocus(); }, 2000));

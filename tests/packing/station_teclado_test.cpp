@@ -11,7 +11,7 @@
 // - no order holds boxes of two species;
 // - every Enter, Alt+P and click on an enabled control changed something or said why not.
 // A failure prints its seed and steps; TECLADO_SEMILLA and TECLADO_PASOS run one seed again,
-// printing every step, and TECLADO_FALTAS=todas takes the known faults' sequences in too.
+// printing every step.
 #include "packing/modelo/operador_aleatorio.h"
 #include "packing/respuestas_operador.h"
 #include "station_grid_fixture.h"
@@ -41,55 +41,6 @@ namespace
 
 using estacion::Especie;
 namespace gc = grilla_cajas;
-
-// Faults of the station's road that are known and being mended: while a fault is listed here the
-// hands leave out the one key sequence that shows it, and the invariants stay whole. Take a fault
-// out of the list (or run with TECLADO_FALTAS=todas) to see it again.
-enum class Falta {
-    // The walks that reach KILOS with a scan still meet two silent answers: the scan of the
-    // piece already accepted, typed into KILOS, changes nothing and says nothing; and a click on
-    // the grid row of the box already chosen says nothing either.
-    TextoEnKilos,
-    // Kilos typed with three decimals are written as typed while the label prints two.
-    KilosConTresDecimales,
-    // A station packs, rewrites or deletes in an order whose boxes are of the other species.
-    PedidoDeOtraEspecie,
-    // Alt+P with the focus on the box grid leaves it there, and Enter then does nothing, silently.
-    AltPEnLaGrilla,
-    // Enter in the empty piece field says nothing ("Cargar  >" says "debe informar la pieza").
-    EnterEnPiezaVacia,
-    // A box chosen in the grid leaves KILOS showing the weighing before the click, and
-    // "Confirma Pesada" then rewrites the box with another weight than the one shown.
-    KilosAlElegirCaja,
-    // Not in the road's list: a key typed on "Confirma Pesada" only moves the focus to KILOS
-    // and is lost, so a scan there ("I15" and Enter) puts its number in KILOS and its Enter
-    // writes a box of that many kilos with the previous piece.
-    EscaneoEnConfirma,
-    // "Reimprimir/Modificar" and "Borrar" with no box chosen say nothing.
-    BotonDeCajaSinCaja,
-    // Not in the road's list: with "Usa Balanza" unticked "PESAR" stays enabled, and a press
-    // (or Alt+P) asks nothing and says nothing.
-    PesarSinBalanza,
-};
-const QSet<Falta> faltasConocidas = {
-    Falta::TextoEnKilos,
-    Falta::EnterEnPiezaVacia,
-    Falta::AltPEnLaGrilla,
-    Falta::EscaneoEnConfirma,
-};
-// TECLADO_FALTAS takes a fault's sequences in again: "todas", or names from the list separated
-// by commas ("TextoEnKilos,AltPEnLaGrilla").
-bool conocida(Falta f)
-{
-    static const QStringList nombres = {
-        "TextoEnKilos",      "KilosConTresDecimales", "PedidoDeOtraEspecie",
-        "AltPEnLaGrilla",    "EnterEnPiezaVacia",     "KilosAlElegirCaja",
-        "EscaneoEnConfirma", "BotonDeCajaSinCaja",    "PesarSinBalanza"};
-    static const QStringList tomadas =
-        QString::fromLocal8Bit(qgetenv("TECLADO_FALTAS")).split(u',', Qt::SkipEmptyParts);
-    return faltasConocidas.contains(f) && !tomadas.contains(QStringLiteral("todas")) &&
-           !tomadas.contains(nombres.value(int(f)));
-}
 
 // The species of the products a box may hold.
 std::optional<Especie> especieDeProducto(const QString& articulo)
@@ -202,12 +153,8 @@ class OperadorTeclado : public estaciontest::Planta, public testing::WithParamIn
     QString otraEstacion();
     QString cargarPedido();
     void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
-    // Types into the focus; false when a known fault's switch leaves the text out.
-    bool escribir(const QString& t);
-    // Why a known fault's switch leaves an Enter out now; empty when it does not.
-    QString enterConocido() const;
-    // Why a known fault's switch leaves "Confirma Pesada" out now; empty when it does not.
-    QString confirmacionConocida() const;
+    // Types into the focus, key by key.
+    void escribir(const QString& t);
     // Waits for the scale's answer to a request in flight, however long a loaded machine takes.
     void esperarBalanza();
 
@@ -219,7 +166,6 @@ class OperadorTeclado : public estaciontest::Planta, public testing::WithParamIn
         QWidget* f = QApplication::focusWidget();
         return f ? f : w.get();
     }
-    bool kilosEnfocados() const { return foco() == campo(frmEmpaque2024::kKilos); }
     // The focus on an enabled control of the road, where Enter always does something: an input
     // field, the box grid, "Confirma Pesada".
     bool enLaRuta() const
@@ -228,8 +174,6 @@ class OperadorTeclado : public estaciontest::Planta, public testing::WithParamIn
         return f->isEnabled() && (w->txtFields.contains(qobject_cast<QLineEdit*>(f)) ||
                                   f == w->MSFlexGrid5 || f == w->CmdAgregar);
     }
-    bool grillaEnfocada() const { return foco() == w->MSFlexGrid5 || foco() == w->txtEdit; }
-    std::optional<Especie> especieDelPedido(qint32 pedido) const;
 
     // ---- the invariants ----
     QString comprobar();
@@ -258,9 +202,6 @@ class OperadorTeclado : public estaciontest::Planta, public testing::WithParamIn
     QSet<qint32> cajasDeLaOtra_;  // the boxes it wrote or deleted since the window last wrote
     QSet<qint32> cajasDeLaOtraNuevas_;
     std::optional<QString> escaneado_; // the code scanned by the step, Enter included
-    // A box chosen in the grid has been weighed (a request or kilos typed) since its click.
-    bool pesadoTrasElegir_ = true;
-    quint64 pedidos_ = 0;
 
   public:
     // What the run came to.
@@ -282,48 +223,11 @@ void OperadorTeclado::tecla(Qt::Key k, Qt::KeyboardModifiers m)
     QTest::keyClick(foco(), k, m);
 }
 
-QString OperadorTeclado::confirmacionConocida() const
+void OperadorTeclado::escribir(const QString& t)
 {
-    if (conocida(Falta::KilosAlElegirCaja) && w->ModoModificacion() && !pesadoTrasElegir_)
-        return QStringLiteral("a rewrite armed, not weighed since");
-    const auto& pedido = w->modelo().pedido();
-    if (conocida(Falta::PedidoDeOtraEspecie) && pedido) {
-        const std::optional<Especie> e = especieDelPedido(pedido->numero);
-        if (e && *e != w->modelo().especie())
-            return QStringLiteral("an order of the other species");
-    }
-    return {};
-}
-
-bool OperadorTeclado::escribir(const QString& t)
-{
-    if (conocida(Falta::EscaneoEnConfirma) && foco() == w->CmdAgregar)
-        return false;
-    if (conocida(Falta::TextoEnKilos) && kilosEnfocados()) {
-        auto* kilos = campo(frmEmpaque2024::kKilos);
-        const QString queda =
-            kilos->hasSelectedText()
-                ? kilos->text().replace(kilos->selectionStart(), kilos->selectedText().size(), t)
-                : kilos->text().insert(kilos->cursorPosition(), t);
-        if (!numero(queda))
-            return false;
-    }
     // Each key goes where the focus is when it is typed, as a keyboard's (a scanner's) do.
     for (const QChar c : t)
         QTest::keyClicks(foco(), QString(c));
-    return true;
-}
-
-QString OperadorTeclado::enterConocido() const
-{
-    if (const QString por = confirmacionConocida(); !por.isEmpty())
-        return por;
-    if (conocida(Falta::AltPEnLaGrilla) && grillaEnfocada())
-        return QStringLiteral("focus on the grid");
-    if (conocida(Falta::EnterEnPiezaVacia) && foco() == campo(frmEmpaque2024::kPieza) &&
-        lang::Trim(campo(frmEmpaque2024::kPieza)->text()).isEmpty())
-        return QStringLiteral("empty piece field");
-    return {};
 }
 
 void OperadorTeclado::esperarBalanza()
@@ -406,17 +310,6 @@ QString OperadorTeclado::estadoVentana() const
     return partes.join(u'\n');
 }
 
-std::optional<Especie> OperadorTeclado::especieDelPedido(qint32 pedido) const
-{
-    const ado::QueryResult r = core::gDB().gCnn.Execute(
-        QStringLiteral("SELECT IDARTICULO FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = %1")
-            .arg(pedido));
-    for (const QVariantList& f : r.rows)
-        if (const auto e = especieDeProducto(texto(f[0])))
-            return e;
-    return std::nullopt;
-}
-
 bool OperadorTeclado::correr(quint32 semilla, int pasos)
 {
     generador_.seed(semilla);
@@ -477,16 +370,6 @@ bool OperadorTeclado::correr(quint32 semilla, int pasos)
             registro.last() += QStringLiteral(" -> ") +
                                mensajes_->vistos.mid(mensajesAntes_).join(QStringLiteral(" / "));
 
-        // A rewrite armed by the step waits for its weighing: a request, or kilos typed.
-        if (auto* lector = w->findChild<platform::serial::ScaleReader*>();
-            lector && lector->requests() != pedidos_) {
-            pedidos_ = lector->requests();
-            pesadoTrasElegir_ = true;
-        }
-        if (registro.last().contains(QStringLiteral("typed")) && kilosEnfocados())
-            pesadoTrasElegir_ = true;
-        if (registro.last().contains(QStringLiteral("grid row")) && w->ModoModificacion())
-            pesadoTrasElegir_ = false;
         const std::optional<PiezaVista> vistaAntes = aceptada_;
         falla = comprobar();
         if (aceptada_ != vistaAntes)
@@ -539,8 +422,6 @@ QString OperadorTeclado::paso()
     if (r < 21)
         return escanear(false);
     if (r < 33) {
-        if (const QString por = enterConocido(); !por.isEmpty())
-            return QStringLiteral("Enter left out (%1)").arg(por);
         const QString donde = foco()->objectName();
         kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
         aceptadaAlConfirmar_ = aceptada_;
@@ -554,13 +435,9 @@ QString OperadorTeclado::paso()
         const QString producto = azar(4) != 0 ? uno(QStringList{"LOMO", "BIFE", "COC", "6C"})
                                               : uno(QStringList{"OTRO", "3C", "X"});
         const QString donde = foco()->objectName();
-        if (!escribir(producto))
-            return QStringLiteral("product %1 left out (focus in KILOS)").arg(producto);
+        escribir(producto);
         const bool conEnter = azar(3) != 0;
         if (conEnter) {
-            if (const QString por = enterConocido(); !por.isEmpty())
-                return QStringLiteral("product %1 typed in %2, its Enter left out (%3)")
-                    .arg(producto, donde, por);
             kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
             aceptadaAlConfirmar_ = aceptada_;
             pidioRespuesta_ = enLaRuta();
@@ -570,8 +447,6 @@ QString OperadorTeclado::paso()
             .arg(producto, conEnter ? "+Enter" : "", donde);
     }
     if (r < 61) {
-        if (conocida(Falta::PesarSinBalanza) && !w->ChkBalanza->isChecked())
-            return QStringLiteral("Alt+P left out (Usa Balanza unticked)");
         const QString donde = foco()->objectName();
         pidioRespuesta_ = w->CMdPesar->isEnabled();
         tecla(Qt::Key_P, Qt::AltModifier);
@@ -637,11 +512,7 @@ QString OperadorTeclado::caminar()
             e->selectAll();
         const QString nuevo =
             ovino ? uno(QStringList{"6C", "COC"}) : uno(QStringList{"LOMO", "BIFE"});
-        if (!escribir(nuevo))
-            return QStringLiteral("road: product %1 left out (focus in KILOS)").arg(nuevo);
-        if (const QString por = enterConocido(); !por.isEmpty())
-            return QStringLiteral("road: product %1 typed in %2, its Enter left out (%3)")
-                .arg(nuevo, donde, por);
+        escribir(nuevo);
         enter();
         return QStringLiteral("road: product %1+Enter in %2").arg(nuevo, donde);
     }
@@ -651,9 +522,6 @@ QString OperadorTeclado::caminar()
         if (auto* e = qobject_cast<QLineEdit*>(foco()))
             e->selectAll();
         escribir(QStringLiteral("1"));
-        if (const QString por = enterConocido(); !por.isEmpty())
-            return QStringLiteral("road: pieces 1 typed in %1, its Enter left out (%2)")
-                .arg(donde, por);
         enter();
         return QStringLiteral("road: pieces 1+Enter in ") + donde;
     }
@@ -677,14 +545,11 @@ QString OperadorTeclado::caminar()
         const QString kilos = azar(3) == 0
                                   ? QStringLiteral("%1,%2").arg(10 + azar(40)).arg(azar(10))
                                   : QString::number(10 + azar(40));
-        if (!escribir(kilos))
-            return QStringLiteral("road: %1 left out (focus in KILOS)").arg(kilos);
+        escribir(kilos);
         return QStringLiteral("road: typed %1 into %2").arg(kilos, donde);
     }
     // The box: Enter where the focus is, or "Confirma Pesada".
     const QString donde = foco()->objectName();
-    if (const QString por = confirmacionConocida(); !por.isEmpty())
-        return QStringLiteral("road: the box left out (%1)").arg(por);
     if (azar(4) == 0 || !enLaRuta()) {
         kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
         aceptadaAlConfirmar_ = aceptada_;
@@ -692,8 +557,6 @@ QString OperadorTeclado::caminar()
         QTest::mouseClick(w->CmdAgregar, Qt::LeftButton);
         return QStringLiteral("road: click on CmdAgregar");
     }
-    if (const QString por = enterConocido(); !por.isEmpty())
-        return QStringLiteral("road: Enter left out (%1)").arg(por);
     enter();
     return QStringLiteral("road: Enter in ") + donde;
 }
@@ -721,12 +584,7 @@ QString OperadorTeclado::escanear(bool conEnter)
 QString OperadorTeclado::escanear(bool conEnter, const QString& codigo)
 {
     const QString donde = foco()->objectName();
-    if (!escribir(codigo))
-        return QStringLiteral("scan %1 left out (focus in KILOS or on Confirma Pesada)")
-            .arg(codigo);
-    if (conEnter && !enterConocido().isEmpty())
-        return QStringLiteral("scan %1 into %2, its Enter left out (%3)")
-            .arg(codigo, donde, enterConocido());
+    escribir(codigo);
     if (conEnter) {
         // The scan in progress is the operator's last: its own Enter confirms no box of an
         // earlier piece.
@@ -743,17 +601,14 @@ QString OperadorTeclado::escanear(bool conEnter, const QString& codigo)
 
 QString OperadorTeclado::teclearKilos()
 {
-    QStringList kilos{"12", "25,5", "7", "48,25", "0", "700", "3", "15,7"};
-    if (!conocida(Falta::KilosConTresDecimales))
-        kilos << QStringLiteral("12,345") << QStringLiteral("9,999");
+    const QStringList kilos{"12", "25,5", "7", "48,25", "0", "700", "3", "15,7", "12,345", "9,999"};
     const QString t =
         azar(5) != 0 ? uno(kilos) : uno(QStringList{"abc", "1e3", "-5", ",", "1,2,3"});
     const QString donde = foco()->objectName();
     // Typed over the field's text or after it.
     if (auto* e = qobject_cast<QLineEdit*>(foco()); e && azar(2) == 0)
         e->selectAll();
-    if (!escribir(t))
-        return QStringLiteral("%1 left out (focus in KILOS)").arg(t);
+    escribir(t);
     return QStringLiteral("typed %1 into %2").arg(t, donde);
 }
 
@@ -818,13 +673,6 @@ QString OperadorTeclado::clicEnBoton()
     }
     if (!boton->isVisible())
         return QStringLiteral("click on hidden ") + boton->objectName();
-    if ((boton == w->cmdReimprimirUno || boton == w->CmdBorrarCuarteo) &&
-        conocida(Falta::BotonDeCajaSinCaja) && !w->modelo().cajaElegida())
-        return QStringLiteral("%1 left out (no box chosen)").arg(boton->objectName());
-    if (boton == w->CmdAgregar && !confirmacionConocida().isEmpty())
-        return QStringLiteral("Confirma Pesada left out (%1)").arg(confirmacionConocida());
-    if (boton == w->CMdPesar && conocida(Falta::PesarSinBalanza) && !w->ChkBalanza->isChecked())
-        return QStringLiteral("PESAR left out (Usa Balanza unticked)");
     if (boton == w->CmdAgregar || boton == w->cmdReimprimirUno) {
         kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
         aceptadaAlConfirmar_ = aceptada_;
@@ -869,11 +717,6 @@ QString OperadorTeclado::cargarPedido()
     const ado::QueryResult pedidos = core::gDB().gCnn.Execute(
         QStringLiteral("SELECT IDPREPARACION FROM V_MV_TROPA_EMPAQUE_CAB"));
     const qint32 numero = pedidos.rows[azar(pedidos.rows.size())][0].toInt();
-    if (conocida(Falta::PedidoDeOtraEspecie)) {
-        const std::optional<Especie> e = especieDelPedido(numero);
-        if (e && *e != w->modelo().especie())
-            return QStringLiteral("order %1 of the other species left out").arg(numero);
-    }
     QLineEdit* c = campo(frmEmpaque2024::kIdPreparacion);
     QTest::mouseClick(c, Qt::LeftButton);
     c->selectAll();
@@ -895,12 +738,8 @@ QString OperadorTeclado::otraEstacion()
             QStringLiteral("SELECT IDPREPARACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE "
                            "FECHA_FINALIZACION IS NULL"));
         QList<qint32> abiertos;
-        for (const QVariantList& f : pedidos.rows) {
-            const qint32 n = f[0].toInt();
-            const std::optional<Especie> e = especieDelPedido(n);
-            if (!conocida(Falta::PedidoDeOtraEspecie) || !e || *e == m.especie())
-                abiertos << n;
-        }
+        for (const QVariantList& f : pedidos.rows)
+            abiertos << f[0].toInt();
         if (abiertos.isEmpty() || azar(4) == 0) {
             qint32 numero = 0;
             m.nueva(m.especie(), numero);
@@ -913,12 +752,6 @@ QString OperadorTeclado::otraEstacion()
             .arg(m.pedido() ? m.pedido()->numero : 0);
     }
     const QString pedido = QString::number(m.pedido()->numero);
-    if (conocida(Falta::PedidoDeOtraEspecie)) {
-        const std::optional<Especie> e = especieDelPedido(m.pedido()->numero);
-        if (e && *e != m.especie())
-            return QStringLiteral("the other station's order %1 of the other species left")
-                .arg(pedido);
-    }
     if (r < 3 && !m.cajas().isEmpty()) {
         const qint32 id = uno(m.cajas()).id;
         m.elegirCaja(id);

@@ -48,6 +48,20 @@ class Vista : public estaciontest::Camino
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
         ASSERT_TRUE(tramas.wait(testsupport::FakeScale::waitMs));
     }
+    // Piece D1 scanned, product LOMO and one piece entered: the box waits for its kilos.
+    void cajaDeD1()
+    {
+        teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
+        teclear(frmEmpaque2024::kCategoria, QStringLiteral("LOMO"));
+        teclear(frmEmpaque2024::kPiezas, QStringLiteral("1"));
+    }
+    // A scanner's code and its Enter, each key where the focus is when it is typed.
+    static void escaner(const QString& codigo)
+    {
+        for (const QChar c : codigo)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
     // The kilos field emptied and focused, then the text typed into it.
     void enKilos(const QString& texto, bool enter = true)
     {
@@ -120,15 +134,75 @@ TEST_F(Vista, APieceCodeTypedIntoKilosIsThatPiecesScanNeverAWeight)
     EXPECT_EQ(testsupport::dialogs().pending(), 0);
 }
 
+// Keys typed while "Confirma Pesada" has the focus go on to the kilos with it: a scan typed there
+// is the next piece's, never a weight of the piece before.
+TEST_F(Vista, AScanTypedOnConfirmWeighingIsTheNextPiecesScan)
+{
+    arrancar(kBovino);
+    w->ChkBalanza->setChecked(false);
+    cajaDeD1();
+    enKilos(QStringLiteral("20"));
+    ASSERT_EQ(cajas(), 1);
+
+    w->CmdAgregar->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->CmdAgregar->hasFocus(); }, 2000));
+    escaner(QStringLiteral("D4"));
+    EXPECT_TRUE(testsupport::dialogs().shown().isEmpty());
+    EXPECT_EQ(cajas(), 1);
+    EXPECT_EQ(w->lbltropa->text(), "102");
+    enKilos(QStringLiteral("21"));
+    ASSERT_EQ(cajas(), 2);
+    EXPECT_EQ(ultimaCaja()["IDTROPA"].toInt(), 102);
+    EXPECT_DOUBLE_EQ(ultimaCaja()["KG"].toDouble(), 21);
+}
+
+// Whatever the scanner types into KILOS after the weight shown there is a scan: the piece it
+// names, the accepted one told as such, or a refusal that leaves no piece to pack.
+TEST_F(Vista, TextTypedIntoKilosIsAScanOrRefusedNeverAWeight)
+{
+    arrancar(kBovino);
+    cajaDeD1();
+    ASSERT_TRUE(enfocado(frmEmpaque2024::kKilos));
+
+    // The accepted piece scanned again: told, and it stays.
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("La pieza D1 ya esta cargada"));
+    escaner(QStringLiteral("D1"));
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_EQ(w->lbltropa->text(), "101");
+    ASSERT_TRUE(enfocado(frmEmpaque2024::kKilos));
+
+    // The next piece scanned after the weight the scale put there.
+    altP(200);
+    ASSERT_FALSE(campo(frmEmpaque2024::kKilos)->hasSelectedText());
+    testsupport::dialogs().clear();
+    escaner(QStringLiteral("D4"));
+    EXPECT_TRUE(testsupport::dialogs().shown().isEmpty());
+    EXPECT_EQ(w->lbltropa->text(), "102");
+
+    // A scan nothing identifies: refused as no number, and no piece stays to pack.
+    ASSERT_TRUE(enfocado(frmEmpaque2024::kKilos));
+    altP(210);
+    const QString refusado = campo(frmEmpaque2024::kKilos)->text() + QStringLiteral("X1");
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("no es un numero: ") + refusado);
+    escaner(QStringLiteral("X1"));
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_TRUE(w->lbltropa->text().isEmpty());
+    // Its text is selected: the next entry replaces it.
+    EXPECT_EQ(campo(frmEmpaque2024::kKilos)->selectedText(), refusado);
+    altP(220);
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("cargue una pieza valida"));
+    teclas(QString());
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_EQ(cajas(), 0);
+}
+
 // ---- One weight ----------------------------------------------------------------------------
 
 TEST_F(Vista, TypedKilosAreTheOneWeightOfRowGridKilosAndLabel)
 {
     arrancar(kBovino);
     w->ChkBalanza->setChecked(false);
-    teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
-    teclear(frmEmpaque2024::kCategoria, QStringLiteral("LOMO"));
-    teclear(frmEmpaque2024::kPiezas, QStringLiteral("1"));
+    cajaDeD1();
     etiquetasNuevas();
     enKilos(QStringLiteral("12,345"));
     ASSERT_EQ(cajas(), 1);
@@ -160,9 +234,7 @@ TEST_F(Vista, TypedKilosAreTheOneWeightOfRowGridKilosAndLabel)
 TEST_F(Vista, ANegativeScaleReadingIsToldAsNegative)
 {
     arrancar(kBovino);
-    teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
-    teclear(frmEmpaque2024::kCategoria, QStringLiteral("LOMO"));
-    teclear(frmEmpaque2024::kPiezas, QStringLiteral("1"));
+    cajaDeD1();
     ASSERT_TRUE(balanza.command(QStringLiteral("mode negative")));
     auto* lector = w->findChild<platform::serial::ScaleReader*>();
     ASSERT_NE(lector, nullptr);
@@ -273,6 +345,59 @@ TEST_F(Vista, ReprintModifyWritesTheKilosTypedAndAltPOnAChosenBoxLeadsToKilos)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->MSFlexGrid5->hasFocus(); }, 2000));
     QTest::keyClick(w->MSFlexGrid5, Qt::Key_Return);
     EXPECT_TRUE(enfocado(frmEmpaque2024::kKilos));
+}
+
+// A weighing made before a box is chosen is not that box's weight: the rewrite waits for its
+// own.
+TEST_F(Vista, AWeighingMadeBeforeChoosingABoxDoesNotRewriteIt)
+{
+    arrancar(kBovino);
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
+    empacar(QStringLiteral("LOMO"), 200);
+    ASSERT_EQ(cajas(), 1);
+    const int id = celda(1, gc::kId).toInt();
+    altP(385);
+    clicEnCelda(1, gc::kKg);
+    EXPECT_EQ(campo(frmEmpaque2024::kKilos)->text(), "20");
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("presione PESAR"));
+    w->CmdAgregar->click();
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_DOUBLE_EQ(kgDeCaja(id), 20);
+}
+
+// Enter on the box grid, or a second click on the box chosen, goes on to the kilos; where the
+// weighing is closed it tells why.
+TEST_F(Vista, TheChosenBoxGoesOnToItsWeighingOrTellsWhyItIsClosed)
+{
+    arrancar(kBovino);
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
+    empacar(QStringLiteral("LOMO"), 200);
+    ASSERT_EQ(cajas(), 1);
+    const auto enterEnGrilla = [&](const char* mensaje) {
+        clicEnCelda(1, gc::kKg);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->MSFlexGrid5->hasFocus(); }, 2000));
+        testsupport::dialogs().answer(ui::vbOK, QString::fromUtf8(mensaje));
+        QTest::keyClick(w->MSFlexGrid5, Qt::Key_Return);
+        EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    };
+
+    clicEnCelda(1, gc::kKg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->MSFlexGrid5->hasFocus(); }, 2000));
+    clicEnCelda(1, gc::kArticulo);
+    EXPECT_TRUE(enfocado(frmEmpaque2024::kKilos));
+
+    // After the screen's reset, until a piece is loaded.
+    w->CmdInicializa->click();
+    ASSERT_FALSE(w->FrmBalanza->isEnabled());
+    enterEnGrilla("cargue una pieza valida");
+
+    // An order another station finished.
+    sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = getDate() WHERE IDPREPARACION = 5");
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("esta finalizada"));
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D4"));
+    ASSERT_FALSE(campo(frmEmpaque2024::kKilos)->isEnabled());
+    enterEnGrilla("La orden de produccion 5 esta finalizada");
+    EXPECT_EQ(cajas(), 1);
 }
 
 // ---- The grid shows the boxes as written ---------------------------------------------------

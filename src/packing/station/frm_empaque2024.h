@@ -406,6 +406,11 @@ class frmEmpaque2024 : public QMainWindow
 
     // The order field's text, found by its data field.
     QString textoPedido() const;
+    // Enter on the box grid, or a second click on the box chosen: on to the kilos, or why the
+    // weighing is closed.
+    void seguirAPesada();
+    // An empty piece field (Enter on it, "Cargar  >") is told as the model refuses it; true then.
+    bool piezaSinInformar();
     // The piece code through the model: accepted, the road goes on to the box; refused, why.
     void identificarPieza(const QString& codigo, std::optional<estacion::Resultado>& rechazo);
     // The product check of the product field; accepted, its description shown.

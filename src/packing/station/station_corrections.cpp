@@ -57,6 +57,8 @@ void frmEmpaque2024::MSFlexGrid5_Click()
     platform::FlexGrid& g = *MSFlexGrid5;
     const int r = g.Row();
     const int columna = g.Col();
+    // The box already chosen, clicked again: on to its weighing, as Enter on the grid goes.
+    const bool otraVez = modelo_.reescrituraArmada() && modelo_.cajaElegida() == g.RowData(r);
     // A row without a box chooses nothing: a rewrite under way ends and the weighing entries
     // keep (or get back) what the operator was packing.
     if (!modelo_.elegirCaja(g.RowData(r)).acepto()) {
@@ -82,6 +84,16 @@ void frmEmpaque2024::MSFlexGrid5_Click()
     // The highlight walks the row; the clicked cell stays the current one, so that a double
     // click edits the cell it was made on.
     g.setCol(columna);
+    if (otraVez)
+        seguirAPesada();
+}
+
+void frmEmpaque2024::seguirAPesada()
+{
+    if (txtFields[kKilos]->isEnabled() && FrmBalanza->isEnabled())
+        txtFields[kKilos]->setFocus();
+    else
+        mostrar(modelo_.pesadaCerrada());
 }
 
 void frmEmpaque2024::empezarReescritura(int)
@@ -378,10 +390,9 @@ void frmEmpaque2024::MSFlexGrid5_KeyPress(int& KeyAscii)
     if (confirmacionEnCurso_ > 0)
         return;
     // Outside edit mode no cell is edited: Enter on the grid goes on to the kilos, where the
-    // next Enter confirms the weighing of the chosen box.
+    // next Enter confirms the weighing of the chosen box; with the weighing closed it tells why.
     if (!Edita() && KeyAscii == teclas::kEnter) {
-        if (txtFields[kKilos]->isEnabled() && FrmBalanza->isEnabled())
-            txtFields[kKilos]->setFocus();
+        seguirAPesada();
         return;
     }
     // Its steps tell their own failures.

@@ -144,6 +144,13 @@ bool frmEmpaque2024::despacharTecla(QWidget* control, QKeyEvent* evento)
         txtEdit_KeyPress(caracter);
     else if (control == CmdAgregar)
         CmdAgregar_KeyPress(caracter);
+    // A character typed on "Confirma Pesada" went on with the focus to the kilos: it is typed
+    // there, never lost (a scan typed there is the next piece's, not a weight).
+    if (control == CmdAgregar && tecleado > u' ' &&
+        QApplication::focusWidget() == txtFields[kKilos]) {
+        QCoreApplication::sendEvent(txtFields[kKilos], evento);
+        return true;
+    }
     if (caracter == tecleado)
         return false;
     // The handler swallowed the character (0) or typed another one in its place.

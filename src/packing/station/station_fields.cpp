@@ -66,13 +66,22 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
         } else if (lang::igual(dato, QStringLiteral("Kilos"))) {
             // A piece's code that reaches the kilos (the scanner typed the next piece while the
             // focus stayed there) is that piece's scan, never a weight.
-            const QString kilos = lang::Trim(txtFields[kKilos]->text());
-            if (kilos.isEmpty()) {
+            const bool conPieza = modelo_.pieza().has_value();
+            const estacion::Modelo::EntradaKilos entrada =
+                modelo_.enterEnKilos(txtFields[kKilos]->text());
+            if (entrada.tipo == estacion::Modelo::EntradaKilos::Vacia) {
                 txtFields[kCategoria]->setFocus();
-            } else if (estacion::leerCodigoPieza(kilos)) {
+            } else if (entrada.tipo == estacion::Modelo::EntradaKilos::Escaneo) {
                 txtFields[kKilos]->clear();
                 modelo_.teclearKilos(QString());
-                identificarPieza(kilos, rechazo);
+                if (const auto yaAceptada = modelo_.piezaYaAceptada(entrada.codigo))
+                    mostrar(*yaAceptada);
+                else
+                    identificarPieza(entrada.codigo, rechazo);
+            } else if (entrada.tipo == estacion::Modelo::EntradaKilos::Rechazo) {
+                if (conPieza && !modelo_.pieza())
+                    mostrarPieza();
+                rechazo = entrada.rechazo;
             } else {
                 CmdAgregar_Click();
             }
@@ -106,7 +115,12 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
         return;
     modelo_.rechazarValidacion();
     mostrar(*rechazo);
-    estacion::pasoSilencioso([&] { campo->setFocus(); });
+    // The refused text is selected, so that the next scan or entry replaces it.
+    estacion::pasoSilencioso([&] {
+        campo->setFocus();
+        if (edicion)
+            edicion->selectAll();
+    });
 }
 
 void frmEmpaque2024::identificarPieza(const QString& codigo,
@@ -165,10 +179,8 @@ void frmEmpaque2024::Diferencia()
 
 void frmEmpaque2024::CmdCargar_Click()
 {
-    if (lang::Trim(txtFields[kPieza]->text()).isEmpty()) {
-        ui::MsgBox(QStringLiteral("debe informar la pieza"), ui::vbInformation);
+    if (piezaSinInformar())
         return;
-    }
     estacion::pasoSilencioso([&] { CampoValida(txtFields[kPieza]); });
     const bool aceptada = !ErrorValidacion() && modelo_.pieza().has_value();
     FrmBalanza->setEnabled(!Edita());
@@ -181,6 +193,15 @@ void frmEmpaque2024::CmdCargar_Click()
         else
             txtFields[kPieza]->setFocus();
     });
+}
+
+bool frmEmpaque2024::piezaSinInformar()
+{
+    const QString codigo = lang::Trim(txtFields[kPieza]->text());
+    if (!codigo.isEmpty())
+        return false;
+    mostrar(modelo_.identificarPieza(codigo));
+    return true;
 }
 
 void frmEmpaque2024::CmdCargar_GotFocus()
@@ -233,11 +254,14 @@ void frmEmpaque2024::txtFields_KeyDown(int Index, int KeyCode, int)
     QLineEdit* campo = txtFields.value(Index);
     if (!campo || !core::gEnlaceCampos().EsTeclaConfirmar(KeyCode))
         return;
-    // The kilos switched off (a finished order) confirm nothing.
-    if (Index == kKilos && !campo->isEnabledTo(campo->parentWidget()))
+    // A field switched off confirms nothing: the kilos of a finished order (the field itself),
+    // the piece field of a closed order (its frame).
+    if ((Index == kKilos && !campo->isEnabledTo(campo->parentWidget())) ||
+        (Index == kPieza && !campo->isEnabledTo(this)))
         return;
-    // Enter on an empty piece field has nothing to identify: the accepted piece stays.
-    if (Index == kPieza && lang::Trim(campo->text()).isEmpty())
+    // Enter on an empty piece field has nothing to identify: it is told, and the accepted piece
+    // stays.
+    if (Index == kPieza && piezaSinInformar())
         return;
     CampoValida(campo);
     if (ErrorValidacion() || Index == kPieza || Index == kKilos)

@@ -200,6 +200,27 @@ class Modelo
     // The kilos field's text as typed. With the scale off a number is the weighing; any text
     // that is no number is kept to be told as such when the box is confirmed.
     void teclearKilos(const QString& texto);
+    // Enter on the kilos field, with its text. Empty: nothing to weigh, the road goes back to the
+    // product. A piece's code, alone or typed by the scanner after the weight the field showed
+    // ("27,4D25"): that piece's scan, `codigo`. A number: the weighing the box takes, though
+    // kilos typed below zero are refused (`rechazo`). Anything else is refused as not a number;
+    // when it holds a letter it was a scan nothing identifies, and the accepted piece ends, as
+    // after any refused scan.
+    struct EntradaKilos {
+        enum Tipo { Vacia, Escaneo, Pesada, Rechazo };
+        Tipo tipo = Vacia;
+        QString codigo;
+        Resultado rechazo;
+    };
+    EntradaKilos enterEnKilos(const QString& texto);
+    // A piece code scanned where the kilos go: the piece already accepted (with no rewrite armed)
+    // is told as such and stays; nothing for any other code, which is identified as in the piece
+    // field.
+    std::optional<Resultado> piezaYaAceptada(const QString& codigo) const;
+    // Why the weighing is closed to Enter on the box grid (no order loaded, the order finished
+    // or of the other species, no piece accepted): the box grid's Enter cannot go on to the
+    // kilos.
+    Resultado pesadaCerrada();
     // The weighing as the kilos field shows it (empty without one).
     QString textoPesada() const;
     // The scale was lost (its port closed, its device gone, or it stopped answering): its
@@ -219,7 +240,7 @@ class Modelo
     // The loaded order's boxes read again; a box chosen before is chosen no more.
     void leerCajas();
     // A click on a box of the grid: the next confirmation rewrites it (outside edit mode), and
-    // "Reimprimir/Modificar" and "Borrar" act on it.
+    // "Reimprimir/Modificar" and "Borrar" act on it. A weighing made before the click ends.
     Resultado elegirCaja(qint32 id);
     // A click on a row without a box: nothing is chosen; any rewrite ends.
     void soltarCaja();

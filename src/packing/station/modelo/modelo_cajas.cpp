@@ -80,6 +80,14 @@ std::optional<Resultado> Modelo::verificarAbierto(Escritura escritura)
     return verificarEspecie(kQue[int(escritura)]);
 }
 
+Resultado Modelo::pesadaCerrada()
+{
+    if (auto refusal = verificarPedido(
+            reescrituraArmada() ? Escritura::Reescritura : Escritura::CajaNueva, QString()))
+        return *refusal;
+    return Resultado::rechazado(kSinPieza, kAviso);
+}
+
 std::optional<Especie> Modelo::especieDelContenido() const
 {
     for (const Pieza& p : piezas_)
@@ -175,6 +183,9 @@ Resultado Modelo::elegirCaja(qint32 id)
         return Resultado::rechazado(QString());
     }
     cajaElegida_ = id;
+    // A weighing made before the click is not this box's: its rewrite waits for a new one (the
+    // kilos typed, with the scale off, are given at the confirmation).
+    terminarPesada();
     return Resultado::aceptado();
 }
 

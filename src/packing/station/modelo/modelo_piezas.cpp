@@ -214,6 +214,44 @@ QStringList Modelo::listarPiezas()
     return avisos;
 }
 
+Modelo::EntradaKilos Modelo::enterEnKilos(const QString& texto)
+{
+    const QString t = lang::Trim(texto);
+    if (t.isEmpty())
+        return {};
+    if (leerCodigoPieza(t))
+        return {EntradaKilos::Escaneo, t};
+    // The scanner typed after the weight the field showed: the code follows a number.
+    for (qsizetype i = 1; i < t.size(); ++i) {
+        if (!t[i].isLetter())
+            continue;
+        if (leerKilos(t.left(i)) && leerCodigoPieza(t.mid(i)))
+            return {EntradaKilos::Escaneo, t.mid(i)};
+        break;
+    }
+    if (const std::optional<lang::Currency> kilos = leerKilos(t)) {
+        if (usaBalanza_ || *kilos >= lang::Currency())
+            return {EntradaKilos::Pesada, t};
+        return {EntradaKilos::Rechazo, t,
+                Resultado::rechazado(kKilosNegativos + lang::textOf(kilos->toDouble()),
+                                     kAvisoOperador, ui::vbExclamation)};
+    }
+    if (std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); }))
+        terminarPieza();
+    return {EntradaKilos::Rechazo, t,
+            Resultado::rechazado(kKilosNoNumero + t, kAvisoOperador, ui::vbExclamation)};
+}
+
+std::optional<Resultado> Modelo::piezaYaAceptada(const QString& codigo) const
+{
+    const std::optional<CodigoPieza> c = leerCodigoPieza(codigo);
+    if (!c || !pieza_ || reescrituraArmada() || c->texto() != pieza_->codigo.texto())
+        return std::nullopt;
+    return Resultado::aceptado(QStringLiteral("La pieza ") + c->texto() +
+                                   QStringLiteral(" ya esta cargada: pese su caja."),
+                               kAvisoOperador);
+}
+
 void Modelo::terminarPieza()
 {
     pieza_.reset();
