@@ -143,9 +143,10 @@ std::optional<Resultado> Modelo::verificarProductoDeCaja(const QString& producto
 
 const Caja* Modelo::caja(qint32 id) const
 {
-    for (const Caja& c : cajas_)
-        if (c.id == id)
-            return &c;
+    // From the last: a box just written or chosen is most often among the last ones.
+    for (auto c = cajas_.crbegin(); c != cajas_.crend(); ++c)
+        if (c->id == id)
+            return &*c;
     return nullptr;
 }
 
@@ -154,6 +155,7 @@ void Modelo::leerCajas()
     terminarReescritura();
     pesoValido_ = false;
     cajas_ = pedido_ ? repo_.cajas(pedido_->numero) : QList<Caja>();
+    versionCajas_.reset();
 }
 
 Resultado Modelo::elegirCaja(qint32 id)
@@ -186,6 +188,7 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
             QStringLiteral("Debe informar la cantidad de piezas para la caja!"), kAviso);
     const bool reescritura = reescrituraArmada();
     bool releida = false; // the order's boxes were read back with a new box's write
+    cajasReleidas_ = false;
     // A new box's checks that read the database (its product passes the check Enter applies,
     // its order is still open and of this station's species) run inside the box's transaction,
     // where their reads share its lock; the others first.
@@ -226,7 +229,9 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         std::optional<Resultado> refusal;
         Producto producto;
         // The order's boxes as the grid will show them, read under the box's lock (its own row
-        // is added from its read-back): no read of its own after the commit.
+        // is added from its read-back): no read of its own after the commit. When the database
+        // tells that nothing was written to it since the boxes held were read, they are the
+        // order's boxes still, and nothing is read.
         std::optional<QList<Caja>> leidas;
         escrito = repo_.insertarCaja(caja, [&]() -> std::optional<QString> {
             refusal = verificarProductoDeCaja(datos.producto, &producto);
@@ -234,10 +239,16 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
                 refusal = verificarAbierto(Escritura::CajaNueva);
             if (refusal)
                 return std::nullopt;
+            const std::optional<quint64> version = repo_.versionDatos();
+            if (version && version == versionCajas_) {
+                leidas = cajas_;
+                return producto.descripcion;
+            }
             core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
                 QHash<QString, QString> conocidas = descripcionesConocidas();
                 conocidas.insert(lang::Trim(datos.producto), producto.descripcion);
                 leidas = repo_.cajas(pedido_->numero, conocidas);
+                cajasReleidas_ = true;
             });
             return producto.descripcion;
         });
@@ -267,6 +278,9 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         terminarReescritura();
     } else if (escrito.caja) {
         cajas_.append(*escrito.caja);
+        // The boxes held are the order's as the database holds them after this commit.
+        if (releida)
+            versionCajas_ = repo_.versionDatos();
     } else if (const std::optional<Caja> leida = repo_.caja(escrito.idCaja)) {
         cajas_.append(*leida);
     }
@@ -384,6 +398,8 @@ void Modelo::releerCajas()
     });
     if (leido)
         cajas_ = leidas;
+    cajasReleidas_ = leido;
+    versionCajas_.reset();
     if (cajaElegida_ && !caja(*cajaElegida_))
         terminarReescritura();
 }

@@ -188,6 +188,8 @@ class Repositorio
     // are not read again.
     QList<Caja> cajas(qint32 pedido, QHash<QString, QString> conocidas = {}) const;
     std::optional<Caja> caja(qint32 id) const;
+    // The embedded database's data version (any write to it changes it); nothing on a server.
+    std::optional<quint64> versionDatos() const;
     std::int16_t siguienteSecuencia(qint32 pedido) const;
     bool existeCaja(qint32 id) const;
     // The one write of a new box: in one transaction, the checks that read the database
