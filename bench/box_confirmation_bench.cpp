@@ -3,11 +3,11 @@
 // first), and into orders that already hold 5,000 or 20,000 boxes, with a catalogue of 1, 5,000
 // or 50,000 articles (the product stored first or after the others, where a reading of the
 // catalogue would find it last), each against its floor in the same run:
-// - the box without its label, against plain SQLite on the same file: the same work with each
-//   statement prepared once, in one transaction (the product found by its key, the order's
-//   finishing date, the box number under the write lock with the time, the row, its identity,
-//   the row read back for the grid). One floor box follows each confirmation, so that what the
-//   machine's other work leaves weighs on both alike;
+// - the box without its label, against plain SQLite on a copy of the same database: the same
+//   work with each statement prepared once, in one transaction (the product found by its key, the
+//   order's finishing date, the box number under the write lock with the time, the row, its
+//   identity, the row read back for the grid). One floor box follows each confirmation, so that
+//   what the machine's other work leaves weighs on both alike;
 // - the box with its label printed to a PDF file, against the time the scale's 9-character frame
 //   takes on the wire at 9600 baud (8 data bits, no parity, 1 stop bit: 10 bits a character),
 //   and against the same box with one article;
@@ -132,10 +132,18 @@ struct Escenario {
     {
         QDir().mkpath(carpeta);
         crearBase(carpeta, c);
+        // The floor writes a copy of the plant's database: each is the lone writer of its file,
+        // as a station is. A write by another connection into the station's database makes its
+        // next box read the order's boxes again, which a lone station's box does not.
+        const QDir d(carpeta);
+        for (const QString& sufijo : {QString(), QStringLiteral("-wal")})
+            if (QFile::exists(d.filePath(QStringLiteral("planta.db") + sufijo)))
+                QFile::copy(d.filePath(QStringLiteral("planta.db") + sufijo),
+                            d.filePath(QStringLiteral("piso.db") + sufijo));
         abrirGDB(carpeta);
         carpetaPdf = QDir(informes).filePath(QString::fromLatin1(c.nombre));
         abrirEstacion();
-        piso = std::make_unique<FloorBox>(QDir(carpeta).filePath(QStringLiteral("planta.db")),
+        piso = std::make_unique<FloorBox>(QDir(carpeta).filePath(QStringLiteral("piso.db")),
                                           kPedido, kProducto, FloorBox::Checked);
         if (w->MSFlexGrid5->Rows() - 2 != c.cajasPrevias)
             banco::stop("order",

@@ -4,6 +4,9 @@
 // the number under the lock with the time, the session context, the row with its identity read
 // back for the grid, the commit. The counts are held at the fewest reached, so that a statement
 // added to the box's write shows here.
+#include "packing/station/box_grid_columns.h"
+#include "platform/grid/flex_grid.h"
+#include "platform/sqlite/tsql_functions.h"
 #include "station_grid_fixture.h"
 #include "support/servidor_sql.h"
 #include "support/tds_standin.h"
@@ -82,9 +85,9 @@ class SentenciasDeCaja : public estaciontest::Empaque
 
 // On the embedded engine: one transaction, taken with the write lock at its BEGIN, holding the
 // schema's version asked once, the checks' reads (the boning type configured, the product, the
-// order's header, the order's boxes for the grid), the number with the time, the session context,
-// the row, the row read back, and its COMMIT: 11. No read has a transaction of its own, and
-// nothing is read after the commit.
+// order's header), the number with the time, the session context, the row, the row read back,
+// and its COMMIT: 10. No read has a transaction of its own, nothing is read after the commit,
+// and the order's boxes are not read again while nothing else wrote to the database.
 TEST_F(SentenciasDeCaja, ABoxSendsTheFewestStatementsOnTheEmbeddedEngine)
 {
     listos();
@@ -97,12 +100,49 @@ TEST_F(SentenciasDeCaja, ABoxSendsTheFewestStatementsOnTheEmbeddedEngine)
     }
     ASSERT_EQ(cajas(), 2);
     imprimir("embedded engine", s);
-    EXPECT_EQ(s.size(), 11);
+    EXPECT_EQ(s.size(), 10);
     EXPECT_EQ(s.value(0), QStringLiteral("BEGIN IMMEDIATE"));
     EXPECT_EQ(s.value(s.size() - 1), QStringLiteral("COMMIT"));
     EXPECT_EQ(s.filter(QStringLiteral("schema_version")).size(), 1);
     EXPECT_EQ(s.filter(QStringLiteral("BEGIN")).size(), 1);
     EXPECT_EQ(s.filter(QStringLiteral("V_MA_ARTICULOS")).size(), 1);
+}
+
+// Another connection's write since the order's boxes were read: the next box reads them again
+// in its transaction, and the grid shows the box that connection rewrote as it is now; the box
+// after it reads them no more.
+TEST_F(SentenciasDeCaja, ABoxReadsTheOrdersBoxesAgainOnlyAfterAnotherConnectionWrote)
+{
+    listos();
+    confirmar();
+    ASSERT_EQ(cajas(), 2);
+    const platform::FlexGrid& g = *w->MSFlexGrid5;
+    const qint32 primera = g.RowData(grilla_cajas::kPrimeraFila);
+    ASSERT_NE(primera, 0);
+    {
+        sqlite3* otra = nullptr;
+        ASSERT_EQ(sqlite3_open(core::gDB().gCnn.databaseFile().toUtf8().constData(), &otra),
+                  SQLITE_OK);
+        ASSERT_EQ(tsql::registerFunctions(otra), SQLITE_OK);
+        const QByteArray sentencia =
+            QByteArrayLiteral("UPDATE V_MV_TROPA_EMPAQUE SET KG = 33, Bultos = 3 WHERE ID = ") +
+            QByteArray::number(primera);
+        EXPECT_EQ(sqlite3_exec(otra, sentencia.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(otra);
+    }
+    Traza traza(core::gDB().gCnn.sqliteHandle());
+    confirmar();
+    const QStringList releidas = traza.sentencias();
+    traza.clear();
+    confirmar();
+    const QStringList sinLeer = traza.sentencias();
+    ASSERT_EQ(cajas(), 4);
+    EXPECT_EQ(releidas.size(), 11);
+    EXPECT_EQ(releidas.filter(QStringLiteral("ORDER BY SECUENCIA")).size(), 1);
+    EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila), primera);
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila, grilla_cajas::kKg), "33");
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila, grilla_cajas::kBultos), "3");
+    EXPECT_EQ(sinLeer.size(), 10);
 }
 
 // Through the stand-in: the same, one round trip each, the row and its identity in one batch,

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,11 +137,16 @@ void frmEmpaque2024::redibujarCajas()
     platform::FlexGrid& g = *MSFlexGrid5;
     const int fila0 = g.Row();
     const int col0 = g.Col();
+    // Each row's box found by its identity at once, not by a walk over the order's boxes.
+    QHash<qint32, const estacion::Caja*> porId;
+    porId.reserve(modelo_.cajas().size());
+    for (const estacion::Caja& caja : modelo_.cajas())
+        porId.insert(caja.id, &caja);
     for (int fila = grilla_cajas::kPrimeraFila; fila < g.Rows(); ++fila) {
         const qint32 id = g.RowData(fila);
         if (id == 0)
             continue;
-        if (const estacion::Caja* caja = modelo_.caja(id)) {
+        if (const estacion::Caja* caja = porId.value(id)) {
             escribirFilaCaja(fila, *caja);
             continue;
         }

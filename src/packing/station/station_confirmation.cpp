@@ -72,8 +72,9 @@ void frmEmpaque2024::CmdAgregar_Click()
             return;
     } else {
         if (!paso([&] {
-                // The boxes as read back: the new one appended, the others as they are now.
-                redibujarCajas();
+                // The new one appended; the others drawn again when the order was read whole.
+                if (modelo_.cajasReleidas())
+                    redibujarCajas();
                 if (caja)
                     agregarCaja(*caja);
                 prepararPesada(caja ? std::optional<std::int16_t>(std::int16_t(

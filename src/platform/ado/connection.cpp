@@ -330,6 +330,15 @@ sqlite3* Connection::sqliteHandle() const
     return handle_;
 }
 
+std::optional<quint64> Connection::dataVersion() const
+{
+    sqlite3* db = sqliteHandle();
+    unsigned int version = 0;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return std::nullopt;
+    return version;
+}
+
 void Connection::fail(const Error& error)
 {
     errors_.Add(error);

@@ -186,6 +186,10 @@ class Connection
     // The embedded engine's SQLite handle while it is open (null on a server): what a trace of
     // the statements it runs is set on.
     sqlite3* sqliteHandle() const;
+    // A number the embedded engine changes whenever its database file is written, by this
+    // connection or any other, as seen when this connection's current or last transaction
+    // began; nothing on a server. Asked without a statement.
+    std::optional<quint64> dataVersion() const;
 
   private:
     // Read a SELECT's rows as they are asked for: on the handle, or through ODBC.

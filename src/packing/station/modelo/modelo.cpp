@@ -213,6 +213,7 @@ Resultado Modelo::cargar(const QString& textoPedido)
     }
     const QStringList avisos = listarPiezas();
     cajas_ = repo_.cajas(*numero);
+    versionCajas_.reset();
     // The pieces that could not be listed are told, each with its own text.
     Resultado r = Resultado::aceptado(avisos.value(0), kAvisoOperador);
     r.siguientes = avisos.mid(1);

@@ -237,6 +237,9 @@ class Modelo
     // ---- Boxes ----------------------------------------------------------------------------
     const QList<Caja>& cajas() const { return cajas_; }
     const Caja* caja(qint32 id) const;
+    // The last write read the order's boxes again, so every row shown is to be drawn again; a
+    // new box reads none when nothing was written to the database since they were read.
+    bool cajasReleidas() const { return cajasReleidas_; }
     // The loaded order's boxes read again; a box chosen before is chosen no more.
     void leerCajas();
     // A click on a box of the grid: the next confirmation rewrites it (outside edit mode), and
@@ -339,6 +342,11 @@ class Modelo
                                                      Producto* leido = nullptr);
     // A primary station packs an order only while its pieces and boxes are of its species.
     std::optional<Resultado> verificarEspecie(const QString& que) const;
+    std::optional<Resultado> verificarEspecie(std::optional<Especie> contenido,
+                                              const QString& que) const;
+    // The species of the first box among `leidas` that the model did not hold (another
+    // station's, written since the order was read) whose article's species is known.
+    std::optional<Especie> especieDeCajasNuevas(const QList<Caja>& leidas) const;
     // A chosen box's write that changed nothing: the refusal, named by the box's number in the
     // order, when another station deleted it.
     Resultado cajaNoEscrita(qint32 id, const QString& error, int icono);
@@ -351,6 +359,7 @@ class Modelo
     void releerCajas();
     // The article descriptions of the boxes read so far (code → text).
     QHash<QString, QString> descripcionesConocidas() const;
+
     // The label run for the loaded order, with a label of its species.
     std::optional<Resultado> verificarCorrida(const CorridaEtiquetas& corrida) const;
     // The species of a piece's code as its row's article says, when it says one.
@@ -389,6 +398,10 @@ class Modelo
     std::optional<qint32> cajaElegida_;
     QList<Pieza> piezas_;
     QList<Caja> cajas_;
+    bool cajasReleidas_ = false;
+    // The database's data version when `cajas_` were last known to be the order's boxes as it
+    // holds them; nothing when they may not be.
+    std::optional<quint64> versionCajas_;
     bool pesoValido_ = false;
     std::int16_t filaMarcada_ = -1;
     bool errorValidacion_ = false;

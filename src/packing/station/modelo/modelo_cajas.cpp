@@ -12,6 +12,8 @@
 #include "packing/station/modelo/station_pedido.h"
 #include "platform/invariant.h"
 
+#include <QSet>
+
 namespace estacion
 {
 namespace
@@ -105,7 +107,14 @@ std::optional<Resultado> Modelo::verificarEspecie(const QString& que) const
     // Only primary packing chooses its species; the other modes take the order's.
     if (!pedido_ || modo_ != Modo::Primario)
         return std::nullopt;
-    const std::optional<Especie> contenido = especieDelContenido();
+    return verificarEspecie(especieDelContenido(), que);
+}
+
+std::optional<Resultado> Modelo::verificarEspecie(std::optional<Especie> contenido,
+                                                  const QString& que) const
+{
+    if (!pedido_ || modo_ != Modo::Primario)
+        return std::nullopt;
     if (!contenido || *contenido == especie_)
         return std::nullopt;
     return Resultado::rechazado(
@@ -114,6 +123,18 @@ std::optional<Resultado> Modelo::verificarEspecie(const QString& que) const
             QStringLiteral(" y esta estacion empaca especie ") + nombreEspecie(especie_) +
             QStringLiteral(": no admite ") + que + QStringLiteral("."),
         kAviso, ui::vbExclamation);
+}
+
+std::optional<Especie> Modelo::especieDeCajasNuevas(const QList<Caja>& leidas) const
+{
+    QSet<qint32> conocidas;
+    for (const Caja& c : cajas_)
+        conocidas.insert(c.id);
+    for (const Caja& c : leidas)
+        if (!conocidas.contains(c.id) && !c.articulo.isEmpty())
+            if (const std::optional<Especie> e = especieDeRubro(repo_.articulo(c.articulo).rubro))
+                return e;
+    return std::nullopt;
 }
 
 // With the scale in use, the weighing is the answer to the last request, read while the scale
@@ -163,9 +184,10 @@ std::optional<Resultado> Modelo::verificarProductoDeCaja(const QString& producto
 
 const Caja* Modelo::caja(qint32 id) const
 {
-    for (const Caja& c : cajas_)
-        if (c.id == id)
-            return &c;
+    // From the last: a box just written or chosen is most often among the last ones.
+    for (auto c = cajas_.crbegin(); c != cajas_.crend(); ++c)
+        if (c->id == id)
+            return &*c;
     return nullptr;
 }
 
@@ -174,6 +196,7 @@ void Modelo::leerCajas()
     terminarReescritura();
     pesoValido_ = false;
     cajas_ = pedido_ ? repo_.cajas(pedido_->numero) : QList<Caja>();
+    versionCajas_.reset();
 }
 
 Resultado Modelo::elegirCaja(qint32 id)
@@ -209,6 +232,7 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
             QStringLiteral("Debe informar la cantidad de piezas para la caja!"), kAviso);
     const bool reescritura = reescrituraArmada();
     bool releida = false; // the order's boxes were read back with a new box's write
+    cajasReleidas_ = false;
     // A new box's checks that read the database (its product passes the check Enter applies,
     // its order is still open and of this station's species) run inside the box's transaction,
     // where their reads share its lock; the others first.
@@ -249,7 +273,9 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         std::optional<Resultado> refusal;
         Producto producto;
         // The order's boxes as the grid will show them, read under the box's lock (its own row
-        // is added from its read-back): no read of its own after the commit.
+        // is added from its read-back): no read of its own after the commit. When the database
+        // tells that nothing was written to it since the boxes held were read, they are the
+        // order's boxes still, and nothing is read.
         std::optional<QList<Caja>> leidas;
         escrito = repo_.insertarCaja(caja, [&]() -> std::optional<QString> {
             refusal = verificarProductoDeCaja(datos.producto, &producto);
@@ -261,11 +287,29 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
                 refusal = Resultado::rechazado(kCajaNoConcuerda, kAviso, ui::vbCritical);
                 return std::nullopt;
             }
+            const std::optional<quint64> version = repo_.versionDatos();
+            if (version && version == versionCajas_) {
+                leidas = cajas_;
+                return producto.descripcion;
+            }
             core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
                 QHash<QString, QString> conocidas = descripcionesConocidas();
                 conocidas.insert(lang::Trim(datos.producto), producto.descripcion);
                 leidas = repo_.cajas(pedido_->numero, conocidas);
+                cajasReleidas_ = true;
             });
+            // Another station may have packed into the order since it was read here: its boxes,
+            // read under this box's lock, must be of this station's species too.
+            if (leidas)
+                if (auto otra = especieDeCajasNuevas(*leidas); otra && *otra != especie_) {
+                    refusal = verificarEspecie(otra, QStringLiteral("mas cajas"));
+                    if (refusal) {
+                        // Held from now on, so that the order's next steps are refused at once.
+                        cajas_ = *leidas;
+                        versionCajas_.reset();
+                        return std::nullopt;
+                    }
+                }
             return producto.descripcion;
         });
         if (refusal)
@@ -295,6 +339,9 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         terminarReescritura();
     } else if (escrito.caja) {
         cajas_.append(*escrito.caja);
+        // The boxes held are the order's as the database holds them after this commit.
+        if (releida)
+            versionCajas_ = repo_.versionDatos();
     } else if (const std::optional<Caja> leida = repo_.caja(escrito.idCaja)) {
         cajas_.append(*leida);
     }
@@ -437,6 +484,8 @@ void Modelo::releerCajas()
     });
     if (leido)
         cajas_ = leidas;
+    cajasReleidas_ = leido;
+    versionCajas_.reset();
     if (cajaElegida_ && !caja(*cajaElegida_))
         terminarReescritura();
 }

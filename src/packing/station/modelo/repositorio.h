@@ -189,6 +189,8 @@ class Repositorio
     // are not read again.
     QList<Caja> cajas(qint32 pedido, QHash<QString, QString> conocidas = {}) const;
     std::optional<Caja> caja(qint32 id) const;
+    // The embedded database's data version (any write to it changes it); nothing on a server.
+    std::optional<quint64> versionDatos() const;
     std::int16_t siguienteSecuencia(qint32 pedido) const;
     bool existeCaja(qint32 id) const;
     // The box writes ask nothing while their transaction runs: a busy database ends them with

@@ -254,6 +254,11 @@ std::optional<Caja> Repositorio::caja(qint32 id) const
     return c;
 }
 
+std::optional<quint64> Repositorio::versionDatos() const
+{
+    return core::gDB().gCnn.dataVersion();
+}
+
 std::int16_t Repositorio::siguienteSecuencia(qint32 pedido) const
 {
     ado::Recordset rs;
