@@ -443,6 +443,33 @@ TEST_F(ReglasModelo, ABusyDatabaseComesBackAsAQuestionWithNothingWrittenOrHeld)
     }
 }
 
+// Another station packed a box of the other species into the order after this one read it: the
+// next box reads the order's boxes under its lock, is refused naming both species, and leaves
+// the order as it was; the refusal holds for the steps after it.
+TEST_F(ReglasModelo, ABoxIsRefusedWhenAnotherStationPackedTheOtherSpeciesSinceTheOrderWasRead)
+{
+    empezarConD1();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(caja(QStringLiteral("LOMO"), QStringLiteral("20")).acepto());
+    {
+        ado::Connection otra;
+        otra.Open(core::gDB().gCnn.ConnectionString());
+        otra.Execute(QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, "
+                                    "KG, IDARTICULO) VALUES (5, 2, 9.5, 'COC')"));
+    }
+    const int antes = cajas();
+    for (int vez = 0; vez < 2; ++vez) {
+        const Resultado r = caja(QStringLiteral("LOMO"), QStringLiteral("21"));
+        EXPECT_FALSE(r.acepto());
+        EXPECT_TRUE(r.mensaje.contains(QStringLiteral("es de especie OVINA y esta estacion "
+                                                      "empaca especie BOVINA")))
+            << r.mensaje.toStdString();
+        EXPECT_EQ(cajas(), antes);
+        EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
+    }
+}
+
 TEST_F(ReglasModelo, CorrectionsOfAFinishedOrderAreRefusedInPrimaryPackingOnly)
 {
     abrir(5);

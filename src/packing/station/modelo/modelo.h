@@ -344,9 +344,10 @@ class Modelo
     std::optional<Resultado> verificarEspecie(const QString& que) const;
     std::optional<Resultado> verificarEspecie(std::optional<Especie> contenido,
                                               const QString& que) const;
-    // The species of the first box among `leidas` that the model did not hold (another
-    // station's, written since the order was read) whose article's species is known.
-    std::optional<Especie> especieDeCajasNuevas(const QList<Caja>& leidas) const;
+    // The species of the first box among `cajas` whose article is of the other species.
+    std::optional<Especie> especieAjena(const QList<Caja>& cajas) const;
+    // An article's species by its group, read once per article.
+    std::optional<Especie> especieDeArticulo(const QString& articulo) const;
     // A chosen box's write that changed nothing: the refusal, named by the box's number in the
     // order, when another station deleted it.
     Resultado cajaNoEscrita(qint32 id, const QString& error, int icono);
@@ -398,6 +399,8 @@ class Modelo
     std::optional<qint32> cajaElegida_;
     QList<Pieza> piezas_;
     QList<Caja> cajas_;
+    // Articles' species already known: read, or products this station packed.
+    mutable QHash<QString, std::optional<Especie>> especiesDeArticulos_;
     bool cajasReleidas_ = false;
     // The database's data version when `cajas_` were last known to be the order's boxes as it
     // holds them; nothing when they may not be.

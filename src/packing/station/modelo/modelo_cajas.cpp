@@ -12,7 +12,7 @@
 #include "packing/station/modelo/station_pedido.h"
 #include "platform/invariant.h"
 
-#include <QSet>
+#include <QHash>
 
 namespace estacion
 {
@@ -97,7 +97,7 @@ std::optional<Especie> Modelo::especieDelContenido() const
             return e;
     for (const Caja& c : cajas_)
         if (!c.articulo.isEmpty())
-            if (const std::optional<Especie> e = especieDeRubro(repo_.articulo(c.articulo).rubro))
+            if (const std::optional<Especie> e = especieDeArticulo(c.articulo))
                 return e;
     return std::nullopt;
 }
@@ -125,14 +125,22 @@ std::optional<Resultado> Modelo::verificarEspecie(std::optional<Especie> conteni
         kAviso, ui::vbExclamation);
 }
 
-std::optional<Especie> Modelo::especieDeCajasNuevas(const QList<Caja>& leidas) const
+std::optional<Especie> Modelo::especieDeArticulo(const QString& articulo) const
 {
-    QSet<qint32> conocidas;
-    for (const Caja& c : cajas_)
-        conocidas.insert(c.id);
-    for (const Caja& c : leidas)
-        if (!conocidas.contains(c.id) && !c.articulo.isEmpty())
-            if (const std::optional<Especie> e = especieDeRubro(repo_.articulo(c.articulo).rubro))
+    const QString codigo = lang::Trim(articulo);
+    const auto conocida = especiesDeArticulos_.constFind(codigo);
+    if (conocida != especiesDeArticulos_.cend())
+        return *conocida;
+    const std::optional<Especie> e = especieDeRubro(repo_.articulo(codigo).rubro);
+    especiesDeArticulos_.insert(codigo, e);
+    return e;
+}
+
+std::optional<Especie> Modelo::especieAjena(const QList<Caja>& cajas) const
+{
+    for (const Caja& c : cajas)
+        if (!c.articulo.isEmpty())
+            if (const std::optional<Especie> e = especieDeArticulo(c.articulo); e && *e != especie_)
                 return e;
     return std::nullopt;
 }
@@ -287,6 +295,9 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
                 refusal = Resultado::rechazado(kCajaNoConcuerda, kAviso, ui::vbCritical);
                 return std::nullopt;
             }
+            // A product a primary station packs is of its species.
+            if (modo_ == Modo::Primario)
+                especiesDeArticulos_.insert(lang::Trim(datos.producto), especie_);
             const std::optional<quint64> version = repo_.versionDatos();
             if (version && version == versionCajas_) {
                 leidas = cajas_;
@@ -300,8 +311,8 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
             });
             // Another station may have packed into the order since it was read here: its boxes,
             // read under this box's lock, must be of this station's species too.
-            if (leidas)
-                if (auto otra = especieDeCajasNuevas(*leidas); otra && *otra != especie_) {
+            if (leidas && modo_ == Modo::Primario)
+                if (const std::optional<Especie> otra = especieAjena(*leidas)) {
                     refusal = verificarEspecie(otra, QStringLiteral("mas cajas"));
                     if (refusal) {
                         // Held from now on, so that the order's next steps are refused at once.
