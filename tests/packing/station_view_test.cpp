@@ -231,6 +231,19 @@ TEST_F(Vista, TypedKilosAreTheOneWeightOfRowGridKilosAndLabel)
     }
 }
 
+// "PESAR" follows "Usa Balanza" as the operator ticks it: with the scale off a press would
+// change nothing and say nothing.
+TEST_F(Vista, WeighFollowsTheScaleSwitch)
+{
+    arrancar(kBovino);
+    for (const bool usa : {false, true, false}) {
+        if (w->ChkBalanza->isChecked() != usa)
+            QTest::mouseClick(w->ChkBalanza, Qt::LeftButton);
+        ASSERT_EQ(w->ChkBalanza->isChecked(), usa);
+        EXPECT_EQ(w->CMdPesar->isEnabled(), usa);
+    }
+}
+
 TEST_F(Vista, ANegativeScaleReadingIsToldAsNegative)
 {
     arrancar(kBovino);

@@ -42,8 +42,12 @@ void frmEmpaque2024::conectarEventos()
     for (const auto& [b, manejador] : botones)
         connect(b, &QPushButton::clicked, this, manejador);
 
-    // The weighing follows the scale switch; a weight typed over the scale's is no weighing.
-    connect(ChkBalanza, &QCheckBox::toggled, this, [this](bool usa) { modelo_.usarBalanza(usa); });
+    // The weighing follows the scale switch, and so does "PESAR" while the kilos take a weight;
+    // a weight typed over the scale's is no weighing.
+    connect(ChkBalanza, &QCheckBox::toggled, this, [this](bool usa) {
+        modelo_.usarBalanza(usa);
+        CMdPesar->setEnabled(usa && txtFields[kKilos]->isEnabled());
+    });
     connect(txtFields[kKilos], &QLineEdit::textEdited, this,
             [this](const QString& texto) { modelo_.teclearKilos(texto); });
 
