@@ -470,6 +470,31 @@ TEST_F(ReglasModelo, ABoxIsRefusedWhenAnotherStationPackedTheOtherSpeciesSinceTh
     }
 }
 
+// The same for a piece: another station packed the other species into the order after this one
+// read it; the piece is refused naming both species and stays free.
+TEST_F(ReglasModelo, APieceIsRefusedWhenAnotherStationPackedTheOtherSpeciesSinceTheOrderWasRead)
+{
+    sql("DELETE FROM V_MV_TROPA_EMPAQUE");
+    liberarTodo();
+    abrir(5);
+    {
+        ado::Connection otra;
+        otra.Open(core::gDB().gCnn.ConnectionString());
+        otra.Execute(QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, "
+                                    "KG, IDARTICULO) VALUES (5, 1, 9.5, 'COC')"));
+    }
+    for (const char* codigo : {"D1", "C1"}) {
+        SCOPED_TRACE(codigo);
+        const Resultado r = m.identificarPieza(QString::fromLatin1(codigo));
+        EXPECT_FALSE(r.acepto());
+        EXPECT_TRUE(r.mensaje.contains(QStringLiteral("es de especie OVINA y esta estacion "
+                                                      "empaca especie BOVINA")))
+            << r.mensaje.toStdString();
+    }
+    EXPECT_EQ(marcaDe("V_MV_TROPA_STOCK", 1), "");
+    EXPECT_EQ(marcaDe("V_MV_TROPA_CUARTEODESP", 1), "");
+}
+
 TEST_F(ReglasModelo, CorrectionsOfAFinishedOrderAreRefusedInPrimaryPackingOnly)
 {
     abrir(5);

@@ -45,6 +45,7 @@ Resultado Modelo::leerPieza(const CodigoPieza& codigo, Pieza& p)
         // A cut taken by another order is refused as a half is.
         if (!libreOPropia(fila->marca, p.pedido))
             return Resultado::rechazado(kPiezaProcesada + fila->marca);
+        p.delPedido = !lang::Trim(fila->marca).isEmpty();
         p.idStock = qint64(lang::Val(fila->id));
     } else {
         const std::optional<FilaRomaneo> fila = repo.romaneo(codigo.numero);
@@ -63,6 +64,7 @@ Resultado Modelo::leerPieza(const CodigoPieza& codigo, Pieza& p)
             return Resultado::rechazado(kFaenaNoFinalizada);
         if (!libreOPropia(stock->marca, p.pedido))
             return Resultado::rechazado(kPiezaProcesada + stock->marca);
+        p.delPedido = !lang::Trim(stock->marca).isEmpty();
         p.fechaFaena = lang::Trim(stock->fecha);
         p.idStock = qint64(lang::Val(stock->id));
         if (core::gFunciones().ValorMoneda(stock->kgCuarteo) > lang::Currency())
@@ -108,6 +110,22 @@ Resultado Modelo::identificarPieza(const QString& texto, const QString& pedidoEn
         return Resultado::rechazado(*marca.error, QString(), ui::vbOKOnly);
     if (!marca.tomada)
         return Resultado::rechazado(kPiezaProcesada + marca.duenio);
+    // Another station may have marked pieces or packed boxes of the other species into the order
+    // since it was read here. Read after this mark is written, so that of two stations marking
+    // at once at least one sees the other's piece; a piece taken by this mark is freed again.
+    if (modo_ == Modo::Primario) {
+        std::optional<QString> error;
+        const bool mezcla = repo_.pedidoConOtroRubro(p.pedido, p.rubro, error);
+        if (error || mezcla) {
+            if (!p.delPedido)
+                repo_.liberar(p.codigo.clase, p.idStock, p.pedido);
+            if (error)
+                return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
+            const Especie otra = p.especie == Especie::Bovina ? Especie::Ovina : Especie::Bovina;
+            return verificarEspecie(otra, QStringLiteral("mas piezas"))
+                .value_or(Resultado::rechazado(QString()));
+        }
+    }
 
     // The piece the next boxes take: any rewrite of an earlier box ends.
     pieza_ = p;

@@ -43,7 +43,8 @@ struct Pieza {
     QString descripcion; // that article's description
     QString fechaFaena;  // slaughter (half) or production (cut) date
     Especie especie = Especie::Bovina; // its article's group's
-    qint64 idStock = 0; // the row that holds its mark: stock row (half) or quartering row (cut)
+    qint64 idStock = 0;     // the row that holds its mark: stock row (half) or quartering row (cut)
+    bool delPedido = false; // it held the order's mark already when it was read
     // The box's `ClaveRomaneo`: the weight-list row of a half, the quartering row of a cut.
     qint64 claveRomaneo() const { return codigo.numero; }
 };

@@ -156,6 +156,10 @@ class Repositorio
     Marca marcar(ClasePieza clase, qint64 id, qint32 pedido, lang::Currency kilos) const;
     // Frees the piece where it holds the order's mark; the error when the statement failed.
     std::optional<QString> liberar(ClasePieza clase, qint64 id, qint32 pedido) const;
+    // Whether the pieces marked for the order or its boxes hold an article of a species group
+    // ("B", "O") other than `rubro`; a failed read sets `error` (empty when already told).
+    bool pedidoConOtroRubro(qint32 pedido, const QString& rubro,
+                            std::optional<QString>& error) const;
     // The codes of the pieces that carry the order's mark: halves, then cuts.
     QStringList codigosMarcados(qint32 pedido) const;
     // The half code of a weight-list animal ("" when its row is not there).

@@ -141,6 +141,32 @@ std::optional<QString> Repositorio::liberar(ClasePieza clase, qint64 id, qint32 
     return primerError();
 }
 
+bool Repositorio::pedidoConOtroRubro(qint32 pedido, const QString& rubro,
+                                     std::optional<QString>& error) const
+{
+    const QString r = lang::Trim(rubro).toUpper();
+    ado::Recordset rs;
+    abrir(
+        QStringLiteral(
+            "SELECT COUNT(*) AS N FROM V_MA_ARTICULOS WHERE UPPER(LTRIM(RTRIM(IDRUBRO))) "
+            "IN ('B', 'O') AND UPPER(LTRIM(RTRIM(IDRUBRO))) <> ") +
+            textoSql(r) +
+            QStringLiteral(" AND LTRIM(RTRIM(IDARTICULO)) IN (SELECT LTRIM(RTRIM(CATEGORIA)) FROM "
+                           "V_MV_TROPA_STOCK WHERE ") +
+            marcaDelPedido(QStringLiteral("NROREMITO"), pedido) +
+            QStringLiteral(" UNION SELECT LTRIM(RTRIM(IdArticulo)) FROM V_MV_TROPA_CUARTEODESP "
+                           "WHERE ") +
+            marcaDelPedido(QStringLiteral("IDCOMPROBANTE"), pedido) +
+            QStringLiteral(" UNION SELECT LTRIM(RTRIM(IDARTICULO)) FROM V_MV_TROPA_EMPAQUE WHERE "
+                           "IDPREPARACION = ") +
+            numeroSql(pedido) + QStringLiteral(")"),
+        rs);
+    error = primerError();
+    const bool otro = !error && !rs.EOF_() && rs.Fields(QStringLiteral("N")).Value().toInt() > 0;
+    core::gDB().CierraRecordset(rs);
+    return otro;
+}
+
 QStringList Repositorio::codigosMarcados(qint32 pedido) const
 {
     core::DB_Dll& db = core::gDB();
