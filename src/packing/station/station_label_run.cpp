@@ -56,6 +56,17 @@ void frmEmpaque2024::CmdPrimario_Click()
     const std::optional<qint32> pedido = estacion::pedidoParaImprimir(textoPedido());
     if (!pedido)
         return;
+    // A run the model would refuse (another order than the loaded one, an order or a label of
+    // the other species) is told before the operator is asked to confirm it.
+    {
+        estacion::CorridaEtiquetas prevista;
+        prevista.pedido = *pedido;
+        prevista.codigoCorte = etiqueta.codigoCorte;
+        if (const auto refusal = modelo_.verificarCorridaEtiquetas(prevista)) {
+            mostrar(*refusal);
+            return;
+        }
+    }
     // The database decides whether the order is still open.
     bool finalizado = false;
     pasoSilencioso([&] { finalizado = !lang::isNull(modelo_.finalizacionDe(*pedido)); });
