@@ -297,9 +297,8 @@ TEST_F(Vista, ASheepStationNeitherPacksRewritesDeletesNorClosesACattleOrder)
     EXPECT_TRUE(w->lbltropa->text().isEmpty());
     EXPECT_TRUE(listados().isEmpty());
     w->cmbCortes->setCurrentIndex(0);
-    testsupport::dialogs()
-        .answer(ui::vbYes, QStringLiteral("Se imprimiran las etiquetas"))
-        .answer(ui::vbOK, QStringLiteral("especie BOVINA"));
+    // Refused before the operator is asked to confirm the run.
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("especie BOVINA"));
     w->CmdPrimario->click();
     testsupport::dialogs()
         .answer(ui::vbYes, QStringLiteral("marca como finalizado"))

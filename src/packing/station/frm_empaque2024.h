@@ -7,6 +7,7 @@
 
 #include "packing/station/modelo/modelo.h"
 #include "packing/station/modelo/scale_weight.h"
+#include "platform/ui/key_bubble_guard.h"
 
 #include <QHash>
 #include <QList>
@@ -473,8 +474,7 @@ class frmEmpaque2024 : public QMainWindow
 
     // The last key press seen by the key preview and its first receiver: Qt hands an
     // unaccepted key to the parents too, and the window must see each press once.
-    const QEvent* ultimaTecla_ = nullptr;
-    QPointer<QWidget> receptorTecla_;
+    ui::KeyBubbleGuard burbuja_;
     // How the focus came to the control that got it last.
     Qt::FocusReason razonFoco_ = Qt::OtherFocusReason;
     bool descargada_ = false;

@@ -90,6 +90,8 @@ void frmEmpaque2024::mostrarPedidoCargado()
 
 void frmEmpaque2024::prepararPesada(std::optional<std::int16_t> siguiente)
 {
+    // The hidden sequence field is a guide only: the box takes its number when it is written, so
+    // a failed read of the order's next number leaves the field as it was.
     pasoSilencioso([&] {
         txtFields[kSecuencia]->setText(QString::number(siguiente ? *siguiente : UltimaSecuencia()));
     });
@@ -103,6 +105,7 @@ void frmEmpaque2024::AsignarDatos(std::int32_t identificacion)
     if (!PesoValido())
         return;
     std::optional<estacion::Caja> caja;
+    // A box that cannot be read back stays written: the order read again shows it.
     pasoSilencioso([&] { caja = modelo_.leerCaja(identificacion); });
     if (caja)
         agregarCaja(*caja);
@@ -112,24 +115,23 @@ void frmEmpaque2024::agregarCaja(const estacion::Caja& caja)
 {
     platform::FlexGrid& g = *MSFlexGrid5;
     const int fila = g.Rows() - 1;
-    pasoSilencioso([&] { escribirFilaCaja(fila, caja); });
+    // The grid always holds its title row and an empty last row (inicializaGrid), so the row
+    // written, the row added and the cell moved to are all inside it.
+    escribirFilaCaja(fila, caja);
+    g.setRow(fila);
+    g.setCol(grilla_cajas::kArticulo);
+    g.setCellAlignment(platform::flexAlignLeftCenter);
+    g.setRows(g.Rows() + 1);
+    if (g.height() * platform::kTwipsPerPixel < g.CellTop() + g.CellHeight())
+        g.setTopRow(g.TopRow() + 1);
+    const auto actual = static_cast<std::int16_t>(g.Row());
+    // The row marked before may be gone from a grid redrawn since: only its colour is lost.
     pasoSilencioso([&] {
-        g.setRow(fila);
-        g.setCol(grilla_cajas::kArticulo);
-        g.setCellAlignment(platform::flexAlignLeftCenter);
-    });
-    pasoSilencioso([&] { g.setRows(g.Rows() + 1); });
-    pasoSilencioso([&] {
-        if (g.height() * platform::kTwipsPerPixel < g.CellTop() + g.CellHeight())
-            g.setTopRow(g.TopRow() + 1);
-    });
-    pasoSilencioso([&] {
-        const auto actual = static_cast<std::int16_t>(g.Row());
         if (prevRow() != -1)
             DesmarcarFilaGrilla(prevRow());
-        MarcarFilaGrilla(actual);
-        modelo_.marcarFila(actual);
     });
+    MarcarFilaGrilla(actual);
+    modelo_.marcarFila(actual);
 }
 
 void frmEmpaque2024::redibujarCajas()

@@ -24,12 +24,14 @@ void frmEmpaque2024::CmdColector_Click()
 
     // The pending codes, read whole.
     QList<std::pair<QVariant, QString>> codigos;
+    // Codes that cannot be read stay pending for the next run.
     estacion::pasoSilencioso([&] { codigos = modelo_.codigosColector(); });
 
     for (const auto& [id, codigo] : codigos) {
         QCoreApplication::processEvents();
         txtFields[kPieza]->setText(lang::Trim(codigo));
-        estacion::pasoSilencioso([&] { CmdCargar_Click(); });
+        // It tells its own failures.
+        CmdCargar_Click();
         // Marked whatever the validation gave, unless no order could take it or it is a piece of
         // the other species: the validation's message told why, and the row stays pending for
         // an open order or a station of that species. A failed update leaves the row for the

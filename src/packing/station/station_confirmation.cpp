@@ -90,5 +90,5 @@ void frmEmpaque2024::CmdAgregar_Click()
 
 void frmEmpaque2024::CmdAgregar_KeyPress(int&)
 {
-    estacion::pasoSilencioso([&] { txtFields[kKilos]->setFocus(); });
+    txtFields[kKilos]->setFocus();
 }

@@ -17,7 +17,10 @@ void frmEmpaque2024::cmdConfirmar_Click()
     namespace gc = grilla_cajas;
     // The rows written back: a box shown in the grid with its number, article and a weight.
     QList<estacion::FilaEdicion> filas;
-    estacion::pasoSilencioso([&] {
+    // A weight beyond the currency's range stops the rewrite: part of the rows written as if they
+    // were all of them would drop the others' corrections.
+    bool leidas = false;
+    estacion::paso([&] {
         const core::Funciones& f = core::gFunciones();
         platform::FlexGrid& g = *MSFlexGrid5;
         for (int i = gc::kPrimeraFila; i < g.Rows(); ++i) {
@@ -28,7 +31,10 @@ void frmEmpaque2024::cmdConfirmar_Click()
             filas.append({g.RowData(i), i, kg, g.TextMatrix(i, gc::kBultos),
                           g.TextMatrix(i, gc::kObservaciones)});
         }
+        leidas = true;
     });
+    if (!leidas)
+        return;
     QList<std::pair<qint32, QString>> reescritas;
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
     if (!estacion::paso([&] { r = modelo_.reescribirPedido(filas, reescritas); }))
@@ -38,17 +44,20 @@ void frmEmpaque2024::cmdConfirmar_Click()
         mostrar(r);
         return;
     }
-    estacion::pasoSilencioso([&] { inicializaGrid(); });
+    inicializaGrid();
     mostrar(r);
     // Edit mode asks no species: a box of one of the sheep products takes the sheep label.
+    // A label that cannot be printed leaves the box as written, and "Reimprimir" prints it again.
     for (const auto& [id, producto] : std::as_const(reescritas))
         estacion::pasoSilencioso([&] {
             imprimirEtiqueta(id, producto, EsOvino() || estacion::productoOvino(producto));
         });
-    estacion::pasoSilencioso([&] { ModificaFinalizacion(); });
+    // The day's lots left open would go unnoticed: a failure to close them is told.
+    estacion::paso([&] { ModificaFinalizacion(); });
+    // A failed read of the order's state leaves it shown as it was; each write checks it again.
     estacion::pasoSilencioso([&] { MensajeFinalizado(); });
     cmdConfirmar->setEnabled(false);
-    estacion::pasoSilencioso([&] { Inicializa(); });
+    Inicializa();
 }
 
 void frmEmpaque2024::ModificaFinalizacion()

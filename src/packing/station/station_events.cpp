@@ -115,14 +115,9 @@ bool frmEmpaque2024::eventFilter(QObject* watched, QEvent* event)
 
 bool frmEmpaque2024::despacharTecla(QWidget* control, QKeyEvent* evento)
 {
-    // A key the control leaves unaccepted travels on to its parents: handle it once, at the
-    // first control that receives it. A new press may reuse the last one's address, so only
-    // its travel to the parents of that control is passed over.
-    if (evento == ultimaTecla_ && receptorTecla_ && control != receptorTecla_ &&
-        control->isAncestorOf(receptorTecla_))
+    // A key the control leaves unaccepted travels on to its parents: handled once.
+    if (!burbuja_.firstReceipt(control, evento))
         return false;
-    ultimaTecla_ = evento;
-    receptorTecla_ = control;
 
     const int codigo = teclas::codigoTecla(evento->key());
     const int shift = teclas::estadoShift(evento->modifiers());

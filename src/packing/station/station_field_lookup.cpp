@@ -41,6 +41,7 @@ void frmEmpaque2024::Consultar()
         return;
 
     QString valor;
+    // A lookup that fails chooses nothing: the field stays as it was, to be typed instead.
     estacion::pasoSilencioso([&] {
         if (lang::igual(tag, QStringLiteral("V_MV_TROPA_EMPAQUE_CAB"))) {
             valor =
@@ -85,17 +86,15 @@ void frmEmpaque2024::Consultar()
         return;
     auto* edicion = qobject_cast<QLineEdit*>(control);
     if (lang::igual(tag, QStringLiteral("PIEZA"))) {
-        estacion::pasoSilencioso([&] {
-            txtFields[kPieza]->setText(valor);
-            CmdCargar_Click();
-        });
+        txtFields[kPieza]->setText(valor);
+        // It tells its own failures.
+        CmdCargar_Click();
         return;
     }
     const int indice = txtFields.indexOf(edicion);
     if (indice < 0)
         return;
-    estacion::pasoSilencioso([&] {
-        edicion->setText(valor);
-        txtFields_KeyDown(indice, teclas::kEnter, 0);
-    });
+    edicion->setText(valor);
+    // It tells its own failures.
+    txtFields_KeyDown(indice, teclas::kEnter, 0);
 }

@@ -116,11 +116,9 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
     modelo_.rechazarValidacion();
     mostrar(*rechazo);
     // The refused text is selected, so that the next scan or entry replaces it.
-    estacion::pasoSilencioso([&] {
-        campo->setFocus();
-        if (edicion)
-            edicion->selectAll();
-    });
+    campo->setFocus();
+    if (edicion)
+        edicion->selectAll();
 }
 
 void frmEmpaque2024::identificarPieza(const QString& codigo,
@@ -139,6 +137,7 @@ void frmEmpaque2024::identificarPieza(const QString& codigo,
     // The new piece ended the rewrite of a chosen box: its entries come back.
     if (reescribia && !modelo_.reescrituraArmada())
         terminarReescritura(true);
+    // A product list that cannot be read stays empty, and the next piece reads it again.
     if (LstProductos->count() == 0)
         estacion::pasoSilencioso([&] { cargarArticulos(); });
     // A piece accepted by Enter or from the list readies the weighing as "Cargar  >" does.
@@ -169,6 +168,7 @@ void frmEmpaque2024::validarProducto(const QString& codigo,
 
 void frmEmpaque2024::Diferencia()
 {
+    // Kilos beyond the currency's range leave the difference as it was shown.
     estacion::pasoSilencioso([&] {
         const core::Funciones& f = core::gFunciones();
         const lang::Currency d =
@@ -181,18 +181,18 @@ void frmEmpaque2024::CmdCargar_Click()
 {
     if (piezaSinInformar())
         return;
-    estacion::pasoSilencioso([&] { CampoValida(txtFields[kPieza]); });
+    // It tells its own failures.
+    CampoValida(txtFields[kPieza]);
     const bool aceptada = !ErrorValidacion() && modelo_.pieza().has_value();
     FrmBalanza->setEnabled(!Edita());
     cmdConfirmar->setEnabled(Edita());
+    // A failed read of the order's state leaves it shown as it was; each write checks it again.
     estacion::pasoSilencioso([&] { MensajeFinalizado(); });
     // An accepted piece goes on to its box; a refused one is typed again.
-    estacion::pasoSilencioso([&] {
-        if (aceptada)
-            enfocarTrasPieza();
-        else
-            txtFields[kPieza]->setFocus();
-    });
+    if (aceptada)
+        enfocarTrasPieza();
+    else
+        txtFields[kPieza]->setFocus();
 }
 
 bool frmEmpaque2024::piezaSinInformar()
@@ -278,15 +278,13 @@ void frmEmpaque2024::txtFields_KeyPress(int Index, int& KeyAscii)
 {
     if (KeyAscii != teclas::kEnter || Index == kKilos)
         return;
-    estacion::pasoSilencioso([&] {
-        if (Index == kKilosAnimal) {
-            txtFields[kPieza]->setFocus();
-            return;
-        }
-        QChar c(KeyAscii);
-        core::gEnlaceCampos().FiltrarTecla(txtFields.value(Index), c);
-        KeyAscii = c.unicode();
-    });
+    if (Index == kKilosAnimal) {
+        txtFields[kPieza]->setFocus();
+        return;
+    }
+    QChar c(KeyAscii);
+    core::gEnlaceCampos().FiltrarTecla(txtFields.value(Index), c);
+    KeyAscii = c.unicode();
 }
 
 void frmEmpaque2024::txtFields_Validate(int Index, bool& Cancel)

@@ -56,7 +56,19 @@ void frmEmpaque2024::CmdPrimario_Click()
     const std::optional<qint32> pedido = estacion::pedidoParaImprimir(textoPedido());
     if (!pedido)
         return;
-    // The database decides whether the order is still open.
+    // A run the model would refuse (another order than the loaded one, an order or a label of
+    // the other species) is told before the operator is asked to confirm it.
+    {
+        estacion::CorridaEtiquetas prevista;
+        prevista.pedido = *pedido;
+        prevista.codigoCorte = etiqueta.codigoCorte;
+        if (const auto refusal = modelo_.verificarCorridaEtiquetas(prevista)) {
+            mostrar(*refusal);
+            return;
+        }
+    }
+    // The database decides whether the order is still open; unread, it is taken as open and the
+    // question carries the reminder that the run closes it.
     bool finalizado = false;
     pasoSilencioso([&] { finalizado = !lang::isNull(modelo_.finalizacionDe(*pedido)); });
     const double total = lang::Val(TxtTotal->text());
@@ -87,19 +99,19 @@ void frmEmpaque2024::CmdPrimario_Click()
     corrida.bovino = !EsOvino();
     // Refused (another order than the loaded one, an order or a label of the other species),
     // nothing is written and nothing prints.
+    // A closing that fails is told, never printed over as if the order were closed.
     bool rechazada = false;
-    pasoSilencioso([&] {
-        const estacion::Resultado r = modelo_.corridaEtiquetas(corrida);
-        rechazada = r.tipo == estacion::Resultado::Rechazado;
-        mostrar(r);
-    });
+    if (!estacion::paso([&] {
+            const estacion::Resultado r = modelo_.corridaEtiquetas(corrida);
+            rechazada = r.tipo == estacion::Resultado::Rechazado;
+            mostrar(r);
+        }))
+        return;
     if (rechazada)
         return;
-    pasoSilencioso([&] {
-        mostrarPieza();
-        terminarReescritura(true);
-        mostrarEstadoPedido();
-    });
+    mostrarPieza();
+    terminarReescritura(true);
+    mostrarEstadoPedido();
 
     const qint64 tropa = qint64(lang::Val(txtFields[kIdTropa]->text()));
     const QString seleccion = report::seleccionEtiquetasOrden(EsOvino(), *pedido, tropa);
@@ -132,9 +144,8 @@ void frmEmpaque2024::CmdPrimario_Click()
 
     const int destino =
         chkPantalla->isChecked() ? report::DestinoVentana : report::DestinoImpresora;
+    // The report driver tells its own failures.
     for (const QString& archivo : archivos)
-        pasoSilencioso([&] {
-            estacion::imprimirInforme(motorInforme(), archivo, seleccion, destino, 1, formula0,
-                                      formula1);
-        });
+        estacion::imprimirInforme(motorInforme(), archivo, seleccion, destino, 1, formula0,
+                                  formula1);
 }

@@ -23,6 +23,7 @@ QString codigoDeEntrada(const QString& entrada)
 
 void frmEmpaque2024::CargarProductos()
 {
+    // Cuts that cannot be read leave the list empty, and the next order loaded reads them again.
     estacion::pasoSilencioso([&] { modelo_.cargarCortes(); });
     mostrarCortes();
     // An empty cut list leaves the product list as it was.
@@ -34,6 +35,7 @@ QVariant frmEmpaque2024::cargarArticulos()
 {
     if (lblCategoriaTropa->text() == QStringLiteral("."))
         return {};
+    // A product list that cannot be read stays empty, and the next piece reads it again.
     estacion::pasoSilencioso([&] { modelo_.cargarArticulos(); });
     setWindowTitle(lblTitulo->text());
     lblArticulos->setText(modelo_.tituloProductos());
@@ -65,12 +67,10 @@ void frmEmpaque2024::cmbCortes_Click()
         return;
     // A choice made by the operator hands the focus on to the pieces, with their text selected,
     // so that what is typed next never lands in the list's own text.
-    estacion::pasoSilencioso([&] {
-        if (cmbCortes->hasFocus() || !texto.contains(lblCategoria->text(), Qt::CaseInsensitive)) {
-            txtFields[kPiezas]->setFocus();
-            txtFields[kPiezas]->selectAll();
-        }
-    });
+    if (cmbCortes->hasFocus() || !texto.contains(lblCategoria->text(), Qt::CaseInsensitive)) {
+        txtFields[kPiezas]->setFocus();
+        txtFields[kPiezas]->selectAll();
+    }
     txtFields[kCategoria]->setText(codigoDeEntrada(texto));
     lblCategoria->setText(texto);
 }
@@ -88,7 +88,8 @@ void frmEmpaque2024::LstProductos_Click()
     const int i = core::gEnlaceCampos().IndiceCampo(QStringLiteral("categoria"), controlesCampos());
     QLineEdit* producto = txtFields[i < 0 ? kCategoria : i];
     producto->setText(codigo);
-    estacion::pasoSilencioso([&] { CampoValida(producto); });
+    // It tells its own failures.
+    CampoValida(producto);
     txtFields[kKilos]->setFocus();
 }
 

@@ -58,16 +58,20 @@ void frmEmpaque2024::CmdIniciar_Click()
     const std::optional<qint32> pedido = estacion::numeroPedido(textoPedido());
     if (pedido)
         txtFields[kIdPreparacion]->setText(QString::number(*pedido));
-    pasoSilencioso([&] { Inicializa(); });
-    pasoSilencioso([&] { InicializaListV(); });
-    pasoSilencioso([&] { mostrar(modelo_.cargar(textoPedido())); });
-    pasoSilencioso([&] { mostrarPieza(); });
+    Inicializa();
+    InicializaListV();
+    // An order that cannot be read is told; the screen then shows none loaded.
+    estacion::paso([&] { mostrar(modelo_.cargar(textoPedido())); });
+    mostrarPieza();
     if (!modelo_.pedido())
         return;
-    pasoSilencioso([&] { mostrarPiezas(); });
-    pasoSilencioso([&] { mostrarPedidoCargado(); });
+    mostrarPiezas();
+    // Its steps tell their own failures.
+    mostrarPedidoCargado();
+    // A failed read of the order's state leaves it shown as it was; each write checks it again.
     pasoSilencioso([&] { MensajeFinalizado(); });
-    pasoSilencioso([&] { txtFields[kPiezas]->setFocus(); });
+    txtFields[kPiezas]->setFocus();
+    // The last label's product is only shown: unread, the label stays as it was.
     pasoSilencioso([&] {
         lblCategoria->setText(modelo_.descripcionArticulo(modelo_.ultimoCodigoEtiqueta()));
     });

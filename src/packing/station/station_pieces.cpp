@@ -83,7 +83,8 @@ void frmEmpaque2024::CmdOtro_Click()
 bool frmEmpaque2024::MarcaTropaStock()
 {
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
-    estacion::pasoSilencioso([&] { r = modelo_.remarcarPieza(txtFields[kKilosAnimal]->text()); });
+    // A failure of the mark is shown: passed over, the piece would seem weighed again unwritten.
+    estacion::paso([&] { r = modelo_.remarcarPieza(txtFields[kKilosAnimal]->text()); });
     if (!r.acepto()) {
         if (!r.mensaje.isEmpty())
             modelo_.rechazarValidacion();

@@ -7,7 +7,6 @@
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/modelo/station_pedido.h"
 #include "packing/station/piece_list_columns.h"
-#include "packing/station/station_steps.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/ole_color.h"
 #include "platform/lang/lang.h"
@@ -91,7 +90,7 @@ void frmEmpaque2024::mostrarPieza()
     lblDetalle->setText(p->descripcion);
     LblFhFaena->setText(p->fechaFaena);
     lblIdSTock->setText(QString::number(p->idStock));
-    estacion::pasoSilencioso([&] { Diferencia(); });
+    Diferencia();
 }
 
 void frmEmpaque2024::mostrarPiezas()
@@ -236,10 +235,8 @@ void frmEmpaque2024::enfocarTrasPieza()
         destino = lang::Val(piezas->text()) == 0 || !txtFields[kKilos]->isEnabled()
                       ? piezas
                       : txtFields[kKilos];
-    estacion::pasoSilencioso([&] {
-        destino->setFocus();
-        destino->selectAll();
-    });
+    destino->setFocus();
+    destino->selectAll();
 }
 
 bool frmEmpaque2024::asegurarPedido()

@@ -113,6 +113,7 @@ void frmEmpaque2024::Form_Load()
     estacion::iniciarAplicacion();
     if (ui::programEnding())
         return;
+    // The window's dress (fonts, status bar, skin, colour): without it the window still works.
     pasoSilencioso([&] { core::gFunciones().PrepararFormulario(this, false); });
     pasoSilencioso([&] { session::CargarBarraEstado(sbStatusBar, QString()); });
     pasoSilencioso([&] { session::AplicarSkin(this); });
@@ -124,6 +125,7 @@ void frmEmpaque2024::Form_Load()
                                             : estacion::Modo::Primario);
     if (!EmpaqueSecundario()) {
         DisposicionPrimaria();
+        // A species menu that fails leaves the station's default species.
         if (!Edita())
             pasoSilencioso([&] { SeleccionaEspecie(); });
         FrmFaena->setEnabled(true);
@@ -131,7 +133,7 @@ void frmEmpaque2024::Form_Load()
         DisposicionSecundaria();
         FrmFaena->setEnabled(false);
     }
-    pasoSilencioso([&] { Inicializa(); });
+    Inicializa();
 
     MSFlexGrid5->setEnabled(true);
     cmdConfirmar->setVisible(Edita());
@@ -146,6 +148,7 @@ void frmEmpaque2024::Form_Load()
     GrabarOpcionBalanza = [](const QString& clave, const QString& valor) {
         core::GrabaDfg(clave, valor, QString(), false, core::kGrupoDatos, true, false);
     };
+    // A scale that cannot be opened leaves the weights to be typed.
     pasoSilencioso([&] {
         AplicarOpcionesBalanza(configuradoSi("UsaBalanzaMenudencias"),
                                configuradoSi("UsaBalanzaMenudenciasAutomatica"),
@@ -153,15 +156,21 @@ void frmEmpaque2024::Form_Load()
     });
     chkPantalla->setChecked(false);
 
+    // With no order proposed, the operator types one.
     pasoSilencioso(
         [&] { txtFields[kIdPreparacion]->setText(QString::number(UltimoIngresoAbierto())); });
+    // Unread, the date stays empty, and the sheet asks for one.
     pasoSilencioso([&] {
         txtFields[kFecha]->setText(core::FechaServidor().toString(QStringLiteral("dd/MM/yyyy")));
     });
     txtFields[kFecha]->setEnabled(false);
+    // Pieces that cannot be read are read again when the order is loaded ("Cargar").
     pasoSilencioso([&] { CargarTropasPreparadas(); });
-    pasoSilencioso([&] { cargaTropa(); });
+    // Its steps tell their own failures.
+    cargaTropa();
+    // A failed read of the order's state leaves it shown as it was; each write checks it again.
     pasoSilencioso([&] { MensajeFinalizado(); });
+    // Unread, the copies field stays as laid out.
     pasoSilencioso([&] {
         const QString copias = core::Cfg(QStringLiteral("CopiasEmpaquePrimario"));
         TxtCopias->setText(lang::Val(copias) == 0 ? QStringLiteral("1") : lang::Trim(copias));
@@ -169,6 +178,7 @@ void frmEmpaque2024::Form_Load()
     // In primary packing the piece field has the focus when the window first shows.
     if (!EmpaqueSecundario())
         txtFields[kPieza]->setFocus();
+    // The session's context is sent again before every write.
     pasoSilencioso([&] { modelo_.enviarContextoSesion(); });
 }
 
@@ -194,7 +204,8 @@ void frmEmpaque2024::Inicializa()
 
     // The reset ends the piece, the weighing and any rewrite.
     modelo_.cancelar();
-    modelo_.leerLimites();
+    // Limits that cannot be read keep those read before.
+    estacion::pasoSilencioso([&] { modelo_.leerLimites(); });
     lblMinimo->setText(QStringLiteral("Minimo Permitido : ") + lang::textOf(PesoMinimo()) +
                        QStringLiteral(" kg"));
     lblMaximo->setText(QStringLiteral("Maximo Permitido : ") + lang::textOf(PesoMaximo()) +

@@ -320,9 +320,17 @@ void Modelo::cancelar()
     terminarPesada();
 }
 
-Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
+std::optional<Resultado> Modelo::verificarCorridaEtiquetas(const CorridaEtiquetas& corrida) const
 {
     if (auto refusal = verificarCorrida(corrida))
+        return refusal;
+    // An order holding the other species is not closed from this station.
+    return verificarEspecie(QStringLiteral("su cierre"));
+}
+
+Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
+{
+    if (auto refusal = verificarCorridaEtiquetas(corrida))
         return *refusal;
     corrida.bovino = especie_ == Especie::Bovina;
     terminarReescritura();
@@ -337,9 +345,6 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
         else
             r.siguientes << error;
     };
-    // An order holding the other species is not closed from this station.
-    if (auto refusal = verificarEspecie(QStringLiteral("su cierre")))
-        return *refusal;
     // The database decides whether the order is still open, so a second run never closes it
     // again.
     const std::optional<Cabecera> cabecera = repo_.cabecera(corrida.pedido);

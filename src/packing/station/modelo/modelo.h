@@ -141,6 +141,9 @@ class Modelo
     // and marks a cattle order's pieces; any rewrite ends. Refused, with nothing written, unless
     // the run's order is the loaded one and its label of the order's species.
     Resultado corridaEtiquetas(CorridaEtiquetas corrida);
+    // The run's refusal, if any, as `corridaEtiquetas` would give it: the operator is asked to
+    // confirm only a run that can take place.
+    std::optional<Resultado> verificarCorridaEtiquetas(const CorridaEtiquetas& corrida) const;
     // The label code of the last sheep box label, or the order's stored cut code.
     const QString& ultimoCodigoEtiqueta() const { return ultimoCodigoEtiqueta_; }
     void fijarUltimoCodigoEtiqueta(const QString& codigo) { ultimoCodigoEtiqueta_ = codigo; }
