@@ -10,6 +10,7 @@
 #include "support/tds_standin.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace
 {
@@ -138,7 +139,16 @@ TEST_F(EstacionServidor, ADeadlockVictimWritesTheBoxAgainWholeOrNothing)
     const qsizetype alta = t.indexOf(kBegin, 1) - 1;
     ASSERT_GE(alta, 3) << t.join(u'\n').toStdString();
     ASSERT_EQ(t.size(), 2 * (alta + 1) + 1) << t.join(u'\n').toStdString();
-    EXPECT_EQ(t.mid(0, alta + 1), t.mid(alta + 1, alta + 1));
+    // Each attempt reads the server's time anew: the two may fall in different seconds.
+    const auto sinHora = [](QStringList lotes) {
+        static const QRegularExpression hora(
+            QStringLiteral("\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}"));
+        for (QString& lote : lotes)
+            lote.replace(hora, QStringLiteral("<hora>"));
+        return lotes;
+    };
+    EXPECT_EQ(sinHora(t.mid(0, alta + 1)), sinHora(t.mid(alta + 1, alta + 1)));
+    EXPECT_TRUE(sinHora({t[alta]})[0].contains(QStringLiteral("<hora>"))) << t[alta].toStdString();
     EXPECT_EQ(t.mid(alta - 2, 2), QStringList({kNumero, kContexto}));
     EXPECT_EQ(comienzo(t[alta], kAlta), kAlta);
     EXPECT_EQ(t.last(), kCommit);
