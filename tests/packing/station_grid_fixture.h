@@ -9,10 +9,12 @@
 #include "lookup/fuente_datos.h"
 #include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
+#include "packing/station/station_inicio.h"
 #include "platform/ado/embedded_schema.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/report/engine.h"
 #include "platform/sqlite/batch.h"
+#include "support/fake_scale.h"
 #include "support/support.h"
 
 #include <QCheckBox>
@@ -188,6 +190,15 @@ class BaseEstacion : public ::testing::Test
 class Planta : public BaseEstacion
 {
   protected:
+    // The station started without the suite's start-up, the decimal comma, and its port the
+    // simulated scale's.
+    static void usarBalanzaSimulada(const testsupport::FakeScale& balanza)
+    {
+        estacion::setInicioAplicacion(nullptr);
+        lang::Regional::setForTests(lang::Regional::esAR());
+        ASSERT_TRUE(balanza.ready());
+        qputenv("STATION_COM1", balanza.device().toLocal8Bit());
+    }
     void SetUp() override
     {
         BaseEstacion::SetUp();

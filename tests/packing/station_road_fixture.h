@@ -35,10 +35,9 @@ class Camino : public estaciontest::Planta
         Planta::SetUp();
         if (HasFatalFailure())
             return;
-        estacion::setInicioAplicacion(nullptr);
-        lang::Regional::setForTests(lang::Regional::esAR());
-        ASSERT_TRUE(balanza.ready());
-        qputenv("STATION_COM1", balanza.device().toLocal8Bit());
+        usarBalanzaSimulada(balanza);
+        if (HasFatalFailure())
+            return;
         for (const char* fila :
              {"INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', "
               "'TipoDesposte', 'DES')",

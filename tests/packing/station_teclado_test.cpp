@@ -86,10 +86,9 @@ class OperadorTeclado : public estaciontest::Planta, public testing::WithParamIn
         Planta::SetUp();
         if (HasFatalFailure())
             return;
-        estacion::setInicioAplicacion(nullptr);
-        lang::Regional::setForTests(lang::Regional::esAR());
-        ASSERT_TRUE(balanza.ready());
-        qputenv("STATION_COM1", balanza.device().toLocal8Bit());
+        usarBalanzaSimulada(balanza);
+        if (HasFatalFailure())
+            return;
         estaciontest::sembrarPlantaAleatoria();
         // The products carry their carton code, so that their labels carry the weight in the
         // barcode.
@@ -563,16 +562,8 @@ QString OperadorTeclado::caminar()
 
 QString OperadorTeclado::escanear(bool conEnter)
 {
-    static const auto codigos = [](int desde, int hasta, int cuartoDesde, int cuartoHasta) {
-        QStringList c;
-        for (int a = desde; a <= hasta; ++a)
-            c << QStringLiteral("D%1").arg(a) << QStringLiteral("I%1").arg(a);
-        for (int q = cuartoDesde; q <= cuartoHasta; ++q)
-            c << QStringLiteral("C%1").arg(q);
-        return c;
-    };
-    static const QStringList kVacunos = codigos(1, 24, 1, 8);
-    static const QStringList kOvinos = codigos(25, 36, 9, 12);
+    static const QStringList kVacunos = estaciontest::codigosDePiezas(Especie::Bovina);
+    static const QStringList kOvinos = estaciontest::codigosDePiezas(Especie::Ovina);
     static const QStringList kOtros = {"D37", "d3", "c2", "D99", "C99", "X1", "D"};
     const bool ovino = w->modelo().especie() == Especie::Ovina;
     const int t = azar(10);

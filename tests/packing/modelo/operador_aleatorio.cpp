@@ -230,16 +230,8 @@ QString OperadorAleatorio::paso()
     // An operator who mostly does the right thing: pieces and products of the order's species,
     // one piece a box, the order shown; and now and then anything else.
     static const QStringList kProductos = {"LOMO", "BIFE", "COC", "6C", "OTRO", "NADA", "3C", ""};
-    static const auto codigos = [](int desde, int hasta, int cuartoDesde, int cuartoHasta) {
-        QStringList c;
-        for (int a = desde; a <= hasta; ++a)
-            c << QStringLiteral("D%1").arg(a) << QStringLiteral("I%1").arg(a);
-        for (int q = cuartoDesde; q <= cuartoHasta; ++q)
-            c << QStringLiteral("C%1").arg(q);
-        return c;
-    };
-    static const QStringList kVacunos = codigos(1, 24, 1, 8);
-    static const QStringList kOvinos = codigos(25, 36, 9, 12);
+    static const QStringList kVacunos = codigosDePiezas(Especie::Bovina);
+    static const QStringList kOvinos = codigosDePiezas(Especie::Ovina);
     static const QStringList kOtros = {"D37", "d3", "c2", "D99", "C99", "X1", "D", ""};
     estacion::Modelo& m = manos_.modelo();
     const bool ovino = m.especie() == Especie::Ovina;
@@ -577,6 +569,17 @@ QString OperadorAleatorio::comprobar(const Resumen& antes, std::optional<Fila> e
         return QStringLiteral("a box changed, or went, that was not the chosen one (%1)")
             .arg(elegida ? QString::number(*elegida) : QStringLiteral("none chosen"));
     return {};
+}
+
+QStringList codigosDePiezas(estacion::Especie especie)
+{
+    const bool ovina = especie == estacion::Especie::Ovina;
+    QStringList c;
+    for (int a = ovina ? 25 : 1; a <= (ovina ? 36 : 24); ++a)
+        c << QStringLiteral("D%1").arg(a) << QStringLiteral("I%1").arg(a);
+    for (int q = ovina ? 9 : 1; q <= (ovina ? 12 : 8); ++q)
+        c << QStringLiteral("C%1").arg(q);
+    return c;
 }
 
 } // namespace estaciontest

@@ -23,6 +23,8 @@ namespace estaciontest
 // Fills an empty plant (the schema made) with the random operator's pieces and products, and
 // the open orders 5 and 99 (99 is another station's).
 void sembrarPlantaAleatoria();
+// The codes of that plant's halves ("D1", "I1"…) and quarters ("C1"…) of a species.
+QStringList codigosDePiezas(estacion::Especie especie);
 
 // The operator's hands: how one step reaches the station. The model's tests call the model;
 // the window's tests press its keys and buttons. Each returns what it did, in words.
