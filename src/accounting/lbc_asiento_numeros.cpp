@@ -3,7 +3,7 @@
 #include "accounting/asiento_datos.h"
 #include "accounting/asiento_valores.h"
 #include "accounting/lbc_asiento.h"
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/step_runner.h"
 #include "platform/invariant.h"

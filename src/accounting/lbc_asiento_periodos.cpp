@@ -4,7 +4,7 @@
 #include "accounting/asiento_datos.h"
 #include "accounting/asiento_valores.h"
 #include "accounting/lbc_asiento.h"
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "platform/lang/lang.h"

@@ -4,7 +4,7 @@
 #include "articles/actualizar_articulo.h"
 
 #include "articles/frm_art_alta.h"
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/pares_campos.h"
 #include "core/utilidades/enlace_campos.h"

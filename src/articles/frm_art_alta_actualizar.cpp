@@ -5,7 +5,7 @@
 #include "articles/el_codigo.h"
 #include "articles/frm_art_alta.h"
 
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/lista_sentencias.h"
 #include "core/step_runner.h"

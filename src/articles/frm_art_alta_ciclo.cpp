@@ -7,7 +7,7 @@
 #include "articles/grabar_articulo_nuevo.h"
 #include "session/skin/colores_propios.h"
 
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/sesion.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"

@@ -6,8 +6,8 @@
 #include "articles/frm_art_alta.h"
 #include "articles/precios.h"
 
-#include "core/comunes.h"
-#include "core/configuracion.h"
+#include "core/datos/comunes.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/errores.h"
 #include "core/step_runner.h"

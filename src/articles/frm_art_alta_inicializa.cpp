@@ -4,7 +4,7 @@
 #include "articles/frm_art_alta.h"
 #include "articles/precios.h"
 
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"

@@ -4,8 +4,8 @@
 #include "articles/el_codigo.h"
 #include "articles/frm_art_alta.h"
 
-#include "core/comunes.h"
-#include "core/configuracion.h"
+#include "core/datos/comunes.h"
+#include "core/datos/configuracion.h"
 #include "core/errores.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"

@@ -1,8 +1,8 @@
 // The price, margin and VAT arithmetic of the article window, and the check of enabled VAT rates.
 #include "articles/precios.h"
 
-#include "core/comunes.h"
-#include "core/configuracion.h"
+#include "core/datos/comunes.h"
+#include "core/datos/configuracion.h"
 #include "core/utilidades/globales.h"
 
 #include <cmath>

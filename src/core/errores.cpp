@@ -2,10 +2,8 @@
 // message that tells an error's cause.
 #include "core/errores.h"
 
-#include "core/datos/db_dll.h"
 #include "core/secretos.h"
 #include "core/traduccion_errores.h"
-#include "core/utilidades/globales.h"
 #include "platform/ado/error_map.h"
 #include "platform/error_log.h"
 #include "platform/folders.h"
@@ -164,7 +162,7 @@ qint16 reportarError(const ErrorInfo& error, int botones, const QString& rutina,
 
 QString rutaLogPrograma()
 {
-    return rutaLogTratamientoErrores(gDB().gLogErr);
+    return rutaLogTratamientoErrores(QString());
 }
 
 int avisarError(const ErrorInfo& error, const QString& rutina, int estilo, const QString& titulo)
@@ -213,15 +211,15 @@ QString rutaLogInformarError()
 {
     QString carpeta = lang::Trim(qEnvironmentVariable("temp"));
     if (carpeta.isEmpty())
-        carpeta = gSistema().DirectorioTemporal();
-    return gFunciones().BarraFinal(carpeta) + QStringLiteral("DMERR.LOG");
+        carpeta = QDir::cleanPath(QDir::tempPath());
+    return platform::withTrailingSeparator(carpeta) + QStringLiteral("DMERR.LOG");
 }
 
 QString rutaLogTratamientoErrores(const QString& gLogErr)
 {
     if (!gLogErr.isEmpty())
         return gLogErr;
-    return gFunciones().BarraFinal(platform::programFolder()) + QStringLiteral("DMERR.LOG");
+    return platform::withTrailingSeparator(platform::programFolder()) + QStringLiteral("DMERR.LOG");
 }
 
 qint16 InformarError(const ErrorInfo& e, int botones, const QString& rutina)

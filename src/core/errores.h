@@ -79,8 +79,8 @@ qint16 reportarError(const ErrorInfo& e, int botones, const QString& rutina, con
 void escribirLog(const QString& logPath, const QString& rutina, const QString& mensaje,
                  int respuesta, const QString& original, const QString& respuestaTexto = QString());
 
-// The program folder's DMERR.LOG (or gDB's own log): where the data layer, the start-up and the
-// silent steps write.
+// The program folder's DMERR.LOG: where the data layer, the start-up and the silent steps write
+// (a database object's own log, its gLogErr, takes only its own error box's lines).
 QString rutaLogPrograma();
 
 // A plain message box (OK and the stop icon unless `estilo` says otherwise) telling an error in

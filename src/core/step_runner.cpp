@@ -2,8 +2,6 @@
 // where a step's failure becomes the error the boxes take.
 #include "core/step_runner.h"
 
-#include "core/datos/db_dll.h"
-#include "core/utilidades/globales.h"
 #include "platform/ui/dialogs.h"
 
 namespace core
@@ -67,18 +65,6 @@ Step pasoConFallo(std::function<std::optional<ErrorInfo>()> trabajo)
 Reporter reporterFor(const QString& rutina)
 {
     return [rutina](const ErrorInfo& e) { return int(InformarError(e, kBotonesError, rutina)); };
-}
-
-Reporter reporterDatos(const QString& rutina, DB_Dll* db)
-{
-    return [rutina, db](const ErrorInfo& e) {
-        return int((db ? *db : gDB()).TratamientoErrores(e, kBotonesError, rutina));
-    };
-}
-
-Reporter reporterUtilidad()
-{
-    return [](const ErrorInfo& e) { return int(gFunciones().ManejarError(e)); };
 }
 
 Reporter reporterSilencioso(const QString& rutina)

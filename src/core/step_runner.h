@@ -31,8 +31,6 @@
 namespace core
 {
 
-class DB_Dll;
-
 // What the caller does after the operator's answer (the rule, in platform/ui/retry_rule.h).
 using ui::decide;
 using ui::Decision;
@@ -61,10 +59,8 @@ Step pasoConFallo(std::function<std::optional<ErrorInfo>()> trabajo);
 
 // The common error box (InformarError) under the routine's label.
 Reporter reporterFor(const QString& rutina);
-// The data layer's error box (TratamientoErrores of `db`, gDB when none) under the label.
-Reporter reporterDatos(const QString& rutina, DB_Dll* db = nullptr);
-// The utility components' error box (Funciones.ManejarError), no label; the failure is logged.
-Reporter reporterUtilidad();
+// The data layer's error box is reporterDatos (core/datos/db_dll.h), the utility components'
+// reporterUtilidad (core/utilidades/globales.h).
 // No box: the failure is written to DMERR.LOG under the label and passed over (Ignore).
 Reporter reporterSilencioso(const QString& rutina);
 

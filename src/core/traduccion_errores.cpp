@@ -2,9 +2,6 @@
 // record of what the operator has already been told.
 #include "core/traduccion_errores.h"
 
-#include "core/datos/texto_sql.h"
-#include "core/utilidades/archivo_ini.h"
-#include "core/utilidades/codificacion.h"
 #include "platform/ado/error_map.h"
 #include "platform/folders.h"
 #include "platform/grid/flex_grid.h"
@@ -24,7 +21,6 @@ namespace
 {
 
 constexpr qint32 kDesbordamiento = 6;
-constexpr qint32 kArgumentoNoValido = 5;
 
 // The language's run-time errors: their Spanish text, and the English stock text(s) the
 // platform and older code raise them with.
@@ -105,62 +101,6 @@ bool esTextoDeAdo(const QString& texto)
         if (t.startsWith(QLatin1String(ingles), Qt::CaseInsensitive))
             return true;
     return false;
-}
-
-QString rutaClave()
-{
-    return QDir::toNativeSeparators(rutaClaveCodificacion());
-}
-
-ErrorInfo errorDeClave(const ErrorCodificacion& e)
-{
-    const QString ruta = rutaClave();
-    const QString consejo = QStringLiteral(
-        "\r\n\r\nSin esa clave no se pueden leer las contraseñas guardadas: ningún usuario puede "
-        "iniciar sesión. Restaure el archivo de la clave de esta instalación desde su copia de "
-        "seguridad o consulte al administrador de sistemas.");
-    ErrorInfo info;
-    info.source = QStringLiteral("Clave de codificación");
-    info.original = QString::fromUtf8(e.what());
-    switch (e.causa()) {
-    case ErrorCodificacion::Causa::FaltaClave:
-        info.number = kErrorClaveFalta;
-        info.description =
-            QStringLiteral("Falta el archivo de la clave de codificación de la instalación:\r\n") +
-            ruta + consejo;
-        break;
-    case ErrorCodificacion::Causa::ClaveIlegible:
-        info.number = kErrorClaveIlegible;
-        info.description = QStringLiteral("El archivo de la clave de codificación de la "
-                                          "instalación está vacío, incompleto o no se puede "
-                                          "leer:\r\n") +
-                           ruta + consejo;
-        break;
-    case ErrorCodificacion::Causa::ClaveNoCorresponde:
-        info.number = kErrorClaveNoCorresponde;
-        info.description =
-            QStringLiteral("La clave de codificación de la instalación no corresponde a los datos "
-                           "guardados:\r\n") +
-            ruta +
-            QStringLiteral("\r\n\r\nEl archivo de la clave fue reemplazado por el de otra "
-                           "instalación, o el dato guardado fue cambiado. Restaure la clave de "
-                           "esta instalación desde su copia de seguridad o consulte al "
-                           "administrador de sistemas.");
-        break;
-    case ErrorCodificacion::Causa::TextoNoValido:
-        info.number = kErrorDatoNoCodificado;
-        info.description = QStringLiteral(
-            "Un dato guardado (una contraseña o un usuario) no está codificado con la clave de "
-            "la instalación: fue escrito sin codificar o fue cambiado. Consulte al administrador "
-            "de sistemas.");
-        break;
-    case ErrorCodificacion::Causa::Interno:
-        info.number = kArgumentoNoValido;
-        info.description = QStringLiteral("No se pudo codificar o decodificar el dato con la "
-                                          "clave de la instalación.");
-        break;
-    }
-    return info;
 }
 
 // The language's error `numero` in its Spanish words, with what the platform said kept apart.
@@ -330,14 +270,6 @@ ErrorInfo errorDeExcepcion(std::exception_ptr ex)
         return traducido(e);
     } catch (const ErrorDelSistema& e) {
         return traducido(e.error());
-    } catch (const ErrorArgumento& e) {
-        return traducido(e.info());
-    } catch (const ErrorCodificacion& e) {
-        return errorDeClave(e);
-    } catch (const ErrorArchivoIni& e) {
-        ErrorInfo info{75, e.mensaje(), e.titulo(), std::nullopt};
-        info.original = QString::fromUtf8(e.what());
-        return info;
     } catch (const lang::OverflowError& e) {
         return conOriginal(kDesbordamiento, QString::fromUtf8(e.what()));
     } catch (const platform::FlexGridError& e) {

@@ -63,11 +63,12 @@ void registrarTraduccion(TraduccionDeArea traduccion);
 // the box (never "an argument not valid"); what it said goes to DMERR.LOG.
 constexpr qint32 kErrorInterno = 51;
 
-// The exception `ex` as the error boxes take it: an ADO error, an error raised as ErrorInfo, the
-// data layer's argument errors, the encoding's faults, an overflow (6), the grid's and the serial
-// port's errors with their numbers, the areas' registered errors, a language error raised with
-// its stock English text under its number, any other exception as an internal error. Rethrows
-// what is not an exception of the program (a routine's control-flow signal).
+// The exception `ex` as the error boxes take it: an ADO error, an error raised as ErrorInfo, an
+// overflow (6), the grid's and the serial port's errors with their numbers, the errors registered
+// by the areas and folders that raise them (the data layer's argument errors, the encoding's
+// faults, a settings file's failures …), a language error raised with its stock English text
+// under its number, any other exception as an internal error. Rethrows what is not an exception
+// of the program (a routine's control-flow signal).
 ErrorInfo errorDeExcepcion(std::exception_ptr ex = std::current_exception());
 
 // ---- What the operator has already been told ----

@@ -2,8 +2,8 @@
 // and the creation of the account and extra-data rows in one transaction.
 #include "customers/cuentas_clientes.h"
 
-#include "core/configuracion.h"
 #include "core/cuentas/cuentas.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/sesion.h"

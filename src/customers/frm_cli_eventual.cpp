@@ -5,7 +5,7 @@
 #include "core/step_runner.h"
 #include "customers/cuentas_clientes.h"
 
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/utilidades/enlace_campos.h"
 #include "core/utilidades/funciones.h"
 #include "core/utilidades/globales.h"

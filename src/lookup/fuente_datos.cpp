@@ -1,7 +1,7 @@
 // The installed data source of the look-up service and its implementation over ado::Connection.
 #include "lookup/fuente_datos.h"
 
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "platform/ado/connection_text.h"
 #include "platform/ado/field.h"

@@ -3,7 +3,7 @@
 // whole at the first failure before its message shows.
 #include "packing/cierre_romaneo.h"
 
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/utilidades/globales.h"

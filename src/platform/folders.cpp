@@ -35,6 +35,16 @@ QString programFolder()
     return QDir::currentPath();
 }
 
+QString withTrailingSeparator(const QString& path)
+{
+    QString r = path;
+    while (r.endsWith(QLatin1Char('/')) || r.endsWith(QLatin1Char('\\')))
+        r.chop(1);
+    // A path written the Windows way keeps its backslashes; everything else gets "/".
+    const bool windows = path.contains(QLatin1Char('\\')) && !path.contains(QLatin1Char('/'));
+    return r + (windows ? QLatin1Char('\\') : QLatin1Char('/'));
+}
+
 void setProgramFolder(const QString& folder)
 {
     overrideFolder() = folder.isEmpty() ? QString() : QDir::cleanPath(folder);

@@ -16,6 +16,10 @@ QString programFolder();
 // Overrides the program folder (tests, or a host that knows better); empty restores the default.
 void setProgramFolder(const QString& folder);
 
+// The path with exactly one trailing separator: "\" for a path written with backslashes only,
+// "/" otherwise; extra trailing separators dropped. An empty path gives "/".
+QString withTrailingSeparator(const QString& path);
+
 // A file of the program folder found without regard to case (files copied from a Windows
 // installation keep their own case). Returns the existing file's path, or the folder joined
 // with `name` as given when none exists.

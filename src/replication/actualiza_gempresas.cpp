@@ -2,7 +2,7 @@
 // database, each target handed to ReplicarEnBase.
 #include "replication/actualiza_gempresas.h"
 
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/step_runner.h"
 #include "platform/lang/lang.h"

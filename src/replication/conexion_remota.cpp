@@ -2,8 +2,8 @@
 // sets of the statistics database.
 #include "replication/conexion_remota.h"
 
-#include "core/comunes.h"
-#include "core/configuracion.h"
+#include "core/datos/comunes.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/registros.h"
 #include "core/sesion.h"

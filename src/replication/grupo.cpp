@@ -1,7 +1,7 @@
 // The group database's choice per table and the connection of gDBGrupo() to a target.
 #include "replication/grupo.h"
 
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "platform/lang/lang.h"

@@ -1,7 +1,7 @@
 // The replication's value literals.
 #include "replication/literales_replica.h"
 
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "core/datos/sql_literales.h"
 #include "platform/ado/field.h"
 #include "platform/lang/lang.h"

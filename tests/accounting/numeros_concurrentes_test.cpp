@@ -2,7 +2,7 @@
 // writer's transaction under a lock held to its commit (the batches sent say so), and two
 // processes writing 300 entries each on one database never share a number.
 #include "accounting/lbc_asiento.h"
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/sesion.h"

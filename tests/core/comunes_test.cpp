@@ -3,7 +3,7 @@
 // and the percentage bar.
 #include "esquema_fixture.h"
 
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "core/utilidades/archivos.h"
 #include "core/utilidades/globales.h"
 #include "core/utilidades/progreso.h"

@@ -2,7 +2,7 @@
 // closed-database and failure paths, and GrabaDfg's update, add, delete and group rules.
 #include "esquema_fixture.h"
 
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "support/enlace_perdido.h"
 
 using namespace core;

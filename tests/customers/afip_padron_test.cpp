@@ -5,7 +5,7 @@
 #include "afip_agencia_falsa.h"
 #include "clientes_fixture.h"
 
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/utilidades/codificacion.h"
 #include "core/utilidades/globales.h"

@@ -1,7 +1,7 @@
 // The exports wired to the running program: statements exported through gDB on a real embedded
 // database and read back with openpyxl, the progress window gDisplay with and without its
 // cancel button, the program's environment, and a target file kept when an export fails.
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "core/db_dll_fixture.h"
 #include "core/utilidades/globales.h"
 #include "grids/control/flex_grid_cells.h"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """scripts/check-layers on a small source tree of two areas (low below high) built with Ninja:
 an include planted in each spelling is found by the text pass where its text names the area,
-and by the pass over the compiled objects' headers always, a relative path included."""
+and by the pass over the compiled objects' headers always, a relative path included; an include
+that closes a circle between two folders of one area is a fault in either spelling."""
 import os
 import subprocess
 import sys
@@ -16,6 +17,7 @@ FILES = {
     "CMakeLists.txt": "station_area(low)\nstation_area(high DEPS low)\n",
     "src/low/pub.h": "#pragma once\n",
     "src/low/priv.h": "#pragma once\n",
+    "src/low/sub/helper.h": '#include "low/pub.h"\n',
     "src/high/top.h": "#pragma once\n",
     "src/high/uses_low.cpp": '#include "low/pub.h"\n',
 }
@@ -30,6 +32,12 @@ CASES = [
     ("high", "#include <low/priv.h>", None, "private to low"),
     ("high", '#include "../low/priv.h"', None, "private to low"),
     ("high", '#include "../low/pub.h"', None, None),
+    # low/sub/helper.h includes low/pub.h (one way between the folders of low, as the cases above
+    # show): low including it closes a circle.
+    ("low", '#include "low/sub/helper.h"', "circle between folders of low",
+     "circle between folders of low"),
+    ("low", '#include "sub/helper.h"', "circle between folders of low",
+     "circle between folders of low"),
 ]
 
 

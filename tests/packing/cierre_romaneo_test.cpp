@@ -6,7 +6,7 @@
 #include "support/enlace_perdido.h"
 #include "support/servidor_sql.h"
 
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "packing/cierre_romaneo.h"
 #include "platform/lang/lang.h"
 #include "support/connection_faults.h"

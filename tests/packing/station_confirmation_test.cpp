@@ -2,7 +2,7 @@
 // weight, "Confirma Pesada" giving the box row, the grid row and the PDF label; the checks and
 // their messages; the rewrite of a selected box; the server's refusal, failures between the
 // insert and the commit, and a confirmation that cannot start while another runs.
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "packing/station/box_grid_columns.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/report/engine.h"

@@ -1,7 +1,7 @@
 // Corrections of a fixture order's boxes in the grid: selecting a box, "Reimprimir/Modificar"
 // and "Borrar" keeping the grid and the table in step; the in-cell editor and its keys; and the
 // edit-mode rewrite reached through "Cargar  >", with its failure changing nothing.
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "packing/station/box_grid_columns.h"
 #include "platform/grid/flex_grid.h"
 #include "station_grid_fixture.h"

@@ -3,7 +3,7 @@
 // defaults, on real database files.
 #include "replicacion_fixture.h"
 
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "replication/conexion_remota.h"
 #include "session/inicio/base_estadisticas.h"
 

@@ -5,7 +5,7 @@
 // every test.
 #pragma once
 
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"

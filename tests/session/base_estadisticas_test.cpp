@@ -1,7 +1,7 @@
 // The statistics database on the embedded engine: created on first open with its own
 // configuration table, the "TimeOut" key read into the session (and written when missing or
 // unusable), and the twins CfgDM and GrabaCfgDM on its rows.
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "platform/install_settings.h"
 #include "sesion_db_fixture.h"
 #include "session/inicio/base_estadisticas.h"

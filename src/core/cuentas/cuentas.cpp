@@ -1,8 +1,8 @@
 // Account-code segments, voucher numbers and the means-of-payment look-ups.
 #include "core/cuentas/cuentas.h"
 
-#include "core/comunes.h"
-#include "core/configuracion.h"
+#include "core/datos/comunes.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/utilidades/globales.h"
 #include "platform/lang/lang.h"

@@ -182,6 +182,13 @@ qint16 DB_Dll::TratamientoErrores(const ErrorInfo& CodErr, int Botones, const QS
                          rutaLogTratamientoErrores(gLogErr), false);
 }
 
+Reporter reporterDatos(const QString& rutina, DB_Dll* db)
+{
+    return [rutina, db](const ErrorInfo& e) {
+        return int((db ? *db : gDB()).TratamientoErrores(e, kBotonesError, rutina));
+    };
+}
+
 QString DB_Dll::SS_TSinonimos(const QString& texto) const
 {
     return core::SS_TSinonimos(texto, gEsAdmin, sesion().gSSConfidencialidad, nombreProceso());

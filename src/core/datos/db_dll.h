@@ -8,6 +8,7 @@
 #include "core/datos/sinonimos.h"
 #include "core/datos/sql_literales.h"
 #include "core/errores.h"
+#include "core/step_runner.h"
 #include "core/traduccion_errores.h"
 #include "core/utilidades/dialogo_archivo.h"
 #include "core/utilidades/funciones.h"
@@ -383,6 +384,10 @@ class DB_Dll
     std::unique_ptr<DialogoArchivo> cmdDlg_;
     std::unique_ptr<Funciones> funciones_;
 };
+
+// The data layer's error box (TratamientoErrores of `db`, gDB when none) under the label, as a
+// step runner's reporter.
+Reporter reporterDatos(const QString& rutina, DB_Dll* db = nullptr);
 
 // While it lives, a busy database is not asked about on `db`: a statement that meets another
 // station's lock fails as busy once the wait is over. `UnSegundo` cuts the wait to one second,

@@ -2,7 +2,7 @@
 // into INSERT and UPDATE texts.
 #include "core/sentencias/pares_campos.h"
 
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "core/datos/db_dll.h"
 #include "core/datos/texto_sql.h"
 #include "core/utilidades/globales.h"

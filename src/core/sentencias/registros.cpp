@@ -1,7 +1,7 @@
 // The audit row of a voucher and the error row of a failed statement list.
 #include "core/sentencias/registros.h"
 
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "core/datos/db_dll.h"
 #include "core/secretos.h"
 #include "core/sentencias/pares_campos.h"

@@ -2,6 +2,8 @@
 // between reads until the file changes (platform/settings_file.h).
 #include "core/utilidades/archivo_ini.h"
 
+#include "core/traduccion_errores.h"
+
 #include "platform/folders.h"
 #include "platform/ini_document.h"
 #include "platform/lang/textfile.h"
@@ -25,11 +27,26 @@ std::optional<platform::IniDocument> documentoDe(const QString& ruta)
     return platform::documentoDeAjustes(ruta);
 }
 
+// A settings file's failure as the error boxes take it (number 75 with its own message and
+// title), registered with the one translation when the program starts.
+const bool kTraduccionDelArchivoIni = [] {
+    registrarTraduccion([](const std::exception& e) -> std::optional<ErrorInfo> {
+        const auto* propio = dynamic_cast<const ErrorArchivoIni*>(&e);
+        if (!propio)
+            return std::nullopt;
+        ErrorInfo info{75, propio->mensaje(), propio->titulo(), std::nullopt};
+        info.original = QString::fromUtf8(propio->what());
+        return info;
+    });
+    return true;
+}();
+
 } // namespace
 
 ErrorArchivoIni::ErrorArchivoIni(const QString& mensaje, const QString& titulo)
     : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje), titulo_(titulo)
 {
+    (void)kTraduccionDelArchivoIni;
 }
 
 void exigirWindows1252(const QString& texto)

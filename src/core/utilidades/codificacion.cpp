@@ -2,6 +2,8 @@
 // Output: base64 of the 16-byte synthetic IV followed by the ciphertext (UTF-8 of the text).
 #include "core/utilidades/codificacion.h"
 
+#include "core/traduccion_errores.h"
+
 #include "platform/folders.h"
 #include "platform/install_settings.h"
 
@@ -18,6 +20,68 @@ namespace core
 
 namespace
 {
+
+ErrorInfo errorDeClave(const ErrorCodificacion& e)
+{
+    const QString ruta = QDir::toNativeSeparators(rutaClaveCodificacion());
+    const QString consejo = QStringLiteral(
+        "\r\n\r\nSin esa clave no se pueden leer las contraseñas guardadas: ningún usuario puede "
+        "iniciar sesión. Restaure el archivo de la clave de esta instalación desde su copia de "
+        "seguridad o consulte al administrador de sistemas.");
+    ErrorInfo info;
+    info.source = QStringLiteral("Clave de codificación");
+    info.original = QString::fromUtf8(e.what());
+    switch (e.causa()) {
+    case ErrorCodificacion::Causa::FaltaClave:
+        info.number = kErrorClaveFalta;
+        info.description =
+            QStringLiteral("Falta el archivo de la clave de codificación de la instalación:\r\n") +
+            ruta + consejo;
+        break;
+    case ErrorCodificacion::Causa::ClaveIlegible:
+        info.number = kErrorClaveIlegible;
+        info.description = QStringLiteral("El archivo de la clave de codificación de la "
+                                          "instalación está vacío, incompleto o no se puede "
+                                          "leer:\r\n") +
+                           ruta + consejo;
+        break;
+    case ErrorCodificacion::Causa::ClaveNoCorresponde:
+        info.number = kErrorClaveNoCorresponde;
+        info.description =
+            QStringLiteral("La clave de codificación de la instalación no corresponde a los datos "
+                           "guardados:\r\n") +
+            ruta +
+            QStringLiteral("\r\n\r\nEl archivo de la clave fue reemplazado por el de otra "
+                           "instalación, o el dato guardado fue cambiado. Restaure la clave de "
+                           "esta instalación desde su copia de seguridad o consulte al "
+                           "administrador de sistemas.");
+        break;
+    case ErrorCodificacion::Causa::TextoNoValido:
+        info.number = kErrorDatoNoCodificado;
+        info.description = QStringLiteral(
+            "Un dato guardado (una contraseña o un usuario) no está codificado con la clave de "
+            "la instalación: fue escrito sin codificar o fue cambiado. Consulte al administrador "
+            "de sistemas.");
+        break;
+    case ErrorCodificacion::Causa::Interno:
+        info.number = 5; // the language's "invalid procedure call or argument"
+        info.description = QStringLiteral("No se pudo codificar o decodificar el dato con la "
+                                          "clave de la instalación.");
+        break;
+    }
+    return info;
+}
+
+// The encoding's faults as the error boxes take them, registered with the one translation when
+// the program starts.
+const bool kTraduccionDeLaClave = [] {
+    registrarTraduccion([](const std::exception& e) -> std::optional<ErrorInfo> {
+        if (const auto* propio = dynamic_cast<const ErrorCodificacion*>(&e))
+            return errorDeClave(*propio);
+        return std::nullopt;
+    });
+    return true;
+}();
 
 constexpr int kLargoClave = 64; // two AES-256 keys: one for the IV, one for the cipher
 constexpr int kLargoTag = 16;
@@ -63,6 +127,12 @@ auto data(const QByteArray& b)
 }
 
 } // namespace
+
+ErrorCodificacion::ErrorCodificacion(Causa causa, const char* mensaje)
+    : std::runtime_error(mensaje), causa_(causa)
+{
+    (void)kTraduccionDeLaClave;
+}
 
 QString rutaClaveCodificacion()
 {

@@ -24,9 +24,7 @@ class ErrorCodificacion : public std::runtime_error
         TextoNoValido,      // the stored text is not an encoded one at all
         Interno,            // the cipher itself failed (or the key could not be created)
     };
-    ErrorCodificacion(Causa causa, const char* mensaje) : std::runtime_error(mensaje), causa_(causa)
-    {
-    }
+    ErrorCodificacion(Causa causa, const char* mensaje);
     Causa causa() const { return causa_; }
 
   private:

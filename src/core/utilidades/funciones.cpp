@@ -2,6 +2,7 @@
 #include "core/utilidades/funciones.h"
 
 #include "core/utilidades/codificacion.h"
+#include "platform/folders.h"
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
@@ -217,13 +218,7 @@ QString Funciones::ExtraerNumero(const QString& texto) const
 
 QString Funciones::BarraFinal(const QString& ruta) const
 {
-    QString r = ruta;
-    while (r.endsWith(QLatin1Char('/')) || r.endsWith(QLatin1Char('\\')))
-        r.chop(1);
-    // A path written the Windows way keeps its backslashes; everything else gets "/".
-    const bool windows = ruta.contains(QLatin1Char('\\')) && !ruta.contains(QLatin1Char('/'));
-    const QChar sep = windows ? QLatin1Char('\\') : QLatin1Char('/');
-    return r + sep;
+    return platform::withTrailingSeparator(ruta);
 }
 
 void Funciones::SepararRuta(const QString& ruta, QString& unidad, QString& carpeta, QString& nombre,

@@ -56,4 +56,9 @@ void reiniciarUtilidades()
     globales() = Globales{};
 }
 
+Reporter reporterUtilidad()
+{
+    return [](const ErrorInfo& e) { return int(gFunciones().ManejarError(e)); };
+}
+
 } // namespace core

@@ -5,7 +5,7 @@
 #include "core/step_runner.h"
 #include "grids/control/dm_db_grid.h"
 
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "core/errores.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"

@@ -2,7 +2,7 @@
 // profile, the utility functions, the server's date and gDB (through programQuerySource).
 #include "grids/export/program_export.h"
 
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "core/utilidades/globales.h"
 #include "platform/lang/lang.h"
 #include "platform/spreadsheet/value_reading.h"

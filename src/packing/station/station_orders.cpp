@@ -1,7 +1,7 @@
 // The production order's life on the window: the order opened at start, "Nueva ", "Cargar",
 // "Cancelar" and "Finalizar" forwarded to the model and their outcome shown, the order's state
 // on screen, and the species question.
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/modelo/station_pedido.h"

@@ -1,7 +1,7 @@
 // The station window as a whole: construction, start-up by mode and shutdown, the screen reset
 // and the small enablings, the scale panel's colour, and leaving the station.
-#include "core/comunes.h"
-#include "core/configuracion.h"
+#include "core/datos/comunes.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"

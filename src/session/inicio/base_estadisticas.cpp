@@ -2,7 +2,7 @@
 // reported; a statistics database that cannot be opened leaves the time-out at 90 seconds.
 #include "session/inicio/base_estadisticas.h"
 
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "core/step_runner.h"

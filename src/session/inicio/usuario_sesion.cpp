@@ -3,7 +3,7 @@
 
 #include "core/utilidades/codificacion.h"
 
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/lista_sentencias.h"
 #include "core/sentencias/pares_campos.h"

@@ -3,7 +3,7 @@
 // lists of the species.
 #include "packing/station/modelo/modelo.h"
 
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/modelo/box_confirmation.h"

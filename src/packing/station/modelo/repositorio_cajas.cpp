@@ -1,7 +1,7 @@
 // The station's statements on products and boxes: the one product check's read, the cut and
 // product lists, the order's boxes, and every write of a box (new, rewritten, modified, deleted,
 // and edit mode's rewrite of the loaded order), each judged by the connection's error list.
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/sesion.h"

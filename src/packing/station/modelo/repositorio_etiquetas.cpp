@@ -1,8 +1,8 @@
 // The station's statements of the label run (a typed label text made into a cut-list entry, the
 // cattle pieces marked with their packing data, the staging rows of the general label and its
 // article text) and the lists its look-ups show.
-#include "core/comunes.h"
-#include "core/configuracion.h"
+#include "core/datos/comunes.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/registros.h"
 #include "core/sesion.h"

@@ -1,7 +1,7 @@
 // The station's statements on production orders: the configuration it reads, the order opened at
 // start, the header (insert, state, finishing, closing by the label run) and the session context.
-#include "core/comunes.h"
-#include "core/configuracion.h"
+#include "core/datos/comunes.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/registros.h"
 #include "core/sesion.h"

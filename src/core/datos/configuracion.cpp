@@ -1,7 +1,7 @@
 // Cfg and GrabaDfg: the configuration table's read and write rules. Keys and groups go into the
 // statements as text literals; the database's comparison (case and trailing blanks ignored)
 // finds a key however the caller wrote it.
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 
 #include "core/step_runner.h"
 

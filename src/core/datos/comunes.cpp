@@ -1,7 +1,7 @@
 // The common routines: server date, amounts, existence checks, yes/no words, format texts.
-#include "core/comunes.h"
+#include "core/datos/comunes.h"
 
-#include "core/configuracion.h"
+#include "core/datos/configuracion.h"
 #include "core/datos/consultas_tabla.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
