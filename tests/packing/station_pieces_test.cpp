@@ -329,6 +329,24 @@ TEST_F(Piezas, AnOverflowingActualWeightIsToldNotPassedOver)
     EXPECT_EQ(entradas(), piezasDelPedido());
 }
 
+// Reintentar validates the weight again (a second box for the same overflow); Omitir then
+// leaves the field as it stands, neither refused nor taken: the piece keeps its mark.
+TEST_F(Piezas, ReintentarValidatesTheWeightAgainAndOmitirLeavesTheFieldUnrefused)
+{
+    identificar(QStringLiteral("D1"));
+    const QString antes = marca("V_MV_TROPA_STOCK", 1);
+    testsupport::dialogs().clear();
+    testsupport::dialogs()
+        .answer(ui::vbRetry, QStringLiteral("Desbordamiento"))
+        .answer(ui::vbIgnore, QStringLiteral("Desbordamiento"));
+    campo(frmEmpaque2024::kKilosAnimal)->setText(QStringLiteral("99999999999999999999"));
+    w->CampoValida(campo(frmEmpaque2024::kKilosAnimal));
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 2);
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_FALSE(w->ErrorValidacion());
+    EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), antes);
+}
+
 TEST_F(Piezas, BorrarFreesTheSelectedPieceInItsOwnTableOnlyWhereThisOrderHoldsIt)
 {
     identificar(QStringLiteral("C3"));

@@ -90,26 +90,30 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
         }
     };
 
-    // Error 5 is passed over (and written down); any other goes to the utility error box.
-    for (;;) {
-        const std::optional<core::ErrorInfo> e = core::errorDelTrabajo(validar);
-        if (!e)
-            break;
-        if (lang::igual(dato, QStringLiteral("Pieza")))
-            mostrarPieza();
-        if (e->number == 5) {
-            core::reporterSilencioso(QStringLiteral("CampoValida"))(*e);
-            break;
-        }
-        const core::Decision d = core::decide(core::gFunciones().ManejarError(*e));
-        if (d == core::Decision::Retry) {
-            rechazo.reset();
-            continue;
-        }
-        if (d == core::Decision::Leave)
-            modelo_.rechazarValidacion();
+    // Any failure but error 5 goes to the utility error box: Reintentar validates again, Omitir
+    // leaves the field as it stands, Anular refuses it.
+    const ui::StepEnd fin =
+        core::runStepsOutcome({[&]() -> std::optional<core::ErrorInfo> {
+                                  rechazo.reset();
+                                  const std::optional<core::ErrorInfo> e =
+                                      core::errorDelTrabajo(validar);
+                                  if (e && lang::igual(dato, QStringLiteral("Pieza")))
+                                      mostrarPieza();
+                                  // Error 5, an argument the validation cannot take (a read with an
+                                  // unpaired quote …), is passed over as the station always has:
+                                  // the validation ends there, a refusal met before it stands, and
+                                  // the failure is written to DMERR.LOG.
+                                  if (e && e->number == 5) {
+                                      core::reporterSilencioso(QStringLiteral("CampoValida"))(*e);
+                                      return std::nullopt;
+                                  }
+                                  return e;
+                              }},
+                              core::reporterUtilidad());
+    if (fin == ui::StepEnd::Left)
+        modelo_.rechazarValidacion();
+    if (fin != ui::StepEnd::Done)
         return;
-    }
 
     if (!rechazo)
         return;
