@@ -316,9 +316,9 @@ void MostrarBusquedaCodigo(BusquedaCodigo* control, QLineEdit* campo, int KeyCod
                 tag.contains(QStringLiteral("FIS_"), Qt::CaseInsensitive) ? tag.mid(4) : tag;
         control->Buscar = campo->text();
         // The host's search control reads its rows itself: a failed read leaves its list as it
-        // was and the field keeps what it held, for the operator to type on.
+        // was, for the operator to type on.
         core::pasoSilencioso([&] { control->Busqueda(); });
-        core::pasoSilencioso([&] { campo->setText(control->CodigoAnt()); });
+        campo->setText(control->CodigoAnt());
         control->show();
     }
     campo->setProperty("Tag", tagOriginal);

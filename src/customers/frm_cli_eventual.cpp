@@ -2,7 +2,6 @@
 // rule, the window's keys, the buttons and the find-or-create of accounts behind F2 and F3.
 #include "customers/frm_cli_eventual.h"
 
-#include "core/step_runner.h"
 #include "customers/cuentas_clientes.h"
 
 #include "core/datos/configuracion.h"
@@ -321,9 +320,8 @@ void FrmCliEventual::Form_KeyDown(int KeyCode, int)
         break;
     case kTeclaF5:
         if (!BusquedaCodigo1->isHidden()) {
-            // The host's control gives the code: one it cannot give leaves the field as typed.
             if (QLineEdit* activo = txtFields.value(campoActivo_))
-                core::pasoSilencioso([&] { activo->setText(BusquedaCodigo1->CodigoActual()); });
+                activo->setText(BusquedaCodigo1->CodigoActual());
         }
         Consultar();
         break;

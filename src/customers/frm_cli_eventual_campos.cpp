@@ -1,7 +1,6 @@
 // The customer window's fields: the validation of the coded fields against their code tables,
 // the F5 look-up, the field events (each field validated once per visit, by its confirming key
 // or when it is left) and the key preview that hands every key to the window first.
-#include "core/step_runner.h"
 #include "customers/busqueda_codigo.h"
 #include "customers/frm_cli_eventual.h"
 #include "customers/padron_cliente.h"
@@ -241,12 +240,9 @@ void FrmCliEventual::txtFields_KeyPress(int Index, int& KeyAscii)
     QLineEdit* c = txtFields.value(Index);
     if (!c)
         return;
-    // A key the field's rules cannot judge is typed as it came.
-    core::pasoSilencioso([&] {
-        QChar caracter(KeyAscii);
-        core::gEnlaceCampos().FiltrarTecla(c, caracter);
-        KeyAscii = caracter.unicode();
-    });
+    QChar caracter(KeyAscii);
+    core::gEnlaceCampos().FiltrarTecla(c, caracter);
+    KeyAscii = caracter.unicode();
 }
 
 void FrmCliEventual::txtFields_KeyDown(int Index, int KeyCode, int)
@@ -257,11 +253,10 @@ void FrmCliEventual::txtFields_KeyDown(int Index, int KeyCode, int)
     BusquedaCodigo1->TextoAnterior = c->text();
     if (!core::gEnlaceCampos().EsTeclaConfirmar(KeyCode))
         return;
-    // The check tells the operator itself what it finds; the focus stays where it is when the
-    // next field cannot be reached.
+    // The check tells the operator itself what it finds.
     session::validarAlConfirmar(c, [&] { core::pasoSilencioso([&] { CampoValida(c); }); });
     if (!invalido_)
-        core::pasoSilencioso([&] { core::gEnlaceCampos().SiguienteCampo(KeyCode); });
+        core::gEnlaceCampos().SiguienteCampo(KeyCode);
 }
 
 void FrmCliEventual::txtFields_Validate(int Index, bool& Cancel)
@@ -285,9 +280,7 @@ void FrmCliEventual::BusquedaCodigo1_CodigoElegido()
 {
     QLineEdit* activo = txtFields.value(campoActivo_);
     if (activo) {
-        // The host's control gives the code: one it cannot give leaves the field as typed.
-        core::pasoSilencioso(
-            [&] { activo->setText(lang::Trim(BusquedaCodigo1->CodigoSeleccionado())); });
+        activo->setText(lang::Trim(BusquedaCodigo1->CodigoSeleccionado()));
         activo->setFocus();
         txtFields_KeyDown(campoActivo_, platform::keys::vbKeyReturn, 0);
     }

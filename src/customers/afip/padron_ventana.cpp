@@ -142,13 +142,13 @@ QString FrmCliEventual::CodProvincia(const QString& provincia)
 
 void CmdConstancia_Click(FrmCliEventual& v)
 {
-    try {
+    // The certificate's page is only shown, nothing is written: one that does not open is
+    // written down and the window goes on.
+    core::pasoSilencioso([&] {
         core::gSistema().EjecutarShell(qintptr(v.winId()), QStringLiteral("open"),
                                        direccionConstancia(texto(v, "NUMERO_DOCUMENTO")), QString(),
                                        QString(), 0);
-    } catch (...) {
-        // Every error is passed over: the page simply does not open.
-    }
+    });
 }
 
 void instalarConsultaPadron()

@@ -148,8 +148,9 @@ void DmDbGrid::SincronizarControles()
 
 // ---- Row numbers and totals -----------------------------------------------------------------
 
-// Dressing a page is passed over cell by cell: a cell the grid refuses is left plain, a total
-// without it, and the page still shows (the failure is written to DMERR.LOG).
+// Dressing a page: the row numbers, the stripes and the totals row. A cell whose amount cannot be
+// read (one too large for the currency) is left as it shows, the total without it, and the page
+// still shows (the failure is written to DMERR.LOG).
 void DmDbGrid::AsignarOrdinal()
 {
     platform::FlexGrid& grid = *MSFlexGrid1;
@@ -188,36 +189,28 @@ void DmDbGrid::AsignarOrdinal()
                 grid.setCell(r, t.col, amount.toDouble(), shown);
                 t.sum += amount;
             });
-        core::pasoSilencioso(
-            [&] { grid.setCell(r, 0, qlonglong(first + r), QString::number(first + r)); });
+        grid.setCell(r, 0, qlonglong(first + r), QString::number(first + r));
         if (pColorIntercalado && r % 2 == 0)
             for (int c = 1; c < grid.Cols(); ++c)
-                core::pasoSilencioso([&] { pintarCelda(grid, r, c, kStripe); });
+                pintarCelda(grid, r, c, kStripe);
     }
 
     if (totalsOn) {
-        core::pasoSilencioso([&] {
-            grid.setRows(grid.Rows() + 1);
-            const int row = grid.Rows() - 1;
-            const QSignalBlocker quiet(&grid);
-            grid.setRow(row);
-            for (const Total& t : totals) {
-                grid.setCell(row, t.col, t.sum.toDouble(), montoTotal(t.sum.toString()));
-                pintarCelda(grid, row, t.col, kTotalsColour);
-            }
-        });
+        grid.setRows(grid.Rows() + 1);
+        const int row = grid.Rows() - 1;
+        const QSignalBlocker quiet(&grid);
+        grid.setRow(row);
+        for (const Total& t : totals) {
+            grid.setCell(row, t.col, t.sum.toDouble(), montoTotal(t.sum.toString()));
+            pintarCelda(grid, row, t.col, kTotalsColour);
+        }
     }
     if (isFullFace() && gTotalFinal)
         TotalizadorFinal();
 
-    core::pasoSilencioso([&] {
-        const qint64 last = first + dataRows;
-        grid.setColWidth(0, anchoDeX(grid, int(QString::number(last + 1).size()) + 1));
-    });
-    core::pasoSilencioso([&] {
-        if (grid.Row() == 0 && grid.Rows() > 1)
-            grid.setRow(1);
-    });
+    grid.setColWidth(0, anchoDeX(grid, int(QString::number(first + dataRows + 1).size()) + 1));
+    if (grid.Row() == 0 && grid.Rows() > 1)
+        grid.setRow(1);
     grid.setRedraw(true);
     grid.setFocus();
     if (isFullFace())

@@ -207,25 +207,24 @@ void DmDbGrid::ReadProperties(const PropertyBag& bag)
     auto read = [&bag](const char* name, const QVariant& porDefecto) {
         return bag.ReadProperty(QString::fromLatin1(name), porDefecto);
     };
-    // The host's stored properties are read one by one: one the bag cannot give, or a menu
-    // that has no entry for it, keeps the design's value and the rest still load.
-    core::pasoSilencioso([&] { sql_ = read("SQL", QString()).toString(); });
-    core::pasoSilencioso(
-        [&] { primaryKey_ = read("PrimaryKey", QStringLiteral("ID")).toString(); });
+    sql_ = read("SQL", QString()).toString();
+    primaryKey_ = read("PrimaryKey", QStringLiteral("ID")).toString();
+    // A stored Find or Order that the menu has no entry for leaves the menu's marks as they
+    // were; the rest still load.
     core::pasoSilencioso([&] { setFind(read("Find", 2).toInt()); });
     core::pasoSilencioso([&] { setOrder(read("Order", 1).toInt()); });
-    core::pasoSilencioso([&] { alignCommandBar_ = read("AlignCommandBar", 2).toInt(); });
-    core::pasoSilencioso([&] { alignFilterBar_ = read("AlignFilterBar", 1).toInt(); });
-    core::pasoSilencioso([&] { pageSize_ = read("PageSize", 5).toInt(); });
-    core::pasoSilencioso([&] { anchoColFijo_ = read("AnchoColFijo", true).toBool(); });
-    core::pasoSilencioso([&] { camposSel_ = read("CamposSel", QString()).toString(); });
-    core::pasoSilencioso([&] { campos_ = read("Campos", QString()).toString(); });
-    core::pasoSilencioso([&] { ordinalSel_ = read("OrdinalSel", QString()).toString(); });
-    core::pasoSilencioso([&] { setColumnas(read("Columnas", false).toBool()); });
-    core::pasoSilencioso([&] { setOcultarOrdenar(read("OcultarOrdenar", false).toBool()); });
-    core::pasoSilencioso([&] { setOrderBy(read("OrderBy", QString()).toString()); });
-    core::pasoSilencioso([&] { setOrdenSent(read("OrdenSent", 0).toInt()); });
-    core::pasoSilencioso([&] { setFormatDate(read("FormatDate", 103).toInt()); });
+    alignCommandBar_ = read("AlignCommandBar", 2).toInt();
+    alignFilterBar_ = read("AlignFilterBar", 1).toInt();
+    pageSize_ = read("PageSize", 5).toInt();
+    anchoColFijo_ = read("AnchoColFijo", true).toBool();
+    camposSel_ = read("CamposSel", QString()).toString();
+    campos_ = read("Campos", QString()).toString();
+    ordinalSel_ = read("OrdinalSel", QString()).toString();
+    setColumnas(read("Columnas", false).toBool());
+    setOcultarOrdenar(read("OcultarOrdenar", false).toBool());
+    setOrderBy(read("OrderBy", QString()).toString());
+    setOrdenSent(read("OrdenSent", 0).toInt());
+    setFormatDate(read("FormatDate", 103).toInt());
     applyLayout();
 }
 

@@ -3,7 +3,6 @@
 #include "session/forms/inicializa_formulario.h"
 
 #include "core/sesion.h"
-#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "platform/folders.h"
 
@@ -72,19 +71,16 @@ void InicializaFormulario(QWidget* frm)
 {
     if (!frm)
         return;
-    // The icon, the window's fit to the screen and its bars' style only dress the window: one
-    // that cannot be had leaves the window as designed.
-    core::pasoSilencioso([&] { frm->setWindowIcon(iconoPrograma()); });
-    core::pasoSilencioso([&] {
-        if (!frm->windowIcon().isNull())
-            return;
+    // The icon, the window's fit to the screen and its bars' style only dress the window.
+    frm->setWindowIcon(iconoPrograma());
+    if (frm->windowIcon().isNull()) {
         const QString archivo = platform::findFileNoCase(QDir::currentPath(), kArchivoIcono);
         if (QFileInfo(archivo).isFile())
             frm->setWindowIcon(QIcon(archivo));
-    });
+    }
     if (nombreClase(frm).compare(QStringLiteral("FRMMDI"), Qt::CaseInsensitive) == 0)
         return;
-    core::pasoSilencioso([&] { core::gSistema().AjustarVentana(frm); });
+    core::gSistema().AjustarVentana(frm);
     for (const char* barra : {"UtilDal1", "TBarRep1", "Util0011"}) {
         if (QObject* control = frm->findChild<QObject*>(QString::fromLatin1(barra)))
             control->setProperty("StyleBar", core::sesion().gStyleBar);

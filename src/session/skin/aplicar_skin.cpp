@@ -42,10 +42,11 @@ QString seccionSkin(const QString& usuarioWindows, const QString& nombreBase)
            QStringLiteral("Styles");
 }
 
-// The skin only dresses the window: a setting or a skin file that cannot be had leaves the
-// window in its plain look.
+// The skin only dresses the window: a skin file that cannot be had leaves the window in its
+// plain look.
 void AplicarSkin(QWidget* frm)
 {
+    // A settings file that cannot be read leaves the style chosen before.
     core::pasoSilencioso([] {
         const QString seccion = seccionSkin(core::gSistema().UsuarioWindows(), core::gDB().gDBName);
         const QString valor = core::gIni().LeerValor(QStringLiteral("qv710ap.ini"), seccion,
@@ -56,13 +57,11 @@ void AplicarSkin(QWidget* frm)
         frm ? frm->findChild<SkinFramework*>(QStringLiteral("SkinFramework1")) : nullptr;
     if (!skin)
         return;
-    core::pasoSilencioso([&] {
-        const EstiloSkin estilo = estiloDeSkin(gEstiloSkin());
-        skin->LoadSkin(core::gFunciones().BarraFinal(platform::programFolder()) + estilo.ruta,
-                       estilo.configuracion);
-    });
-    core::pasoSilencioso([&] { skin->ApplyWindow(frm); });
-    core::pasoSilencioso([&] { skin->setApplyOptions(skin->ApplyOptions() | 1); });
+    const EstiloSkin estilo = estiloDeSkin(gEstiloSkin());
+    skin->LoadSkin(core::gFunciones().BarraFinal(platform::programFolder()) + estilo.ruta,
+                   estilo.configuracion);
+    skin->ApplyWindow(frm);
+    skin->setApplyOptions(skin->ApplyOptions() | 1);
 }
 
 } // namespace session
