@@ -73,16 +73,10 @@ class Confirmacion : public estaciontest::Empaque
         Empaque::SetUp();
         if (HasFatalFailure())
             return;
-        w->inicializaGrid();
         // The piece being packed, accepted: the weighing frame is ready.
         identificar(QStringLiteral("D1"));
         ASSERT_TRUE(w->modelo().pieza().has_value());
         ASSERT_TRUE(w->FrmBalanza->isEnabled());
-    }
-    void identificar(const QString& codigo)
-    {
-        campo(frmEmpaque2024::kPieza)->setText(codigo);
-        w->CmdCargar_Click();
     }
     // Product, pieces and weight as the operator leaves them before confirming.
     void preparar(const QString& producto, const QString& piezas, const QString& kilos)
@@ -117,8 +111,7 @@ TEST_F(Confirmacion, WeighedPieceBecomesTheBoxRowTheGridRowAndTheLabel)
 {
     instalarEtiquetas();
     FakeScale balanza;
-    ASSERT_TRUE(balanza.ready());
-    qputenv("STATION_COM1", balanza.device().toLocal8Bit());
+    usarBalanzaSimulada(balanza);
 
     identificar(QStringLiteral("D1"));
     ASSERT_EQ(w->lbltropa->text(), QStringLiteral("321"));
@@ -570,24 +563,20 @@ TEST_F(Confirmacion, ALinkLostAnywhereRewritesTheBoxOrLeavesIt)
 } // namespace
 
 // The scale on a pseudo-terminal, in use, with the box's product and pieces given.
-class ConBalanza : public Confirmacion
+class ConBalanza : public estaciontest::ConBalanzaSimulada<Confirmacion>
 {
   protected:
     void SetUp() override
     {
-        Confirmacion::SetUp();
+        ConBalanzaSimulada::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(balanza.ready());
-        qputenv("STATION_COM1", balanza.device().toLocal8Bit());
         w->AplicarOpcionesBalanza(true, false, QStringLiteral("3"));
-        lector = w->findChild<platform::serial::ScaleReader*>();
+        lector = lectorDeBalanza();
         ASSERT_NE(lector, nullptr);
         preparar(QStringLiteral("1001"), QStringLiteral("2"), QString());
         // Shown and active, as Alt+P reaches "&PESAR" only in the active window.
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        mostrarActiva();
         campo(frmEmpaque2024::kKilos)->setFocus();
     }
     // Alt+P with the scale answering `decimas` tenths; the kilos box after the answer.
@@ -599,19 +588,17 @@ class ConBalanza : public Confirmacion
         // The mnemonic clicks the button a moment later; a frame read before that (the reply
         // to an earlier request, sent late) answers nothing.
         const quint64 antes = lector->requests();
-        altP();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return lector->requests() > antes && !lector->awaitingAnswer(); },
                             FakeScale::waitMs));
         return campo(frmEmpaque2024::kKilos)->text();
     }
-    static void altP() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier); }
     static QString sinPeso(platform::serial::WeighingFailure motivo)
     {
         return packing::textoSinPeso(motivo);
     }
 
-    FakeScale balanza;
     platform::serial::ScaleReader* lector = nullptr;
 };
 

@@ -87,8 +87,7 @@ class Correcciones : public estaciontest::Empaque
     void modoEdicion()
     {
         w->modelo().fijarModo(estacion::Modo::Edicion);
-        campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
-        w->CmdCargar_Click();
+        identificar(QStringLiteral("D1"));
         ASSERT_TRUE(w->cmdConfirmar->isEnabled());
         w->cargaTropa();
         ASSERT_EQ(g().Rows(), 6);
@@ -370,8 +369,7 @@ TEST_F(Correcciones, ALinkLostAnywhereRewritesEveryEditOrNone)
                                w = std::make_unique<frmEmpaque2024>();
                                prepararVentana();
                                w->modelo().fijarModo(estacion::Modo::Edicion);
-                               campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
-                               w->CmdCargar_Click();
+                               identificar(QStringLiteral("D1"));
                                w->cargaTropa();
                                editar(1, gc::kKg, QStringLiteral("30,5"));
                                editar(2, gc::kBultos, QStringLiteral("5"));

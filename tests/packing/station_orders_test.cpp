@@ -619,15 +619,13 @@ TEST_F(Pedidos, OrderFieldIsReadAsItsNumber)
     EXPECT_EQ(w->ListVTropas->topLevelItemCount(), 0);
     testsupport::dialogs().answer(ui::vbOK,
                                   QStringLiteral("No hay una orden de produccion cargada"));
-    campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
-    w->CmdCargar_Click();
+    identificar(QStringLiteral("D1"));
     EXPECT_TRUE(valor("SELECT NROREMITO FROM V_MV_TROPA_STOCK").isNull());
 
     // Opened as "012" (and open again), the mark is the order's number.
     sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = NULL WHERE IDPREPARACION = 12");
     abrir(QStringLiteral("012"));
-    campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
-    w->CmdCargar_Click();
+    identificar(QStringLiteral("D1"));
     EXPECT_EQ(texto("SELECT NROREMITO FROM V_MV_TROPA_STOCK"), "12");
 }
 

@@ -102,11 +102,6 @@ class Piezas : public Planta
                                                        : lang::textOf(fila[i]));
         return partes.join(u'|');
     }
-    void identificar(const QString& codigo)
-    {
-        campo(frmEmpaque2024::kPieza)->setText(codigo);
-        w->CmdCargar_Click();
-    }
     int entradas() const { return w->ListVTropas->topLevelItemCount(); }
     QString codigoEntrada(int i) const { return w->ListVTropas->topLevelItem(i)->text(6); }
     // The pieces that carry order 55's mark, halves and cuts.
