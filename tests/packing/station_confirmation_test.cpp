@@ -35,36 +35,6 @@ const QString kMayor = QStringLiteral("El kilaje ingresado es mayor al maximo pe
 const QString kSinArticulo = QStringLiteral("Debe informar el articulo!");
 const QString kSinPiezas = QStringLiteral("Debe informar la cantidad de piezas para la caja!");
 
-// Answers every box from the test's script, after running an action once, as an operator
-// who clicks about while a message is shown.
-class ConAccion : public ui::DialogService
-{
-  public:
-    explicit ConAccion(std::function<void()> accion) : accion_(std::move(accion)) {}
-    int msgBox(const QString& prompt, int style, const QString& title) override
-    {
-        if (accion_)
-            std::exchange(accion_, nullptr)();
-        return testsupport::dialogs().msgBox(prompt, style, title);
-    }
-    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override
-    {
-        return testsupport::dialogs().inputBox(p, t, d);
-    }
-    std::optional<QString> chooseFile(const ui::FileRequest& r) override
-    {
-        return testsupport::dialogs().chooseFile(r);
-    }
-    std::optional<QDate> chooseDate(const QString& t, const QDate& d) override
-    {
-        return testsupport::dialogs().chooseDate(t, d);
-    }
-    void statusLine(const QString& text) override { testsupport::dialogs().statusLine(text); }
-
-  private:
-    std::function<void()> accion_;
-};
-
 class Confirmacion : public estaciontest::Empaque
 {
   protected:
@@ -96,7 +66,7 @@ class Confirmacion : public estaciontest::Empaque
     std::optional<bool> confirmarOcupada(int respuesta, const std::function<void()>& alPreguntar)
     {
         std::optional<bool> abierta;
-        auto previo = ui::setDialogService(std::make_unique<ConAccion>([&] {
+        auto previo = ui::setDialogService(std::make_unique<estaciontest::ConAccion>([&] {
             abierta = enTransaccion();
             alPreguntar();
         }));
@@ -351,7 +321,7 @@ TEST_F(Confirmacion, RefusedInsertIsRolledBackAndNothingRunsWhileItsMessageShows
     sql("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG) VALUES (15, 1, 10)");
     sql("CREATE UNIQUE INDEX UX_UNA_CAJA ON V_MV_TROPA_EMPAQUE (IDPREPARACION)");
     preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
-    auto previo = ui::setDialogService(std::make_unique<ConAccion>([this] {
+    auto previo = ui::setDialogService(std::make_unique<estaciontest::ConAccion>([this] {
         // The operator clicks again, presses Enter and picks a grid row while the message shows.
         w->CmdAgregar->click();
         QTest::keyClick(campo(frmEmpaque2024::kKilos), Qt::Key_Return);

@@ -17,6 +17,7 @@
 #include "platform/sqlite/batch.h"
 #include "platform/ui/twips.h"
 #include "station_species_menu.h"
+#include "support/connection_faults.h"
 #include "support/fake_scale.h"
 #include "support/support.h"
 
@@ -31,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -109,6 +112,111 @@ class BloqueoDeOtraEstacion
     ado::Connection otra_;
 };
 
+// Answers every box from the test's script, after running an action once, as an operator
+// who clicks about while a message is shown.
+class ConAccion : public ui::DialogService
+{
+  public:
+    explicit ConAccion(std::function<void()> accion) : accion_(std::move(accion)) {}
+    int msgBox(const QString& prompt, int style, const QString& title) override
+    {
+        if (accion_)
+            std::exchange(accion_, nullptr)();
+        return testsupport::dialogs().msgBox(prompt, style, title);
+    }
+    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override
+    {
+        return testsupport::dialogs().inputBox(p, t, d);
+    }
+    std::optional<QString> chooseFile(const ui::FileRequest& r) override
+    {
+        return testsupport::dialogs().chooseFile(r);
+    }
+    std::optional<QDate> chooseDate(const QString& t, const QDate& d) override
+    {
+        return testsupport::dialogs().chooseDate(t, d);
+    }
+    void statusLine(const QString& text) override { testsupport::dialogs().statusLine(text); }
+
+  private:
+    std::function<void()> accion_;
+};
+
+// While it lives, every box is answered by `responder` and kept in the order shown; the test's
+// scripted dialogs answer again after it.
+class Respuestas
+{
+  public:
+    using Responder = std::function<int(const ui::DialogRecord&)>;
+
+    explicit Respuestas(Responder responder)
+        : previo_(ui::setDialogService(std::make_unique<Servicio>(std::move(responder), vistas_)))
+    {
+    }
+    ~Respuestas() { ui::setDialogService(std::move(previo_)); }
+    Respuestas(const Respuestas&) = delete;
+    Respuestas& operator=(const Respuestas&) = delete;
+
+    // The operator who gives up on a database another station holds: "Cancelar" at the wait,
+    // "Anular" at an error box, "Si" at a question.
+    static int desistir(const ui::DialogRecord& caja)
+    {
+        switch (caja.style & 7) {
+        case ui::vbRetryCancel:
+            return ui::vbCancel;
+        case ui::vbAbortRetryIgnore:
+            return ui::vbAbort;
+        case ui::vbYesNo:
+            return ui::vbYes;
+        default:
+            return ui::vbOK;
+        }
+    }
+
+    const QList<ui::DialogRecord>& vistas() const { return vistas_; }
+    // Whether the station's own error box told a failure whose text holds `texto`: the step
+    // runner's box is titled by the failing component alone, where the layers below it add the
+    // routine that met the failure.
+    bool avisoDeLaEstacion(const QString& texto) const
+    {
+        return std::any_of(vistas_.cbegin(), vistas_.cend(), [&](const ui::DialogRecord& c) {
+            return (c.style & 7) == ui::vbAbortRetryIgnore &&
+                   !c.title.contains(QStringLiteral(" - ")) && c.prompt.contains(texto);
+        });
+    }
+
+  private:
+    class Servicio : public ui::DialogService
+    {
+      public:
+        Servicio(Responder responder, QList<ui::DialogRecord>& vistas)
+            : responder_(std::move(responder)), vistas_(vistas)
+        {
+        }
+        int msgBox(const QString& prompt, int style, const QString& title) override
+        {
+            vistas_.append({ui::DialogRecord::Message, prompt, title, style, {}});
+            return responder_(vistas_.last());
+        }
+        std::optional<QString> inputBox(const QString&, const QString&, const QString&) override
+        {
+            return std::nullopt;
+        }
+        std::optional<QString> chooseFile(const ui::FileRequest&) override { return std::nullopt; }
+        std::optional<QDate> chooseDate(const QString&, const QDate&) override
+        {
+            return std::nullopt;
+        }
+
+      private:
+        Responder responder_;
+        QList<ui::DialogRecord>& vistas_;
+    };
+
+    QList<ui::DialogRecord> vistas_;
+    std::unique_ptr<ui::DialogService> previo_;
+};
+
 // The database and the session, without a window.
 class BaseEstacion : public ::testing::Test
 {
@@ -149,6 +257,17 @@ class BaseEstacion : public ::testing::Test
         core::reiniciarInstanciasDB();
         core::reiniciarSesion();
         core::reiniciarUtilidades();
+    }
+
+    // Another station holds the database until it lets go: every statement of this one fails
+    // meanwhile as a lock that outlasted the wait.
+    static void otraEstacionTomaLaBase()
+    {
+        ado::faults::injectStatementErrors(core::gDB().gCnn, QList<long>(1000, ado::kLockTimeout));
+    }
+    static void otraEstacionSueltaLaBase()
+    {
+        ado::faults::injectStatementErrors(core::gDB().gCnn, {});
     }
 
     // The boxes written, of every order.

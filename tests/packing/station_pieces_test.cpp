@@ -324,6 +324,43 @@ TEST_F(Piezas, AnOverflowingActualWeightIsToldNotPassedOver)
     EXPECT_EQ(entradas(), piezasDelPedido());
 }
 
+// A mark that fails is told in the station's error box, and the piece's new weight is not taken:
+// its mark and its list entry stay as they were. "Agregr/Modif" sends the actual weight without
+// the field's own checks; the mark first reads whether the order is still open.
+TEST_F(Piezas, AFailedMarkIsToldAndTakesNothing)
+{
+    struct Caso {
+        const char* nombre;
+        const char* kilos;
+        bool ocupada; // another station holds the database meanwhile
+        const char* aviso;
+    };
+    const Caso casos[] = {
+        {"a weight beyond any number", "99999999999999999999", false, "Desbordamiento"},
+        {"the database held by another station", "19.25", true, "cerrado"},
+    };
+    identificar(QStringLiteral("D1"));
+    ASSERT_NE(indiceDe(QStringLiteral("D1")), -1);
+    const QString antes = marca("V_MV_TROPA_STOCK", 1);
+    const int listadas = entradas();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        campo(frmEmpaque2024::kKilosAnimal)->setText(QString::fromLatin1(c.kilos));
+        {
+            const estaciontest::Respuestas operador(&estaciontest::Respuestas::desistir);
+            if (c.ocupada)
+                otraEstacionTomaLaBase();
+            w->CmdOtro->click();
+            otraEstacionSueltaLaBase();
+            EXPECT_TRUE(operador.avisoDeLaEstacion(QString::fromLatin1(c.aviso)));
+        }
+        EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), antes);
+        EXPECT_EQ(entradas(), listadas);
+        EXPECT_EQ(entradas(), piezasDelPedido());
+        EXPECT_EQ(w->TxtTotal->text(), QString::number(listadas));
+    }
+}
+
 TEST_F(Piezas, BorrarFreesTheSelectedPieceInItsOwnTableOnlyWhereThisOrderHoldsIt)
 {
     identificar(QStringLiteral("C3"));
