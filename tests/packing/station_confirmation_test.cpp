@@ -35,36 +35,6 @@ const QString kMayor = QStringLiteral("El kilaje ingresado es mayor al maximo pe
 const QString kSinArticulo = QStringLiteral("Debe informar el articulo!");
 const QString kSinPiezas = QStringLiteral("Debe informar la cantidad de piezas para la caja!");
 
-// Answers every box from the test's script, after running an action once, as an operator
-// who clicks about while a message is shown.
-class ConAccion : public ui::DialogService
-{
-  public:
-    explicit ConAccion(std::function<void()> accion) : accion_(std::move(accion)) {}
-    int msgBox(const QString& prompt, int style, const QString& title) override
-    {
-        if (accion_)
-            std::exchange(accion_, nullptr)();
-        return testsupport::dialogs().msgBox(prompt, style, title);
-    }
-    std::optional<QString> inputBox(const QString& p, const QString& t, const QString& d) override
-    {
-        return testsupport::dialogs().inputBox(p, t, d);
-    }
-    std::optional<QString> chooseFile(const ui::FileRequest& r) override
-    {
-        return testsupport::dialogs().chooseFile(r);
-    }
-    std::optional<QDate> chooseDate(const QString& t, const QDate& d) override
-    {
-        return testsupport::dialogs().chooseDate(t, d);
-    }
-    void statusLine(const QString& text) override { testsupport::dialogs().statusLine(text); }
-
-  private:
-    std::function<void()> accion_;
-};
-
 class Confirmacion : public estaciontest::Empaque
 {
   protected:
@@ -73,16 +43,10 @@ class Confirmacion : public estaciontest::Empaque
         Empaque::SetUp();
         if (HasFatalFailure())
             return;
-        w->inicializaGrid();
         // The piece being packed, accepted: the weighing frame is ready.
         identificar(QStringLiteral("D1"));
         ASSERT_TRUE(w->modelo().pieza().has_value());
         ASSERT_TRUE(w->FrmBalanza->isEnabled());
-    }
-    void identificar(const QString& codigo)
-    {
-        campo(frmEmpaque2024::kPieza)->setText(codigo);
-        w->CmdCargar_Click();
     }
     // Product, pieces and weight as the operator leaves them before confirming.
     void preparar(const QString& producto, const QString& piezas, const QString& kilos)
@@ -102,7 +66,7 @@ class Confirmacion : public estaciontest::Empaque
     std::optional<bool> confirmarOcupada(int respuesta, const std::function<void()>& alPreguntar)
     {
         std::optional<bool> abierta;
-        auto previo = ui::setDialogService(std::make_unique<ConAccion>([&] {
+        auto previo = ui::setDialogService(std::make_unique<estaciontest::ConAccion>([&] {
             abierta = enTransaccion();
             alPreguntar();
         }));
@@ -117,8 +81,7 @@ TEST_F(Confirmacion, WeighedPieceBecomesTheBoxRowTheGridRowAndTheLabel)
 {
     instalarEtiquetas();
     FakeScale balanza;
-    ASSERT_TRUE(balanza.ready());
-    qputenv("STATION_COM1", balanza.device().toLocal8Bit());
+    usarBalanzaSimulada(balanza);
 
     identificar(QStringLiteral("D1"));
     ASSERT_EQ(w->lbltropa->text(), QStringLiteral("321"));
@@ -358,7 +321,7 @@ TEST_F(Confirmacion, RefusedInsertIsRolledBackAndNothingRunsWhileItsMessageShows
     sql("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG) VALUES (15, 1, 10)");
     sql("CREATE UNIQUE INDEX UX_UNA_CAJA ON V_MV_TROPA_EMPAQUE (IDPREPARACION)");
     preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
-    auto previo = ui::setDialogService(std::make_unique<ConAccion>([this] {
+    auto previo = ui::setDialogService(std::make_unique<estaciontest::ConAccion>([this] {
         // The operator clicks again, presses Enter and picks a grid row while the message shows.
         w->CmdAgregar->click();
         QTest::keyClick(campo(frmEmpaque2024::kKilos), Qt::Key_Return);
@@ -570,24 +533,20 @@ TEST_F(Confirmacion, ALinkLostAnywhereRewritesTheBoxOrLeavesIt)
 } // namespace
 
 // The scale on a pseudo-terminal, in use, with the box's product and pieces given.
-class ConBalanza : public Confirmacion
+class ConBalanza : public estaciontest::ConBalanzaSimulada<Confirmacion>
 {
   protected:
     void SetUp() override
     {
-        Confirmacion::SetUp();
+        ConBalanzaSimulada::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(balanza.ready());
-        qputenv("STATION_COM1", balanza.device().toLocal8Bit());
         w->AplicarOpcionesBalanza(true, false, QStringLiteral("3"));
-        lector = w->findChild<platform::serial::ScaleReader*>();
+        lector = lectorDeBalanza();
         ASSERT_NE(lector, nullptr);
         preparar(QStringLiteral("1001"), QStringLiteral("2"), QString());
         // Shown and active, as Alt+P reaches "&PESAR" only in the active window.
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        mostrarActiva();
         campo(frmEmpaque2024::kKilos)->setFocus();
     }
     // Alt+P with the scale answering `decimas` tenths; the kilos box after the answer.
@@ -599,19 +558,17 @@ class ConBalanza : public Confirmacion
         // The mnemonic clicks the button a moment later; a frame read before that (the reply
         // to an earlier request, sent late) answers nothing.
         const quint64 antes = lector->requests();
-        altP();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return lector->requests() > antes && !lector->awaitingAnswer(); },
                             FakeScale::waitMs));
         return campo(frmEmpaque2024::kKilos)->text();
     }
-    static void altP() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier); }
     static QString sinPeso(platform::serial::WeighingFailure motivo)
     {
         return packing::textoSinPeso(motivo);
     }
 
-    FakeScale balanza;
     platform::serial::ScaleReader* lector = nullptr;
 };
 

@@ -83,12 +83,24 @@ class Correcciones : public estaciontest::Empaque
                          .toUtf8()
                          .constData());
     }
+    // The rewrite wrote nothing after box a's weight was edited to 30,5: box a keeps its weight
+    // and box c its row, the lots their stamp; the grid keeps the edit and its `filas` rows, and
+    // the confirmation can be tried again.
+    void nadaReescrito(int filas)
+    {
+        EXPECT_DOUBLE_EQ(caja(a)["KG"].toDouble(), 20);
+        EXPECT_FALSE(caja(c).isEmpty());
+        EXPECT_TRUE(lang::isNull(fin(321)));
+        EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("30,5"));
+        EXPECT_EQ(g().Rows(), filas);
+        EXPECT_TRUE(w->cmdConfirmar->isEnabled());
+        EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
+    }
     // Edit mode on order 15, reached as the operator does: a piece through "Cargar  >".
     void modoEdicion()
     {
         w->modelo().fijarModo(estacion::Modo::Edicion);
-        campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
-        w->CmdCargar_Click();
+        identificar(QStringLiteral("D1"));
         ASSERT_TRUE(w->cmdConfirmar->isEnabled());
         w->cargaTropa();
         ASSERT_EQ(g().Rows(), 6);
@@ -151,13 +163,41 @@ TEST_F(Correcciones, EditModeFailureChangesNothingAndKeepsTheGrid)
                                   QStringLiteral("No se pudo modificar la caja %1").arg(b));
     w->cmdConfirmar->click();
 
-    EXPECT_DOUBLE_EQ(caja(a)["KG"].toDouble(), 20);
+    nadaReescrito(5);
+}
+
+// A weight too large for any number in one row stops the whole rewrite and is told: read only up
+// to that row, the rows after it would be written back as deleted. Whatever the answer, no box
+// changes and the grid keeps the edits; with the weight corrected, the rewrite writes them all.
+TEST_F(Correcciones, AnOverflowingWeightRewritesNoBoxAndIsTold)
+{
+    modoEdicion();
+    editar(1, gc::kKg, QStringLiteral("30,5"));
+    // The editor itself tells the weight too large; passed over there, it stays in the grid.
+    testsupport::dialogs().answer(ui::vbIgnore, QStringLiteral("Desbordamiento"));
+    editar(2, gc::kKg, QStringLiteral("99999999999999999999"));
+    ASSERT_EQ(celda(2, gc::kKg), QStringLiteral("99999999999999999999"));
+    // Retry meets the same weight again.
+    const QList<QList<int>> respuestas = {
+        {ui::vbAbort}, {ui::vbIgnore}, {ui::vbRetry, ui::vbAbort}};
+    for (const QList<int>& r : respuestas) {
+        SCOPED_TRACE(r.first());
+        for (int respuesta : r)
+            testsupport::dialogs().answer(respuesta, QStringLiteral("Desbordamiento"));
+        w->cmdConfirmar->click();
+        EXPECT_EQ(testsupport::dialogs().pending(), 0);
+        EXPECT_DOUBLE_EQ(caja(b)["KG"].toDouble(), 21);
+        EXPECT_FALSE(caja(d).isEmpty());
+        nadaReescrito(6);
+    }
+
+    editar(2, gc::kKg, QStringLiteral("21,5"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Finalizado correctamente!"));
+    w->cmdConfirmar->click();
+    EXPECT_DOUBLE_EQ(caja(a)["KG"].toDouble(), 30.5);
+    EXPECT_DOUBLE_EQ(caja(b)["KG"].toDouble(), 21.5);
     EXPECT_FALSE(caja(c).isEmpty());
-    EXPECT_TRUE(lang::isNull(fin(321)));
-    EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("30,5"));
-    EXPECT_EQ(g().Rows(), 5);
-    EXPECT_TRUE(w->cmdConfirmar->isEnabled());
-    EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
+    EXPECT_FALSE(caja(d).isEmpty());
 }
 
 TEST_F(Correcciones, EditorOpensOnlyOnEditableCellsAndItsKeysGiveBackOrDrop)
@@ -370,8 +410,7 @@ TEST_F(Correcciones, ALinkLostAnywhereRewritesEveryEditOrNone)
                                w = std::make_unique<frmEmpaque2024>();
                                prepararVentana();
                                w->modelo().fijarModo(estacion::Modo::Edicion);
-                               campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
-                               w->CmdCargar_Click();
+                               identificar(QStringLiteral("D1"));
                                w->cargaTropa();
                                editar(1, gc::kKg, QStringLiteral("30,5"));
                                editar(2, gc::kBultos, QStringLiteral("5"));

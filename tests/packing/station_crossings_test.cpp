@@ -3,8 +3,8 @@
 // other species, products of the other species, "Nueva " after a piece, a closed order, the
 // keyboard alone, the rewrite's banner, and "N&uevo" of the product look-up. Each once wrote a
 // wrong box or showed a wrong screen.
+#include "station_grid_fixture.h"
 #include "station_lookup_window.h"
-#include "station_road_fixture.h"
 
 #include "packing/station/box_grid_columns.h"
 

@@ -318,6 +318,53 @@ TEST_F(CorridaEtiquetas, SixCutsByScreenOpensTheReportInTheWindow)
     EXPECT_TRUE(w->motorInforme().ultimoInforme()->texts(0).join(' ').contains("9,50 kg"));
 }
 
+// The close meeting the database held by another station, the operator giving up the wait, is
+// told in the error box. Left there, nothing is closed, marked, staged or printed and the order
+// does not show finished; tried again once the other station let go, the run is whole.
+TEST_F(CorridaEtiquetas, ACloseThatFailsIsToldAndLeftThereDoesNothing)
+{
+    const auto preparar = [&] {
+        sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET CONTROLADOPOR = 'EMPAQUE', FECHA_FINALIZACION = "
+            "NULL WHERE IDPREPARACION = 15");
+        sql("UPDATE V_MV_TROPA_CUARTEODESP SET Etiquetas = 'X', FechaEmpaque = NULL WHERE "
+            "IDCOMPROBANTE = '15'");
+        w->LblFinalizada->setVisible(false);
+    };
+    for (const int respuesta : {ui::vbAbort, ui::vbRetry}) {
+        SCOPED_TRACE(respuesta);
+        preparar();
+        {
+            const estaciontest::Respuestas operador([&](const ui::DialogRecord& caja) {
+                const int estilo = caja.style & 7;
+                // The other station takes the database while the operator confirms the run,
+                // and lets go before the operator answers "Reintentar".
+                if (estilo == ui::vbYesNo)
+                    otraEstacionTomaLaBase();
+                if (estilo != ui::vbAbortRetryIgnore)
+                    return estaciontest::Respuestas::desistir(caja);
+                if (respuesta == ui::vbRetry)
+                    otraEstacionSueltaLaBase();
+                return respuesta;
+            });
+            w->CmdPrimario_Click();
+            otraEstacionSueltaLaBase();
+            EXPECT_TRUE(operador.avisoDeLaEstacion(QStringLiteral("cerrado")));
+        }
+
+        const bool entera = respuesta == ui::vbRetry;
+        EXPECT_EQ(!valor("SELECT FECHA_FINALIZACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE "
+                         "IDPREPARACION = 15")
+                       .isNull(),
+                  entera);
+        EXPECT_EQ(w->LblFinalizada->isVisibleTo(w.get()), entera);
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_TROPA_CUARTEODESP WHERE IDCOMPROBANTE = '15' "
+                         "AND Etiquetas = 'X , 1001'"),
+                  entera ? 2 : 0);
+        EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_TROPA_AUX"), entera ? 3 : 0);
+        EXPECT_EQ(impresos().size(), entera ? 1 : 0);
+    }
+}
+
 } // namespace
 
 // The run with the link lost anywhere: the order is closed, its pieces marked once and its

@@ -78,6 +78,17 @@ class Pedidos : public Planta
                 .toUtf8()
                 .constData());
     }
+    // Order 3, open, holding a cattle half of lot 101 and one box.
+    static void pedidoConPiezaYCaja()
+    {
+        cabecera(3);
+        sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, CATEGORIA) "
+            "VALUES (101, 1, 1, 120, 118, 'NOV')");
+        sql("INSERT INTO V_MV_TROPA_STOCK (IDPLANILLA, IDTROPA, CATEGORIA, SECUENCIA, KG, LADO, "
+            "NROREMITO, TC) VALUES (1, 101, 'NOV', 1, 120, 'D', '3', 'EMP')");
+        sql("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG, IDARTICULO, "
+            "FechaElaboracion) VALUES (3, 1, 20.5, 'LOMO', '20261215 00:00:00')");
+    }
     static void configurar(const char* clave, const char* valor)
     {
         sql(QStringLiteral("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', "
@@ -619,27 +630,19 @@ TEST_F(Pedidos, OrderFieldIsReadAsItsNumber)
     EXPECT_EQ(w->ListVTropas->topLevelItemCount(), 0);
     testsupport::dialogs().answer(ui::vbOK,
                                   QStringLiteral("No hay una orden de produccion cargada"));
-    campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
-    w->CmdCargar_Click();
+    identificar(QStringLiteral("D1"));
     EXPECT_TRUE(valor("SELECT NROREMITO FROM V_MV_TROPA_STOCK").isNull());
 
     // Opened as "012" (and open again), the mark is the order's number.
     sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = NULL WHERE IDPREPARACION = 12");
     abrir(QStringLiteral("012"));
-    campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
-    w->CmdCargar_Click();
+    identificar(QStringLiteral("D1"));
     EXPECT_EQ(texto("SELECT NROREMITO FROM V_MV_TROPA_STOCK"), "12");
 }
 
 TEST_F(Pedidos, OpeningReplaysTheOrdersPiecesAndBoxes)
 {
-    cabecera(3);
-    sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, CATEGORIA) "
-        "VALUES (101, 1, 1, 120, 118, 'NOV')");
-    sql("INSERT INTO V_MV_TROPA_STOCK (IDPLANILLA, IDTROPA, CATEGORIA, SECUENCIA, KG, LADO, "
-        "NROREMITO, TC) VALUES (1, 101, 'NOV', 1, 120, 'D', '3', 'EMP')");
-    sql("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG, IDARTICULO, "
-        "FechaElaboracion) VALUES (3, 1, 20.5, 'LOMO', '20261215 00:00:00')");
+    pedidoConPiezaYCaja();
     cargar("");
     EXPECT_EQ(pedido(), "3");
     EXPECT_EQ(w->ListVTropas->topLevelItemCount(), 1);
@@ -655,6 +658,36 @@ TEST_F(Pedidos, OpeningReplaysTheOrdersPiecesAndBoxes)
     EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
     EXPECT_TRUE(w->MSFlexGrid5->TextMatrix(1, 0).isEmpty());
     EXPECT_EQ(w->ListVTropas->topLevelItemCount(), 1);
+}
+
+// An order that cannot be read, another station holding the database while it loads, is told in
+// the station's own error box, and the window stays without an order: no pieces listed, no boxes,
+// nothing to mark into. Once the database is free the same order loads whole.
+TEST_F(Pedidos, AnOrderThatCannotBeReadIsToldAndNoneIsLoaded)
+{
+    pedidoConPiezaYCaja();
+    w->InicializaListV();
+    w->inicializaGrid();
+
+    {
+        const estaciontest::Respuestas operador(&estaciontest::Respuestas::desistir);
+        otraEstacionTomaLaBase();
+        abrir(QStringLiteral("3"));
+        otraEstacionSueltaLaBase();
+        EXPECT_TRUE(operador.avisoDeLaEstacion(QStringLiteral("cerrado")));
+    }
+    EXPECT_FALSE(w->modelo().pedido().has_value());
+    EXPECT_EQ(w->ListVTropas->topLevelItemCount(), 0);
+    EXPECT_TRUE(w->MSFlexGrid5->TextMatrix(1, 0).isEmpty());
+    testsupport::dialogs().answer(ui::vbOK,
+                                  QStringLiteral("No hay una orden de produccion cargada"));
+    identificar(QStringLiteral("D1"));
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+
+    abrir(QStringLiteral("3"));
+    ASSERT_TRUE(w->modelo().pedido().has_value());
+    EXPECT_EQ(w->ListVTropas->topLevelItemCount(), 1);
+    EXPECT_EQ(w->MSFlexGrid5->TextMatrix(1, 0), "1");
 }
 
 // The demo's plant, seeded by its tool, opens the station on its open order.

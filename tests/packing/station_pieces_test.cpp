@@ -102,11 +102,6 @@ class Piezas : public Planta
                                                        : lang::textOf(fila[i]));
         return partes.join(u'|');
     }
-    void identificar(const QString& codigo)
-    {
-        campo(frmEmpaque2024::kPieza)->setText(codigo);
-        w->CmdCargar_Click();
-    }
     int entradas() const { return w->ListVTropas->topLevelItemCount(); }
     QString codigoEntrada(int i) const { return w->ListVTropas->topLevelItem(i)->text(6); }
     // The pieces that carry order 55's mark, halves and cuts.
@@ -345,6 +340,43 @@ TEST_F(Piezas, ReintentarValidatesTheWeightAgainAndOmitirLeavesTheFieldUnrefused
     EXPECT_EQ(testsupport::dialogs().pending(), 0);
     EXPECT_FALSE(w->ErrorValidacion());
     EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), antes);
+}
+
+// A mark that fails is told in the station's error box, and the piece's new weight is not taken:
+// its mark and its list entry stay as they were. "Agregr/Modif" sends the actual weight without
+// the field's own checks; the mark first reads whether the order is still open.
+TEST_F(Piezas, AFailedMarkIsToldAndTakesNothing)
+{
+    struct Caso {
+        const char* nombre;
+        const char* kilos;
+        bool ocupada; // another station holds the database meanwhile
+        const char* aviso;
+    };
+    const Caso casos[] = {
+        {"a weight beyond any number", "99999999999999999999", false, "Desbordamiento"},
+        {"the database held by another station", "19.25", true, "cerrado"},
+    };
+    identificar(QStringLiteral("D1"));
+    ASSERT_NE(indiceDe(QStringLiteral("D1")), -1);
+    const QString antes = marca("V_MV_TROPA_STOCK", 1);
+    const int listadas = entradas();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        campo(frmEmpaque2024::kKilosAnimal)->setText(QString::fromLatin1(c.kilos));
+        {
+            const estaciontest::Respuestas operador(&estaciontest::Respuestas::desistir);
+            if (c.ocupada)
+                otraEstacionTomaLaBase();
+            w->CmdOtro->click();
+            otraEstacionSueltaLaBase();
+            EXPECT_TRUE(operador.avisoDeLaEstacion(QString::fromLatin1(c.aviso)));
+        }
+        EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), antes);
+        EXPECT_EQ(entradas(), listadas);
+        EXPECT_EQ(entradas(), piezasDelPedido());
+        EXPECT_EQ(w->TxtTotal->text(), QString::number(listadas));
+    }
 }
 
 TEST_F(Piezas, BorrarFreesTheSelectedPieceInItsOwnTableOnlyWhereThisOrderHoldsIt)

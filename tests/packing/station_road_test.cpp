@@ -2,7 +2,7 @@
 // the species chosen at start, a piece typed and confirmed with Enter, the pieces, the simulated
 // scale's weight, the box with its label PDF, and the label run that closes the order; and the
 // roads that once put a wrong lot, weight or species on a box.
-#include "station_road_fixture.h"
+#include "station_grid_fixture.h"
 
 #include "packing/station/box_grid_columns.h"
 #include "packing/station/station_inicio.h"

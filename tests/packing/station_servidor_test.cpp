@@ -38,10 +38,8 @@ class EstacionServidor : public estaciontest::Empaque
         ASSERT_TRUE(standin);
         w = std::make_unique<frmEmpaque2024>();
         prepararVentana();
-        w->inicializaGrid();
         // The piece being packed, accepted.
-        campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
-        w->CmdCargar_Click();
+        identificar(QStringLiteral("D1"));
         ASSERT_TRUE(w->modelo().pieza().has_value());
         campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("1001"));
         campo(frmEmpaque2024::kPiezas)->setText(QStringLiteral("2"));

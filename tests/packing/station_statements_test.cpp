@@ -51,19 +51,11 @@ class Traza
 class SentenciasDeCaja : public estaciontest::Empaque
 {
   protected:
-    void SetUp() override
-    {
-        Empaque::SetUp();
-        if (HasFatalFailure())
-            return;
-        w->inicializaGrid();
-    }
     // The piece accepted, product and pieces given, and one box confirmed first: the station's
     // statements prepared and its settings read, as at every box after the first.
     void listos()
     {
-        campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D1"));
-        w->CmdCargar_Click();
+        identificar(QStringLiteral("D1"));
         ASSERT_TRUE(w->modelo().pieza().has_value());
         campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("1001"));
         campo(frmEmpaque2024::kPiezas)->setText(QStringLiteral("2"));
@@ -154,7 +146,6 @@ TEST_F(SentenciasDeCaja, ABoxSendsTheFewestBatchesThroughTheStandIn)
     ASSERT_TRUE(standin);
     w = std::make_unique<frmEmpaque2024>();
     prepararVentana();
-    w->inicializaGrid();
     listos();
     standin->clear();
     confirmar();

@@ -78,36 +78,23 @@ struct PiezaVista {
     bool operator==(const PiezaVista&) const = default;
 };
 
-class OperadorTeclado : public estaciontest::Planta, public testing::WithParamInterface<int>
+class OperadorTeclado : public estaciontest::ConBalanzaSimulada<estaciontest::PlantaEtiquetas>,
+                        public testing::WithParamInterface<int>
 {
   protected:
     void SetUp() override
     {
-        Planta::SetUp();
-        if (HasFatalFailure())
-            return;
-        usarBalanzaSimulada(balanza);
+        ConBalanzaSimulada::SetUp();
         if (HasFatalFailure())
             return;
         estaciontest::sembrarPlantaAleatoria();
         // The products carry their carton code, so that their labels carry the weight in the
         // barcode.
         sql("UPDATE V_MA_ARTICULOS SET CODIGOBARRADUN = '7791234000012'");
-        instalarEtiquetas();
-        if (HasFatalFailure())
-            return;
         // The sheep labels (and the base they extend) are looked for in the program folder.
         const QDir fuente(testsupport::sourcePath(QStringLiteral("reports")));
         for (const QString& f : fuente.entryList({QStringLiteral("*.RPT")}, QDir::Files))
             QFile::copy(fuente.filePath(f), testsupport::inProgramFolder(f));
-        core::sesion().gDsnReportes = QStringLiteral("DSN=planta");
-    }
-    void TearDown() override
-    {
-        w.reset(); // the port closes before the scale goes
-        lang::Regional::setForTests(std::nullopt);
-        Planta::TearDown();
-        qunsetenv("STATION_COM1");
     }
 
     // The station started on order 5 (cattle), shown and active; with the scale in use or not.
@@ -121,9 +108,7 @@ class OperadorTeclado : public estaciontest::Planta, public testing::WithParamIn
         w->Form_Load();
         w->ChkImprimir->setChecked(true);
         w->chkPantalla->setChecked(false);
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        mostrarActiva();
         campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("5"));
         QTest::mouseClick(w->CmdIniciar, Qt::LeftButton);
         ASSERT_TRUE(w->modelo().pedido().has_value());
@@ -133,7 +118,6 @@ class OperadorTeclado : public estaciontest::Planta, public testing::WithParamIn
     bool correr(quint32 semilla, int pasos);
 
     estaciontest::MenuEspecie menu;
-    testsupport::FakeScale balanza;
     QStringList registro;
     QString falla;
 

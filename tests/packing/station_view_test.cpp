@@ -3,7 +3,7 @@
 // carry, an order of the other species, "Reimprimir/Modificar" and Alt+P on a chosen box, the grid
 // redrawn from what was written, a label that cannot be printed, the causes the messages name,
 // "Cancelar" and the cell editor's double click.
-#include "station_road_fixture.h"
+#include "station_grid_fixture.h"
 
 #include "core/errores.h"
 #include "packing/station/box_grid_columns.h"
@@ -37,16 +37,6 @@ class Vista : public estaciontest::Camino
         QTest::keyClicks(QApplication::focusWidget(), texto);
         if (enter)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    }
-    // Alt+P from whatever has the focus, the scale answering with this weight in tenths.
-    void altP(int decimas)
-    {
-        ASSERT_TRUE(balanza.command(QStringLiteral("weight %1").arg(decimas)));
-        auto* lector = w->findChild<platform::serial::ScaleReader*>();
-        ASSERT_NE(lector, nullptr);
-        QSignalSpy tramas(lector, &platform::serial::ScaleReader::frameReceived);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
-        ASSERT_TRUE(tramas.wait(testsupport::FakeScale::waitMs));
     }
     // Piece D1 scanned, product LOMO and one piece entered: the box waits for its kilos.
     void cajaDeD1()

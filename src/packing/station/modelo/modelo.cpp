@@ -11,6 +11,7 @@
 #include "packing/station/modelo/station_pedido.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <utility>
 
 namespace estacion
@@ -203,6 +204,13 @@ Resultado Modelo::cargar(const QString& textoPedido)
     if (!numero)
         return Resultado::rechazado(QString());
     pedido_ = Pedido{*numero, false, QVariant(), QString(), QString()};
+    // An order that cannot be read whole is not held: half read, it would show as an open order
+    // without its header, pieces or boxes. The failure goes on to the caller.
+    auto sinPedido = qScopeGuard([&] {
+        pedido_.reset();
+        piezas_.clear();
+        cajas_.clear();
+    });
     aplicarCabecera(repo_.cabecera(*numero));
     cargarCortes();
     const int corte = indiceCorte(lang::Trim(pedido_->controladoPor));
@@ -213,6 +221,7 @@ Resultado Modelo::cargar(const QString& textoPedido)
     }
     const QStringList avisos = listarPiezas();
     cajas_ = repo_.cajas(*numero);
+    sinPedido.dismiss();
     versionCajas_.reset();
     // The pieces that could not be listed are told, each with its own text.
     Resultado r = Resultado::aceptado(avisos.value(0), kAvisoOperador);
