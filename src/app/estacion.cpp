@@ -12,9 +12,55 @@
 #include "session/inicio/linea_comandos.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QWidget>
 
 namespace app
 {
+
+namespace
+{
+
+// Runs an action once, when the window's first paint is on screen: from an event posted at low
+// priority by that paint, so it comes after the paint's flush and after the events already
+// waiting.
+class TrasPrimeraPintura : public QObject
+{
+  public:
+    TrasPrimeraPintura(const QWidget* ventana, std::function<void()> accion)
+        : ventana_(ventana), accion_(std::move(accion))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!pedido_ && e->type() == QEvent::Paint) {
+            const auto* w = qobject_cast<QWidget*>(o);
+            if (w && w->window() == ventana_) {
+                pedido_ = true;
+                QCoreApplication::instance()->removeEventFilter(this);
+                QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+            }
+        }
+        return false;
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        accion_();
+        return true;
+    }
+
+  private:
+    const QWidget* ventana_;
+    std::function<void()> accion_;
+    bool pedido_ = false;
+};
+
+} // namespace
 
 int ejecutarEstacion(int argc, char** argv,
                      const std::function<void(frmEmpaque2024&)>& antesDeCargar)
@@ -30,6 +76,8 @@ int ejecutarEstacion(int argc, char** argv,
     customers::instalarConsultaPadron();
     const QString linea = session::lineaDeComandos(argc, argv);
     estacion::setInicioAplicacion([linea] { session::IniciarAplicacion(linea); });
+    // The statistics database and the usage-log row wait until the window is on screen.
+    session::setInicioDiferido(true);
 
     frmEmpaque2024 estacion;
     if (antesDeCargar)
@@ -37,9 +85,12 @@ int ejecutarEstacion(int argc, char** argv,
     estacion.Form_Load();
     int codigo = ui::exitCode();
     if (!ui::programEnding()) {
+        const TrasPrimeraPintura completar(&estacion, [] { session::completarInicio(); });
         estacion.show();
         codigo = app.exec();
     }
+    // A start that ended before its window was painted still does what it left for later.
+    session::completarInicio();
     // The connections close while the application and its SQL drivers are still there.
     core::reiniciarInstanciasDB();
     return codigo;

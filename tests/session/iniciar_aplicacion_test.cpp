@@ -29,7 +29,11 @@ class InicioTest : public ::testing::Test
         reiniciar();
         prepararBase();
     }
-    void TearDown() override { reiniciar(); }
+    void TearDown() override
+    {
+        session::setInicioDiferido(false);
+        reiniciar();
+    }
 
     static QList<QList<QVariant>> usos(const QString& base = kBase)
     {
@@ -100,6 +104,41 @@ TEST_F(InicioTest, LauncherLineOpensTheSessionAndLogsTheStart)
     EXPECT_EQ(filas[0][3].toString(), "EMPAQUE DE CORTES");
     EXPECT_EQ(filas[0][4].toDateTime().date(), QDate::currentDate());
     EXPECT_EQ(filas[0][5].toString(), kUsuario);
+}
+
+// The program's start leaves the statistics database and the usage-log row until its window is
+// on screen: the session is open without them, and completing the start does each once. A
+// refused user leaves no usage row to write.
+TEST_F(InicioTest, DeferredStartOpensStatisticsAndLogsTheStartWhenCompleted)
+{
+    session::setInicioDiferido(true);
+    ASSERT_EQ(session::IniciarAplicacion(lineaLanzador(kUsuario, kPassword)),
+              ResultadoInicio::Continuar);
+    EXPECT_TRUE(core::gDB().gOpenFlag);
+    EXPECT_EQ(core::sesion().gUsuarioSesion, kUsuario);
+    EXPECT_EQ(core::gDB().gCnn.CommandTimeout(), 90);
+    EXPECT_FALSE(core::gDBEstadisticas().gOpenFlag);
+    EXPECT_TRUE(usos().isEmpty());
+
+    session::completarInicio();
+    EXPECT_TRUE(core::gDBEstadisticas().gOpenFlag);
+    EXPECT_EQ(core::gDB().gCnn.CommandTimeout(), 90);
+    EXPECT_EQ(usos().size(), 1);
+    session::completarInicio();
+    EXPECT_EQ(usos().size(), 1);
+}
+
+TEST_F(InicioTest, DeferredStartOfARefusedUserLogsNoStart)
+{
+    session::setInicioDiferido(true);
+    testsupport::dialogs().answer(ui::vbOK,
+                                  "El usuario o clave en la base de datos es incorrecto!");
+    VentanaAcceso ventana;
+    ventana.cancelar();
+    EXPECT_EQ(session::IniciarAplicacion(lineaLanzador(kUsuario, QStringLiteral("mala"))),
+              ResultadoInicio::Terminar);
+    session::completarInicio();
+    EXPECT_TRUE(usos().isEmpty());
 }
 
 TEST_F(InicioTest, StartWithoutCommandLineSignsInThroughTheWindow)

@@ -21,7 +21,6 @@ namespace session
 
 namespace
 {
-constexpr qint16 kTimeOutPorDefecto = 90;
 
 // On the embedded engine the statistics database is a file of its own, created with its
 // configuration table the first time it is opened. The connection that creates it is handed

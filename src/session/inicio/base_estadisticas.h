@@ -8,6 +8,8 @@ namespace session
 {
 
 inline const QString kBaseEstadisticas = QStringLiteral("DM_ESTADISTICAS");
+// The command time-out, in seconds, when the statistics database does not say another.
+constexpr qint16 kTimeOutPorDefecto = 90;
 
 // Opens (or reopens) the statistics database on the main connection's server with the
 // statistics login, and leaves the command time-out in sesion().gTimeOut (90 unless its key

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <memory>
+#include <utility>
 
 namespace session
 {
@@ -36,6 +37,27 @@ const QString kRutina = QStringLiteral("IniciarAplicacion");
 constexpr qint32 kFondoBlanco = 0xFFFFFF;
 constexpr int kIntentos = 3;
 constexpr int kLargoPuesto = 50;
+
+// The start-up's work the first window does not wait for, when the caller leaves it for later.
+struct Diferido {
+    bool activo = false;
+    bool abrirEstadisticas = false;
+    bool registrarUso = false;
+};
+
+Diferido& diferido()
+{
+    static Diferido d;
+    return d;
+}
+
+// The session's command time-out on the main connection. A time-out the connection refuses
+// leaves its default: statements still run.
+void aplicarTimeOut()
+{
+    core::pasoSilencioso(kRutina,
+                         [] { core::gDB().gCnn.setCommandTimeout(core::sesion().gTimeOut); });
+}
 
 PreparacionConsultas& preparacionConsultas()
 {
@@ -196,9 +218,15 @@ bool Inicio::conectar(bool pedirDatos)
     db.OpenServerADODB(pedirDatos, cursor_, connString_, true, true);
     if (!db.gOpenFlag)
         return false;
-    AbrirBaseEstadisticas();
-    // A time-out the connection refuses leaves its default: statements still run.
-    core::pasoSilencioso(kRutina, [&] { db.gCnn.setCommandTimeout(core::sesion().gTimeOut); });
+    if (diferido().activo) {
+        // The statistics database (and the time-out it configures) waits for the window: the
+        // connection runs with the default time-out until then.
+        core::sesion().gTimeOut = kTimeOutPorDefecto;
+        diferido().abrirEstadisticas = true;
+    } else {
+        AbrirBaseEstadisticas();
+    }
+    aplicarTimeOut();
     return true;
 }
 
@@ -364,7 +392,10 @@ ResultadoInicio Inicio::correr()
         prepararSesionDatos();
         if (!controlarUsuario())
             return terminar();
-        RegistrarControlAcceso(QString());
+        if (diferido().activo)
+            diferido().registrarUso = true;
+        else
+            RegistrarControlAcceso(QString());
         gDisplay().CartelCerrar();
         return ResultadoInicio::Continuar;
     } catch (const ErrorInicio& e) {
@@ -391,6 +422,22 @@ QString puestoDeTrabajo(const QString& equipo, const QString& usuario)
 {
     const QString par = parEquipoUsuario(equipo, usuario);
     return lang::Trim(par).size() > kLargoPuesto ? par.left(kLargoPuesto) : par;
+}
+
+void setInicioDiferido(bool diferir)
+{
+    diferido() = Diferido{diferir};
+}
+
+void completarInicio()
+{
+    Diferido& d = diferido();
+    if (std::exchange(d.abrirEstadisticas, false)) {
+        AbrirBaseEstadisticas();
+        aplicarTimeOut();
+    }
+    if (std::exchange(d.registrarUso, false))
+        RegistrarControlAcceso(QString());
 }
 
 void setPreparacionConsultas(PreparacionConsultas preparar)

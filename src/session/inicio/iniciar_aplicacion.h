@@ -33,6 +33,13 @@ QString puestoDeTrabajo(const QString& equipo, const QString& usuario);
 // unexpected error end the program (through ui::endProgram) and give Terminar.
 ResultadoInicio IniciarAplicacion(bool UsarArchivoIni, const QString& LineaComando,
                                   QString& ConnString, long lCursor);
+// With `diferir`, the start leaves for later what the first window does not need: the
+// statistics database (the main connection keeps the default time-out until then) and the
+// usage-log row of an accepted user. completarInicio() does that work, once; the program calls
+// it when its window is on screen, and before it ends. Off unless set.
+void setInicioDiferido(bool diferir);
+void completarInicio();
+
 // The station's start: no settings-file sign-in, no connection text, client-side cursors.
 ResultadoInicio IniciarAplicacion(const QString& LineaComando = QString());
 
