@@ -347,13 +347,13 @@ TEST_F(Piezas, ReintentarValidatesTheWeightAgainAndOmitirLeavesTheFieldUnrefused
 // the field's own checks; the mark first reads whether the order is still open.
 TEST_F(Piezas, AFailedMarkIsToldAndTakesNothing)
 {
-    struct Caso {
+    struct MarcaFallida {
         const char* nombre;
         const char* kilos;
         bool ocupada; // another station holds the database meanwhile
         const char* aviso;
     };
-    const Caso casos[] = {
+    const MarcaFallida casos[] = {
         {"a weight beyond any number", "99999999999999999999", false, "Desbordamiento"},
         {"the database held by another station", "19.25", true, "cerrado"},
     };
@@ -361,7 +361,7 @@ TEST_F(Piezas, AFailedMarkIsToldAndTakesNothing)
     ASSERT_NE(indiceDe(QStringLiteral("D1")), -1);
     const QString antes = marca("V_MV_TROPA_STOCK", 1);
     const int listadas = entradas();
-    for (const Caso& c : casos) {
+    for (const MarcaFallida& c : casos) {
         SCOPED_TRACE(c.nombre);
         campo(frmEmpaque2024::kKilosAnimal)->setText(QString::fromLatin1(c.kilos));
         {
