@@ -66,6 +66,16 @@ class SentenciasDeCaja : public estaciontest::Empaque
         campo(frmEmpaque2024::kKilos)->setText(QStringLiteral("25,4"));
         w->CmdAgregar->click();
     }
+    // A write by another connection to the station's database, as another station's.
+    static void escribirDesdeOtra(const QByteArray& sentencia)
+    {
+        sqlite3* otra = nullptr;
+        ASSERT_EQ(sqlite3_open(core::gDB().gCnn.databaseFile().toUtf8().constData(), &otra),
+                  SQLITE_OK);
+        ASSERT_EQ(tsql::registerFunctions(otra), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(otra, sentencia.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(otra);
+    }
     static void imprimir(const char* donde, const QStringList& sentencias)
     {
         std::printf("%s: %d statements a box\n  %s\n", donde, int(sentencias.size()),
@@ -76,10 +86,10 @@ class SentenciasDeCaja : public estaciontest::Empaque
 } // namespace
 
 // On the embedded engine: one transaction, taken with the write lock at its BEGIN, holding the
-// schema's version asked once, the checks' reads (the boning type configured, the product, the
-// order's header), the number with the time, the session context, the row, the row read back,
-// and its COMMIT: 10. No read has a transaction of its own, nothing is read after the commit,
-// and the order's boxes are not read again while nothing else wrote to the database.
+// schema's version asked once, the checks' reads (the product, the order's header), the number
+// with the time, the session context, the row, the row read back, and its COMMIT: 9. No read
+// has a transaction of its own, nothing is read after the commit, and neither the boning type
+// configured nor the order's boxes are read again while nothing else wrote to the database.
 TEST_F(SentenciasDeCaja, ABoxSendsTheFewestStatementsOnTheEmbeddedEngine)
 {
     listos();
@@ -92,17 +102,18 @@ TEST_F(SentenciasDeCaja, ABoxSendsTheFewestStatementsOnTheEmbeddedEngine)
     }
     ASSERT_EQ(cajas(), 2);
     imprimir("embedded engine", s);
-    EXPECT_EQ(s.size(), 10);
+    EXPECT_EQ(s.size(), 9);
     EXPECT_EQ(s.value(0), QStringLiteral("BEGIN IMMEDIATE"));
     EXPECT_EQ(s.value(s.size() - 1), QStringLiteral("COMMIT"));
     EXPECT_EQ(s.filter(QStringLiteral("schema_version")).size(), 1);
     EXPECT_EQ(s.filter(QStringLiteral("BEGIN")).size(), 1);
     EXPECT_EQ(s.filter(QStringLiteral("V_MA_ARTICULOS")).size(), 1);
+    EXPECT_EQ(s.filter(QStringLiteral("TA_CONFIGURACION")).size(), 0);
 }
 
-// Another connection's write since the order's boxes were read: the next box reads them again
-// in its transaction, and the grid shows the box that connection rewrote as it is now; the box
-// after it reads them no more.
+// Another connection's write since the order's boxes were read: the next box reads them, and the
+// boning type, again in its transaction, and the grid shows the box that connection rewrote as
+// it is now; the box after it reads them no more.
 TEST_F(SentenciasDeCaja, ABoxReadsTheOrdersBoxesAgainOnlyAfterAnotherConnectionWrote)
 {
     listos();
@@ -111,17 +122,9 @@ TEST_F(SentenciasDeCaja, ABoxReadsTheOrdersBoxesAgainOnlyAfterAnotherConnectionW
     const platform::FlexGrid& g = *w->MSFlexGrid5;
     const qint32 primera = g.RowData(grilla_cajas::kPrimeraFila);
     ASSERT_NE(primera, 0);
-    {
-        sqlite3* otra = nullptr;
-        ASSERT_EQ(sqlite3_open(core::gDB().gCnn.databaseFile().toUtf8().constData(), &otra),
-                  SQLITE_OK);
-        ASSERT_EQ(tsql::registerFunctions(otra), SQLITE_OK);
-        const QByteArray sentencia =
-            QByteArrayLiteral("UPDATE V_MV_TROPA_EMPAQUE SET KG = 33, Bultos = 3 WHERE ID = ") +
-            QByteArray::number(primera);
-        EXPECT_EQ(sqlite3_exec(otra, sentencia.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(otra);
-    }
+    escribirDesdeOtra(
+        QByteArrayLiteral("UPDATE V_MV_TROPA_EMPAQUE SET KG = 33, Bultos = 3 WHERE ID = ") +
+        QByteArray::number(primera));
     Traza traza(core::gDB().gCnn.sqliteHandle());
     confirmar();
     const QStringList releidas = traza.sentencias();
@@ -129,12 +132,31 @@ TEST_F(SentenciasDeCaja, ABoxReadsTheOrdersBoxesAgainOnlyAfterAnotherConnectionW
     confirmar();
     const QStringList sinLeer = traza.sentencias();
     ASSERT_EQ(cajas(), 4);
-    EXPECT_EQ(releidas.size(), 11);
+    EXPECT_EQ(releidas.size(), 11); // the boning type read again, and the order's boxes
     EXPECT_EQ(releidas.filter(QStringLiteral("ORDER BY SECUENCIA")).size(), 1);
     EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila), primera);
     EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila, grilla_cajas::kKg), "33");
     EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila, grilla_cajas::kBultos), "3");
-    EXPECT_EQ(sinLeer.size(), 10);
+    EXPECT_EQ(sinLeer.size(), 9);
+}
+
+// The boning type is not read at every box, yet a change another station made to it is seen at
+// the next box: the product no longer of the type is refused, and of it again is accepted.
+TEST_F(SentenciasDeCaja, ABoxSeesTheBoningTypeAnotherStationChanged)
+{
+    listos();
+    confirmar();
+    ASSERT_EQ(cajas(), 2);
+    const QByteArray tipo =
+        QByteArrayLiteral("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = 'TipoDesposte'");
+    escribirDesdeOtra(QByteArray(tipo).replace("%1", "2"));
+    testsupport::dialogs().answer(
+        ui::vbOK, QStringLiteral("VALORES NO PERMITIDOS (VERIFIQUE LA CATEGORIA SEA 2 Y RUBRO B"));
+    confirmar();
+    EXPECT_EQ(cajas(), 2);
+    escribirDesdeOtra(QByteArray(tipo).replace("%1", "1"));
+    confirmar();
+    EXPECT_EQ(cajas(), 3);
 }
 
 // Through the stand-in: the same, one round trip each, the row and its identity in one batch,

@@ -173,7 +173,12 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& LRCS,
                 dentro = abierta(conexion) && conexion.isInTransaction();
                 LRCS.Open(origen, &conexion, CursorType, LockType, Options);
             }),
-            paso([] { QCoreApplication::processEvents(); }),
+            // Not inside a transaction of this connection: what the events run would run
+            // inside it, and its locks would be held the longer.
+            paso([&] {
+                if (!dentro)
+                    QCoreApplication::processEvents();
+            }),
         },
         reporter);
 }

@@ -336,7 +336,9 @@ std::optional<quint64> Connection::dataVersion() const
     unsigned int version = 0;
     if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
         return std::nullopt;
-    return version;
+    // A reopened handle counts from its own start: the generation, new at every open, keeps a
+    // number read before it from ever meeting one read after.
+    return (schemaGeneration_ << 32) | version;
 }
 
 void Connection::fail(const Error& error)

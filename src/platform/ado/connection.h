@@ -188,7 +188,7 @@ class Connection
     sqlite3* sqliteHandle() const;
     // A number the embedded engine changes whenever its database file is written, by this
     // connection or any other, as seen when this connection's current or last transaction
-    // began; nothing on a server. Asked without a statement.
+    // began, never the same across two opens; nothing on a server. Asked without a statement.
     std::optional<quint64> dataVersion() const;
 
   private:

@@ -66,8 +66,12 @@ const QString kRowidAlias = QStringLiteral("ado_rowid_");
 // The types of a statement's output columns: what the statement says of each (its table's
 // declared type, or the type of its expression), else the engine's declared type, else the
 // values' own storage class.
-QList<FieldInfo> describeColumns(Connection& connection, const SelectShape& shape,
-                                 const QueryResult& result, bool* fromValues)
+namespace
+{
+
+// What the statement itself says of its columns' types (nothing on a server, or when it says
+// nothing whole).
+std::optional<QStringList> declaredColumnTypes(Connection& connection, const SelectShape& shape)
 {
     QHash<QString, QList<std::pair<QString, QString>>> cache;
     const TableColumns lookup = [&](const QString& table) {
@@ -82,8 +86,15 @@ QList<FieldInfo> describeColumns(Connection& connection, const SelectShape& shap
     };
     // A server describes its result columns itself: asking it for a table's columns as well
     // would cost a round trip for every recordset opened.
-    auto declared = connection.engine() == Engine::SqlServer ? std::optional<QStringList>()
-                                                             : declaredTypesOf(shape, lookup);
+    return connection.engine() == Engine::SqlServer ? std::optional<QStringList>()
+                                                    : declaredTypesOf(shape, lookup);
+}
+
+// The fields of a result whose statement declared `declared`, the rest typed by the engine or
+// by the values.
+QList<FieldInfo> fieldsDeclared(Connection& connection, std::optional<QStringList> declared,
+                                const QueryResult& result, bool* fromValues)
+{
     if (declared && declared->size() != result.columns.size())
         declared.reset();
     QList<FieldInfo> fields;
@@ -119,6 +130,14 @@ QList<FieldInfo> describeColumns(Connection& connection, const SelectShape& shap
     return fields;
 }
 
+} // namespace
+
+QList<FieldInfo> describeColumns(Connection& connection, const SelectShape& shape,
+                                 const QueryResult& result, bool* fromValues)
+{
+    return fieldsDeclared(connection, declaredColumnTypes(connection, shape), result, fromValues);
+}
+
 namespace
 {
 
@@ -146,10 +165,13 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
 {
     const bool keep = connection.engine() == Engine::Embedded;
     // The same text opened again (a page shown again, a look-up repeated): found by the text
-    // itself, without composing its shape's key.
+    // itself, without composing its shape's key. Where the values type a column, what the
+    // statement declares is kept and only the values are looked at again.
     struct Kept {
         quint64 generation = 0;
         QList<FieldInfo> fields;
+        bool fromValues = false;
+        std::optional<QStringList> declared;
     };
     constexpr qsizetype kKept = 256;
     thread_local QHash<QString, Kept> byText;
@@ -158,7 +180,8 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
         if (auto it = byText.constFind(sql); it != byText.cend() &&
                                              it->generation == connection.schemaGeneration() &&
                                              it->fields.size() == result.columns.size())
-            return it->fields;
+            return it->fromValues ? fieldsDeclared(connection, it->declared, result, nullptr)
+                                  : it->fields;
     }
     QString key;
     if (keep) {
@@ -196,7 +219,7 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
             return;
         if (byText.size() >= kKept)
             byText.clear();
-        byText.insert(sql, Kept{connection.schemaGeneration(), fields});
+        byText.insert(sql, Kept{connection.schemaGeneration(), fields, false, std::nullopt});
     };
     if (keep) {
         if (auto it = kept.constFind(key); it != kept.cend()) {
@@ -205,12 +228,17 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
         }
     }
     bool fromValues = false;
-    const QList<FieldInfo> fields = describeColumns(connection, shape, result, &fromValues);
+    const std::optional<QStringList> declared = declaredColumnTypes(connection, shape);
+    const QList<FieldInfo> fields = fieldsDeclared(connection, declared, result, &fromValues);
     if (keep && !fromValues) {
         if (kept.size() >= kKept)
             kept.clear();
         kept.insert(key, fields);
         keepByText(fields);
+    } else if (byItsText) {
+        if (byText.size() >= kKept)
+            byText.clear();
+        byText.insert(sql, Kept{connection.schemaGeneration(), fields, true, declared});
     }
     return fields;
 }

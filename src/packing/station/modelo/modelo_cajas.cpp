@@ -327,7 +327,10 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
             return *refusal;
         if (leidas && !escrito.error && !escrito.ocupada) {
             cajas_ = *leidas;
-            cajas_.removeIf([&](const Caja& c) { return c.id == escrito.idCaja; });
+            // Only boxes read from the database can hold the new one; those held cannot, and
+            // looking through them would cost the whole order at every box.
+            if (cajasReleidas_)
+                cajas_.removeIf([&](const Caja& c) { return c.id == escrito.idCaja; });
             releida = true;
         }
     }

@@ -120,7 +120,12 @@ class Repositorio
     friend class Modelo;
 
     // ---- Configuration ----
+    // The boning type configured, read again only once the database was written since it was
+    // read (on a server, every time).
     QString tipoDesposte() const;
+    // A transaction of the station that wrote no setting has committed: `antes` is the data
+    // version read inside it, before its commit.
+    void escritoPorLaEstacion(std::optional<quint64> antes) const;
     // The weight limits ("Romaneo_PesoMinimoValido", "Romaneo_PesoMaximoValido"): 0 reads as 5
     // and 600.
     std::pair<double, double> limitesPeso() const;
@@ -243,6 +248,9 @@ class Repositorio
     Escrito insertarUnaVez(const CajaNueva& caja,
                            const std::function<std::optional<QString>()>& verificar) const;
     Escrito reescribirUnaVez(qint32 id, qint32 pedido, lang::Currency kg, qint32 piezas) const;
+
+    // The boning type as last read, with the data version it was read at.
+    mutable std::optional<std::pair<quint64, QString>> tipoDesposte_;
 };
 
 } // namespace estacion

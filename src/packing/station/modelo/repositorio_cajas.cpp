@@ -365,8 +365,10 @@ Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva,
                    primerError().value_or(QString()));
         return escrito;
     }
+    const std::optional<quint64> antes = versionDatos();
     if (!t.confirmar())
         return escrito;
+    escritoPorLaEstacion(antes);
     escrito.cambiadas = 1;
     // The row as the grid shows it, with the article's description as the checks read it;
     // failing that, the box is read again by its identity.

@@ -38,7 +38,34 @@ double numeroConfigurado(const char* clave)
 
 QString Repositorio::tipoDesposte() const
 {
-    return core::Cfg(QStringLiteral("TipoDesposte"));
+    // Inside a transaction the data version is the database's as it began: while it stands
+    // where the setting was read, nothing was written since, by this station or another, and
+    // the value read holds.
+    const bool enTransaccion = core::gDB().gCnn.isInTransaction();
+    if (const std::optional<quint64> version = enTransaccion ? versionDatos() : std::nullopt;
+        version && tipoDesposte_ && tipoDesposte_->first == *version)
+        return tipoDesposte_->second;
+    const std::optional<QString> leido = core::CfgLeida(QStringLiteral("TipoDesposte"));
+    // The version after the read is the one the read saw (it only moves when a transaction
+    // of this connection begins).
+    const std::optional<quint64> version = versionDatos();
+    if (leido && version)
+        tipoDesposte_.emplace(*version, *leido);
+    else
+        tipoDesposte_.reset();
+    return leido.value_or(QString());
+}
+
+void Repositorio::escritoPorLaEstacion(std::optional<quint64> antes) const
+{
+    // The transaction held the write lock and wrote no setting: what was read as it began
+    // still holds after its commit.
+    if (tipoDesposte_ && antes && tipoDesposte_->first == *antes) {
+        if (const std::optional<quint64> despues = versionDatos())
+            tipoDesposte_->first = *despues;
+        else
+            tipoDesposte_.reset();
+    }
 }
 
 std::pair<double, double> Repositorio::limitesPeso() const
