@@ -21,6 +21,43 @@ function(station_unity target)
   endif()
 endfunction()
 
+# Precompiled headers: what most sources include from Qt, the standard library and, for tests,
+# GoogleTest, read once per target instead of once per compiler run (reading them took about as
+# long as compiling a batch's own code). Only outside headers: an area's own stay as included.
+# station_pch(TARGET [WIDGETS] [TESTS] [SHARED KEY]): WIDGETS adds the Qt Widgets headers (never
+# for an area built without them), TESTS those of the tests. Targets compiled with the same
+# flags share one: the first target of a KEY makes it, the later ones use it (a target with a
+# definition of its own, as platform has, cannot: the compiler would set the header aside).
+set(STATION_PCH_BASE <algorithm> <functional> <memory> <optional> <vector> <QByteArray>
+    <QCoreApplication> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap>
+    <QRegularExpression> <QSet> <QString> <QStringList> <QTimer> <QVariant>)
+set(STATION_PCH_WIDGETS <QApplication> <QCheckBox> <QComboBox> <QGroupBox> <QKeyEvent> <QLabel>
+    <QLineEdit> <QListWidget> <QPushButton> <QTreeWidget> <QWidget>)
+set(STATION_PCH_TESTS <gtest/gtest.h> <QTest>)
+option(STATION_PCH "Precompile the outside headers most sources include" ON)
+function(station_pch target)
+  cmake_parse_arguments(P "WIDGETS;TESTS" "SHARED" "" ${ARGN})
+  if(NOT STATION_PCH)
+    return()
+  endif()
+  if(P_SHARED)
+    get_property(maker GLOBAL PROPERTY STATION_PCH_${P_SHARED})
+    if(maker)
+      target_precompile_headers(${target} REUSE_FROM ${maker})
+      return()
+    endif()
+    set_property(GLOBAL PROPERTY STATION_PCH_${P_SHARED} ${target})
+  endif()
+  set(headers ${STATION_PCH_BASE})
+  if(P_WIDGETS)
+    list(APPEND headers ${STATION_PCH_WIDGETS})
+  endif()
+  if(P_TESTS)
+    list(APPEND headers ${STATION_PCH_TESTS})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # The layer of each area (cmake/layers, lowest 0), as the global property STATION_LAYER_<area>.
 # An area is a folder of src/: a top folder, or a folder inside one ("packing/station/modelo"),
 # whose files then belong to it and not to the area around it. STATION_AREAS lists them all.
@@ -221,6 +258,22 @@ function(station_area name)
     add_library(${target} STATIC ${srcs})
     station_unity(${target})
     if(A_NO_WIDGETS)
+      station_pch(${target})
+    else()
+      # The areas' shared headers are made by a library of no code of its own, compiled as the
+      # areas are.
+      get_property(maker GLOBAL PROPERTY STATION_PCH_areas)
+      if(NOT maker)
+        file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/station_pch_areas.cpp CONTENT "")
+        add_library(station_pch_areas OBJECT ${PROJECT_BINARY_DIR}/station_pch_areas.cpp)
+        station_unity(station_pch_areas)
+        set_target_properties(station_pch_areas PROPERTIES AUTOMOC OFF)
+        target_link_libraries(station_pch_areas PRIVATE station_qt)
+        station_pch(station_pch_areas WIDGETS SHARED areas)
+      endif()
+      station_pch(${target} WIDGETS SHARED areas)
+    endif()
+    if(A_NO_WIDGETS)
       target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no_widgets)
     endif()
     target_link_libraries(${target} PUBLIC ${qt})
@@ -239,6 +292,7 @@ function(station_area name)
     if(tsrcs)
       add_executable(test_${target} ${tsrcs})
       station_unity(test_${target})
+      station_pch(test_${target} WIDGETS TESTS SHARED tests)
       target_link_libraries(test_${target} PRIVATE ${target} testsupport)
       # A test sees what its area sees, and the area's private headers too.
       get_property(own_tree GLOBAL PROPERTY STATION_OWN_TREE_${name})
