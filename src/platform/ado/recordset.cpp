@@ -214,16 +214,18 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
         }
     }
     thread_local QHash<QString, QList<FieldInfo>> kept;
-    const auto keepByText = [&](const QList<FieldInfo>& fields) {
+    const auto keepByText = [&](const QList<FieldInfo>& fields, bool fromValues,
+                                std::optional<QStringList> declared) {
         if (!byItsText)
             return;
         if (byText.size() >= kKept)
             byText.clear();
-        byText.insert(sql, Kept{connection.schemaGeneration(), fields, false, std::nullopt});
+        byText.insert(sql,
+                      Kept{connection.schemaGeneration(), fields, fromValues, std::move(declared)});
     };
     if (keep) {
         if (auto it = kept.constFind(key); it != kept.cend()) {
-            keepByText(*it);
+            keepByText(*it, false, std::nullopt);
             return *it;
         }
     }
@@ -234,12 +236,8 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
         if (kept.size() >= kKept)
             kept.clear();
         kept.insert(key, fields);
-        keepByText(fields);
-    } else if (byItsText) {
-        if (byText.size() >= kKept)
-            byText.clear();
-        byText.insert(sql, Kept{connection.schemaGeneration(), fields, true, declared});
     }
+    keepByText(fields, fromValues, fromValues ? declared : std::nullopt);
     return fields;
 }
 
