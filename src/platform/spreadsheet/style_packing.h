@@ -4,8 +4,6 @@
 
 #include "platform/spreadsheet/workbook.h"
 
-#include <cmath>
-
 namespace spreadsheet
 {
 
@@ -22,7 +20,10 @@ inline quint64 packStyle(const CellStyle& s)
         packed |= quint64(1) << 50;
     if (s.border)
         packed |= quint64(1) << 51;
-    packed |= quint64(quint8(std::lround(s.fontSize * 2))) << 52;
+    // Rounded half away from zero, as lround does, without a call into the maths library for
+    // every cell.
+    const double halfPoints = s.fontSize * 2;
+    packed |= quint64(quint8(qint64(halfPoints < 0 ? halfPoints - 0.5 : halfPoints + 0.5))) << 52;
     return packed;
 }
 

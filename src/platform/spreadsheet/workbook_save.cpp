@@ -13,7 +13,7 @@
 #include <QTemporaryFile>
 #include <xlsxwriter.h>
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -59,7 +59,8 @@ NumberShape shapeOf(const QString& format)
                 break;
             ++shape.decimals;
         }
-        shape.scale = std::pow(10, shape.decimals);
+        for (int d = 0; d < shape.decimals; ++d)
+            shape.scale *= 10;
     }
     return shape;
 }
@@ -72,6 +73,15 @@ int integerDigits(double magnitude)
     return digits;
 }
 
+// A non-negative number rounded half up, as std::round rounds it. Done here by a conversion:
+// this runs for every cell, and the maths library's pages it would touch are not otherwise
+// needed by an export.
+double roundHalfUp(double value)
+{
+    constexpr double kWhole = 4503599627370496.0; // 2^52: every double from here on is whole
+    return value >= kWhole ? value : double(qint64(value + 0.5));
+}
+
 // The characters a number takes when shown with a format's shape.
 int shownLength(double number, const NumberShape& shape)
 {
@@ -80,17 +90,17 @@ int shownLength(double number, const NumberShape& shape)
     const double magnitude = std::abs(number);
     const int sign = number < 0 ? 1 : 0;
     if (shape.fixed) {
-        const int digits = integerDigits(std::round(magnitude * shape.scale) / shape.scale);
+        const int digits = integerDigits(roundHalfUp(magnitude * shape.scale) / shape.scale);
         return sign + digits + (shape.grouping ? (digits - 1) / 3 : 0) +
                (shape.decimals > 0 ? shape.decimals + 1 : 0);
     }
     if (magnitude < 1e11 && magnitude == std::floor(magnitude))
         return sign + integerDigits(magnitude);
-    // As QString::number(number, 'g', 11) shows it (-0 never comes here), without a string.
+    // As QString::number(number, 'g', 11) shows it (-0 never comes here), without a string;
+    // the C library's formatting is the one the writer uses for every number it writes.
     char shown[32];
-    const auto written =
-        std::to_chars(shown, shown + sizeof shown, number, std::chars_format::general, 11);
-    return int(written.ptr - shown);
+    const int written = std::snprintf(shown, sizeof shown, "%.11g", number);
+    return std::clamp(written, 0, int(sizeof shown) - 1);
 }
 
 int longestLine(const QString& text)

@@ -11,7 +11,6 @@
 
 #include <QScreen>
 #include <QTimer>
-#include <cmath>
 #include <memory>
 
 namespace
@@ -22,6 +21,13 @@ using ui::px;
 const QString kCaptionCancelar = QStringLiteral("&Cancelar");
 const QString kCaptionAbortado = QStringLiteral("Abortado");
 constexpr int kFrames = 12;
+
+// The twelve places of the ring on a unit circle, clockwise from the top, a twelfth of a turn
+// apart (a table: the window needs no trigonometry for them).
+constexpr double kR3 = 0.86602540378443865; // the sine of a sixth of a turn
+constexpr QPointF kRing[kFrames] = {{0, -1},     {0.5, -kR3}, {kR3, -0.5},  {1, 0},
+                                    {kR3, 0.5},  {0.5, kR3},  {0, 1},       {-0.5, kR3},
+                                    {-kR3, 0.5}, {-1, 0},     {-kR3, -0.5}, {-0.5, -kR3}};
 
 // One frame of the busy animation: twelve dots on a ring, the lead dot at `step` darkest and
 // the ones behind it fading, so that the sequence reads as a turning wheel.
@@ -41,12 +47,46 @@ QPixmap busyFrame(int step, QSize size)
         QColor c(30, 90, 170);
         c.setAlphaF(0.15 + 0.85 * fade * fade);
         p.setBrush(c);
-        const double angle = 2 * M_PI * i / kFrames - M_PI / 2;
-        const QPointF at = centre + QPointF(std::cos(angle), std::sin(angle)) * radius;
+        const QPointF at = centre + kRing[i] * radius;
         p.drawEllipse(at, dot * (0.7 + 0.3 * fade), dot * (0.7 + 0.3 * fade));
     }
     return pm;
 }
+
+// The cancel button, drawn by itself: white with a thin grey-blue edge, tinted while the mouse
+// is over it or it is held down, its caption centred with the mnemonic underlined. Drawing it
+// here spares the style's bevelled button and a style sheet of its own, whose code and rules
+// would be loaded for this one button.
+class FlatButton : public QPushButton
+{
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QColor back = isDown()       ? QColor(0xdb, 0xe6, 0xf3)
+                            : underMouse() ? QColor(0xee, 0xf4, 0xfb)
+                                           : QColor(Qt::white);
+        p.fillRect(rect(), back);
+        p.setPen(QColor(0x8a, 0x9b, 0xb0));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::ButtonText));
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        QPushButton::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QPushButton::leaveEvent(event);
+        update();
+    }
+};
 
 } // namespace
 
@@ -82,13 +122,13 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent)
     Image1->setGeometry(px(3480), px(1320), px(1095), px(975));
     Image1->setAlignment(Qt::AlignCenter);
 
-    CmdDisplayCancelar = new QPushButton(QStringLiteral("&Cancelar "), this);
+    CmdDisplayCancelar = new FlatButton(QStringLiteral("&Cancelar "), this);
     CmdDisplayCancelar->setObjectName(QStringLiteral("CmdDisplayCancelar"));
     CmdDisplayCancelar->setGeometry(px(3120), px(2400), px(1695), px(375));
-    CmdDisplayCancelar->setStyleSheet(QStringLiteral(
-        "QPushButton { background: white; border: 1px solid #8a9bb0; border-radius: 3px; }"
-        "QPushButton:hover { background: #eef4fb; }"
-        "QPushButton:pressed { background: #dbe6f3; }"));
+    // The caption in the lines' face at the usual size: the window loads one font file.
+    QFont buttonFont = lineFont;
+    buttonFont.setPointSizeF(font().pointSizeF());
+    CmdDisplayCancelar->setFont(buttonFont);
     QObject::connect(CmdDisplayCancelar, &QPushButton::clicked, this,
                      [this] { CmdDisplayCancelar_Click(); });
 
