@@ -103,7 +103,7 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay(QWidget* parent)
     setAutoFillBackground(true);
 
     QFont lineFont(QStringLiteral("MS Sans Serif"), 12, QFont::Bold);
-    lineFont.setStyleHint(QFont::SansSerif);
+    lineFont.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
     // The lines draw no background of their own: the window's white shows through, and its
     // edge stays visible beside them.
     const int tops[] = {120, 480, 840};
