@@ -4,7 +4,8 @@
 // FULL), each against its floor on the same file: SQLite's own prepared statements doing the
 // same work on the same table and its index (the order's max() read under the write lock, the
 // row, the row read back by its identity, the commit), one floor box after each confirmation and
-// the two modes taking turns sample by sample; medians of the samples. Then two processes
+// the two modes taking turns sample by sample; medians of the samples and the range of their
+// ratios, wall and processor time, and the machine's load. Then two processes
 // confirming into the same order: the 99th-percentile wait of a confirmation, and how many
 // waits went past the short wait without the operator being asked.
 // Run by hand: build/bench/busy_wal_bench [rounds, 7 unless given].
@@ -213,17 +214,25 @@ int main(int argc, char** argv)
     std::printf("one station, %d rounds, each sample the mean of %d confirmations, each followed "
                 "by one floor box; machine load (1, 5, 15 min) %s before, %s after\n",
                 rondas, kMuestra, qPrintable(cargaAntes), qPrintable(banco::machineLoad()));
-    for (const Modo* m : modos)
+    for (const Modo* m : modos) {
+        const auto pared = banco::ratioRange(m->confirmaciones, m->pisos, false);
+        const auto cpu = banco::ratioRange(m->confirmaciones, m->pisos, true);
         std::printf("  %s: confirmation %.3f ms (processor %.3f), floor on the same table %.3f ms "
-                    "(processor %.3f): ratio %.2f (processor %.2f)\n",
+                    "(processor %.3f): ratio %.2f (%.2f-%.2f), processor %.2f (%.2f-%.2f)\n",
                     m->nombre, banco::medianOf(m->confirmaciones, false),
                     banco::medianOf(m->confirmaciones, true), banco::medianOf(m->pisos, false),
                     banco::medianOf(m->pisos, true),
-                    banco::medianRatio(m->confirmaciones, m->pisos, false),
-                    banco::medianRatio(m->confirmaciones, m->pisos, true));
-    std::printf("  WAL against rollback journal: ratio %.2f (processor %.2f)\n",
-                banco::medianRatio(wal.confirmaciones, diario.confirmaciones, false),
-                banco::medianRatio(wal.confirmaciones, diario.confirmaciones, true));
+                    banco::medianRatio(m->confirmaciones, m->pisos, false), pared.first,
+                    pared.second, banco::medianRatio(m->confirmaciones, m->pisos, true), cpu.first,
+                    cpu.second);
+    }
+    const auto pared = banco::ratioRange(wal.confirmaciones, diario.confirmaciones, false);
+    const auto cpu = banco::ratioRange(wal.confirmaciones, diario.confirmaciones, true);
+    std::printf("  WAL against rollback journal: ratio %.2f (%.2f-%.2f), processor %.2f "
+                "(%.2f-%.2f)\n",
+                banco::medianRatio(wal.confirmaciones, diario.confirmaciones, false), pared.first,
+                pared.second, banco::medianRatio(wal.confirmaciones, diario.confirmaciones, true),
+                cpu.first, cpu.second);
     dosPuestos(wal.carpeta.path(), banco::medianOf(wal.confirmaciones, false));
     return 0;
 }

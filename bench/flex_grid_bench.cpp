@@ -204,18 +204,28 @@ void BM_PaintScrolled(benchmark::State& state)
     for (auto _ : state) {
         const QString load = banco::machineLoad();
         std::vector<banco::Tiempo> ours, floor;
-        for (int i = 0; i < 50; ++i) {
+        const auto pintarNuestra = [&] {
             ours.push_back(banco::medir([&] { grid.viewport()->render(&image); }));
+        };
+        const auto pintarPiso = [&] {
             floor.push_back(banco::medir([&] { view.viewport()->render(&floorImage); }));
+        };
+        // Which of the two paints first alternates, sample after sample.
+        for (int i = 0; i < 50; ++i) {
+            if (i % 2 == 0)
+                pintarNuestra(), pintarPiso();
+            else
+                pintarPiso(), pintarNuestra();
         }
         const double o = banco::medianOf(ours, false), f = banco::medianOf(floor, false);
         const auto wall = banco::ratioRange(ours, floor, false);
+        const auto cpu = banco::ratioRange(ours, floor, true);
         std::printf("paint scrolled to the middle: flex grid %.2f ms (processor %.2f), table view "
-                    "%.2f ms (processor %.2f): %.2fx (%.2f-%.2f), processor %.2fx; load %s "
-                    "before, %s after\n",
+                    "%.2f ms (processor %.2f): %.2fx (%.2f-%.2f), processor %.2fx (%.2f-%.2f); "
+                    "load %s before, %s after\n",
                     o, banco::medianOf(ours, true), f, banco::medianOf(floor, true),
                     banco::medianRatio(ours, floor, false), wall.first, wall.second,
-                    banco::medianRatio(ours, floor, true), qPrintable(load),
+                    banco::medianRatio(ours, floor, true), cpu.first, cpu.second, qPrintable(load),
                     qPrintable(banco::machineLoad()));
         state.SetIterationTime(o / 1000.0);
     }

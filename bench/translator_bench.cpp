@@ -7,7 +7,8 @@
 // - the whole batch through the connection (translated, run, the row read back, committed),
 //   against SQLite's own statements prepared once with the same values bound, on the same file,
 //   one floor box after each; and the translation's share of the whole.
-// The measures take turns sample by sample; medians of the samples, wall and processor time.
+// The measures take turns sample by sample; medians of the samples and the range of their
+// ratios, wall and processor time, and the machine's load.
 // Run by hand: build/bench/translator_bench [rounds, 7 unless given].
 #include "bench_planta.h"
 #include "packing/station/modelo/box_confirmation.h"
@@ -126,20 +127,24 @@ int main(int argc, char** argv)
     std::printf("box insert batches, each with values of its own; %d rounds, each sample the mean "
                 "of %d batches; machine load (1, 5, 15 min) %s before, %s after\n",
                 rondas, kMuestra, qPrintable(cargaAntes), qPrintable(banco::machineLoad()));
+    const auto solaPared = banco::ratioRange(nuevo, repetido, false);
+    const auto solaCpu = banco::ratioRange(nuevo, repetido, true);
     std::printf("translation alone, bound-values path: %.2f us a batch (processor %.2f); a text "
-                "kept as written, found again: %.2f us (processor %.2f): ratio %.1f (processor "
-                "%.1f)\n",
+                "kept as written, found again: %.2f us (processor %.2f): ratio %.1f "
+                "(%.1f-%.1f), processor %.1f (%.1f-%.1f)\n",
                 1000 * banco::medianOf(nuevo, false), 1000 * banco::medianOf(nuevo, true),
                 1000 * banco::medianOf(repetido, false), 1000 * banco::medianOf(repetido, true),
-                banco::medianRatio(nuevo, repetido, false),
-                banco::medianRatio(nuevo, repetido, true));
+                banco::medianRatio(nuevo, repetido, false), solaPared.first, solaPared.second,
+                banco::medianRatio(nuevo, repetido, true), solaCpu.first, solaCpu.second);
+    const auto pared = banco::ratioRange(completo, piso, false);
+    const auto cpu = banco::ratioRange(completo, piso, true);
     std::printf("whole batch through the connection %.3f ms (processor %.3f), SQLite's prepared "
                 "statements with the values bound %.3f ms (processor %.3f): ratio %.2f "
-                "(processor %.2f)\n",
+                "(%.2f-%.2f), processor %.2f (%.2f-%.2f)\n",
                 banco::medianOf(completo, false), banco::medianOf(completo, true),
                 banco::medianOf(piso, false), banco::medianOf(piso, true),
-                banco::medianRatio(completo, piso, false),
-                banco::medianRatio(completo, piso, true));
+                banco::medianRatio(completo, piso, false), pared.first, pared.second,
+                banco::medianRatio(completo, piso, true), cpu.first, cpu.second);
     std::printf("translation's share of the whole batch: %.1f%% (processor %.1f%%)\n",
                 100 * banco::medianRatio(nuevo, completo, false),
                 100 * banco::medianRatio(nuevo, completo, true));

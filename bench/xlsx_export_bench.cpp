@@ -4,15 +4,17 @@
 // with NULLs) from a table of the embedded database, against the floor in the same run: the same
 // rows read by a statement prepared once on plain SQLite and written with libxlsxwriter directly
 // (the same cells with the same formats and shading, titles, header and totals, constant-memory
-// mode). After one unmeasured run of each, the two alternate, run after run, each going first in
-// every other run; each run prints both times and their ratio, and the peak of the process's
-// resident memory during each (and its growth over the memory in use when the run began); then
-// the medians, the worst ratio of the runs and the larger peaks. Then the memory of one export in
-// a fresh process, the two alternating, 5 processes each: each process starts alike (the
-// application, gDB open on the same database) and does one export, the program's or the
-// floor's; it prints its peak resident memory and the peak's growth over its memory before the
-// export; the medians and the ratio of the peaks are printed with the machine's load. Then the
-// same with a window shown and painted first in both processes, as the program exports from one.
+// mode). After one unmeasured run of each, the two alternate, 7 runs each, each going first in
+// every other run; each run prints both wall and processor times and their ratios, and the peak
+// of the process's resident memory during each (and its growth over the memory in use when the
+// run began); then the medians, the median of the run-by-run ratios with their range, in wall
+// and processor time, the machine's load before and after, and the larger peaks. Then the
+// memory of one export in a fresh process, 5 processes each, each going first in every other
+// round: each process starts alike (the application, gDB open on the same database) and does
+// one export, the program's or the floor's; it prints its peak resident memory and the peak's
+// growth over its memory before the export; the medians and the ratio of the peaks with its
+// range are printed with the machine's load. Then the same with a window shown and painted
+// first in both processes, as the program exports from one.
 // Run by hand: build/bench/xlsx_export_bench (about a minute).
 #include "bench_planta.h"
 #include "grids/export/program_export.h"
@@ -39,7 +41,7 @@ namespace
 {
 
 constexpr int kRows = 100'000;
-constexpr int kSamples = 5;
+constexpr int kSamples = 7;
 const char* const kSql = "SELECT ID, IMPORTE, CODIGO, NOMBRE, FECHA, FECHAHORA, FACTOR, TIPO, "
                          "PRECIO, NOTA FROM V_EXPORTA ORDER BY ID";
 
@@ -214,16 +216,16 @@ class PrimeraPintura : public QObject
     bool* pintada_;
 };
 
-// Runs `work`, its wall time in milliseconds; `peak` and `growth` get the peak of the resident
+// Runs `work`, its wall and processor time; `peak` and `growth` get the peak of the resident
 // memory while it ran and that peak less the memory in use before it.
-double measured(const std::function<void()>& work, double& peak, double& growth)
+banco::Tiempo measured(const std::function<void()>& work, double& peak, double& growth)
 {
     banco::resetPeak();
     const double before = banco::rssMb();
-    const double ms = banco::msOf(work);
+    const banco::Tiempo t = banco::medir(work);
     peak = banco::peakMb();
     growth = peak - before;
-    return ms;
+    return t;
 }
 
 void BM_ExportVsLibxlsxwriter(benchmark::State& state)
@@ -232,8 +234,8 @@ void BM_ExportVsLibxlsxwriter(benchmark::State& state)
     const QString ours = s.dir.filePath(QStringLiteral("programa.xlsx"));
     const QString floor = s.dir.filePath(QStringLiteral("directo.xlsx"));
     for (auto _ : state) {
-        std::vector<double> programa, directo;
-        double worst = 0, peakOurs = 0, peakFloor = 0, growthOurs = 0, growthFloor = 0;
+        std::vector<banco::Tiempo> programa, directo;
+        double peakOurs = 0, peakFloor = 0, growthOurs = 0, growthFloor = 0;
         int records = 0, floorRecords = 0;
         const auto exportar = [&] {
             QFile::remove(ours);
@@ -248,6 +250,7 @@ void BM_ExportVsLibxlsxwriter(benchmark::State& state)
             QFile::remove(floor);
             floorRecords = exportarDirecto(s.dir.filePath(QStringLiteral("planta.db")), floor);
         };
+        const QString carga = banco::machineLoad();
         // One of each unmeasured first: the database file read into the cache, the code paged in.
         exportar();
         piso();
@@ -261,21 +264,29 @@ void BM_ExportVsLibxlsxwriter(benchmark::State& state)
                 directo.push_back(measured(piso, floorPeak, floorGrowth));
                 programa.push_back(measured(exportar, peak, growth));
             }
-            const double ratio = programa.back() / directo.back();
-            worst = std::max(worst, ratio);
             peakOurs = std::max(peakOurs, peak);
             peakFloor = std::max(peakFloor, floorPeak);
             growthOurs = std::max(growthOurs, growth);
             growthFloor = std::max(growthFloor, floorGrowth);
-            std::printf("run %d: export %.0f ms, libxlsxwriter directly %.0f ms: ratio %.2f; peak "
-                        "memory %.1f MB (+%.1f), floor's %.1f MB (+%.1f): %.2fx\n",
-                        i + 1, programa.back(), directo.back(), ratio, peak, growth, floorPeak,
-                        floorGrowth, peak / floorPeak);
+            const banco::Tiempo& a = programa.back();
+            const banco::Tiempo& b = directo.back();
+            std::printf("run %d: export %.0f ms (processor %.0f ms), libxlsxwriter directly %.0f "
+                        "ms (processor %.0f ms): %.2fx, processor %.2fx; peak memory %.1f MB "
+                        "(+%.1f), floor's %.1f MB (+%.1f): %.2fx\n",
+                        i + 1, a.ms, a.cpuMs, b.ms, b.cpuMs, a.ms / b.ms, a.cpuMs / b.cpuMs, peak,
+                        growth, floorPeak, floorGrowth, peak / floorPeak);
         }
-        const double m = banco::median(programa), f = banco::median(directo);
-        std::printf("export of %d records x 10 fields: %.0f ms; libxlsxwriter directly (%d "
-                    "records): %.0f ms; median ratio %.2f, worst run %.2f\n",
-                    records, m, floorRecords, f, m / f, worst);
+        const auto pared = banco::ratioRange(programa, directo, false);
+        const auto cpu = banco::ratioRange(programa, directo, true);
+        std::printf("export of %d records x 10 fields, medians of %d interleaved runs: %.0f ms "
+                    "(processor %.0f ms); libxlsxwriter directly (%d records): %.0f ms "
+                    "(processor %.0f ms); wall %.2fx (%.2f-%.2f), processor %.2fx (%.2f-%.2f); "
+                    "load %s before, %s after\n",
+                    records, kSamples, banco::medianOf(programa, false),
+                    banco::medianOf(programa, true), floorRecords, banco::medianOf(directo, false),
+                    banco::medianOf(directo, true), banco::medianRatio(programa, directo, false),
+                    pared.first, pared.second, banco::medianRatio(programa, directo, true),
+                    cpu.first, cpu.second, qPrintable(carga), qPrintable(banco::machineLoad()));
         std::printf("peak memory: %.1f MB (+%.1f over the run's start), floor's %.1f MB (+%.1f): "
                     "%.2fx\n",
                     peakOurs, growthOurs, peakFloor, growthFloor, peakOurs / peakFloor);
@@ -292,7 +303,7 @@ void BM_ExportVsLibxlsxwriter(benchmark::State& state)
             rowsPeak, rowsGrowth);
         std::printf("the statement's %d rows opened and read alone: peak %.1f MB (+%.1f)\n", read,
                     rowsPeak, rowsGrowth);
-        state.SetIterationTime(m / 1000.0);
+        state.SetIterationTime(banco::medianOf(programa, false) / 1000.0);
     }
 }
 BENCHMARK(BM_ExportVsLibxlsxwriter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -359,12 +370,21 @@ void memoriaEnProcesosNuevos(bool conVentana)
     const QString carga = banco::machineLoad();
     std::vector<double> picos, pisos, crecimientos, crecimientosPiso;
     for (int i = 0; i < 5; ++i) {
-        const auto [pico, crece] =
-            enProcesoNuevo(QStringLiteral("programa"), s.dir.path(), conVentana);
-        const auto [piso, crecePiso] =
-            enProcesoNuevo(QStringLiteral("piso"), s.dir.path(), conVentana);
-        picos.push_back(pico), crecimientos.push_back(crece);
-        pisos.push_back(piso), crecimientosPiso.push_back(crecePiso);
+        // Which of the two starts first alternates, round after round.
+        const auto nuestro = [&] {
+            const auto [pico, crece] =
+                enProcesoNuevo(QStringLiteral("programa"), s.dir.path(), conVentana);
+            picos.push_back(pico), crecimientos.push_back(crece);
+        };
+        const auto delPiso = [&] {
+            const auto [piso, crecePiso] =
+                enProcesoNuevo(QStringLiteral("piso"), s.dir.path(), conVentana);
+            pisos.push_back(piso), crecimientosPiso.push_back(crecePiso);
+        };
+        if (i % 2 == 0)
+            nuestro(), delPiso();
+        else
+            delPiso(), nuestro();
     }
     const double p = banco::median(picos), f = banco::median(pisos);
     std::printf("one export in a fresh process%s (5 each, alternating): peak %.1f MB (+%.1f over "
