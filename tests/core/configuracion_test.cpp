@@ -1,9 +1,12 @@
 // The configuration table: Cfg's results for present, Null, missing and "THEME" keys, its
-// closed-database and failure paths, and GrabaDfg's update, add, delete and group rules.
+// closed-database and failure paths, GrabaDfg's update, add, delete and group rules, and the
+// same reads answered from one read of the whole table.
 #include "esquema_fixture.h"
 
 #include "core/datos/configuracion.h"
 #include "support/enlace_perdido.h"
+
+#include <sqlite3.h>
 
 using namespace core;
 
@@ -41,6 +44,35 @@ class Configuracion : public esquematest::BaseSuite
             partes << (v.isNull() ? QStringLiteral("<null>") : v.toString());
         return partes.join('|');
     }
+};
+
+// How many statements reading the configuration table SQLite begins on gDB's handle while one
+// lives.
+class LecturasDeConfiguracion
+{
+  public:
+    LecturasDeConfiguracion() : db_(core::gDB().gCnn.sqliteHandle())
+    {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &LecturasDeConfiguracion::anotar, this);
+    }
+    ~LecturasDeConfiguracion() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    LecturasDeConfiguracion(const LecturasDeConfiguracion&) = delete;
+    LecturasDeConfiguracion& operator=(const LecturasDeConfiguracion&) = delete;
+    int cuantas() const { return n_; }
+
+  private:
+    static int anotar(unsigned, void* contexto, void* sentencia, void*)
+    {
+        const QString sql =
+            QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(sentencia))).toUpper();
+        if (sql.startsWith(QStringLiteral("SELECT")) &&
+            sql.contains(QStringLiteral("CONFIGURACION")))
+            ++static_cast<LecturasDeConfiguracion*>(contexto)->n_;
+        return 0;
+    }
+
+    sqlite3* db_;
+    int n_ = 0;
 };
 
 TEST_F(Configuracion, CfgReadsValueAndAuxiliaryUntrimmed)
@@ -212,6 +244,87 @@ TEST_F(Configuracion, GrabaDfgWithTheLinkLostAnywhereSaysWhetherTheRowWasWritten
              }});
         EXPECT_GE(posiciones, 2);
     }
+}
+
+// Inside a ConfiguracionDeUnaLectura every read answers as its own statement does, from one
+// statement: case, trailing and leading blanks, quotes, Null, a missing key, "THEME", groups.
+// A key that several rows hold is read by its own statement, which decides between them.
+TEST_F(Configuracion, ReadOnceAnswersEveryKeyAsItsOwnStatement)
+{
+    ejecutar({
+        "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', '   7', 'x')",
+        "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'Año', 'ñ')",
+        "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'DOBLE', 'd1')",
+        "INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('OTRO', 'DOBLE', 'd2')",
+    });
+    const struct {
+        const char* clave;
+        const char* grupo;
+    } lecturas[] = {
+        {"digitos_capitulo", "DATOS"},
+        {"DIGITOS_CAPITULO   ", "datos"},
+        {"  Digitos_Capitulo", ""},
+        {"1", "DATOS"},
+        {"   1", "DATOS"},
+        {"7", "DATOS"},
+        {"   7", "DATOS"},
+        {"o'neil", "DATOS"},
+        {"NULO", "DATOS"},
+        {"NOEXISTE", "DATOS"},
+        {"theme", "DATOS"},
+        {"AÑO", "DATOS"},
+        {"ano", "DATOS"},
+        {"CLAVE", "otro "},
+        {"CLAVE", "TERCERO"},
+        {"CLAVE", "DATOS"},
+        {"DOBLE", "OTRO"},
+        {"DOBLE", "DATOS"},
+    };
+    // Each read as its own statement gives it, then the same reads in one scope.
+    QStringList esperado;
+    for (const auto& l : lecturas) {
+        QString aux = "previo";
+        esperado << Cfg(QString::fromUtf8(l.clave), aux, QString::fromUtf8(l.grupo)) + "|" + aux;
+    }
+    LecturasDeConfiguracion lecturasHechas;
+    {
+        const ConfiguracionDeUnaLectura unaLectura;
+        for (int i = 0; i < int(std::size(lecturas)); ++i) {
+            QString aux = "previo";
+            EXPECT_EQ(Cfg(QString::fromUtf8(lecturas[i].clave), aux,
+                          QString::fromUtf8(lecturas[i].grupo)) +
+                          "|" + aux,
+                      esperado[i])
+                << lecturas[i].clave << " / " << lecturas[i].grupo;
+        }
+        EXPECT_EQ(CfgLeida("Digitos_capitulo"), std::optional<QString>(" 2 "));
+    }
+    // The table once, and the key of two rows asked without its group by its own statement.
+    EXPECT_EQ(lecturasHechas.cuantas(), 2);
+    EXPECT_TRUE(vistos().isEmpty());
+}
+
+// What GrabaDfg writes inside the scope is what the next read gives; a failed read of the whole
+// table leaves each key to its own statement, which shows its failure as before (three boxes).
+TEST_F(Configuracion, ReadOnceSeesWritesAndFallsBackWhenTheTableCannotBeRead)
+{
+    {
+        const ConfiguracionDeUnaLectura unaLectura;
+        EXPECT_EQ(Cfg("COPIAS"), " ");
+        EXPECT_TRUE(GrabaDfg("copias", "4"));
+        EXPECT_EQ(Cfg("Copias"), "4");
+        GrabaDfg("copias", "", "", false, "DATOS", true, true);
+        EXPECT_EQ(Cfg("Copias"), " ");
+    }
+    sesion().gTablaConfig = "NO_HAY_TABLA";
+    testsupport::dialogs().answer(ui::vbIgnore, "NO_HAY_TABLA");
+    testsupport::dialogs().answer(ui::vbIgnore, "");
+    testsupport::dialogs().answer(ui::vbIgnore, "");
+    const ConfiguracionDeUnaLectura unaLectura;
+    QString aux = "previo";
+    EXPECT_EQ(Cfg("DIGITOS_CAPITULO", aux), "");
+    EXPECT_EQ(aux, "previo");
+    EXPECT_EQ(vistos().size(), 3);
 }
 
 } // namespace

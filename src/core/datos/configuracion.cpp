@@ -6,9 +6,12 @@
 #include "core/step_runner.h"
 
 #include "core/datos/db_dll.h"
+#include "core/datos/oracle.h"
 #include "core/sesion.h"
 #include "platform/lang/lang.h"
 #include "platform/ui/dialogs.h"
+
+#include <QHash>
 
 namespace core
 {
@@ -52,6 +55,118 @@ struct TablaConfig {
     QString rutina;         // the error box's routine label
 };
 
+// The key "THEME" missing or blank reads "1".
+QString conTema(const QString& Clave, const QString& resultado)
+{
+    if (Clave.compare(QStringLiteral("THEME"), Qt::CaseInsensitive) == 0 &&
+        lang::Trim(resultado).isEmpty())
+        return QStringLiteral("1");
+    return resultado;
+}
+
+// A key or group as the database compares it: case ignored, trailing blanks ignored, leading
+// blanks and accents kept.
+QString comparable(const QString& texto)
+{
+    qsizetype n = texto.size();
+    while (n > 0 && texto[n - 1] == u' ')
+        --n;
+    return texto.left(n).normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
+// The main configuration table read once, while a ConfiguracionDeUnaLectura lives.
+struct FilaLeida {
+    QString grupo; // comparable
+    QVariant valor, aux;
+};
+
+struct LecturaUnica {
+    int ambitos = 0;
+    bool leida = false;                     // a read was tried for `origen`
+    bool valida = false;                    // and it succeeded
+    QString origen;                         // the connection and the table read
+    QHash<QString, QList<FilaLeida>> filas; // by comparable key
+};
+
+LecturaUnica& lecturaUnica()
+{
+    static LecturaUnica l;
+    return l;
+}
+
+QString origenActual()
+{
+    const DB_Dll& db = gDB();
+    return db.gConnString + u'\n' + db.gDBName + u'\n' + sesion().gTablaConfig;
+}
+
+// Reads every row of the table. A failure is no one's to tell: the keys are then read by their
+// own statements, which report what fails.
+void cargar(LecturaUnica& l)
+{
+    DB_Dll& db = gDB();
+    l.leida = true;
+    l.valida = false;
+    l.origen = origenActual();
+    l.filas.clear();
+    try {
+        QString sentencia =
+            db.SS_TSinonimos(QStringLiteral("SELECT GRUPO, CLAVE, VALOR, valoraux FROM ") +
+                             sesion().gTablaConfig + QStringLiteral(" with(nolock) "));
+        if (esConexionOracle(db.gCnn.ConnectionString()))
+            sentencia = ORACLE_Dicc(sentencia, db.gCnn.ConnectionString());
+        ado::Recordset rs;
+        rs.Open(sentencia, &db.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+        for (; !rs.EOF_(); rs.MoveNext())
+            l.filas[comparable(lang::textOf(rs.Fields(1).Value()))].append(
+                {comparable(lang::textOf(rs.Fields(0).Value())), rs.Fields(2).Value(),
+                 rs.Fields(3).Value()});
+        rs.Close();
+        l.valida = true;
+    } catch (const std::exception&) {
+        l.filas.clear();
+        if (db.gCnn.State() == ado::adStateOpen)
+            db.gCnn.Errors().Clear();
+    }
+}
+
+// The one row of the key (and group, unless it is "DATOS") in the table read once; nothing when
+// no read is in force or the key is held by several rows, which its own statement then orders.
+// A key without rows is a row of its own: an empty one.
+std::optional<std::optional<FilaLeida>> leidaDeUnaVez(const QString& Clave, const QString& Grupo)
+{
+    LecturaUnica& l = lecturaUnica();
+    if (l.ambitos == 0)
+        return std::nullopt;
+    if (!l.leida || l.origen != origenActual())
+        cargar(l);
+    if (!l.valida)
+        return std::nullopt;
+    const QList<FilaLeida> filas = l.filas.value(comparable(lang::Trim(Clave)));
+    std::optional<FilaLeida> hallada;
+    const QString grupo = comparable(Grupo);
+    for (const FilaLeida& f : filas) {
+        if (!esGrupoDatos(Grupo) && f.grupo != grupo)
+            continue;
+        if (hallada)
+            return std::nullopt;
+        hallada = f;
+    }
+    return hallada;
+}
+
+// Cfg's answer from the table read once, when it can give it.
+std::optional<QString> cfgDeUnaVez(const QString& Clave, QString& ValorAux, const QString& Grupo)
+{
+    const std::optional<std::optional<FilaLeida>> leida = leidaDeUnaVez(Clave, Grupo);
+    if (!leida)
+        return std::nullopt;
+    DB_Dll& db = gDB();
+    const std::optional<FilaLeida>& fila = *leida;
+    ValorAux = fila ? textoDe(db, fila->aux) : QString();
+    return conTema(Clave, fila ? textoDe(db, fila->valor) : QStringLiteral(" "));
+}
+
 QString leer(const TablaConfig& t, const QString& Clave, QString& ValorAux, const QString& Grupo,
              bool* fallida = nullptr)
 {
@@ -94,10 +209,7 @@ QString leer(const TablaConfig& t, const QString& Clave, QString& ValorAux, cons
         return QString();
     }
     db.CierraRecordset(rs);
-    if (Clave.compare(QStringLiteral("THEME"), Qt::CaseInsensitive) == 0 &&
-        lang::Trim(resultado).isEmpty())
-        resultado = QStringLiteral("1");
-    return resultado;
+    return conTema(Clave, resultado);
 }
 
 bool grabar(const TablaConfig& t, const QString& Clave, const QVariant& Valor,
@@ -174,6 +286,8 @@ QString Cfg(const QString& Clave, QString& ValorAux, const QString& Grupo)
     Sesion& s = sesion();
     if (lang::Trim(s.gTablaConfig).isEmpty())
         s.gTablaConfig = kTablaConfigPorDefecto;
+    if (std::optional<QString> valor = cfgDeUnaVez(Clave, ValorAux, Grupo))
+        return *valor;
     return leer(tablaPrincipal(), Clave, ValorAux, Grupo);
 }
 
@@ -185,6 +299,8 @@ std::optional<QString> CfgLeida(const QString& Clave)
     if (lang::Trim(s.gTablaConfig).isEmpty())
         s.gTablaConfig = kTablaConfigPorDefecto;
     QString aux;
+    if (std::optional<QString> valor = cfgDeUnaVez(Clave, aux, kGrupoDatos))
+        return valor;
     bool fallida = false;
     const QString valor = leer(tablaPrincipal(), Clave, aux, kGrupoDatos, &fallida);
     if (fallida)
@@ -195,6 +311,8 @@ std::optional<QString> CfgLeida(const QString& Clave)
 bool GrabaDfg(const QString& Clave, const QVariant& Valor, const QString& ValorAux,
               bool PoliticaNegocio, const QString& Grupo, bool Recortar, bool Borrar)
 {
+    // What was read at once no longer holds: the next read reads the table again.
+    lecturaUnica().leida = false;
     return grabar(tablaPrincipal(), Clave, Valor, ValorAux, PoliticaNegocio, Grupo, Recortar,
                   Borrar);
 }
@@ -208,6 +326,18 @@ QString CfgDM(const QString& Clave)
 {
     QString descartado;
     return CfgDM(Clave, descartado);
+}
+
+ConfiguracionDeUnaLectura::ConfiguracionDeUnaLectura()
+{
+    ++lecturaUnica().ambitos;
+}
+
+ConfiguracionDeUnaLectura::~ConfiguracionDeUnaLectura()
+{
+    LecturaUnica& l = lecturaUnica();
+    if (--l.ambitos == 0)
+        l = LecturaUnica{};
 }
 
 void GrabaCfgDM(const QString& Clave, const QVariant& Valor, const QString& ValorAux,

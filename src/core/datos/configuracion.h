@@ -31,6 +31,20 @@ bool GrabaDfg(const QString& Clave, const QVariant& Valor, const QString& ValorA
               bool PoliticaNegocio = false, const QString& Grupo = kGrupoDatos,
               bool Recortar = true, bool Borrar = false);
 
+// While one lives, Cfg and CfgLeida answer from one read of the whole main configuration table
+// instead of a statement per key: for a start that reads dozens of options. A key held by more
+// than one row, a read that fails and a connection opened again elsewhere go back to the
+// statement of the key; GrabaDfg drops what was read. Scopes nest: the read is dropped when the
+// outermost ends.
+class ConfiguracionDeUnaLectura
+{
+  public:
+    ConfiguracionDeUnaLectura();
+    ~ConfiguracionDeUnaLectura();
+    ConfiguracionDeUnaLectura(const ConfiguracionDeUnaLectura&) = delete;
+    ConfiguracionDeUnaLectura& operator=(const ConfiguracionDeUnaLectura&) = delete;
+};
+
 // The statistics database's configuration: the row is found by its key alone whatever its
 // group, in TA_CONFIGURACION; the statement is sent even when the connection is closed (the
 // failure reaches the error box "CfgDM", where Retry repeats the failing step).

@@ -109,7 +109,9 @@ void leerUsuario(core::Sesion& s)
 void CargarConfiguracion(const QString& /*Carpeta*/)
 {
     // Each option is read on its own: one that cannot be read or converted keeps its default,
-    // and the program starts with the others (the failure is written to DMERR.LOG).
+    // and the program starts with the others (the failure is written to DMERR.LOG). The table is
+    // read once for all of them.
+    const core::ConfiguracionDeUnaLectura unaLectura;
     const core::PasosSilenciosos paso;
     core::Sesion& s = core::sesion();
     s.gTablaConfig = QStringLiteral("ta_configuracion");

@@ -3,6 +3,7 @@
 // three sign-in attempts, usage row), and how it ends when any of them fails.
 #include "session/inicio/iniciar_aplicacion.h"
 
+#include "core/datos/configuracion.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/registros.h"
 #include "core/sesion.h"
@@ -237,6 +238,8 @@ void Inicio::prepararSesionDatos()
     core::DB_Dll& db = core::gDB();
     if (db.gDBName.isEmpty())
         return;
+    // The look-up service and the configuration read their options from one read of the table.
+    const core::ConfiguracionDeUnaLectura unaLectura;
     core::sesion().gDsnReportes = QStringLiteral("DSN=") + db.gDBName + QStringLiteral("; UID=") +
                                   db.gUsuario + QStringLiteral("; PWD=") + db.gUserPassWord;
     core::gImpresion().RutaSistema = carpeta_;
