@@ -730,18 +730,14 @@ bool isReadAlone(const sqlite::Translation& t)
 }
 
 // Binds `values` to the statement's parameters ?N (N-1 indexes `values`); the texts stay in
-// `values` while the statement runs.
+// `values` while the statement runs. The translated statements hold no parameters but ?N, whose
+// index SQLite makes N: each is bound by its number, without looking its name up (a look-up
+// that walks the statement's parameters, for each of them).
 int bindValues(sqlite3_stmt* statement, const QList<sqlite::Parameter>& values)
 {
-    const int count = sqlite3_bind_parameter_count(statement);
+    const int count = std::min(sqlite3_bind_parameter_count(statement), int(values.size()));
     for (int i = 1; i <= count; ++i) {
-        const char* name = sqlite3_bind_parameter_name(statement, i);
-        if (!name || name[0] != '?')
-            continue;
-        const long n = std::strtol(name + 1, nullptr, 10);
-        if (n < 1 || n > values.size())
-            continue;
-        const sqlite::Parameter& v = values[n - 1];
+        const sqlite::Parameter& v = values[i - 1];
         const int rc = v.kind == sqlite::Parameter::Integer
                            ? sqlite3_bind_int64(statement, i, v.integer)
                        : v.kind == sqlite::Parameter::Null
