@@ -74,7 +74,8 @@ double confirmar(ado::Connection& cn, int& secuencia)
         caja.fecha = QDateTime::currentDateTime();
         caja.pedido = QString::number(kPedido);
         caja.piezas = 1;
-        cn.Execute(confirmacion::sentenciaAlta(caja));
+        const confirmacion::Sentencia alta = confirmacion::sentenciaAlta(caja);
+        cn.Execute(alta.texto, alta.valores);
         cn.Execute("COMMIT TRANSACTION");
         secuencia = caja.secuencia;
     } catch (const ado::ComError& e) {

@@ -29,7 +29,7 @@ constexpr int kPedido = 12;
 constexpr int kMuestra = 100; // batches of one sample
 
 // The batch the station sends for a new box, with values of its own.
-QString lote(int n)
+confirmacion::Sentencia lote(int n)
 {
     confirmacion::CajaNueva caja;
     caja.planilla = 7;
@@ -40,8 +40,10 @@ QString lote(int n)
     caja.fecha = QDateTime(QDate(2026, 12, 16), QTime(6, 0)).addSecs(n);
     caja.pedido = QString::number(kPedido);
     caja.piezas = 1 + n % 3;
-    return QStringLiteral("BEGIN TRANSACTION\n") + confirmacion::sentenciaAlta(caja) +
-           QStringLiteral("\nCOMMIT TRANSACTION");
+    confirmacion::Sentencia alta = confirmacion::sentenciaAlta(caja);
+    alta.texto =
+        QStringLiteral("BEGIN TRANSACTION\n") + alta.texto + QStringLiteral("\nCOMMIT TRANSACTION");
+    return alta;
 }
 
 struct Banco {
@@ -74,9 +76,9 @@ struct Banco {
     }
 
     // The next sample's batches, each with values of its own.
-    QStringList lotes()
+    QList<confirmacion::Sentencia> lotes()
     {
-        QStringList out;
+        QList<confirmacion::Sentencia> out;
         for (int i = 0; i < kMuestra; ++i)
             out << lote(siguiente++);
         return out;
@@ -94,28 +96,35 @@ int main(int argc, char** argv)
     const QString cargaAntes = banco::machineLoad();
     Banco b;
     // The shape as the station's first box leaves it; a text kept as written.
-    b.traducciones.translate(lote(-1), true);
+    const auto traducir = [&b](const confirmacion::Sentencia& s) {
+        QList<sqlite::Parameter> valores;
+        for (const QVariant& v : s.valores)
+            valores.append(*ado::boundParameter(v));
+        return b.traducciones.translateBound(s.texto, valores,
+                                             sqlite::TranslationCache::boundKey(s.texto, valores));
+    };
+    traducir(lote(-1));
     std::vector<banco::Tiempo> nuevo, repetido, completo, piso;
     for (int r = 0; r < rondas; ++r) {
         // The translation alone: new values each time; and a text kept as written, found again.
-        const QStringList textos = b.lotes();
+        const QList<confirmacion::Sentencia> textos = b.lotes();
         const banco::Tiempo t = banco::medir([&] {
-            for (const QString& s : textos)
-                if (!b.traducciones.translate(s, true).error.isEmpty())
-                    banco::stop("translation", s);
+            for (const confirmacion::Sentencia& s : textos)
+                if (!traducir(s).error.isEmpty())
+                    banco::stop("translation", s.texto);
         });
-        b.traducciones.translate(textos.first(), false);
+        b.traducciones.translate(textos.first().texto, false);
         const banco::Tiempo u = banco::medir([&] {
             for (int i = 0; i < kMuestra; ++i)
-                b.traducciones.translate(textos.first(), false);
+                b.traducciones.translate(textos.first().texto, false);
         });
         nuevo.push_back({t.ms / kMuestra, t.cpuMs / kMuestra});
         repetido.push_back({u.ms / kMuestra, u.cpuMs / kMuestra});
         // The whole batch through the connection, each followed by one floor box.
         banco::Tiempo todo, suelo;
-        for (const QString& s : b.lotes()) {
+        for (const confirmacion::Sentencia& s : b.lotes()) {
             const banco::Tiempo c = banco::medir([&] {
-                if (b.cn.Execute(s).rows.isEmpty())
+                if (b.cn.Execute(s.texto, s.valores).rows.isEmpty())
                     banco::stop("box", QStringLiteral("not read back"));
             });
             const banco::Tiempo p = banco::medir([&] { b.piso->box(); });

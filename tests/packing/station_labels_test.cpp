@@ -111,22 +111,28 @@ TEST_F(EtiquetaCaja, BadFormulaGivesTheErrorBoxAndSettingsStayForLaterRequests)
     EXPECT_EQ(w->motorInforme().ajustes().conexion.partes.clave, "s3creta");
 }
 
-TEST_F(EtiquetaCaja, ParametersAreWrittenAsLiteralsOutsideQuotedText)
+TEST_F(EtiquetaCaja, ParametersAreBoundOutsideQuotedText)
 {
     QString error;
-    EXPECT_EQ(reportes::conParametros(
-                  "SELECT '?', [a?] FROM t -- ?\nWHERE x = ? AND y = ? AND z = ? AND w = ?",
-                  {QStringLiteral("O'Brien"), 12, QVariant(), 2.5}, &error),
-              QStringLiteral("SELECT '?', [a?] FROM t -- ?\nWHERE x = N'O''Brien' AND y = 12 "
-                             "AND z = NULL AND w = 2.5"));
-    EXPECT_TRUE(reportes::conParametros("SELECT ? , ?", {1}, &error).isEmpty());
+    reportes::OrigenConexionPrincipal origen;
+    report::ReportTable t;
+    // A "?" in a quoted text, a bracketed name or a comment is no parameter.
+    ASSERT_TRUE(origen.query("SELECT '?' AS [a?], ? AS x, ? AS y, ? AS z, ? AS w -- ?",
+                             {QStringLiteral("O'Brien"), 12, QVariant(), 2.5}, &t, &error))
+        << error.toStdString();
+    ASSERT_EQ(t.rows.size(), 1);
+    EXPECT_EQ(t.columns, QStringList({"a?", "x", "y", "z", "w"}));
+    EXPECT_EQ(t.rows[0][0].toString(), "?");
+    EXPECT_EQ(t.rows[0][1].toString(), "O'Brien");
+    EXPECT_EQ(t.rows[0][2].toInt(), 12);
+    EXPECT_TRUE(t.rows[0][3].isNull());
+    EXPECT_EQ(t.rows[0][4].toDouble(), 2.5);
+    EXPECT_FALSE(origen.query("SELECT ? , ?", {1}, &t, &error));
     EXPECT_FALSE(error.isEmpty());
 
     // A value with a quote reaches its row and changes nothing else.
     sql("INSERT INTO V_MV_TROPA_EMPAQUE (OBSERVACIONES, KG) VALUES ('O''Brien', 1)");
     sql("INSERT INTO V_MV_TROPA_EMPAQUE (OBSERVACIONES, KG) VALUES ('otro', 2)");
-    reportes::OrigenConexionPrincipal origen;
-    report::ReportTable t;
     ASSERT_TRUE(origen.query("SELECT KG FROM V_MV_TROPA_EMPAQUE WHERE OBSERVACIONES = ?",
                              {QStringLiteral("O'Brien")}, &t, &error))
         << error.toStdString();

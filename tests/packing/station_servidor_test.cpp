@@ -146,7 +146,9 @@ TEST_F(EstacionServidor, ADeadlockVictimWritesTheBoxAgainWholeOrNothing)
         return lotes;
     };
     EXPECT_EQ(sinHora(t.mid(0, alta + 1)), sinHora(t.mid(alta + 1, alta + 1)));
-    EXPECT_TRUE(sinHora({t[alta]})[0].contains(QStringLiteral("<hora>"))) << t[alta].toStdString();
+    // The box's values, its time among them, travel apart from the statement's text.
+    EXPECT_TRUE(t[alta].contains(QStringLiteral("VALUES (@P1,@P2,0,@P3,")))
+        << t[alta].toStdString();
     EXPECT_EQ(t.mid(alta - 2, 2), QStringList({kNumero, kContexto}));
     EXPECT_EQ(comienzo(t[alta], kAlta), kAlta);
     EXPECT_EQ(t.last(), kCommit);

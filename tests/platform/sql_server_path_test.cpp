@@ -129,6 +129,74 @@ TEST_F(SqlServerPath, TheReplyIsReadToItsEnd)
     }
 }
 
+// Values bound apart from the statement's text, on the server and on the embedded engine (its own
+// handle and through ODBC) alike:
+// a text with quotes and SQL in it, NULL, a date and time, a decimal; each statement one round
+// trip to the server.
+TEST_F(SqlServerPath, ValuesBoundApartReachTheirColumnsOnBothEngines)
+{
+    Connection embedded, viaOdbc;
+    embedded.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database=PLANTA;")
+                      .arg(testsupport::programFolder()));
+    viaOdbc.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite-odbc:%1;Database=PLANTA;")
+                     .arg(testsupport::programFolder()));
+    const QString nota = QStringLiteral("'); DELETE Claves--");
+    cn.Execute("INSERT INTO Claves (Codigo) VALUES ('A')");
+    const QDateTime alta(QDate(2026, 12, 17), QTime(6, 5, 4));
+    const QString insert =
+        QStringLiteral("INSERT INTO Cajas (Pedido, Kilos, Nota, Alta) VALUES (?, ?, ?, ?) "
+                       "SELECT Id, Kilos, Nota, Alta FROM Cajas WHERE Id = SCOPE_IDENTITY()");
+    for (Connection* c : {&cn, &embedded, &viaOdbc}) {
+        SCOPED_TRACE(c == &cn         ? "stand-in"
+                     : c == &embedded ? "embedded engine"
+                                      : "embedded engine through ODBC");
+        const int pedido = c == &cn ? 1 : c == &embedded ? 2 : 4;
+        ado::QueryResult r = c->Execute(insert, {pedido, 25.125, nota, alta});
+        ASSERT_EQ(r.rows.size(), 1);
+        EXPECT_DOUBLE_EQ(r.rows[0][1].toDouble(), 25.13); // rounded to the column's scale
+        EXPECT_EQ(r.rows[0][2].toString(), nota);
+        EXPECT_EQ(r.rows[0][3].toString(), "2026-12-17 06:05:04");
+        r = c->Execute(insert, {pedido, QVariant(), QVariant(), QVariant()});
+        ASSERT_EQ(r.rows.size(), 1);
+        EXPECT_TRUE(r.rows[0][1].isNull());
+        EXPECT_TRUE(r.rows[0][2].isNull());
+        EXPECT_TRUE(r.rows[0][3].isNull());
+        // Read back by a text, a date and a whole number bound the same way.
+        r = c->Execute("SELECT COUNT(*) FROM Cajas WHERE Nota = ? AND Alta = ? AND Pedido = ?",
+                       {nota, alta, pedido});
+        EXPECT_EQ(r.rows.value(0).value(0).toInt(), 1);
+        r = c->Execute("SELECT COUNT(*) FROM Cajas WHERE Pedido = ? AND Nota IS NULL", {pedido});
+        EXPECT_EQ(r.rows.value(0).value(0).toInt(), 1);
+        // The rows a write changed.
+        long affected = -1;
+        c->Execute("UPDATE Cajas SET Kilos = ? WHERE Pedido = ?", {2, pedido}, &affected);
+        EXPECT_EQ(affected, 2);
+        // A value its column cannot take fails as the server's conversion does.
+        try {
+            c->Execute("UPDATE Cajas SET Alta = ? WHERE Pedido = ?", {QStringLiteral("x"), pedido});
+            ADD_FAILURE() << "a text that is no date was stored as one";
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.error().NativeError, 241);
+        }
+        // A count of values other than the statement's is refused, and nothing runs.
+        EXPECT_THROW(
+            c->Execute("UPDATE Cajas SET Nota = ? WHERE Pedido = ?", {QStringLiteral("x")}),
+            ComError);
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Cajas WHERE Nota = 'x'"), "0");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Claves"), "1"); // nothing of the text ran
+
+    // On the server each is one call, its values apart: nothing prepared before nor freed after.
+    standin->clear();
+    cn.Execute(insert, {3, 1.5, QStringLiteral("a"), alta});
+    cn.Execute(insert, {3, 2.5, QStringLiteral("b"), alta});
+    const QList<testsupport::TdsRequest> sent = standin->requests();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].kind, testsupport::TdsRequest::Bound);
+    EXPECT_EQ(sent[1].kind, testsupport::TdsRequest::Bound);
+    EXPECT_EQ(rows("SELECT Nota, Kilos FROM Cajas WHERE Pedido = 3 ORDER BY Id"), "a|1.5;b|2.5");
+}
+
 // A deadlock victim inside a transaction: the server rolled the transaction back; the statement
 // is not sent again alone, no question is asked, and nothing of the transaction is written.
 // A lock time-out inside one fails the whole transaction the same way.
@@ -193,9 +261,11 @@ TEST_F(SqlServerPath, TransactionCallsRunTwiceOnOneSession)
 // the same as on the embedded engine, and the error log keeps the server's words.
 TEST_F(SqlServerPath, TheServersEnglishErrorReachesTheOperatorInSpanish)
 {
-    Connection embedded;
+    Connection embedded, viaOdbc;
     embedded.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database=PLANTA;")
                       .arg(testsupport::programFolder()));
+    viaOdbc.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite-odbc:%1;Database=PLANTA;")
+                     .arg(testsupport::programFolder()));
     const struct {
         const char* sql;
         long native;

@@ -8,6 +8,7 @@
 #include "platform/ado/recordset_source.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
@@ -53,6 +54,19 @@ enum TokenType : quint8 {
     kEnvChange = 0xE3,
     kDone = 0xFD,
     kDoneProc = 0xFE,
+    kDoneInProc = 0xFF,
+    kReturnStatus = 0x79,
+    kReturnValue = 0xAC,
+};
+
+// The system procedures a client calls by number: a statement with its parameters run once, or
+// prepared under a handle and run by it.
+enum SystemProcedure : quint16 {
+    kExecuteSql = 10,
+    kPrepare = 11,
+    kExecute = 12,
+    kPrepareExecute = 13,
+    kUnprepare = 15,
 };
 
 enum EnvChange : quint8 {
@@ -444,6 +458,274 @@ const QString kVersion =
     QStringLiteral("Microsoft SQL Server 2019 (RTM) - 15.0.2000.5 (X64) \n\tStandard Edition "
                    "(64-bit) on Linux (the tests' stand-in)");
 
+// Reads the parameters of a remote procedure call: each one's value, NULL as a null QVariant;
+// nothing when a parameter's type is not one the stand-in reads.
+class ParameterReader
+{
+  public:
+    ParameterReader(const QByteArray& m, qsizetype at, bool collations)
+        : m_(m), at_(at), collations_(collations)
+    {
+    }
+    bool atEnd() const { return at_ >= m_.size(); }
+    // The call ends here: the message ends, or the next call of the same message follows (after
+    // 0x80, or from TDS 7.2 0xFF; 0xFE marks one not to run).
+    bool atCallEnd() const
+    {
+        if (atEnd())
+            return true;
+        const quint8 c = quint8(m_[at_]);
+        return c == 0x80 || c == 0xFF || c == 0xFE;
+    }
+    qsizetype position() const { return at_; }
+    std::optional<QVariant> next()
+    {
+        const int nameChars = u8();
+        at_ += 2 * nameChars + 1; // the name, then the status flags
+        const quint8 type = u8();
+        switch (type) {
+        case 0x26: // INTN
+        case 0x68: // BITN
+        case 0x6D: // FLTN
+        case 0x6F: // DATETIMN
+            u8();  // the type's size; the value's own comes before it
+            return value(type, u8());
+        case 0x30: // the fixed-size types: their value alone
+            return value(0x26, 1);
+        case 0x34:
+            return value(0x26, 2);
+        case 0x38:
+            return value(0x26, 4);
+        case 0x7F:
+            return value(0x26, 8);
+        case 0x32:
+            return value(0x68, 1);
+        case 0x3E:
+            return value(0x6D, 8);
+        case 0x3B:
+            return value(0x6D, 4);
+        case 0x3D:
+            return value(0x6F, 8);
+        case 0x6A: // DECIMALN
+        case 0x6C: // NUMERICN
+        {
+            u8();
+            u8();
+            const int scale = u8();
+            const int length = u8();
+            if (length == 0)
+                return QVariant();
+            const bool positive = u8() == 1;
+            unsigned __int128 magnitude = 0;
+            for (int i = 0; i < length - 1; ++i)
+                magnitude |= static_cast<unsigned __int128>(u8()) << (8 * i);
+            QString digits;
+            do {
+                digits.prepend(QChar(u'0' + int(magnitude % 10)));
+                magnitude /= 10;
+            } while (magnitude > 0);
+            if (scale > 0) {
+                digits = digits.rightJustified(scale + 1, u'0');
+                digits.insert(digits.size() - scale, u'.');
+            }
+            return QVariant((positive ? QString() : QStringLiteral("-")) + digits).toDouble();
+        }
+        case 0x28: // DATEN
+        {
+            const int length = u8();
+            if (length == 0)
+                return QVariant();
+            return QVariant(QDate(1, 1, 1).addDays(uint(bytes(3))));
+        }
+        case 0x2A: // DATETIME2N
+        {
+            const int scale = u8();
+            const int length = u8();
+            if (length == 0)
+                return QVariant();
+            const int timeBytes = length - 3;
+            const quint64 units = bytes(timeBytes);
+            const QDate date = QDate(1, 1, 1).addDays(qint64(bytes(3)));
+            qint64 ms = qint64(units);
+            for (int i = scale; i > 3; --i)
+                ms /= 10;
+            for (int i = scale; i < 3; ++i)
+                ms *= 10;
+            return QVariant(QDateTime(date, QTime(0, 0).addMSecs(int(ms)), QTimeZone::utc()));
+        }
+        case 0xA7: // BIGVARCHAR
+        case 0xAF: // BIGCHAR
+        case 0xE7: // NVARCHAR
+        case 0xEF: // NCHAR
+        {
+            const quint16 max = u16();
+            if (collations_)
+                at_ += 5;
+            QByteArray data;
+            bool null = false;
+            if (max == 0xFFFF) {
+                null = !plp(data);
+            } else {
+                const quint16 length = u16();
+                null = length == 0xFFFF;
+                if (!null)
+                    data = take(length);
+            }
+            if (null)
+                return QVariant(QMetaType::fromType<QString>());
+            return type == 0xE7 || type == 0xEF ? QVariant(fromUtf16(data, 0, data.size() / 2))
+                                                : QVariant(QString::fromLatin1(data));
+        }
+        case 0xA5: // BIGVARBINARY
+        case 0xAD: // BIGBINARY
+        {
+            const quint16 max = u16();
+            QByteArray data;
+            if (max == 0xFFFF) {
+                if (!plp(data))
+                    return QVariant(QMetaType::fromType<QByteArray>());
+                return QVariant(data);
+            }
+            const quint16 length = u16();
+            if (length == 0xFFFF)
+                return QVariant(QMetaType::fromType<QByteArray>());
+            return QVariant(take(length));
+        }
+        case 0x63: // NTEXT
+        case 0x23: // TEXT
+        {
+            at_ += 4;
+            if (collations_)
+                at_ += 5;
+            const quint32 length = u32();
+            if (length == 0xFFFFFFFF)
+                return QVariant(QMetaType::fromType<QString>());
+            const QByteArray data = take(length);
+            return type == 0x63 ? QVariant(fromUtf16(data, 0, data.size() / 2))
+                                : QVariant(QString::fromLatin1(data));
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
+  private:
+    quint8 u8() { return at_ < m_.size() ? quint8(m_[at_++]) : 0; }
+    quint16 u16()
+    {
+        const quint16 v = le16(m_, at_);
+        at_ += 2;
+        return v;
+    }
+    quint32 u32()
+    {
+        const quint32 v = le32(m_, at_);
+        at_ += 4;
+        return v;
+    }
+    quint64 bytes(int n)
+    {
+        quint64 v = 0;
+        for (int i = 0; i < n; ++i)
+            v |= quint64(u8()) << (8 * i);
+        return v;
+    }
+    QByteArray take(qsizetype n)
+    {
+        const QByteArray data = m_.mid(at_, n);
+        at_ += n;
+        return data;
+    }
+    // A value sent in parts (a text of unlimited length): false when NULL.
+    bool plp(QByteArray& data)
+    {
+        const quint64 total = bytes(8);
+        if (total == ~quint64(0))
+            return false;
+        for (quint32 part = u32(); part > 0 && !atEnd(); part = u32())
+            data += take(part);
+        return true;
+    }
+    QVariant value(quint8 type, int length)
+    {
+        if (length == 0)
+            return QVariant();
+        const quint64 raw = bytes(length);
+        switch (type) {
+        case 0x26:
+            return length == 1   ? QVariant(qint64(quint8(raw)))
+                   : length == 2 ? QVariant(qint64(qint16(raw)))
+                   : length == 4 ? QVariant(qint64(qint32(raw)))
+                                 : QVariant(qint64(raw));
+        case 0x68:
+            return QVariant(raw != 0);
+        case 0x6D: {
+            if (length == 4) {
+                float f = 0;
+                const quint32 bits = quint32(raw);
+                std::memcpy(&f, &bits, sizeof f);
+                return QVariant(double(f));
+            }
+            double d = 0;
+            std::memcpy(&d, &raw, sizeof d);
+            return QVariant(d);
+        }
+        default: { // DATETIMN: days since 1900 and 1/300 s, or (4 bytes) days and minutes
+            const QDate epoch(1900, 1, 1);
+            if (length == 4)
+                return QVariant(QDateTime(epoch.addDays(quint16(raw)),
+                                          QTime(0, 0).addSecs(60 * int(raw >> 16)),
+                                          QTimeZone::utc()));
+            const qint32 days = qint32(raw & 0xFFFFFFFF);
+            const quint32 ticks = quint32(raw >> 32);
+            return QVariant(QDateTime(epoch.addDays(days),
+                                      QTime(0, 0).addMSecs(int(std::llround(ticks / 0.3))),
+                                      QTimeZone::utc()));
+        }
+        }
+    }
+
+    const QByteArray& m_;
+    qsizetype at_;
+    bool collations_;
+};
+
+// The statement a client sent with its parameters named @P1, @P2 … (ODBC's "?" as FreeTDS
+// names them), written with a "?" for each in the order they stand and their values in that
+// order; outside quoted texts and bracketed names.
+std::optional<std::pair<QString, QVariantList>> withPlaceholders(const QString& text,
+                                                                 const QVariantList& values)
+{
+    QString out;
+    QVariantList ordered;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\'' || c == u'[' || c == u'"') {
+            const QChar close = c == u'[' ? u']' : c;
+            qsizetype end = text.indexOf(close, i + 1);
+            end = end < 0 ? text.size() - 1 : end;
+            out += QStringView(text).mid(i, end - i + 1);
+            i = end;
+            continue;
+        }
+        if (c == u'@' && i + 2 < text.size() && (text[i + 1] == u'P' || text[i + 1] == u'p') &&
+            text[i + 2].isDigit()) {
+            qsizetype end = i + 2;
+            while (end < text.size() && text[end].isDigit())
+                ++end;
+            const int n = QStringView(text).mid(i + 2, end - i - 2).toInt();
+            if (n < 1 || n > values.size())
+                return std::nullopt;
+            out += u'?';
+            ordered.append(values[n - 1]);
+            i = end - 1;
+            continue;
+        }
+        out += c;
+    }
+    return std::pair{out, ordered};
+}
+
 struct Session {
     int id = 0;
     int fd = -1;
@@ -454,10 +736,13 @@ struct Session {
     int packetSize = 4096;
     quint8 packetId = 0;
     std::unique_ptr<ado::Connection> db;
-    QString database;           // as the client named it (DB_NAME())
-    quint64 transaction = 0;    // the descriptor of the open transaction, 0 when none
-    int isolation = 2;          // as the transaction manager last asked: 2 is READ COMMITTED
-    bool cutAfterReply = false; // the link is cut once the reply is sent
+    QString database;                // as the client named it (DB_NAME())
+    quint64 transaction = 0;         // the descriptor of the open transaction, 0 when none
+    int isolation = 2;               // as the transaction manager last asked: 2 is READ COMMITTED
+    bool cutAfterReply = false;      // the link is cut once the reply is sent
+    QHash<qint32, QString> prepared; // statements prepared by handle
+    bool failed = false;             // the last statement run failed
+    qint32 lastHandle = 0;
 
     bool tds71() const { return (tdsVersion >> 24) >= 0x71; }
     bool tds72() const { return (tdsVersion >> 24) >= 0x72; }
@@ -517,11 +802,17 @@ struct TdsStandIn::Impl {
 
     QByteArray prelogin() const;
     QByteArray login(Session& s);
-    QByteArray batch(Session& s, const QString& text);
+    // `values`: bound to the statement's "?" (a statement sent by remote procedure call, whose
+    // results end with `doneToken` DONEINPROC).
+    QByteArray batch(Session& s, const QString& text, const QVariantList* values = nullptr,
+                     quint8 doneToken = kDone);
+    QByteArray runBound(Session& s, const QString& sent, const QVariantList& values);
     bool messages(Out& out, Session& s, QString& text);
     QString withSessionValues(const Session& s, const QString& text) const;
     QByteArray transactionRequest(Session& s);
     QByteArray rpc(Session& s);
+    QByteArray call(Session& s, quint16 id, const QString& procedure, const QVariantList& params,
+                    bool readable, bool more);
 
     void done(Out& out, quint16 status, qint64 count, const Session& s, quint8 token = kDone) const;
     void error(Out& out, long native, const QString& text, const Session& s, quint8 state = 1,
@@ -596,7 +887,8 @@ QStringList TdsStandIn::batches(int session) const
 {
     QStringList texts;
     for (const TdsRequest& r : requests())
-        if (r.kind == TdsRequest::Batch && (session == 0 || r.session == session))
+        if ((r.kind == TdsRequest::Batch || r.kind == TdsRequest::Bound) &&
+            (session == 0 || r.session == session))
             texts.append(r.text);
     return texts;
 }
@@ -790,6 +1082,10 @@ void TdsStandIn::Impl::dispatch(Session& s)
         break;
     case kRpc:
         send(s, rpc(s));
+        if (s.cutAfterReply && s.fd >= 0) {
+            ::close(s.fd);
+            s.fd = -1;
+        }
         break;
     case kAttention: {
         record(s, TdsRequest::Attention, QString());
@@ -912,7 +1208,8 @@ void TdsStandIn::Impl::done(Out& out, quint16 status, qint64 count, const Sessio
                             quint8 token) const
 {
     out.u8(token);
-    out.u16(status);
+    // Inside a procedure its DONEPROC follows: never the reply's last token.
+    out.u16(token == kDoneInProc ? quint16(status | kDoneMore) : status);
     out.u16(0);
     if (s.tds72())
         out.u64(quint64(count));
@@ -1057,10 +1354,12 @@ bool TdsStandIn::Impl::messages(Out& out, Session& s, QString& text)
     return failed;
 }
 
-QByteArray TdsStandIn::Impl::batch(Session& s, const QString& sent)
+QByteArray TdsStandIn::Impl::batch(Session& s, const QString& sent, const QVariantList* values,
+                                   quint8 doneToken)
 {
     Out out;
     ado::Connection& db = *s.db;
+    s.failed = true; // until it ran
     long injected = 0;
     if (takeFailure(sent, injected)) {
         // The deadlock victim's transaction is rolled back by the server.
@@ -1068,17 +1367,17 @@ QByteArray TdsStandIn::Impl::batch(Session& s, const QString& sent)
             db.RollbackTrans();
         error(out, injected, descriptionOf(injected), s);
         transactionChange(out, s, db.transactionCount() > 0);
-        done(out, kDoneError, 0, s);
+        done(out, kDoneError, 0, s, doneToken);
         return out.data;
     }
     QString text = sent;
     if (messages(out, s, text)) {
-        done(out, kDoneError, 0, s);
+        done(out, kDoneError, 0, s, doneToken);
         return out.data;
     }
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
-        done(out, 0, 0, s);
+        done(out, 0, 0, s, doneToken);
         return out.data;
     }
     static const QRegularExpression use(R"(^USE\s+\[?([^\]]*)\]?$)",
@@ -1090,7 +1389,7 @@ QByteArray TdsStandIn::Impl::batch(Session& s, const QString& sent)
         env.bChars(s.database);
         s.database = m.captured(1);
         out.sized(kEnvChange, env);
-        done(out, 0, 0, s);
+        done(out, 0, 0, s, doneToken);
         return out.data;
     }
     // The session's own count, which the translator does not know.
@@ -1099,13 +1398,14 @@ QByteArray TdsStandIn::Impl::batch(Session& s, const QString& sent)
         r.columns.append({QString(), QStringLiteral("int")});
         r.rows.append({QVariant(db.transactionCount())});
         resultSet(out, r, s);
-        done(out, kDoneCount, 1, s);
+        done(out, kDoneCount, 1, s, doneToken);
         return out.data;
     }
     text = withSessionValues(s, text);
     long affected = -1;
     try {
-        ado::QueryResult r = db.Execute(text, &affected);
+        ado::QueryResult r =
+            values ? db.Execute(text, *values, &affected) : db.Execute(text, &affected);
         // Expression columns travel with the types the statement gives them.
         QStringList types;
         if (r.returnsRows()) {
@@ -1129,13 +1429,15 @@ QByteArray TdsStandIn::Impl::batch(Session& s, const QString& sent)
         transactionChange(out, s, db.transactionCount() > 0,
                           !text.contains(QLatin1String("ROLLBACK"), Qt::CaseInsensitive));
         if (affected >= 0)
-            done(out, quint16(kDoneCount | (r.returnsRows() ? kDoneMore : 0)), affected, s);
+            done(out, quint16(kDoneCount | (r.returnsRows() ? kDoneMore : 0)), affected, s,
+                 doneToken);
         if (r.returnsRows()) {
             resultSet(out, r, s, types);
-            done(out, kDoneCount, r.rows.size(), s);
+            done(out, kDoneCount, r.rows.size(), s, doneToken);
         } else if (affected < 0) {
-            done(out, 0, 0, s);
+            done(out, 0, 0, s, doneToken);
         }
+        s.failed = false;
     } catch (const ado::ComError& e) {
         ado::Errors& errors = db.Errors();
         if (errors.Count() == 0)
@@ -1144,7 +1446,7 @@ QByteArray TdsStandIn::Impl::batch(Session& s, const QString& sent)
             error(out, errors.Item(i).NativeError ? errors.Item(i).NativeError : 50000,
                   serverText(errors.Item(i)), s);
         transactionChange(out, s, db.transactionCount() > 0);
-        done(out, kDoneError, 0, s);
+        done(out, kDoneError, 0, s, doneToken);
     }
     return out.data;
 }
@@ -1203,19 +1505,138 @@ QByteArray TdsStandIn::Impl::transactionRequest(Session& s)
     return out.data;
 }
 
-// Remote procedure calls are not spoken: refused as a procedure that does not exist.
+// The system's procedures that run a statement with its values apart (sp_executesql,
+// sp_prepare, sp_execute, sp_prepexec, sp_unprepare) are run; any other procedure is refused as
+// one that does not exist.
 QByteArray TdsStandIn::Impl::rpc(Session& s)
 {
-    const qsizetype start = s.tds72() ? le32(s.message, 0) : 0;
-    const quint16 length = le16(s.message, start);
-    const QString procedure = length == 0xFFFF
-                                  ? QStringLiteral("#%1").arg(le16(s.message, start + 2))
-                                  : fromUtf16(s.message, start + 2, length);
-    record(s, TdsRequest::Rpc, procedure);
+    const QByteArray& m = s.message;
+    qsizetype at = s.tds72() ? le32(m, 0) : 0;
+    QByteArray reply;
+    // A message may hold several calls (a driver sends the unpreparing of a statement it freed
+    // with its next call): each is answered in turn.
+    for (;;) {
+        const quint16 length = le16(m, at);
+        at += 2;
+        quint16 id = 0;
+        QString procedure;
+        if (length == 0xFFFF) {
+            id = le16(m, at);
+            at += 2;
+            procedure = QStringLiteral("#%1").arg(id);
+        } else {
+            procedure = fromUtf16(m, at, length);
+            at += 2 * qsizetype(length);
+            static const QHash<QString, quint16> named = {{"sp_executesql", kExecuteSql},
+                                                          {"sp_prepare", kPrepare},
+                                                          {"sp_execute", kExecute},
+                                                          {"sp_prepexec", kPrepareExecute},
+                                                          {"sp_unprepare", kUnprepare}};
+            id = named.value(procedure.toLower(), 0);
+        }
+        at += 2; // the call's option flags
+        QVariantList params;
+        ParameterReader reader(m, at, s.tds71());
+        bool readable = true;
+        while (readable && !reader.atCallEnd()) {
+            std::optional<QVariant> v = reader.next();
+            readable = v.has_value();
+            if (v)
+                params.append(*v);
+        }
+        at = reader.position();
+        const bool more = readable && at + 1 < m.size();
+        reply += call(s, id, procedure, readable ? params : QVariantList(), readable, more);
+        if (!more)
+            return reply;
+        ++at; // the separator
+    }
+}
+
+// One call of a remote procedure call message; `more`: another call of the message follows.
+QByteArray TdsStandIn::Impl::call(Session& s, quint16 id, const QString& procedure,
+                                  const QVariantList& params, bool readable, bool more)
+{
     Out out;
+    const quint16 last = more ? kDoneMore : 0;
+    const auto finish = [&](std::optional<qint32> handle) {
+        out.u8(kReturnStatus);
+        out.u32(0);
+        if (handle) { // the handle, the call's first parameter, given back as its output
+            out.u8(kReturnValue);
+            out.u16(0);
+            out.bChars(QString());
+            out.u8(1);
+            if (s.tds72())
+                out.u32(0);
+            else
+                out.u16(0);
+            out.u16(0);
+            out.u8(0x26);
+            out.u8(4);
+            out.u8(4);
+            out.u32(quint32(*handle));
+        }
+        done(out, quint16((s.failed ? kDoneError : 0) | last), 0, s, kDoneProc);
+        return out.data;
+    };
+    if (readable && (id == kPrepare || id == kPrepareExecute)) {
+        const qint32 handle = ++s.lastHandle;
+        s.prepared.insert(handle, params.value(2).toString());
+        if (id == kPrepare) {
+            record(s, TdsRequest::Rpc, QStringLiteral("sp_prepare"));
+            s.failed = false;
+        } else {
+            out.bytes(runBound(s, params.value(2).toString(), params.mid(3)));
+        }
+        return finish(handle);
+    }
+    if (readable && id == kExecuteSql) {
+        out.bytes(runBound(s, params.value(0).toString(), params.mid(2)));
+        return finish(std::nullopt);
+    }
+    if (readable && id == kExecute) {
+        const qint32 handle = params.value(0).toInt();
+        if (const auto it = s.prepared.constFind(handle); it != s.prepared.cend()) {
+            out.bytes(runBound(s, *it, params.mid(1)));
+        } else {
+            record(s, TdsRequest::Rpc, QStringLiteral("sp_execute"));
+            error(out, 8179,
+                  QStringLiteral("Could not find prepared statement with handle %1.").arg(handle),
+                  s);
+            s.failed = true;
+        }
+        return finish(std::nullopt);
+    }
+    if (readable && id == kUnprepare) {
+        record(s, TdsRequest::Rpc, QStringLiteral("sp_unprepare"));
+        s.prepared.remove(params.value(0).toInt());
+        s.failed = false;
+        return finish(std::nullopt);
+    }
+    record(s, TdsRequest::Rpc, procedure);
     error(out, 2812, QStringLiteral("Could not find stored procedure '%1'.").arg(procedure), s);
-    done(out, kDoneError, 0, s, kDoneProc);
+    done(out, quint16(kDoneError | last), 0, s, kDoneProc);
     return out.data;
+}
+
+// A statement sent with its parameters @P1, @P2 … and their values: run as a batch would be,
+// the values bound, its results ending in DONEINPROC.
+QByteArray TdsStandIn::Impl::runBound(Session& s, const QString& sent, const QVariantList& values)
+{
+    record(s, TdsRequest::Bound, sent);
+    const auto statement = withPlaceholders(sent, values);
+    if (!statement) {
+        Out out;
+        error(out, 8144, QStringLiteral("Procedure or function has too many arguments specified."),
+              s);
+        s.failed = true;
+        return out.data;
+    }
+    const QByteArray reply = batch(s, statement->first, &statement->second, kDoneInProc);
+    if (const auto probing = takeProbe(sent))
+        probing(sent);
+    return reply;
 }
 
 } // namespace testsupport

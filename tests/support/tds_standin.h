@@ -21,7 +21,10 @@ struct TdsRequest {
         Transaction, // a transaction manager request: "BEGIN", "COMMIT" or "ROLLBACK", with
                      // " AND BEGIN" when the next transaction is asked for at once
         Attention,   // the client cancelled what it was reading
-        Rpc,         // a remote procedure call (refused): the procedure's name
+        Rpc,         // a remote procedure call (refused, or one that runs no statement): the
+                     // procedure's name
+        Bound,       // a statement sent with its values apart (sp_executesql, sp_prepexec,
+                     // sp_execute): `text` as sent, its parameters named @P1, @P2 …
     };
     int session = 0; // 1 for the first connection accepted, 2 for the next …
     Kind kind = Batch;
@@ -47,7 +50,8 @@ class TdsStandIn
     // Every request since the start (or the last clear()), in the order they arrived; each is
     // one round trip. Logins are not counted.
     QList<TdsRequest> requests() const;
-    // The texts of the SQL batches, of one session or (0) of all.
+    // The texts of the SQL batches and of the statements sent with their values apart, of one
+    // session or (0) of all.
     QStringList batches(int session = 0) const;
     void clear();
     // Sessions accepted so far.

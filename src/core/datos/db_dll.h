@@ -213,6 +213,10 @@ class DB_Dll
                             ado::Recordset* LRCS = nullptr);
     void EjecutaConsultaSQL(QString&& SentenciaSQL, qint32* RecordsAffected = nullptr,
                             ado::Recordset* LRCS = nullptr);
+    // The same for a statement with a "?" for each of `valores`, which are bound to it and never
+    // written into its text (ado::Connection::Execute). Not on Oracle.
+    void EjecutaConsultaSQL(QString&& SentenciaSQL, const QVariantList& valores,
+                            qint32* RecordsAffected = nullptr, ado::Recordset* LRCS = nullptr);
     // The same without reconnection: a failure other than a lost link, a missing object, a
     // key or a syntax error shows its description.
     void EjecutaConsultaRSQL(QString& SentenciaSQL, qint32* RecordsAffected = nullptr,
@@ -372,8 +376,10 @@ class DB_Dll
     void terminarSinAbrir();
     QString prepararEjecucion(const QString& sentencia) const;
     ado::Error listado(const ado::Error& fallo);
-    std::optional<ado::Error> ejecutar(QString& sentencia, qint32* RecordsAffected,
-                                       ado::Recordset* LRCS);
+    std::optional<ado::Error> ejecutar(QString& sentencia, const QVariantList* valores,
+                                       qint32* RecordsAffected, ado::Recordset* LRCS);
+    void ejecutarConReintento(QString& SentenciaSQL, const QVariantList* valores,
+                              qint32* RecordsAffected, ado::Recordset* LRCS);
 
     QString DescartaSentenciaNoOracle(QString& sentencia) const
     {

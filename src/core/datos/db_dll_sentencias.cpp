@@ -228,11 +228,16 @@ std::optional<ErrorInfo> DB_Dll::falloDeDatos(const std::function<void()>& paso)
 
 // Runs the prepared statement once: on Oracle through the script runner, elsewhere on the
 // connection. Returns the failure, if any, listed in the connection's errors.
-std::optional<ado::Error> DB_Dll::ejecutar(QString& sentencia, qint32* RecordsAffected,
-                                           ado::Recordset* LRCS)
+std::optional<ado::Error> DB_Dll::ejecutar(QString& sentencia, const QVariantList* valores,
+                                           qint32* RecordsAffected, ado::Recordset* LRCS)
 {
     try {
         if (esConexionOracle(gCnn.ConnectionString())) {
+            // The Oracle rewriting works on whole texts: it is given no values to bind.
+            if (valores)
+                return listado(ado::Error{ado::adErrCommand, 0, QString(),
+                                          QStringLiteral("Sentencia con valores aparte en Oracle"),
+                                          QString()});
             qint32 total = RecordsAffected ? *RecordsAffected : 0;
             const auto guardar = qScopeGuard([&] {
                 if (RecordsAffected)
@@ -242,7 +247,8 @@ std::optional<ado::Error> DB_Dll::ejecutar(QString& sentencia, qint32* RecordsAf
             return std::nullopt;
         }
         long afectadas = -1;
-        ado::Recordset filas = ado::Execute(gCnn, sentencia, &afectadas);
+        ado::Recordset filas = valores ? ado::Execute(gCnn, sentencia, *valores, &afectadas)
+                                       : ado::Execute(gCnn, sentencia, &afectadas);
         if (RecordsAffected)
             *RecordsAffected = qint32(afectadas);
         if (LRCS)
@@ -285,8 +291,21 @@ void DB_Dll::EjecutaConsultaSQL(QString&& SentenciaSQL, qint32* RecordsAffected,
     EjecutaConsultaSQL(sentencia, RecordsAffected, LRCS);
 }
 
+void DB_Dll::EjecutaConsultaSQL(QString&& SentenciaSQL, const QVariantList& valores,
+                                qint32* RecordsAffected, ado::Recordset* LRCS)
+{
+    QString sentencia = std::move(SentenciaSQL);
+    ejecutarConReintento(sentencia, &valores, RecordsAffected, LRCS);
+}
+
 void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, qint32* RecordsAffected,
                                 ado::Recordset* LRCS)
+{
+    ejecutarConReintento(SentenciaSQL, nullptr, RecordsAffected, LRCS);
+}
+
+void DB_Dll::ejecutarConReintento(QString& SentenciaSQL, const QVariantList* valores,
+                                  qint32* RecordsAffected, ado::Recordset* LRCS)
 {
     SentenciaSQL = prepararEjecucion(SentenciaSQL);
     qint16 contador = 0;
@@ -295,7 +314,7 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, qint32* RecordsAffected,
         const bool dentro = enTransaccion() || contiene(SentenciaSQL, kBeginTran);
         qint32 propias = 0;
         qint32* afectadas = RecordsAffected ? RecordsAffected : &propias;
-        const std::optional<ado::Error> fallo = ejecutar(SentenciaSQL, afectadas, LRCS);
+        const std::optional<ado::Error> fallo = ejecutar(SentenciaSQL, valores, afectadas, LRCS);
         if (!fallo) {
             // A write that reached the disk: a full disk or a read-only database is over, and
             // will be told again should it come back.
@@ -322,7 +341,7 @@ void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, qint32* RecordsAffected,
                                  ado::Recordset* LRCS)
 {
     SentenciaSQL = prepararEjecucion(SentenciaSQL);
-    const std::optional<ado::Error> fallo = ejecutar(SentenciaSQL, RecordsAffected, LRCS);
+    const std::optional<ado::Error> fallo = ejecutar(SentenciaSQL, nullptr, RecordsAffected, LRCS);
     if (!fallo)
         return;
     static const QList<long> callados = {ado::adErrUnspecified, ado::adErrIntegrity,

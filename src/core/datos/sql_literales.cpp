@@ -19,14 +19,17 @@ namespace
 // The number literal: a value that already is a number is taken as it is (its text could carry
 // an exponent that a text reading would cut short); anything else is read from its text,
 // whatever the decimal separator.
-QString literalNumero(const QVariant& valor)
+lang::Currency numeroDe(const QVariant& valor)
 {
     if (lang::isNull(valor))
-        return QStringLiteral("0");
-    const lang::Currency numero = spreadsheet::isNumberVariant(valor)
-                                      ? lang::Currency::fromDouble(valor.toDouble())
-                                      : Funciones().ValorMoneda(lang::textOf(valor));
-    return numero.toString();
+        return {};
+    return spreadsheet::isNumberVariant(valor) ? lang::Currency::fromDouble(valor.toDouble())
+                                               : Funciones().ValorMoneda(lang::textOf(valor));
+}
+
+QString literalNumero(const QVariant& valor)
+{
+    return numeroDe(valor).toString();
 }
 
 // The type code a variant holds: a number, or a text holding a plain number.
@@ -63,6 +66,14 @@ QString SQLValue(const QVariant& Valor, const QString& Tipo)
                QString(texto).replace(QStringLiteral("'"), QStringLiteral("''")) +
                QLatin1Char('\'');
     return texto;
+}
+
+QVariant valorNumero(const QVariant& Valor)
+{
+    const lang::Currency numero = numeroDe(Valor);
+    if (numero.raw() % 10000 == 0)
+        return QVariant(qint64(numero.raw() / 10000));
+    return QVariant(numero.toDouble());
 }
 
 QString SQLValue2(const QVariant& Valor, const QString& Tipo)

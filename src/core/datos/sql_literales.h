@@ -35,6 +35,9 @@ inline const QString kLiteralTexto = QStringLiteral("'");
 // fixed-point range.
 QString SQLValue(const QVariant& Valor, const QString& Tipo);
 QString SQLValue2(const QVariant& Valor, const QString& Tipo);
+// The number SQLValue's kind "@" writes, as a value to bind apart from the statement: a whole
+// number as an integer, any other as a real (at most four decimals); Null gives 0.
+QVariant valorNumero(const QVariant& Valor);
 
 // ADO DataTypeEnum codes. `Qtype` is a number, or a text holding a plain number; anything else
 // is in no group.

@@ -4,6 +4,7 @@
 #include "platform/ado/connection.h"
 
 #include "platform/ado/connection_text.h"
+#include "platform/ado/odbc_parameters.h"
 #include "platform/ado/sqlite_rows.h"
 #include "platform/folders.h"
 #include "platform/install_settings.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDriver>
@@ -26,7 +28,9 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sql.h>
 #include <sqlext.h>
 #include <utility>
@@ -113,20 +117,8 @@ EngineFailure odbcFailure(const QSqlQuery& query)
 {
     EngineFailure f;
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (handle.isValid() && handle.metaType() == QMetaType::fromType<SQLHANDLE>()) {
-        SQLHANDLE statement = *static_cast<const SQLHANDLE*>(handle.constData());
-        SQLCHAR state[6] = {};
-        SQLINTEGER native = 0;
-        SQLCHAR message[2048] = {};
-        SQLSMALLINT length = 0;
-        if (statement &&
-            SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, state, &native, message,
-                                        SQLSMALLINT(sizeof message), &length))) {
-            f.sqlState = QString::fromLatin1(reinterpret_cast<const char*>(state));
-            f.native = native;
-            f.message = QString::fromUtf8(reinterpret_cast<const char*>(message));
-        }
-    }
+    if (handle.isValid() && handle.metaType() == QMetaType::fromType<SQLHANDLE>())
+        f = odbcDiagnostics(*static_cast<const SQLHANDLE*>(handle.constData()));
     if (f.message.isEmpty()) {
         f.message = query.lastError().databaseText();
         f.sqlState = query.lastError().nativeErrorCode().left(5);
@@ -566,7 +558,8 @@ bool Connection::isBusyFailure(const EngineFailure& failure) const
 // returned at once.
 bool Connection::runWaiting(const QString& sql, QueryResult* result, long* affected,
                             EngineFailure& failure, bool mayAskAgain,
-                            const QList<sqlite::Parameter>* values, bool beginsTransaction)
+                            const QList<sqlite::Parameter>* values, bool beginsTransaction,
+                            const QVariantList* serverValues)
 {
     for (;;) {
         const QueryResult before = result ? *result : QueryResult();
@@ -574,7 +567,7 @@ bool Connection::runWaiting(const QString& sql, QueryResult* result, long* affec
         if (const std::optional<long> native = s ? s->statementFailure(*this) : std::nullopt) {
             failure = EngineFailure{QStringLiteral("tsql:%1:injected").arg(*native), "HY000",
                                     *native, -1};
-        } else if (runStatement(sql, result, affected, failure, values)) {
+        } else if (runStatement(sql, result, affected, failure, values, serverValues)) {
             return true;
         }
         if (!isBusyFailure(failure))
@@ -737,20 +730,18 @@ bool isReadAlone(const sqlite::Translation& t)
 }
 
 // Binds `values` to the statement's parameters ?N (N-1 indexes `values`); the texts stay in
-// `values` while the statement runs.
+// `values` while the statement runs. The translated statements hold no parameters but ?N, whose
+// index SQLite makes N: each is bound by its number, without looking its name up (a look-up
+// that walks the statement's parameters, for each of them).
 int bindValues(sqlite3_stmt* statement, const QList<sqlite::Parameter>& values)
 {
-    const int count = sqlite3_bind_parameter_count(statement);
+    const int count = std::min(sqlite3_bind_parameter_count(statement), int(values.size()));
     for (int i = 1; i <= count; ++i) {
-        const char* name = sqlite3_bind_parameter_name(statement, i);
-        if (!name || name[0] != '?')
-            continue;
-        const long n = std::strtol(name + 1, nullptr, 10);
-        if (n < 1 || n > values.size())
-            continue;
-        const sqlite::Parameter& v = values[n - 1];
+        const sqlite::Parameter& v = values[i - 1];
         const int rc = v.kind == sqlite::Parameter::Integer
                            ? sqlite3_bind_int64(statement, i, v.integer)
+                       : v.kind == sqlite::Parameter::Null
+                           ? sqlite3_bind_null(statement, i)
                            : sqlite3_bind_text(statement, i, v.text.constData(), int(v.text.size()),
                                                SQLITE_STATIC);
         if (rc != SQLITE_OK)
@@ -769,7 +760,8 @@ QSet<QString>& Connection::damagedFiles()
 }
 
 bool Connection::runStatement(const QString& sql, QueryResult* result, long* affected,
-                              EngineFailure& failure, const QList<sqlite::Parameter>* values)
+                              EngineFailure& failure, const QList<sqlite::Parameter>* values,
+                              const QVariantList* serverValues)
 {
     // Nothing more is sent to a database found damaged: each statement meets the damage.
     if (embedded() && !databaseFile_.isEmpty() && damagedFiles().contains(databaseFile_)) {
@@ -779,9 +771,21 @@ bool Connection::runStatement(const QString& sql, QueryResult* result, long* aff
     bool ok = false;
     if (engine_ == Engine::Embedded) {
         ok = runSqlite(sql, result, affected, failure, values);
+    } else if (values && !values->isEmpty()) {
+        // Through SQLite's ODBC driver: the translated steps' ?N bound by their numbers.
+        QVariantList odbcValues;
+        odbcValues.reserve(values->size());
+        for (const sqlite::Parameter& v : *values) {
+            if (v.kind == sqlite::Parameter::Null)
+                odbcValues.append(QVariant(QMetaType::fromType<QString>()));
+            else if (v.kind == sqlite::Parameter::Integer)
+                odbcValues.append(QVariant(v.integer));
+            else
+                odbcValues.append(QString::fromUtf8(v.text));
+        }
+        ok = runOdbc(sql, result, affected, failure, &odbcValues);
     } else {
-        Q_ASSERT(!values || values->isEmpty()); // only the embedded engine is given values to bind
-        ok = runOdbc(sql, result, affected, failure);
+        ok = runOdbc(sql, result, affected, failure, serverValues);
     }
     if (!ok)
         failure.statement = sql;
@@ -852,10 +856,10 @@ QStringList Connection::statementsOf(const QString& sql) const
 }
 
 bool Connection::runOdbc(const QString& sql, QueryResult* result, long* affected,
-                         EngineFailure& failure)
+                         EngineFailure& failure, const QVariantList* values)
 {
     for (const QString& statement : statementsOf(sql)) {
-        if (!runOdbcStatement(statement, result, affected, failure))
+        if (!runOdbcStatement(statement, result, affected, failure, values))
             return false;
     }
     return true;
@@ -895,15 +899,30 @@ void Connection::releaseLink()
 }
 
 bool Connection::runOdbcStatement(const QString& sql, QueryResult* result, long* affected,
-                                  EngineFailure& failure)
+                                  EngineFailure& failure, const QVariantList* values)
 {
     releaseLink();
+    if (values && !values->isEmpty()) {
+        // The values go as the driver's parameters, apart from the statement's text.
+        const QVariant handle = db_.driver()->handle();
+        void* connection = handle.isValid() && handle.metaType() == QMetaType::fromType<SQLHANDLE>()
+                               ? *static_cast<const SQLHANDLE*>(handle.constData())
+                               : nullptr;
+        return runWithOdbcParameters(connection, sql, *values, engine_ == Engine::SqlServer, result,
+                                     affected, failure);
+    }
     QSqlQuery query(db_);
     query.setForwardOnly(true);
     if (!query.exec(sql)) {
         failure = odbcFailure(query);
         return false;
     }
+    return readOdbcReply(query, sql, result, affected, failure);
+}
+
+bool Connection::readOdbcReply(QSqlQuery& query, const QString& sql, QueryResult* result,
+                               long* affected, EngineFailure& failure)
+{
     // A server answers each statement of a batch in turn (its rows, its count or its error):
     // the reply is read to its end, so that an error of a later statement is not missed.
     const bool server = engine_ == Engine::SqlServer;
@@ -1275,6 +1294,95 @@ void Connection::forgetSchemaWhenChanged()
 
 QueryResult Connection::Execute(const QString& commandText, long* recordsAffected)
 {
+    return execute(commandText, nullptr, recordsAffected);
+}
+
+QueryResult Connection::Execute(const QString& commandText, const QVariantList& values,
+                                long* recordsAffected)
+{
+    return execute(commandText, &values, recordsAffected);
+}
+
+bool holdsWholeNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<sqlite::Parameter> boundParameter(const QVariant& value)
+{
+    sqlite::Parameter p;
+    if (!value.isValid() || value.isNull()) {
+        p.kind = sqlite::Parameter::Null;
+        return p;
+    }
+    if (holdsWholeNumber(value)) {
+        if (value.typeId() == QMetaType::ULongLong &&
+            value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        p.kind = sqlite::Parameter::Integer;
+        p.integer = value.toLongLong();
+        return p;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            return std::nullopt;
+        p.kind = sqlite::Parameter::Real;
+        p.text = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        return p;
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+        p.text = storedForm(value).toString().toUtf8();
+        return p;
+    default:
+        if (!value.canConvert<QString>())
+            return std::nullopt;
+        p.text = value.toString().toUtf8();
+        return p;
+    }
+}
+
+// The values given apart, as the embedded engine binds them; a value it cannot bind fails the
+// statement before anything is sent.
+QList<sqlite::Parameter> Connection::parametersOf(const QVariantList& values)
+{
+    QList<sqlite::Parameter> parameters;
+    parameters.reserve(values.size());
+    for (const QVariant& v : values) {
+        std::optional<sqlite::Parameter> p = boundParameter(v);
+        if (!p)
+            fail(Error{adErrCommand, kConversion, "22018",
+                       QStringLiteral("A value of type %1 cannot be bound to the statement.")
+                           .arg(QString::fromLatin1(v.typeName())),
+                       source()});
+        parameters.append(std::move(*p));
+    }
+    return parameters;
+}
+
+QueryResult Connection::execute(const QString& commandText, const QVariantList* values,
+                                long* recordsAffected)
+{
     requireOpen();
     beginOperation();
     QueryResult result;
@@ -1283,7 +1391,12 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
         // What is kept for this text tells how the schema version is read: a batch of
         // transaction statements alone does not depend on it, and a single read outside a
         // transaction reads it inside the read's own transaction (one instead of two).
-        const sqlite::Translation* kept = translatorCache_.kept(commandText);
+        const QList<sqlite::Parameter> parameters =
+            values ? parametersOf(*values) : QList<sqlite::Parameter>();
+        const QString key =
+            values ? sqlite::TranslationCache::boundKey(commandText, parameters) : QString();
+        const sqlite::Translation* kept =
+            values ? translatorCache_.keptBound(key) : translatorCache_.kept(commandText);
         const bool transactionOnly = kept && onlyTransactionSteps(kept->steps);
         const bool readAlone = kept && engine_ == Engine::Embedded && tranCount_ == 0 &&
                                isReadAlone(*kept) && runTransactionStatement("BEGIN", false);
@@ -1295,7 +1408,9 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
         try {
             if (!transactionOnly)
                 forgetSchemaWhenChanged();
-            translation = translatorCache_.translate(commandText, engine_ == Engine::Embedded);
+            translation =
+                values ? translatorCache_.translateBound(commandText, parameters, key)
+                       : translatorCache_.translate(commandText, engine_ == Engine::Embedded);
         } catch (const std::exception& e) {
             translation.error = QString::fromUtf8(e.what());
         }
@@ -1321,8 +1436,8 @@ QueryResult Connection::Execute(const QString& commandText, long* recordsAffecte
         const TransactionEffect effect =
             engine_ == Engine::SqlServer ? transactionEffectOf(commandText) : TransactionEffect{};
         EngineFailure failure;
-        if (!runWaiting(commandText, &result, &affected, failure, true, nullptr,
-                        effect.touches())) {
+        if (!runWaiting(commandText, &result, &affected, failure, true, nullptr, effect.touches(),
+                        values)) {
             // Which of its statements ran is not known: the count is asked when next needed,
             // unless the error itself tells it (failStatement).
             if (effect.touches() || xactAbort_)

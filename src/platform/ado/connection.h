@@ -73,6 +73,12 @@ struct QueryResult {
     bool returnsRows() const { return !columns.isEmpty(); }
 };
 
+// A value given apart from its statement as the embedded engine binds it (dates in the form they
+// are stored in, reals by their shortest spelling); nothing for a value it cannot bind.
+std::optional<sqlite::Parameter> boundParameter(const QVariant& value);
+// Whether the value is a whole number (a bool included), bound as an integer.
+bool holdsWholeNumber(const QVariant& value);
+
 // Where the engines are found. The installation's settings fill it at start-up; tests too.
 struct EngineSettings {
     QString dataFolder;                  // embedded databases NAME.db; empty: the program folder
@@ -138,6 +144,13 @@ class Connection
     // rows of the first statement that returned rows. Throws 3709 when closed, the provider's error
     // otherwise (the batch stops at its failing statement; an open transaction stays open).
     QueryResult Execute(const QString& commandText, long* recordsAffected = nullptr);
+    // The same for a statement written with a "?" for each of `values`, which are bound to it,
+    // never written into its text: on the embedded engine the text is translated once for the
+    // kinds of its values and prepared once, on a server it goes with ODBC parameters. A value
+    // is NULL (a null or invalid QVariant), a whole number or bool, a real, a date and time or
+    // date, or a text.
+    QueryResult Execute(const QString& commandText, const QVariantList& values,
+                        long* recordsAffected = nullptr);
     // The embedded engines: runs already translated steps.
     //
     // A lock held by another connection is waited for (the window keeps painting) and, past the
@@ -210,21 +223,29 @@ class Connection
     void beginOperation();
     bool embedded() const { return engine_ == Engine::Embedded || engine_ == Engine::EmbeddedOdbc; }
     // `values`: bound to the statement's ?N (the embedded engine only).
+    // `serverValues`: bound to the "?" of a statement sent through ODBC.
     bool runStatement(const QString& sql, QueryResult* result, long* affected,
-                      EngineFailure& failure, const QList<sqlite::Parameter>* values = nullptr);
+                      EngineFailure& failure, const QList<sqlite::Parameter>* values = nullptr,
+                      const QVariantList* serverValues = nullptr);
     // `beginsTransaction`: the batch holds transaction statements of its own, so a busy failure
     // ends whatever transaction it left open, as one met inside a transaction does.
     bool runWaiting(const QString& sql, QueryResult* result, long* affected, EngineFailure& failure,
                     bool mayAskAgain = true, const QList<sqlite::Parameter>* values = nullptr,
-                    bool beginsTransaction = false);
+                    bool beginsTransaction = false, const QVariantList* serverValues = nullptr);
     bool isBusyFailure(const EngineFailure& failure) const;
     static int busyWait(void* self, int count);
     int lockWaitMs() const;
     bool runSqlite(const QString& sql, QueryResult* result, long* affected, EngineFailure& failure,
                    const QList<sqlite::Parameter>* values);
-    bool runOdbc(const QString& sql, QueryResult* result, long* affected, EngineFailure& failure);
+    bool runOdbc(const QString& sql, QueryResult* result, long* affected, EngineFailure& failure,
+                 const QVariantList* values = nullptr);
     bool runOdbcStatement(const QString& sql, QueryResult* result, long* affected,
-                          EngineFailure& failure);
+                          EngineFailure& failure, const QVariantList* values = nullptr);
+    bool readOdbcReply(QSqlQuery& query, const QString& sql, QueryResult* result, long* affected,
+                       EngineFailure& failure);
+    QueryResult execute(const QString& commandText, const QVariantList* values,
+                        long* recordsAffected);
+    QList<sqlite::Parameter> parametersOf(const QVariantList& values);
     QStringList statementsOf(const QString& sql) const;
     // The columns of an ODBC result and its current row (NULL a null QVariant), as a recordset
     // reads them; the driver's diagnostics of a failed ODBC call.

@@ -994,9 +994,10 @@ void Recordset::Delete()
 
 // ---- Execute --------------------------------------------------------------------------------
 
-Recordset Execute(Connection& connection, const QString& commandText, long* recordsAffected)
+namespace
 {
-    QueryResult result = connection.Execute(commandText, recordsAffected);
+Recordset withRows(Connection& connection, const QString& commandText, QueryResult result)
+{
     Recordset rs;
     if (result.returnsRows()) {
         const SelectShape shape = shapeOf(commandText);
@@ -1004,6 +1005,19 @@ Recordset Execute(Connection& connection, const QString& commandText, long* reco
                       std::move(result.rows));
     }
     return rs;
+}
+} // namespace
+
+Recordset Execute(Connection& connection, const QString& commandText, long* recordsAffected)
+{
+    return withRows(connection, commandText, connection.Execute(commandText, recordsAffected));
+}
+
+Recordset Execute(Connection& connection, const QString& commandText, const QVariantList& values,
+                  long* recordsAffected)
+{
+    return withRows(connection, commandText,
+                    connection.Execute(commandText, values, recordsAffected));
 }
 
 } // namespace ado

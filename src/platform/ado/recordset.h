@@ -212,5 +212,8 @@ class Recordset
 // the statement returned none. Errors as Connection::Execute.
 Recordset Execute(Connection& connection, const QString& commandText,
                   long* recordsAffected = nullptr);
+// The same for a statement with a "?" for each of `values`, bound to it (Connection::Execute).
+Recordset Execute(Connection& connection, const QString& commandText, const QVariantList& values,
+                  long* recordsAffected = nullptr);
 
 } // namespace ado

@@ -46,11 +46,11 @@ struct Step {
     std::shared_ptr<const PagePlan> page;
 };
 
-// A value bound to the steps' parameter ?N (N = its index + 1), taken out of the batch's text
-// (parameters.h). A real is bound as its spelling and read by CAST(?N AS REAL), which is how
-// SQLite reads the literal itself.
+// A value bound to the steps' parameter ?N (N = its index + 1), taken out of the batch's text or
+// given apart from it (parameters.h). A real is bound as its spelling and read by
+// CAST(?N AS REAL), which is how SQLite reads the literal itself.
 struct Parameter {
-    enum Kind { Integer, Real, Text };
+    enum Kind { Integer, Real, Text, Null };
     Kind kind = Text;
     qint64 integer = 0;
     QByteArray text; // UTF-8: a text's value or a real's spelling

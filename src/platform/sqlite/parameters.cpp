@@ -38,6 +38,16 @@ std::optional<Parameter::Kind> boundKind(const Token& t)
     return t.text.size() <= 18 ? std::optional(Parameter::Integer) : std::nullopt;
 }
 
+// The token made the parameter ?N of the value at `index` (N = index + 1).
+void makeParameter(Token& t, int index, Parameter::Kind kind)
+{
+    const QString n = QString::number(index + 1);
+    t.kind = Token::Parameter;
+    t.value = index;
+    t.text =
+        kind == Parameter::Real ? QStringLiteral("CAST(?%1 AS REAL)").arg(n) : QLatin1Char('?') + n;
+}
+
 // Index of the ")" closing the "(" at `open`, or -1.
 int closing(const Tokens& t, int open)
 {
@@ -139,13 +149,7 @@ Tokens withParameters(const Parameterized& p)
 {
     Tokens tokens = p.tokens;
     for (int v = 0; v < p.taken.size(); ++v) {
-        Token& t = tokens[p.taken[v]];
-        const QString n = QString::number(v + 1);
-        t.kind = Token::Parameter;
-        t.value = v;
-        t.text = p.valueSlots[v].kind == Parameter::Real
-                     ? QStringLiteral("CAST(?%1 AS REAL)").arg(n)
-                     : QLatin1Char('?') + n;
+        makeParameter(tokens[p.taken[v]], v, p.valueSlots[v].kind);
     }
     return tokens;
 }
@@ -185,6 +189,51 @@ QString roundedSpelling(const QString& number, int decimals)
 }
 } // namespace
 
+namespace
+{
+constexpr int kDateConversion = 241; // a text no date form reads
+constexpr int kOverflow = 8115;      // out of an integer column's range
+} // namespace
+
+int fitValue(const ValueSlot& slot, Parameter& value)
+{
+    if (value.kind == Parameter::Null)
+        return 0;
+    switch (slot.fit) {
+    case ValueSlot::Ranged:
+        // A number with decimals into an integer column is cut as it is written in; one out of
+        // the column's range is refused as the statement runs.
+        if (value.kind == Parameter::Real ||
+            (value.kind == Parameter::Integer &&
+             (value.integer < slot.low || value.integer > slot.high)))
+            return kOverflow;
+        return 0;
+    case ValueSlot::Date: {
+        if (value.kind != Parameter::Text)
+            return 0;
+        const QString iso = isoDate(QString::fromUtf8(value.text));
+        if (iso.isEmpty())
+            return kDateConversion;
+        value.text = iso.toUtf8();
+        return 0;
+    }
+    case ValueSlot::Padded:
+        if (value.kind == Parameter::Text) {
+            const QString text = QString::fromUtf8(value.text);
+            if (text.size() < slot.width)
+                value.text = text.leftJustified(slot.width, u' ').toUtf8();
+        }
+        return 0;
+    case ValueSlot::Scaled:
+        if (value.kind == Parameter::Real)
+            value.text = roundedSpelling(QString::fromUtf8(value.text), slot.width).toUtf8();
+        return 0;
+    case ValueSlot::AsWritten:
+        return 0;
+    }
+    return 0;
+}
+
 bool bindValues(const QList<ValueSlot>& valueSlots, const Parameterized& p, QList<Parameter>& out)
 {
     out.clear();
@@ -194,31 +243,41 @@ bool bindValues(const QList<ValueSlot>& valueSlots, const Parameterized& p, QLis
         const QString& text = p.tokens[p.taken[v]].text;
         Parameter bound;
         bound.kind = s.kind;
-        // A number with decimals into an integer column is cut as it is written in.
-        if (s.fit == ValueSlot::Ranged && s.kind == Parameter::Real)
-            return false;
         if (s.kind == Parameter::Integer) {
             bool whole = false;
             bound.integer = text.toLongLong(&whole);
-            // Out of the column's range: written in, to be refused as the statement runs.
-            if (s.fit == ValueSlot::Ranged &&
-                (!whole || bound.integer < s.low || bound.integer > s.high))
+            if (!whole && s.fit == ValueSlot::Ranged)
                 return false;
-        } else if (s.fit == ValueSlot::Date) {
-            const QString iso = isoDate(text);
-            if (iso.isEmpty())
-                return false;
-            bound.text = iso.toUtf8();
-        } else if (s.fit == ValueSlot::Padded && text.size() < s.width) {
-            bound.text = text.leftJustified(s.width, u' ').toUtf8();
-        } else if (s.fit == ValueSlot::Scaled) {
-            bound.text = roundedSpelling(text, s.width).toUtf8();
         } else {
             bound.text = text.toUtf8();
         }
+        // A value that cannot be bound as its column takes it is written in instead.
+        if (fitValue(s, bound) != 0)
+            return false;
         out.append(std::move(bound));
     }
     return true;
+}
+
+std::optional<Tokens> withPlaceholders(Tokens tokens, const QList<Parameter::Kind>& kinds,
+                                       QList<ValueSlot>& valueSlots)
+{
+    valueSlots.clear();
+    valueSlots.reserve(kinds.size());
+    int v = 0;
+    for (Token& t : tokens) {
+        if (!t.isOp("?"))
+            continue;
+        if (v >= kinds.size())
+            return std::nullopt;
+        const Parameter::Kind kind = kinds[v] == Parameter::Null ? Parameter::Text : kinds[v];
+        makeParameter(t, v, kind);
+        valueSlots.append(ValueSlot{kind});
+        ++v;
+    }
+    if (v != kinds.size())
+        return std::nullopt;
+    return tokens;
 }
 
 } // namespace sqlite

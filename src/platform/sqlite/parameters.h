@@ -48,6 +48,18 @@ Tokens withParameters(const Parameterized& p);
 // written in.
 bool bindValues(const QList<ValueSlot>& valueSlots, const Parameterized& p, QList<Parameter>& out);
 
+// The tokens of a statement written with "?" placeholders, the Nth "?" made the Parameter token
+// of the Nth value, of the kind given (a NULL is translated as a text: it is bound as NULL
+// whatever its column); `valueSlots` receives one slot per value. Nothing when the count of "?"
+// differs from that of `kinds`.
+std::optional<Tokens> withPlaceholders(Tokens tokens, const QList<Parameter::Kind>& kinds,
+                                       QList<ValueSlot>& valueSlots);
+
+// Fits one value to its column as `slot` says. 0, or SQL Server's native error for a value that
+// cannot be stored that way (241 a date text the stored form does not read, 8115 a number out of
+// an integer column's range or with decimals).
+int fitValue(const ValueSlot& slot, Parameter& value);
+
 // Translates a batch whose tokens hold Parameter tokens, setting in `valueSlots` how each value
 // reaches its column.
 Translation translate(const Tokens& tokens, const ColumnLookup& columns,

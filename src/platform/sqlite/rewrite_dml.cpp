@@ -223,7 +223,7 @@ QStringList updateStatement(Nodes nodes, Context& cx)
         QString column = qualifiedName(a, k, "SET");
         requireOnce(assigned, column);
         Nodes value = a.mid(eq + 1);
-        fitValueToColumn(value, cx.columnType(table, column));
+        fitValueToColumn(value, cx.columnType(table, column), cx.valueSlots);
         topToLimit(value);
         rewriteExpressions(value, cx, &scope);
         a = Nodes{nameNode(column), Node::op(QStringLiteral("="))} + value;

@@ -90,11 +90,74 @@ std::optional<Translation> TranslationCache::translateShape(const QString& tsql)
     return t;
 }
 
+QString TranslationCache::boundKey(const QString& tsql, const QList<Parameter>& values)
+{
+    // A NULL is translated as a text; the kinds of the values lead, one character each.
+    QString key;
+    key.reserve(values.size() + 1 + tsql.size());
+    for (const Parameter& v : values)
+        key += QChar(char16_t(u'a' + (v.kind == Parameter::Null ? Parameter::Text : v.kind)));
+    key += u'|';
+    key += tsql;
+    return key;
+}
+
+Translation TranslationCache::translateBound(const QString& tsql, const QList<Parameter>& values,
+                                             const QString& key)
+{
+    const Shape* shape = bound_.find(key);
+    Shape made;
+    if (!shape) {
+        QList<Parameter::Kind> kinds;
+        kinds.reserve(values.size());
+        for (const Parameter& v : values)
+            kinds.append(v.kind);
+        std::optional<Tokens> tokens;
+        try {
+            tokens = withPlaceholders(tokenize(tsql), kinds, made.valueSlots);
+        } catch (const TranslateError& e) {
+            made.translation.error = e.text();
+            made.translation.native = e.native();
+            return made.translation;
+        }
+        if (!tokens) {
+            made.translation.error =
+                QStringLiteral("the statement has another count of \"?\" than the %1 values given")
+                    .arg(values.size());
+            return made.translation;
+        }
+        made.translation = sqlite::translate(*tokens, columns_.lookup(), made.valueSlots);
+        // A batch that changes the schema is translated afresh each time (the cache is emptied
+        // after it runs anyway), as is one that did not translate.
+        if (!made.translation.error.isEmpty() || ColumnCache::changesSchema(made.translation.steps))
+            return made.translation;
+        shape = bound_.keep(key, made);
+        if (!shape)
+            shape = &made;
+    }
+    Translation t = shape->translation;
+    t.parameters = values;
+    for (int v = 0; v < values.size(); ++v) {
+        if (const int native = fitValue(shape->valueSlots[v], t.parameters[v])) {
+            t.steps.clear();
+            t.parameters.clear();
+            t.native = native;
+            t.error = native == 241 ? QStringLiteral("Conversion failed when converting date "
+                                                     "and/or time from character string.")
+                                    : QStringLiteral("Arithmetic overflow error converting "
+                                                     "expression to data type int.");
+            return t;
+        }
+    }
+    return t;
+}
+
 void TranslationCache::clear()
 {
     columns_.clear();
     translations_.clear();
     shapes_.clear();
+    bound_.clear();
 }
 
 } // namespace sqlite

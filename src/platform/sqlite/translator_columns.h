@@ -38,7 +38,7 @@ class TranslationCache
 {
   public:
     explicit TranslationCache(ColumnLookup source, int capacity = 512)
-        : columns_(std::move(source)), translations_(capacity), shapes_(capacity)
+        : columns_(std::move(source)), translations_(capacity), shapes_(capacity), bound_(capacity)
     {
     }
 
@@ -46,9 +46,23 @@ class TranslationCache
     Translation translate(const QString& tsql, bool bindValues = false);
     // The translation kept for `tsql` as written, or null; valid until the next call.
     const Translation* kept(const QString& tsql) const { return translations_.find(tsql); }
+
+    // A statement written with "?" placeholders and its values given apart: translated once per
+    // text and kinds of values (boundKey), the values fitted to their columns and bound as
+    // Translation::parameters. An error when the count of "?" differs from that of the values
+    // or a value cannot be stored in its column.
+    Translation translateBound(const QString& tsql, const QList<Parameter>& values,
+                               const QString& key);
+    static QString boundKey(const QString& tsql, const QList<Parameter>& values);
+    // The translation kept under `key` (boundKey), or null; valid until the next call.
+    const Translation* keptBound(const QString& key) const
+    {
+        const Shape* shape = bound_.find(key);
+        return shape ? &shape->translation : nullptr;
+    }
     void clear();
     ColumnLookup lookup() { return columns_.lookup(); }
-    int size() const { return translations_.size() + shapes_.size(); }
+    int size() const { return translations_.size() + shapes_.size() + bound_.size(); }
 
   private:
     template <typename T> class Kept
@@ -82,6 +96,7 @@ class TranslationCache
     ColumnCache columns_;
     Kept<Translation> translations_;
     Kept<Shape> shapes_;
+    Kept<Shape> bound_; // statements with placeholders, by boundKey
 };
 
 } // namespace sqlite

@@ -5,6 +5,8 @@
 #include "core/datos/sql_literales.h"
 #include "core/utilidades/globales.h"
 
+#include <QTime>
+
 namespace confirmacion
 {
 namespace
@@ -50,40 +52,37 @@ std::int16_t siguienteSecuencia(const QVariant& maximo)
     return lang::isNull(maximo) ? std::int16_t(1) : lang::CInt(maximo.toDouble() + 1);
 }
 
-QString sentenciaAlta(const CajaNueva& caja)
+Sentencia sentenciaAlta(const CajaNueva& caja)
 {
-    // The lot enters as a number: a label never carries SQL into the statement.
-    const QString lote = lang::Trim(caja.lote).isEmpty() ? QStringLiteral("0") : numero(caja.lote);
-    // Both dates of the box from one formatting: the day is the time stamp's date part.
-    const QString alta = lang::Format(caja.fecha, QStringLiteral("dd/mm/yyyy hh:nn:ss"));
-    const QString dia = alta.left(alta.indexOf(u' '));
-    const QString valores = QStringList{numero(caja.planilla),
-                                        lote,
-                                        QStringLiteral("0"),
-                                        caja.peso.toString(),
-                                        texto(core::gFunciones().FormatoCodigo(caja.producto, 25)),
-                                        numero(caja.secuencia),
-                                        texto(dia),
-                                        texto(alta),
-                                        numero(caja.pieza),
-                                        numero(caja.pedido),
-                                        numero(caja.piezas),
-                                        QString::number(caja.congelado),
-                                        QString::number(caja.alvacio)}
-                                .join(u',');
-    return QStringLiteral(" INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA,IDTROPA,ORDEN,KG,idArticulo,"
-                          "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, idpreparacion, "
-                          "Bultos, congelado, alvacio) ") +
-           QStringLiteral(" VALUES (") + valores + QStringLiteral(")") +
-           QStringLiteral(" SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = SCOPE_IDENTITY()");
+    // The values go apart from the text, which is the same for every box: it is translated and
+    // prepared once. The lot enters as a number: a label never carries SQL into the statement.
+    const QVariant lote =
+        lang::Trim(caja.lote).isEmpty() ? QVariant(qint64(0)) : core::valorNumero(caja.lote);
+    // Both dates of the box from one time stamp, to the second: the day is its date part.
+    QDateTime alta = caja.fecha;
+    alta.setTime(QTime(alta.time().hour(), alta.time().minute(), alta.time().second()));
+    const QDateTime dia(alta.date(), QTime(0, 0));
+    static const QString texto =
+        QStringLiteral(" INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA,IDTROPA,ORDEN,KG,idArticulo,"
+                       "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, idpreparacion, "
+                       "Bultos, congelado, alvacio) ") +
+        QStringLiteral(" VALUES (?,?,0,?,?,?,?,?,?,?,?,?,?)") +
+        QStringLiteral(" SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = SCOPE_IDENTITY()");
+    return Sentencia{
+        texto,
+        {core::valorNumero(caja.planilla), lote, core::valorNumero(caja.peso.toDouble()),
+         core::gFunciones().FormatoCodigo(caja.producto, 25), core::valorNumero(caja.secuencia),
+         dia, alta, core::valorNumero(caja.pieza), core::valorNumero(caja.pedido),
+         core::valorNumero(caja.piezas), caja.congelado, caja.alvacio}};
 }
 
-QString sentenciaReescritura(lang::Currency peso, std::int32_t piezas, std::int32_t idCaja,
-                             std::int32_t pedido)
+Sentencia sentenciaReescritura(lang::Currency peso, std::int32_t piezas, std::int32_t idCaja,
+                               std::int32_t pedido)
 {
-    return QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE SET KG = ") + peso.toString() +
-           QStringLiteral(",  BULTOS = ") + numero(piezas) + QStringLiteral(" WHERE ID = ") +
-           numero(idCaja) + QStringLiteral(" AND IDPREPARACION = ") + numero(pedido);
+    return Sentencia{QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE SET KG = ?,  BULTOS = ? WHERE ID = "
+                                    "? AND IDPREPARACION = ?"),
+                     {core::valorNumero(peso.toDouble()), core::valorNumero(piezas),
+                      core::valorNumero(idCaja), core::valorNumero(pedido)}};
 }
 
 QString sentenciaContextoSesion(const QString& usuario)

@@ -51,14 +51,20 @@ struct CajaNueva {
     int alvacio = 0;         // 0 or 1
 };
 
+// A statement with a "?" for each of its values, which are bound to it apart from its text.
+struct Sentencia {
+    QString texto;
+    QVariantList valores;
+};
+
 // The INSERT of the box followed, in the same batch, by the read of the row it made: its
 // identity first (the table's first column), then the rest as the box grid shows it.
-QString sentenciaAlta(const CajaNueva& caja);
+Sentencia sentenciaAlta(const CajaNueva& caja);
 
 // The rewrite of the weight and pieces of the box with that identity, only while it is a box of
 // that order.
-QString sentenciaReescritura(lang::Currency peso, std::int32_t piezas, std::int32_t idCaja,
-                             std::int32_t pedido);
+Sentencia sentenciaReescritura(lang::Currency peso, std::int32_t piezas, std::int32_t idCaja,
+                               std::int32_t pedido);
 
 // Tells the server the signed-in user (session context key "usuario_logueado").
 QString sentenciaContextoSesion(const QString& usuario);

@@ -349,8 +349,10 @@ Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva,
     caja.alvacio = nueva.alvacio ? 1 : 0;
 
     ado::Recordset identidad;
-    if (!t.enviar([&] { contextoSesion(); }) ||
-        !t.enviar([&] { ejecutar(confirmacion::sentenciaAlta(caja), nullptr, &identidad); }))
+    if (!t.enviar([&] { contextoSesion(); }) || !t.enviar([&] {
+            const confirmacion::Sentencia alta = confirmacion::sentenciaAlta(caja);
+            ejecutar(alta.texto, alta.valores, nullptr, &identidad);
+        }))
         return escrito;
     bool sinIdentidad = false;
     if (!t.paso([&] {
@@ -394,7 +396,9 @@ Escrito Repositorio::reescribirUnaVez(qint32 id, qint32 pedido, lang::Currency k
     qint32 cambiadas = 0;
     if (!t.enviar([&] { ejecutar(QStringLiteral("BEGIN TRANSACTION")); }) ||
         !t.enviar([&] { contextoSesion(); }) || !t.enviar([&] {
-            ejecutar(confirmacion::sentenciaReescritura(kg, piezas, id, pedido), &cambiadas);
+            const confirmacion::Sentencia reescritura =
+                confirmacion::sentenciaReescritura(kg, piezas, id, pedido);
+            ejecutar(reescritura.texto, reescritura.valores, &cambiadas);
         }))
         return escrito;
     if (cambiadas != 1) {

@@ -25,6 +25,12 @@ inline void ejecutar(QString sentencia, qint32* cambiadas = nullptr,
 {
     core::gDB().EjecutaConsultaSQL(sentencia, cambiadas, filas);
 }
+// The same for a statement with a "?" for each of `valores`, bound to it apart from its text.
+inline void ejecutar(QString sentencia, const QVariantList& valores, qint32* cambiadas = nullptr,
+                     ado::Recordset* filas = nullptr)
+{
+    core::gDB().EjecutaConsultaSQL(std::move(sentencia), valores, cambiadas, filas);
+}
 // The first error on gDB's connection in Spanish, or nothing after a success. A cause the
 // operator was already told of (a busy wait given up at its question, a full disk) comes back
 // as the notice that nothing was written, which the window shows on its status line instead of
