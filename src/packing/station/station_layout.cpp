@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -143,6 +144,30 @@ QPixmap imagenPuerto(bool abierto)
                abierto ? QStringLiteral("ON") : QStringLiteral("OFF"));
     return imagen;
 }
+
+// Gives a port picture to its label the first time the label shows: only one of the two shows at
+// a time, and neither before the window.
+class ImagenAlMostrar : public QObject
+{
+  public:
+    ImagenAlMostrar(QLabel* imagen, bool abierto) : QObject(imagen), abierto_(abierto)
+    {
+        imagen->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            o->removeEventFilter(this);
+            static_cast<QLabel*>(o)->setPixmap(imagenPuerto(abierto_));
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    bool abierto_;
+};
 
 } // namespace
 
@@ -296,8 +321,8 @@ void frmEmpaque2024::construirControles()
     TxtSegundos->setToolTip(QStringLiteral("Segundos para lecura automatica"));
     ImgOn = crearControl<QLabel>(c, QStringLiteral("ImgOn"), rectTwips(120, 7080, 2385, 630));
     iMGoFF = crearControl<QLabel>(c, QStringLiteral("iMGoFF"), rectTwips(120, 7080, 2385, 630));
-    ImgOn->setPixmap(imagenPuerto(true));
-    iMGoFF->setPixmap(imagenPuerto(false));
+    new ImagenAlMostrar(ImgOn, true);
+    new ImagenAlMostrar(iMGoFF, false);
     for (QLabel* l : {ImgOn, iMGoFF})
         l->setScaledContents(true);
     ImgOn->setVisible(false); // the port is closed until it is opened

@@ -71,6 +71,12 @@ frmEmpaque2024::frmEmpaque2024(QWidget* parent) : QMainWindow(parent)
     construirControles();
     establecerOrdenTabulacion();
     conectarEventos();
+    // The controls are polished once, under the skin, when the window is first shown: the
+    // events that the start's banner lets run before the skin is read do not polish them in
+    // the plain style first.
+    QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
+    for (QWidget* w : findChildren<QWidget*>())
+        QCoreApplication::removePostedEvents(w, QEvent::PolishRequest);
 }
 
 frmEmpaque2024::~frmEmpaque2024() = default;

@@ -2,7 +2,9 @@
 #include "session/skin/colores_propios.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -14,6 +16,10 @@ namespace session
 namespace
 {
 
+// The colours given through here, kept on the control for its own sheet.
+const char* const kFondo = "coloresPropiosFondo";
+const char* const kTexto = "coloresPropiosTexto";
+
 // Boxes paint their field with Base and Text; other controls with Window and WindowText.
 bool esCaja(const QWidget* w)
 {
@@ -22,7 +28,39 @@ bool esCaja(const QWidget* w)
            qobject_cast<const QPlainTextEdit*>(w);
 }
 
+// The control's own sheet from the colours kept on it. Its font stays: a control given a sheet of
+// its own under another sheet would otherwise lose the font it inherits.
+void escribirHoja(QWidget* control)
+{
+    const QColor fondo = control->property(kFondo).value<QColor>();
+    const QColor texto = control->property(kTexto).value<QColor>();
+    QString hoja;
+    if (fondo.isValid() && (esCaja(control) || control->autoFillBackground()))
+        hoja += QStringLiteral("background: %1; ").arg(fondo.name());
+    if (texto.isValid())
+        hoja += QStringLiteral("color: %1; ").arg(texto.name());
+    // By the control's name, so that the controls inside a coloured frame keep the skin's look.
+    if (control->objectName().isEmpty())
+        control->setObjectName(
+            QStringLiteral("coloresPropios%1").arg(reinterpret_cast<quintptr>(control)));
+    const QFont fuente = control->font();
+    control->setStyleSheet(
+        hoja.isEmpty() ? QString() : QStringLiteral("#%1 { %2}").arg(control->objectName(), hoja));
+    if (control->font() != fuente)
+        control->setFont(fuente);
+}
+
 } // namespace
+
+bool vestidoPorHoja(const QWidget* control)
+{
+    if (!qApp->styleSheet().isEmpty())
+        return true;
+    for (const QWidget* w = control; w; w = w->parentWidget())
+        if (!w->styleSheet().isEmpty())
+            return true;
+    return false;
+}
 
 void pintarColores(QWidget* control,
                    std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colores)
@@ -32,32 +70,27 @@ void pintarColores(QWidget* control,
         p.setColor(rol, color);
     control->setPalette(p);
 
+    // Roles given before through here stay in the sheet.
     const bool caja = esCaja(control);
     const QPalette::ColorRole fondo = caja ? QPalette::Base : QPalette::Window;
     const QPalette::ColorRole texto = caja ? QPalette::Text : QPalette::WindowText;
-    bool conFondo = false;
-    bool conTexto = false;
     for (const auto& [rol, color] : colores) {
-        conFondo = conFondo || rol == fondo;
-        conTexto = conTexto || rol == texto;
+        if (rol == fondo)
+            control->setProperty(kFondo, color);
+        if (rol == texto)
+            control->setProperty(kTexto, color);
     }
-    // Roles given before through here stay in the sheet.
-    conFondo = conFondo || control->property("coloresPropiosFondo").toBool();
-    conTexto = conTexto || control->property("coloresPropiosTexto").toBool();
-    control->setProperty("coloresPropiosFondo", conFondo);
-    control->setProperty("coloresPropiosTexto", conTexto);
+    // Without a sheet over it the palette shows the colours; a skin applied later writes the
+    // control's sheet then (aplicarColoresPropios).
+    if (vestidoPorHoja(control))
+        escribirHoja(control);
+}
 
-    QString hoja;
-    if (conFondo && (caja || control->autoFillBackground()))
-        hoja += QStringLiteral("background: %1; ").arg(p.color(fondo).name());
-    if (conTexto)
-        hoja += QStringLiteral("color: %1; ").arg(p.color(texto).name());
-    // By the control's name, so that the controls inside a coloured frame keep the skin's look.
-    if (control->objectName().isEmpty())
-        control->setObjectName(
-            QStringLiteral("coloresPropios%1").arg(reinterpret_cast<quintptr>(control)));
-    control->setStyleSheet(
-        hoja.isEmpty() ? QString() : QStringLiteral("#%1 { %2}").arg(control->objectName(), hoja));
+void aplicarColoresPropios(QWidget* ventana)
+{
+    for (QWidget* w : ventana->findChildren<QWidget*>())
+        if (w->property(kFondo).isValid() || w->property(kTexto).isValid())
+            escribirHoja(w);
 }
 
 } // namespace session

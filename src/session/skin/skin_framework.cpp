@@ -3,6 +3,7 @@
 #include "session/skin/skin_framework.h"
 
 #include "platform/folders.h"
+#include "session/skin/colores_propios.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 
 namespace session
 {
@@ -56,19 +58,32 @@ void SkinFramework::ApplyWindow(QWidget* window)
 {
     if (!window || styleSheet_.isEmpty())
         return;
-    // A style sheet on the window gives the controls that inherit their font the application's
-    // font instead; the skin changes the look, not the fonts the window was designed with, so
-    // each control keeps the font it had.
-    QList<QPair<QPointer<QWidget>, QFont>> fuentes{{window, window->font()}};
-    for (QWidget* w : window->findChildren<QWidget*>())
-        fuentes.append({w, w->font()});
-    window->setStyleSheet(styleSheet_);
-    for (const auto& [w, fuente] : fuentes) {
-        if (w) {
-            w->ensurePolished();
-            w->setFont(fuente);
+    const QList<QWidget*> controles = window->findChildren<QWidget*>();
+    const bool conHojaPropia =
+        std::any_of(controles.begin(), controles.end(),
+                    [](const QWidget* w) { return !w->styleSheet().isEmpty(); });
+    if (!vestidoPorHoja(window) && !conHojaPropia) {
+        // The first sheet over a window whose controls carry none: they are polished once, when
+        // the window is first shown, and keep the fonts they inherit.
+        window->setStyleSheet(styleSheet_);
+    } else {
+        // A sheet given over one already in place, or over controls with sheets of their own,
+        // gives the controls that inherit their font the application's font instead; the skin
+        // changes the look, not the fonts the window was designed with, so each control keeps
+        // the font it had.
+        QList<QPair<QPointer<QWidget>, QFont>> fuentes{{window, window->font()}};
+        for (QWidget* w : controles)
+            fuentes.append({w, w->font()});
+        window->setStyleSheet(styleSheet_);
+        for (const auto& [w, fuente] : fuentes) {
+            if (w) {
+                w->ensurePolished();
+                w->setFont(fuente);
+            }
         }
     }
+    // The controls coloured through pintarColores get their own sheets under the skin's.
+    aplicarColoresPropios(window);
 }
 
 } // namespace session
