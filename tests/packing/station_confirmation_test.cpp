@@ -19,9 +19,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <ctime>
 #include <functional>
 
 namespace
@@ -241,6 +243,38 @@ TEST_F(Confirmacion, LotAndSheetAreThoseOfTheAcceptedPieceWhateverTheLabelsHold)
         EXPECT_EQ(fila[2].toInt(), 1);
     }
     EXPECT_DOUBLE_EQ(w->PlanillaActual(), 7);
+}
+
+// The box's dates are the server's clock as it reads it, whatever the station's time zone: in a
+// zone hours away from UTC, a date converted on its way to the row would move by those hours.
+TEST_F(Confirmacion, BoxDatesAreTheServersClockInAZoneAwayFromUtc)
+{
+    const bool habia = qEnvironmentVariableIsSet("TZ");
+    const QByteArray zona = qgetenv("TZ");
+    qputenv("TZ", "ART3"); // three hours west of UTC, no summer time
+    tzset();
+    const auto restaurar = qScopeGuard([&] {
+        if (habia)
+            qputenv("TZ", zona);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    preparar(QStringLiteral("1001"), QStringLiteral("1"), QStringLiteral("10"));
+    w->CmdAgregar->click();
+    ASSERT_EQ(cajas(), 1);
+
+    const ado::QueryResult r = core::gDB().gCnn.Execute(
+        QStringLiteral("SELECT FechaAlta, FechaElaboracion, getDate() FROM V_MV_TROPA_EMPAQUE"));
+    ASSERT_EQ(r.rows.size(), 1);
+    const auto fecha = [&](int columna) {
+        const QString texto = r.rows[0][columna].toString().replace(u'T', u' ').left(19);
+        return QDateTime::fromString(texto, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    const QDateTime alta = fecha(0);
+    ASSERT_TRUE(alta.isValid()) << r.rows[0][0].toString().toStdString();
+    EXPECT_LE(qAbs(alta.secsTo(fecha(2))), 60) << r.rows[0][2].toString().toStdString();
+    EXPECT_EQ(fecha(1), QDateTime(alta.date(), QTime(0, 0)));
 }
 
 TEST_F(Confirmacion, SelectedBoxIsRewrittenAndTheGridShowsWhatWasWritten)

@@ -239,7 +239,15 @@ QString normalizarScript(QString s)
 
 bool esConexionOracle(const QString& textoConexion)
 {
-    return contiene(textoConexion, QStringLiteral("ORACLE"));
+    // Asked before every statement, of the same connection's text: the answer is kept for that
+    // text (held here, so that its storage is never another text's while kept).
+    thread_local QString ultimo;
+    thread_local bool esOracle = false;
+    if (!textoConexion.isSharedWith(ultimo) || textoConexion.isNull()) {
+        esOracle = contiene(textoConexion, QStringLiteral("ORACLE"));
+        ultimo = textoConexion;
+    }
+    return esOracle;
 }
 
 QString ORACLE_Dicc(const QString& Valor, const QString& gConnString)

@@ -167,19 +167,29 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
     // The same text opened again (a page shown again, a look-up repeated): found by the text
     // itself, without composing its shape's key. Where the values type a column, what the
     // statement declares is kept and only the values are looked at again.
+    // A batch that is not a SELECT (a write with its read-back) is typed by its result's
+    // columns: found by its text while they are the same columns.
     struct Kept {
         quint64 generation = 0;
         QList<FieldInfo> fields;
         bool fromValues = false;
         std::optional<QStringList> declared;
+        QList<Column> columns; // of a batch that is not a SELECT
     };
     constexpr qsizetype kKept = 256;
     thread_local QHash<QString, Kept> byText;
-    const bool byItsText = keep && shape.isSelect;
+    const auto sameColumns = [&](const QList<Column>& columns) {
+        return std::equal(columns.cbegin(), columns.cend(), result.columns.cbegin(),
+                          result.columns.cend(), [](const Column& a, const Column& b) {
+                              return a.name == b.name && a.declaredType == b.declaredType;
+                          });
+    };
+    const bool byItsText = keep;
     if (byItsText) {
         if (auto it = byText.constFind(sql); it != byText.cend() &&
                                              it->generation == connection.schemaGeneration() &&
-                                             it->fields.size() == result.columns.size())
+                                             it->fields.size() == result.columns.size() &&
+                                             (shape.isSelect || sameColumns(it->columns)))
             return it->fromValues ? fieldsDeclared(connection, it->declared, result, nullptr)
                                   : it->fields;
     }
@@ -221,7 +231,8 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
         if (byText.size() >= kKept)
             byText.clear();
         byText.insert(sql,
-                      Kept{connection.schemaGeneration(), fields, fromValues, std::move(declared)});
+                      Kept{connection.schemaGeneration(), fields, fromValues, std::move(declared),
+                           shape.isSelect ? QList<Column>() : result.columns});
     };
     if (keep) {
         if (auto it = kept.constFind(key); it != kept.cend()) {

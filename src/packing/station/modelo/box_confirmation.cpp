@@ -58,10 +58,14 @@ Sentencia sentenciaAlta(const CajaNueva& caja)
     // prepared once. The lot enters as a number: a label never carries SQL into the statement.
     const QVariant lote =
         lang::Trim(caja.lote).isEmpty() ? QVariant(qint64(0)) : core::valorNumero(caja.lote);
-    // Both dates of the box from one time stamp, to the second: the day is its date part.
-    QDateTime alta = caja.fecha;
-    alta.setTime(QTime(alta.time().hour(), alta.time().minute(), alta.time().second()));
-    const QDateTime dia(alta.date(), QTime(0, 0));
+    // Both dates of the box from one time stamp, to the second: the day is its date part. They
+    // travel as the server's wall-clock fields, which both bindings read as they are: made as
+    // UTC so that building them asks the local time zone nothing (a time-zone look-up and a
+    // file check at every box).
+    const QTime hora = caja.fecha.time();
+    const QDateTime alta(caja.fecha.date(), QTime(hora.hour(), hora.minute(), hora.second()),
+                         Qt::UTC);
+    const QDateTime dia(caja.fecha.date(), QTime(0, 0), Qt::UTC);
     static const QString texto =
         QStringLiteral(" INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA,IDTROPA,ORDEN,KG,idArticulo,"
                        "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, idpreparacion, "
