@@ -5,6 +5,8 @@
 #include "core/datos/texto_sql.h"
 #include "core/sesion.h"
 
+#include <QStringMatcher>
+
 namespace core
 {
 
@@ -69,6 +71,9 @@ ExcepcionesSinonimos excepcionesInstaladas()
 
 QString QuitarPrefijoAdmin(const QString& texto)
 {
+    // Run on every statement: most hold no "@" at all, and are given back as they are.
+    if (!texto.contains(u'@'))
+        return texto;
     return reemplazarSinCaso(texto, kPrefijoAdmin, QString(""));
 }
 
@@ -106,8 +111,10 @@ QString SS_TSinonimos(const QString& texto, bool gEsAdmin, bool gSSConfidenciali
 QString PreparaSentenciaEjecucion(const QString& texto, bool gEsAdmin, bool gSSConfidencialidad,
                                   const QString& programa)
 {
+    // Asked of every statement: the first word's matcher is made once.
+    static const QStringMatcher create(QStringLiteral("CREATE"), Qt::CaseInsensitive);
     const bool reconstruye =
-        contiene(texto, QStringLiteral("CREATE")) && contiene(texto, QStringLiteral("DROP")) &&
+        create.indexIn(texto) >= 0 && contiene(texto, QStringLiteral("DROP")) &&
         !contiene(texto, QStringLiteral("DELETE")) && !contiene(texto, kPrefijoAdmin);
     if (reconstruye)
         return SS_TSinonimos(texto, gEsAdmin, gSSConfidencialidad, programa);

@@ -25,6 +25,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QStringMatcher>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -1464,7 +1465,9 @@ QueryResult Connection::execute(const QString& commandText, const QVariantList* 
 // SET XACT_ABORT ON lasts for the session: an error then rolls the transaction back.
 void Connection::noteSessionOptions(const QString& commandText)
 {
-    if (!commandText.contains(QLatin1String("XACT_ABORT"), Qt::CaseInsensitive))
+    // Asked of every batch: the matcher is made once.
+    static const QStringMatcher mentioned(QStringLiteral("XACT_ABORT"), Qt::CaseInsensitive);
+    if (mentioned.indexIn(commandText) < 0)
         return;
     static const QRegularExpression xactAbort(R"(\bXACT_ABORT\s+(ON|OFF)\b)",
                                               QRegularExpression::CaseInsensitiveOption);
