@@ -304,6 +304,18 @@ TEST_F(Configuracion, ReadOnceAnswersEveryKeyAsItsOwnStatement)
     EXPECT_TRUE(vistos().isEmpty());
 }
 
+// The start names the table TA_CONFIGURACION, then ta_configuracion: on the embedded engine the
+// same table, read once for both spellings.
+TEST_F(Configuracion, ReadOnceTakesTheTableNamedInEitherCaseAsOneRead)
+{
+    LecturasDeConfiguracion lecturasHechas;
+    const ConfiguracionDeUnaLectura unaLectura;
+    EXPECT_EQ(Cfg("Digitos_Capitulo"), " 2 ");
+    sesion().gTablaConfig = "ta_configuracion";
+    EXPECT_EQ(Cfg("DIGITOS_CAPITULO"), " 2 ");
+    EXPECT_EQ(lecturasHechas.cuantas(), 1);
+}
+
 // What GrabaDfg writes inside the scope is what the next read gives; a failed read of the whole
 // table leaves each key to its own statement, which shows its failure as before (three boxes).
 TEST_F(Configuracion, ReadOnceSeesWritesAndFallsBackWhenTheTableCannotBeRead)

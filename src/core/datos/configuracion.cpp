@@ -97,7 +97,13 @@ LecturaUnica& lecturaUnica()
 QString origenActual()
 {
     const DB_Dll& db = gDB();
-    return db.gConnString + u'\n' + db.gDBName + u'\n' + sesion().gTablaConfig;
+    // The embedded engine names a table in any case alike: the start's two spellings of the
+    // table's name are one read.
+    const ado::Engine motor = db.gCnn.engine();
+    const QString tabla = motor == ado::Engine::Embedded || motor == ado::Engine::EmbeddedOdbc
+                              ? sesion().gTablaConfig.toLower()
+                              : sesion().gTablaConfig;
+    return db.gConnString + u'\n' + db.gDBName + u'\n' + tabla;
 }
 
 // Reads every row of the table. A failure is no one's to tell: the keys are then read by their
