@@ -95,24 +95,6 @@ QString declaredTypeOf(const QSqlField& field)
     }
 }
 
-// SQLite's ODBC driver turns date texts into dates; the embedded engine's own form is the ISO
-// text they are stored as ("yyyy-mm-dd hh:mm:ss[.fff]"), on both paths alike.
-QVariant storedForm(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::QDateTime: {
-        const QDateTime d = value.toDateTime();
-        return d.toString(d.time().msec() ? "yyyy-MM-dd HH:mm:ss.zzz" : "yyyy-MM-dd HH:mm:ss");
-    }
-    case QMetaType::QDate:
-        return value.toDate().toString("yyyy-MM-dd") + " 00:00:00";
-    case QMetaType::QTime:
-        return value.toTime().toString("HH:mm:ss");
-    default:
-        return value;
-    }
-}
-
 // The driver's own diagnostics of a failed ODBC statement: SQL state, native error, message.
 EngineFailure odbcFailure(const QSqlQuery& query)
 {
@@ -239,6 +221,24 @@ TransactionEffect transactionEffectOf(const QString& text)
 }
 
 } // namespace
+
+// SQLite's ODBC driver turns date texts into dates; the embedded engine's own form is the ISO
+// text they are stored as ("yyyy-mm-dd hh:mm:ss[.fff]"), on both paths alike.
+QVariant storedForm(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime: {
+        const QDateTime d = value.toDateTime();
+        return d.toString(d.time().msec() ? "yyyy-MM-dd HH:mm:ss.zzz" : "yyyy-MM-dd HH:mm:ss");
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString("yyyy-MM-dd") + " 00:00:00";
+    case QMetaType::QTime:
+        return value.toTime().toString("HH:mm:ss");
+    default:
+        return value;
+    }
+}
 
 int busyWaitSeconds()
 {

@@ -78,6 +78,8 @@ struct QueryResult {
 std::optional<sqlite::Parameter> boundParameter(const QVariant& value);
 // Whether the value is a whole number (a bool included), bound as an integer.
 bool holdsWholeNumber(const QVariant& value);
+// A value in the form the embedded engine stores it: dates and times as their ISO texts.
+QVariant storedForm(const QVariant& value);
 
 // Where the engines are found. The installation's settings fill it at start-up; tests too.
 struct EngineSettings {

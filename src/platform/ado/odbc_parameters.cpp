@@ -179,9 +179,9 @@ bool valueOf(SQLHSTMT h, SQLUSMALLINT c, SQLSMALLINT type, QVariant& out)
         if (indicator == SQL_NULL_DATA) {
             out = QVariant();
         } else {
-            const QDateTime d(QDate(t.year, t.month, t.day),
-                              QTime(t.hour, t.minute, t.second, int(t.fraction / 1000000)));
-            out = d.toString(d.time().msec() ? "yyyy-MM-dd HH:mm:ss.zzz" : "yyyy-MM-dd HH:mm:ss");
+            out =
+                storedForm(QDateTime(QDate(t.year, t.month, t.day),
+                                     QTime(t.hour, t.minute, t.second, int(t.fraction / 1000000))));
         }
         return SQL_SUCCEEDED(rc);
     }
