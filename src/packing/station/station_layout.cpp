@@ -397,6 +397,8 @@ void frmEmpaque2024::construirControles()
     txtFields[kSecuencia] =
         campo(FrmBalanza, QStringLiteral("txtFields_1"), rectTwips(120, 2640, 600, 270));
     txtFields[kSecuencia]->setVisible(false);
+    // Never shown: its text, set at every box, is laid out as nothing instead of shaped anew.
+    txtFields[kSecuencia]->setEchoMode(QLineEdit::NoEcho);
     for (QLabel* l : {Label6, Label2})
         l->setAutoFillBackground(true); // painted with the panel (pintarColor)
     FrmBalanza->setAutoFillBackground(true);
