@@ -156,6 +156,11 @@ TEST_F(SqlServerPath, ValuesBoundApartReachTheirColumnsOnBothEngines)
         EXPECT_DOUBLE_EQ(r.rows[0][1].toDouble(), 25.13); // rounded to the column's scale
         EXPECT_EQ(r.rows[0][2].toString(), nota);
         EXPECT_EQ(r.rows[0][3].toString(), "2026-12-17 06:05:04");
+        // A time with milliseconds keeps them (in a row of an order of its own).
+        r = c->Execute(insert, {pedido + 10, 1, QStringLiteral("ms"),
+                                QDateTime(QDate(2026, 12, 17), QTime(6, 5, 4, 250))});
+        ASSERT_EQ(r.rows.size(), 1);
+        EXPECT_EQ(r.rows[0][3].toString(), "2026-12-17 06:05:04.250");
         r = c->Execute(insert, {pedido, QVariant(), QVariant(), QVariant()});
         ASSERT_EQ(r.rows.size(), 1);
         EXPECT_TRUE(r.rows[0][1].isNull());

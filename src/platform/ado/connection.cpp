@@ -11,6 +11,7 @@
 #include "platform/sqlite/page_plan.h"
 #include "platform/sqlite/rewrite.h"
 #include "platform/sqlite/sqlite_api.h"
+#include "platform/sqlite/tsql_dates.h"
 #include "platform/sqlite/tsql_functions.h"
 
 #include <QCoreApplication>
@@ -227,10 +228,8 @@ TransactionEffect transactionEffectOf(const QString& text)
 QVariant storedForm(const QVariant& value)
 {
     switch (value.metaType().id()) {
-    case QMetaType::QDateTime: {
-        const QDateTime d = value.toDateTime();
-        return d.toString(d.time().msec() ? "yyyy-MM-dd HH:mm:ss.zzz" : "yyyy-MM-dd HH:mm:ss");
-    }
+    case QMetaType::QDateTime:
+        return tsql::isoText(value.toDateTime()); // digits put in place, no format parsed
     case QMetaType::QDate:
         return value.toDate().toString("yyyy-MM-dd") + " 00:00:00";
     case QMetaType::QTime:
