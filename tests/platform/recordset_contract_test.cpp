@@ -232,6 +232,29 @@ TEST_P(RecordsetContract, ReopenedStatementTakesTheTypesOfTheSchemaAsItIsNow)
     EXPECT_EQ(typeOfX(), adDBTimeStamp);
 }
 
+// A column its statement leaves untyped takes the type of the rows of each opening: the same
+// text opened again over other rows is typed by them, its declared columns as they were.
+TEST_P(RecordsetContract, ColumnsTypedByTheirValuesFollowTheRowsOfEachOpening)
+{
+    const QString sql =
+        QStringLiteral("SELECT codigo, id * 2 AS doble FROM articulos WHERE nombre = 'Nuevo'");
+    const auto typesOf = [&] {
+        Recordset rs;
+        rs.Open(sql, &cn);
+        std::pair<long, long> types{rs.Fields("codigo").Type(), rs.Fields("doble").Type()};
+        rs.Close();
+        return types;
+    };
+    const std::pair<long, long> sinFilas{adVarChar, adVarChar};
+    const std::pair<long, long> conFila{adVarChar, adInteger};
+    EXPECT_EQ(typesOf(), sinFilas);
+    cn.Execute("INSERT INTO articulos (id, codigo, nombre) VALUES (4, 'A4', 'Nuevo')");
+    EXPECT_EQ(typesOf(), conFila);
+    EXPECT_EQ(typesOf(), conFila);
+    cn.Execute("DELETE FROM articulos WHERE id = 4");
+    EXPECT_EQ(typesOf(), sinFilas);
+}
+
 TEST_P(RecordsetContract, ExpressionColumnsAreTyped)
 {
     const TypeCase cases[] = {

@@ -90,23 +90,38 @@ std::optional<QStringList> declaredColumnTypes(Connection& connection, const Sel
                                                     : declaredTypesOf(shape, lookup);
 }
 
-// The fields of a result whose statement declared `declared`, the rest typed by the engine or
-// by the values.
-QList<FieldInfo> fieldsDeclared(Connection& connection, std::optional<QStringList> declared,
-                                const QueryResult& result, bool* fromValues)
+// Each column's type as the statement (`declared`) or else the engine declares it; none where
+// neither does.
+QList<std::optional<FieldType>> declaredFieldTypes(Connection& connection,
+                                                   std::optional<QStringList> declared,
+                                                   const QueryResult& result)
 {
     if (declared && declared->size() != result.columns.size())
         declared.reset();
-    QList<FieldInfo> fields;
+    QList<std::optional<FieldType>> types;
+    types.reserve(result.columns.size());
     for (int c = 0; c < result.columns.size(); ++c) {
-        FieldInfo f;
-        f.name = result.columns[c].name;
         std::optional<FieldType> type;
         if (declared)
             type = fieldTypeOfDeclared(declared->at(c));
         // Through ODBC the driver's types are guesses from the values: only ours count.
         if (!type && connection.engine() != Engine::EmbeddedOdbc)
             type = fieldTypeOfDeclared(result.columns[c].declaredType);
+        types.append(type);
+    }
+    return types;
+}
+
+// The fields of a result whose columns are typed `types`, the others by their values.
+QList<FieldInfo> typedFields(const QList<std::optional<FieldType>>& types,
+                             const QueryResult& result, bool* fromValues)
+{
+    QList<FieldInfo> fields;
+    fields.reserve(result.columns.size());
+    for (int c = 0; c < result.columns.size(); ++c) {
+        FieldInfo f;
+        f.name = result.columns[c].name;
+        std::optional<FieldType> type = types.value(c);
         if (!type) {
             if (fromValues)
                 *fromValues = true;
@@ -135,7 +150,9 @@ QList<FieldInfo> fieldsDeclared(Connection& connection, std::optional<QStringLis
 QList<FieldInfo> describeColumns(Connection& connection, const SelectShape& shape,
                                  const QueryResult& result, bool* fromValues)
 {
-    return fieldsDeclared(connection, declaredColumnTypes(connection, shape), result, fromValues);
+    return typedFields(
+        declaredFieldTypes(connection, declaredColumnTypes(connection, shape), result), result,
+        fromValues);
 }
 
 namespace
@@ -173,8 +190,8 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
         quint64 generation = 0;
         QList<FieldInfo> fields;
         bool fromValues = false;
-        std::optional<QStringList> declared;
-        QList<Column> columns; // of a batch that is not a SELECT
+        QList<std::optional<FieldType>> types; // where the values type a column
+        QList<Column> columns;                 // of a batch that is not a SELECT
     };
     constexpr qsizetype kKept = 256;
     thread_local QHash<QString, Kept> byText;
@@ -190,8 +207,7 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
                                              it->generation == connection.schemaGeneration() &&
                                              it->fields.size() == result.columns.size() &&
                                              (shape.isSelect || sameColumns(it->columns)))
-            return it->fromValues ? fieldsDeclared(connection, it->declared, result, nullptr)
-                                  : it->fields;
+            return it->fromValues ? typedFields(it->types, result, nullptr) : it->fields;
     }
     QString key;
     if (keep) {
@@ -225,30 +241,31 @@ QList<FieldInfo> fieldsOf(Connection& connection, const QString& sql, const Sele
     }
     thread_local QHash<QString, QList<FieldInfo>> kept;
     const auto keepByText = [&](const QList<FieldInfo>& fields, bool fromValues,
-                                std::optional<QStringList> declared) {
+                                QList<std::optional<FieldType>> types) {
         if (!byItsText)
             return;
         if (byText.size() >= kKept)
             byText.clear();
-        byText.insert(sql,
-                      Kept{connection.schemaGeneration(), fields, fromValues, std::move(declared),
-                           shape.isSelect ? QList<Column>() : result.columns});
+        byText.insert(sql, Kept{connection.schemaGeneration(), fields, fromValues, std::move(types),
+                                shape.isSelect ? QList<Column>() : result.columns});
     };
     if (keep) {
         if (auto it = kept.constFind(key); it != kept.cend()) {
-            keepByText(*it, false, std::nullopt);
+            keepByText(*it, false, {});
             return *it;
         }
     }
     bool fromValues = false;
-    const std::optional<QStringList> declared = declaredColumnTypes(connection, shape);
-    const QList<FieldInfo> fields = fieldsDeclared(connection, declared, result, &fromValues);
+    QList<std::optional<FieldType>> types =
+        declaredFieldTypes(connection, declaredColumnTypes(connection, shape), result);
+    const QList<FieldInfo> fields = typedFields(types, result, &fromValues);
     if (keep && !fromValues) {
         if (kept.size() >= kKept)
             kept.clear();
         kept.insert(key, fields);
     }
-    keepByText(fields, fromValues, fromValues ? declared : std::nullopt);
+    keepByText(fields, fromValues,
+               fromValues ? std::move(types) : QList<std::optional<FieldType>>());
     return fields;
 }
 
