@@ -7,7 +7,7 @@
 namespace core
 {
 
-ui::StepEnd runStepsOutcome(const std::vector<Step>& steps, const Reporter& reporter)
+ui::StepEnd runStepsOutcome(std::span<const Step> steps, const Reporter& reporter)
 {
     ui::StepEnd fin = ui::StepEnd::Done;
     for (const Step& step : steps) {
@@ -30,7 +30,17 @@ ui::StepEnd runStepsOutcome(const std::vector<Step>& steps, const Reporter& repo
     return fin;
 }
 
-bool runSteps(const std::vector<Step>& steps, const Reporter& reporter)
+bool runSteps(std::span<const Step> steps, const Reporter& reporter)
+{
+    return runStepsOutcome(steps, reporter) != ui::StepEnd::Left;
+}
+
+ui::StepEnd runStepsOutcome(std::initializer_list<Step> steps, const Reporter& reporter)
+{
+    return runStepsOutcome(std::span<const Step>(steps.begin(), steps.size()), reporter);
+}
+
+bool runSteps(std::initializer_list<Step> steps, const Reporter& reporter)
 {
     return runStepsOutcome(steps, reporter) != ui::StepEnd::Left;
 }

@@ -24,8 +24,10 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <source_location>
+#include <span>
 #include <vector>
 
 namespace core
@@ -43,10 +45,13 @@ using Reporter = std::function<int(const ErrorInfo&)>;
 // Runs the steps in order. A step that fails goes to the reporter: Retry runs it again, Ignore
 // goes on with the next one, any other answer stops. An error numbered 0 counts as success.
 // Returns true when the last step was passed (done or ignored), false when the operator left.
-bool runSteps(const std::vector<Step>& steps, const Reporter& reporter);
+bool runSteps(std::span<const Step> steps, const Reporter& reporter);
 // The same, telling also whether a step was passed over: Left when the operator left, Ignored
 // when the last step was passed but some step's failure was ignored, Done when every step worked.
-ui::StepEnd runStepsOutcome(const std::vector<Step>& steps, const Reporter& reporter);
+ui::StepEnd runStepsOutcome(std::span<const Step> steps, const Reporter& reporter);
+// The steps written in place, run where they stand (not copied into a list first).
+bool runSteps(std::initializer_list<Step> steps, const Reporter& reporter);
+ui::StepEnd runStepsOutcome(std::initializer_list<Step> steps, const Reporter& reporter);
 
 // The error the work raised (see errorDeExcepcion), or nothing when it completed.
 std::optional<ErrorInfo> errorDelTrabajo(const std::function<void()>& trabajo);
