@@ -26,8 +26,10 @@ QString literalCodigo(const QString& codigo)
     return textoSql(core::gFunciones().FormatoCodigo(codigo, 4));
 }
 
-// The box row the recordset stands on; the article's description read once per code.
-Caja leerCaja(ado::Recordset& rs, QHash<QString, QString>& descripciones)
+// The box row the recordset stands on; the article's description read once per code, or the one
+// already known of an article (`conocida`: its code and description) when the box is of it.
+Caja leerCaja(ado::Recordset& rs, QHash<QString, QString>& descripciones,
+              const std::pair<QString, QString>* conocida = nullptr)
 {
     Caja c;
     const auto campo = [&](const char* nombre) {
@@ -35,9 +37,11 @@ Caja leerCaja(ado::Recordset& rs, QHash<QString, QString>& descripciones)
     };
     c.id = lang::CLng(lang::Val(textoCampo(rs, QStringLiteral("ID"))));
     c.articulo = lang::Trim(textoCampo(rs, QStringLiteral("IdArticulo")));
-    if (const auto conocida = descripciones.constFind(c.articulo);
-        conocida != descripciones.cend()) {
-        c.descripcion = *conocida;
+    if (conocida && c.articulo == conocida->first) {
+        c.descripcion = conocida->second;
+    } else if (const auto guardada = descripciones.constFind(c.articulo);
+               guardada != descripciones.cend()) {
+        c.descripcion = *guardada;
     } else {
         const QVariant leida =
             core::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), c.articulo,
@@ -375,8 +379,10 @@ Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva,
     // The row as the grid shows it, with the article's description as the checks read it;
     // failing that, the box is read again by its identity.
     core::pasoSilencioso(QStringLiteral("frmEmpaque2024"), [&] {
-        QHash<QString, QString> descripciones{{lang::Trim(nueva.producto), *descripcion}};
-        escrito.caja = leerCaja(identidad, descripciones);
+        // The one article known without a table of them: no table is made at every box.
+        const std::pair<QString, QString> producto{lang::Trim(nueva.producto), *descripcion};
+        QHash<QString, QString> otras;
+        escrito.caja = leerCaja(identidad, otras, &producto);
     });
     return escrito;
 }
