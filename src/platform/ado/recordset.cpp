@@ -354,9 +354,11 @@ Field FieldList::Item(const QString& name) const
 
 int Recordset::indexOf(const QString& name) const
 {
-    const QString wanted = name.trimmed();
+    const QStringView wanted = QStringView(name).trimmed();
+    // Names equal but for case are of the same length: the others are passed over unread.
     for (int i = 0; i < fields_.size(); ++i)
-        if (fields_[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (fields_[i].name.size() == wanted.size() &&
+            QStringView(fields_[i].name).compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
