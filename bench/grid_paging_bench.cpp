@@ -8,7 +8,8 @@
 //   page before page 5,000, a jump from page 1 to page 5,000, the last page and the page before
 //   it: the grid's page statement as the grid composed it for that move (opened through the data
 //   layer, every field read) against a keyset page prepared once (the same columns, the date
-//   formatted, WHERE ID > ? ORDER BY ID LIMIT 100); the jump also against one OFFSET over the
+//   formatted, WHERE ID > ? ORDER BY ID LIMIT 100), 21 pairs, each side first in turns, both
+//   after the grid's change to the page before; the jump also against one OFFSET over the
 //   key's index; and the whole page change in the grid (the statement, the rows shown, numbered,
 //   dressed and painted) against the grid's change to page 1 and against a table view over a
 //   plain model filled with the keyset page's rows as texts and painted;
@@ -47,6 +48,7 @@ namespace
 constexpr int kRows = 1'000'000;
 constexpr int kPageSize = 100;
 constexpr int kSamples = 7;
+constexpr int kStatementPairs = 3; // a page statement is cheap: more samples of it
 const char* const kHost = "SELECT ID, IDPREPARACION, SECUENCIA, IDARTICULO, KG, FechaElaboracion, "
                           "Bultos FROM V_MV_TROPA_EMPAQUE";
 const char* const kColumns =
@@ -345,11 +347,27 @@ void BM_ColdPageChanges(benchmark::State& state)
             std::vector<banco::Tiempo> ours, keyset, offset, change, viewChange;
             int rows = 0, floorRows = 0;
             for (int i = 0; i < kSamples; ++i) {
-                mostrar(grid, m.from);
-                otra.commit();
-                ours.push_back(banco::medir([&] { rows = abrir(statement); }));
-                otra.commit();
-                keyset.push_back(banco::medir([&] { floorRows = floor.page(after); }));
+                // Pairs of the two statements, each after the grid's change to the page before
+                // and another connection's commit, in turns: the one measured second finds the
+                // file's pages fresh from the first one's reads.
+                for (int pair = 0; pair < kStatementPairs; ++pair) {
+                    mostrar(grid, m.from);
+                    const auto mine = [&] {
+                        otra.commit();
+                        ours.push_back(banco::medir([&] { rows = abrir(statement); }));
+                    };
+                    const auto floors = [&] {
+                        otra.commit();
+                        keyset.push_back(banco::medir([&] { floorRows = floor.page(after); }));
+                    };
+                    if ((i * kStatementPairs + pair) % 2 == 0) {
+                        mine();
+                        floors();
+                    } else {
+                        floors();
+                        mine();
+                    }
+                }
                 if (m.jump) {
                     otra.commit();
                     offset.push_back(banco::medir([&] { floor.skipping(after); }));
