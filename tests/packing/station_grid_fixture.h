@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -71,8 +72,13 @@ inline QString esquemaCreado()
             ADD_FAILURE() << "the schema: " << error.toStdString();
         const QString creada = cn.databaseFile();
         cn.Close();
-        // Another process may have moved its own in meanwhile: either is the same schema.
-        if (QFile::rename(creada, destino)) {
+        // Another process may have moved its own in meanwhile: either is the same schema, and
+        // the move replaces it whole, so a process copying it reads one file or the other.
+        // (QFile::rename, losing that race, writes over the file in place while others copy it.)
+        std::error_code fallo;
+        std::filesystem::rename(QFile::encodeName(creada).toStdString(),
+                                QFile::encodeName(destino).toStdString(), fallo);
+        if (!fallo) {
             for (const QString& vieja : QDir(carpeta).entryList({QStringLiteral("planta-*.db")}))
                 if (vieja != nombre)
                     QFile::remove(QDir(carpeta).filePath(vieja));
