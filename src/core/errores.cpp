@@ -149,7 +149,7 @@ qint16 reportarError(const ErrorInfo& error, int botones, const QString& rutina,
     // Told once: a second box for the same cause would send the operator after it again; the
     // failure is still told on the window's line, and the routine leaves with nothing written.
     if (yaAvisado(e)) {
-        ui::StatusLine(avisoRepetido(e));
+        mostrarAvisoRepetido(e);
         anexar(log, lineasDeLog(rutina, mensaje, 0, e.original,
                                 QStringLiteral("(ya informado: no se grabó)")));
         return qint16(ui::vbAbort);
@@ -186,8 +186,7 @@ int avisarError(const ErrorInfo& error, const QString& rutina, int estilo, const
 QString avisarRepetido(const ErrorInfo& error, const QString& rutina)
 {
     const ErrorInfo e = traducido(error);
-    const QString aviso = avisoRepetido(e);
-    ui::StatusLine(aviso);
+    const QString aviso = mostrarAvisoRepetido(e);
     escribirLog(rutaLogPrograma(), rutina, lang::Trim(e.description), 0, e.original,
                 QStringLiteral("(ya informado: no se grabó)"));
     return aviso;

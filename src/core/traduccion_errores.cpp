@@ -8,10 +8,12 @@
 #include "platform/lang/lang.h"
 #include "platform/serial/mscomm.h"
 #include "platform/settings_file.h"
+#include "platform/ui/dialogs.h"
 
 #include <QDir>
 #include <new>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace core
@@ -344,9 +346,28 @@ bool esAvisoRepetido(const QString& texto)
     return texto.startsWith(kNadaGrabado);
 }
 
+namespace
+{
+// A notice that nothing was written was put on the status line since the last write that went
+// through: only then is the line looked at when one does.
+bool avisoEnLinea = false;
+} // namespace
+
+QString mostrarAvisoRepetido(const ErrorInfo& e)
+{
+    const QString aviso = avisoRepetido(e);
+    ui::StatusLine(aviso);
+    avisoEnLinea = true;
+    return aviso;
+}
+
 void escrituraCorrecta()
 {
     avisadas().clear();
+    // The status line tells the outcome of the last write: once one goes through, it no longer
+    // says that nothing was written. Anything else said there since stays.
+    if (std::exchange(avisoEnLinea, false) && esAvisoRepetido(ui::currentStatusLine()))
+        ui::StatusLine(QString());
 }
 
 } // namespace core

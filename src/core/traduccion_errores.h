@@ -84,7 +84,11 @@ void marcarAvisado(const ErrorInfo& e, int respuesta = 0);
 QString avisoRepetido(const ErrorInfo& e);
 // Whether the text is such a notice (shown on the status line, not in a second box).
 bool esAvisoRepetido(const QString& texto);
-// A write went through, or a session begins: causes will be told again when they come back.
+// Puts that notice on the window's status line and returns it. It stays there until something
+// else is said on the line or a write goes through.
+QString mostrarAvisoRepetido(const ErrorInfo& e);
+// A write went through, or a session begins: causes will be told again when they come back, and
+// the status line no longer says that nothing was written.
 void escrituraCorrecta();
 
 } // namespace core

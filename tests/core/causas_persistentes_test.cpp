@@ -161,14 +161,36 @@ TEST_F(CausaPersistente, EachLaterFailureTellsARetryAsksAgainNothingIsWritten)
                 << lineas.toStdString();
             EXPECT_EQ(lineas.count(QStringLiteral("(ya informado: no se grabó)")), 3);
 
-            // The cause gone: the next write goes through, without a box.
+            // The cause gone: the next write goes through, without a box, and the status line
+            // no longer says that nothing was written.
             c.quitar();
             EXPECT_TRUE(grabar(9));
             EXPECT_EQ(cuenta(QStringLiteral("AUX_ERR")), antes + 1);
             EXPECT_EQ(testsupport::dialogs().shown().size(), cajas);
+            EXPECT_TRUE(ventana.statusBar()->currentMessage().isEmpty())
+                << ventana.statusBar()->currentMessage().toStdString();
             ejecutar(QStringLiteral("DELETE FROM AUX_ERR"));
         }
     }
+}
+
+// A write that goes through takes off the status line only the notice that nothing was written:
+// a text put there since (another notice of the program) stays.
+TEST_F(CausaPersistente, AWriteThatGoesThroughLeavesOtherTextsOnTheStatusLine)
+{
+    QMainWindow ventana;
+    ventana.statusBar();
+    ventana.show();
+    escrituraCorrecta();
+    testsupport::pragmaEnSesiones(QStringLiteral("PRAGMA query_only = 1"));
+    testsupport::dialogs().answer(ui::vbAbort, QStringLiteral("solo lectura"));
+    EXPECT_FALSE(grabar(1));
+    EXPECT_FALSE(grabar(2));
+    ASSERT_TRUE(esAvisoRepetido(ventana.statusBar()->currentMessage()));
+    ui::StatusLine(QStringLiteral("Otro aviso"));
+    testsupport::pragmaEnSesiones(QStringLiteral("PRAGMA query_only = 0"));
+    EXPECT_TRUE(grabar(3));
+    EXPECT_EQ(ventana.statusBar()->currentMessage(), QStringLiteral("Otro aviso"));
 }
 
 // A real full disk: the database on a small file system that fills up (where the test cannot

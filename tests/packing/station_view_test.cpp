@@ -2,7 +2,7 @@
 // reaches the kilos, the weight typed or read as the one number the row, the grid and the label
 // carry, an order of the other species, "Reimprimir/Modificar" and Alt+P on a chosen box, the grid
 // redrawn from what was written, a label that cannot be printed, the causes the messages name,
-// "Cancelar" and the cell editor's double click.
+// the status line once a write goes through again, "Cancelar" and the cell editor's double click.
 #include "station_grid_fixture.h"
 
 #include "core/errores.h"
@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 namespace vista_estacion
@@ -475,6 +476,35 @@ TEST_F(Vista, ALabelThatCannotBePrintedIsToldLoggedAndReprintedLater)
     ASSERT_EQ(etiquetas.size(), 1);
     EXPECT_TRUE(etiquetas[0].contains("19,10 kg")) << etiquetas[0].toStdString();
     EXPECT_EQ(cajas(), 1);
+}
+
+// ---- The status line -----------------------------------------------------------------------
+
+// The status line tells the outcome of the last write: after a lasting failure (a read-only
+// database), once a box is written and listed again it no longer says that nothing was written.
+TEST_F(Vista, TheStatusLineNoLongerSaysTheWriteFailedOnceABoxIsWritten)
+{
+    arrancar(kBovino);
+    QTest::mouseClick(w->ChkBalanza, Qt::LeftButton);
+    cajaDeD1();
+    testsupport::pragmaEnSesiones(QStringLiteral("PRAGMA query_only = 1"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("solo lectura"));
+    enKilos(QStringLiteral("25"));
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_TRUE(w->sbStatusBar->currentMessage().isEmpty());
+    // Told once in a box; the next failure on the status line.
+    enKilos(QStringLiteral("25"));
+    EXPECT_TRUE(w->sbStatusBar->currentMessage().startsWith(u"No se grabó nada"))
+        << w->sbStatusBar->currentMessage().toStdString();
+    ASSERT_EQ(cajas(), 0);
+
+    testsupport::pragmaEnSesiones(QStringLiteral("PRAGMA query_only = 0"));
+    enKilos(QStringLiteral("25"));
+    ASSERT_EQ(cajas(), 1);
+    EXPECT_EQ(celda(1, gc::kKg), "25");
+    EXPECT_FALSE(w->sbStatusBar->currentMessage().contains(u"No se grab"))
+        << w->sbStatusBar->currentMessage().toStdString();
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 1);
 }
 
 // ---- "Cancelar" and the cell editor ----------------------------------------------------------
