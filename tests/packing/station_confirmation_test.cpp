@@ -33,6 +33,8 @@ namespace gc = grilla_cajas;
 using testsupport::FakeScale;
 
 const QString kMenor = QStringLiteral("El kilaje ingresado es menor al minimo permitido!");
+const QString kPiezasNoNumero =
+    QStringLiteral("La cantidad de piezas ingresada no es un numero entero: ");
 const QString kMayor = QStringLiteral("El kilaje ingresado es mayor al maximo permitido!");
 const QString kSinArticulo = QStringLiteral("Debe informar el articulo!");
 const QString kSinPiezas = QStringLiteral("Debe informar la cantidad de piezas para la caja!");
@@ -181,12 +183,18 @@ TEST_F(Confirmacion, ChecksRefuseWithTheirMessagesAndLimitsAreInclusive)
         {"  ", "2", "25", {kSinArticulo}, ui::vbInformation, 0},
         {"1001", "0", "25", {kSinPiezas}, ui::vbInformation, 0},
         {"1001", "", "25", {kSinPiezas}, ui::vbInformation, 0},
-        {"1001", "cajas", "25", {kSinPiezas}, ui::vbInformation, 0},
+        {"1001", "cajas", "25", {kPiezasNoNumero + "cajas"}, ui::vbInformation, 0},
         {"1001", "2", "4,99", {kMenor}, ui::vbCritical, 0},
         {"1001", "2", "600,01", {kMayor}, ui::vbCritical, 0},
-        {"1001", "2", "", {kMenor}, ui::vbCritical, 0},
+        {"1001",
+         "2",
+         "",
+         {QStringLiteral("Falta el kilaje: ingrese los kilos.")},
+         ui::vbExclamation,
+         0},
         {"1001", "-1", "5", {}, 0, -1},
-        {"1001", "3 cajas", "600", {}, 0, 3},
+        {"1001", "3 cajas", "600", {kPiezasNoNumero + "3 cajas"}, ui::vbInformation, 0},
+        {"1001", "3", "600", {}, 0, 3},
     };
     int grabadas = 0;
     for (const Caso& c : casos) {

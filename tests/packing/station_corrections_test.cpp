@@ -173,10 +173,15 @@ TEST_F(Correcciones, AnOverflowingWeightRewritesNoBoxAndIsTold)
 {
     modoEdicion();
     editar(1, gc::kKg, QStringLiteral("30,5"));
-    // The editor itself tells the weight too large; passed over there, it stays in the grid.
-    testsupport::dialogs().answer(ui::vbIgnore, QStringLiteral("Desbordamiento"));
+    // The editor itself tells the weight too large, and keeps it out of the cell.
+    testsupport::dialogs().answer(ui::vbOK,
+                                  QStringLiteral("El kilaje ingresado es demasiado grande: "
+                                                 "99999999999999999999"));
     editar(2, gc::kKg, QStringLiteral("99999999999999999999"));
-    ASSERT_EQ(celda(2, gc::kKg), QStringLiteral("99999999999999999999"));
+    EXPECT_EQ(celda(2, gc::kKg), QStringLiteral("21"));
+    w->txtEdit_KeyDown(27, 0);
+    // A cell holding such a weight all the same (none the editor lets in) stops the rewrite.
+    g().setTextMatrix(2, gc::kKg, QStringLiteral("99999999999999999999"));
     // Retry meets the same weight again.
     const QList<QList<int>> respuestas = {
         {ui::vbAbort}, {ui::vbIgnore}, {ui::vbRetry, ui::vbAbort}};

@@ -310,13 +310,14 @@ TEST_F(Piezas, ActualWeightConfirmationRemarksWithTheNewWeight)
     EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), "55|EMP|19,25");
 }
 
-// A weight too large for any number is an overflow, told in Spanish in the error box, never
-// passed over as an invalid argument: the piece keeps its mark and the field stays refused.
-TEST_F(Piezas, AnOverflowingActualWeightIsToldNotPassedOver)
+// A weight too large for its column is told as such, never passed over: the piece keeps its mark
+// and the field stays refused.
+TEST_F(Piezas, ATooLargeActualWeightIsToldNotPassedOver)
 {
     identificar(QStringLiteral("D1"));
     const QString antes = marca("V_MV_TROPA_STOCK", 1);
-    testsupport::dialogs().answer(ui::vbAbort, QStringLiteral("Desbordamiento"));
+    testsupport::dialogs().answer(
+        ui::vbOK, QStringLiteral("El kilaje ingresado es demasiado grande: 99999999999999999999"));
     campo(frmEmpaque2024::kKilosAnimal)->setText(QStringLiteral("99999999999999999999"));
     w->txtFields_KeyDown(frmEmpaque2024::kKilosAnimal, teclas::kEnter, 0);
     EXPECT_TRUE(w->ErrorValidacion());
@@ -324,27 +325,37 @@ TEST_F(Piezas, AnOverflowingActualWeightIsToldNotPassedOver)
     EXPECT_EQ(entradas(), piezasDelPedido());
 }
 
-// Reintentar validates the weight again (a second box for the same overflow); Omitir then
-// leaves the field as it stands, neither refused nor taken: the piece keeps its mark.
-TEST_F(Piezas, ReintentarValidatesTheWeightAgainAndOmitirLeavesTheFieldUnrefused)
+// Reintentar validates the field again (a second box for the same failure); Omitir then leaves
+// the field as it stands, neither refused nor taken: the piece, read while another station holds
+// the database, is not marked.
+TEST_F(Piezas, ReintentarValidatesTheFieldAgainAndOmitirLeavesItUnrefused)
 {
     identificar(QStringLiteral("D1"));
-    const QString antes = marca("V_MV_TROPA_STOCK", 1);
-    testsupport::dialogs().clear();
-    testsupport::dialogs()
-        .answer(ui::vbRetry, QStringLiteral("Desbordamiento"))
-        .answer(ui::vbIgnore, QStringLiteral("Desbordamiento"));
-    campo(frmEmpaque2024::kKilosAnimal)->setText(QStringLiteral("99999999999999999999"));
-    w->CampoValida(campo(frmEmpaque2024::kKilosAnimal));
-    EXPECT_EQ(testsupport::dialogs().shown().size(), 2);
-    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    const QString antes = marca("V_MV_TROPA_STOCK", 4); // I2's row
+    int cajasDeError = 0;
+    {
+        const estaciontest::Respuestas operador([&](const ui::DialogRecord& d) {
+            if ((d.style & 7) == ui::vbAbortRetryIgnore)
+                return ++cajasDeError == 1 ? int(ui::vbRetry) : int(ui::vbIgnore);
+            return estaciontest::Respuestas::desistir(d);
+        });
+        otraEstacionTomaLaBase();
+        campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("I2"));
+        w->CampoValida(campo(frmEmpaque2024::kPieza));
+        otraEstacionSueltaLaBase();
+        EXPECT_TRUE(operador.avisoDeLaEstacion(QStringLiteral("cerrado")));
+    }
+    EXPECT_EQ(cajasDeError, 2);
     EXPECT_FALSE(w->ErrorValidacion());
-    EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), antes);
+    EXPECT_EQ(campo(frmEmpaque2024::kPieza)->text(), QStringLiteral("I2"));
+    EXPECT_FALSE(w->modelo().pieza().has_value());
+    EXPECT_EQ(marca("V_MV_TROPA_STOCK", 4), antes);
 }
 
-// A mark that fails is told in the station's error box, and the piece's new weight is not taken:
-// its mark and its list entry stay as they were. "Agregr/Modif" sends the actual weight without
-// the field's own checks; the mark first reads whether the order is still open.
+// A mark refused (a weight its column cannot hold) or failed (told in the station's error box) is
+// told, and the piece's new weight is not taken: its mark and its list entry stay as they were.
+// "Agregr/Modif" sends the actual weight without the field's limits; the mark first reads whether
+// the order is still open.
 TEST_F(Piezas, AFailedMarkIsToldAndTakesNothing)
 {
     struct MarcaFallida {
@@ -354,7 +365,7 @@ TEST_F(Piezas, AFailedMarkIsToldAndTakesNothing)
         const char* aviso;
     };
     const MarcaFallida casos[] = {
-        {"a weight beyond any number", "99999999999999999999", false, "Desbordamiento"},
+        {"a weight beyond its column", "99999999999999999999", false, "demasiado grande"},
         {"the database held by another station", "19.25", true, "cerrado"},
     };
     identificar(QStringLiteral("D1"));
@@ -370,7 +381,13 @@ TEST_F(Piezas, AFailedMarkIsToldAndTakesNothing)
                 otraEstacionTomaLaBase();
             w->CmdOtro->click();
             otraEstacionSueltaLaBase();
-            EXPECT_TRUE(operador.avisoDeLaEstacion(QString::fromLatin1(c.aviso)));
+            const QString aviso = QString::fromLatin1(c.aviso);
+            EXPECT_TRUE(c.ocupada
+                            ? operador.avisoDeLaEstacion(aviso)
+                            : std::any_of(operador.vistas().cbegin(), operador.vistas().cend(),
+                                          [&](const ui::DialogRecord& d) {
+                                              return d.prompt.contains(aviso);
+                                          }));
         }
         EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), antes);
         EXPECT_EQ(entradas(), listadas);

@@ -53,15 +53,19 @@ class Vista : public estaciontest::Camino
             QTest::keyClicks(QApplication::focusWidget(), QString(c));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
-    // The kilos field emptied and focused, then the text typed into it.
+    // The field emptied and focused, then the text typed into it.
+    void enCampo(int indice, const QString& texto, bool enter = true)
+    {
+        QLineEdit* c = campo(indice);
+        c->setFocus();
+        ASSERT_TRUE(enfocado(indice));
+        c->selectAll();
+        QTest::keyClick(c, Qt::Key_Delete);
+        teclas(texto, enter);
+    }
     void enKilos(const QString& texto, bool enter = true)
     {
-        QLineEdit* kilos = campo(frmEmpaque2024::kKilos);
-        kilos->setFocus();
-        ASSERT_TRUE(enfocado(frmEmpaque2024::kKilos));
-        kilos->selectAll();
-        QTest::keyClick(kilos, Qt::Key_Delete);
-        teclas(texto, enter);
+        enCampo(frmEmpaque2024::kKilos, texto, enter);
     }
     static double kgDeCaja(int id)
     {
@@ -249,6 +253,111 @@ TEST_F(Vista, ANegativeScaleReadingIsToldAsNegative)
     teclas(QString());
     EXPECT_EQ(cajas(), 0);
     EXPECT_EQ(testsupport::dialogs().pending(), 0);
+}
+
+// ---- Every message names its cause ---------------------------------------------------------
+
+// Wherever a weight is typed (KILOS with the scale off, "Kg Actual", "Reimprimir/Modificar"), a
+// text that is no weight is told with its cause and the text read; nothing is written. Below and
+// above the limits are told where limits apply.
+TEST_F(Vista, KilosTypedAnywhereAreToldWithTheirCause)
+{
+    arrancar(kBovino);
+    QTest::mouseClick(w->ChkBalanza, Qt::LeftButton);
+    ASSERT_FALSE(w->ChkBalanza->isChecked());
+    cajaDeD1();
+    enKilos(QStringLiteral("25"));
+    ASSERT_EQ(cajas(), 1);
+    const int id = celda(1, gc::kId).toInt();
+    const QString marcaD1 = primeraFila(QStringLiteral("SELECT * FROM V_MV_TROPA_STOCK WHERE "
+                                                       "IDTROPA = 101"))["KGCUARTEOINGRESO"]
+                                .toString();
+
+    const struct {
+        const char* texto;
+        const char* enKilos; // nullptr: no message there
+        const char* enKgActual;
+        const char* enReimprimir;
+    } casos[] = {
+        {"abc", "no es un numero: abc", "no es un numero: abc", "no es un numero: abc"},
+        {"1e3", "no es un numero: 1e3", "no es un numero: 1e3", "no es un numero: 1e3"},
+        {"-7", "es negativo: -7", "es negativo: -7", "es negativo: -7"},
+        {"99999999999999999999", "demasiado grande: 99999999999999999999",
+         "demasiado grande: 99999999999999999999", "demasiado grande: 99999999999999999999"},
+        // Enter on an empty KILOS goes back to the product: nothing to tell there.
+        {"", nullptr, "Falta el kilaje", "Falta el kilaje"},
+        {"4,99", "menor al minimo permitido", "menor al minimo permitido", nullptr},
+        {"600,01", "mayor al maximo permitido", "mayor al maximo permitido", nullptr},
+    };
+    const auto dicho = [](const char* mensaje, const std::function<void()>& hacer) {
+        if (!mensaje)
+            return;
+        SCOPED_TRACE(mensaje);
+        testsupport::dialogs().clear();
+        testsupport::dialogs().answer(ui::vbOK, QString::fromUtf8(mensaje));
+        hacer();
+        EXPECT_EQ(testsupport::dialogs().pending(), 0);
+        EXPECT_EQ(testsupport::dialogs().shown().size(), 1);
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const QString texto = QString::fromUtf8(c.texto);
+        // The piece scanned again: any rewrite given up, the box waits for its kilos.
+        teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
+        ASSERT_TRUE(enfocado(frmEmpaque2024::kKilos));
+        dicho(c.enKilos, [&] { enKilos(texto); });
+        dicho(c.enKgActual, [&] { enCampo(frmEmpaque2024::kKilosAnimal, texto); });
+        dicho(c.enReimprimir, [&] {
+            clicEnCelda(1, gc::kKg);
+            enKilos(texto, false);
+            w->cmdReimprimirUno->click();
+        });
+        EXPECT_EQ(cajas(), 1);
+        EXPECT_DOUBLE_EQ(kgDeCaja(id), 25);
+        EXPECT_EQ(primeraFila(QStringLiteral("SELECT * FROM V_MV_TROPA_STOCK WHERE IDTROPA = "
+                                             "101"))["KGCUARTEOINGRESO"]
+                      .toString(),
+                  marcaD1);
+    }
+}
+
+// The pieces of a box are a whole number: another text in "Piezas" is told at its Enter, which
+// keeps the focus there, and again when the box is confirmed; no box is written.
+TEST_F(Vista, PiecesThatAreNoNumberAreToldAndWriteNoBox)
+{
+    arrancar(kBovino);
+    QTest::mouseClick(w->ChkBalanza, Qt::LeftButton);
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
+    teclear(frmEmpaque2024::kCategoria, QStringLiteral("LOMO"));
+    const struct {
+        const char* piezas;
+        const char* mensaje;
+    } casos[] = {
+        {"abc", "La cantidad de piezas ingresada no es un numero entero: abc"},
+        {"3 cajas", "La cantidad de piezas ingresada no es un numero entero: 3 cajas"},
+        {"2,5", "La cantidad de piezas ingresada no es un numero entero: 2,5"},
+        {"99999999999", "La cantidad de piezas ingresada es demasiado grande: 99999999999"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.piezas);
+        testsupport::dialogs().answer(ui::vbOK, QString::fromUtf8(c.mensaje));
+        enCampo(frmEmpaque2024::kPiezas, QString::fromUtf8(c.piezas));
+        EXPECT_EQ(testsupport::dialogs().pending(), 0);
+        EXPECT_TRUE(enfocado(frmEmpaque2024::kPiezas));
+    }
+    // Typed without its Enter, the text reaches the confirmation, which tells it.
+    enCampo(frmEmpaque2024::kPiezas, QStringLiteral("x"), false);
+    testsupport::dialogs().answer(
+        ui::vbOK, QStringLiteral("La cantidad de piezas ingresada no es un numero entero: x"));
+    enKilos(QStringLiteral("25"));
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_EQ(cajas(), 0);
+
+    enCampo(frmEmpaque2024::kPiezas, QStringLiteral("2"));
+    ASSERT_TRUE(enfocado(frmEmpaque2024::kKilos));
+    enKilos(QStringLiteral("25"));
+    ASSERT_EQ(cajas(), 1);
+    EXPECT_EQ(ultimaCaja()["BULTOS"].toInt(), 2);
 }
 
 // ---- The order's species -------------------------------------------------------------------

@@ -87,6 +87,8 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
             }
         } else if (lang::igual(dato, QStringLiteral("Categoria"))) {
             validarProducto(texto, rechazo);
+        } else if (lang::igual(dato, QStringLiteral("Piezas"))) {
+            juzgar(estacion::Modelo::verificarPiezas(texto));
         }
     };
 

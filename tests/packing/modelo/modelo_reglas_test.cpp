@@ -328,7 +328,7 @@ TEST_F(ReglasModelo, TheWeightMustLieWithinTheLimitsBothInclusive)
     // The grid's fill gate opens with the first box within the limits and stays open until the
     // order's boxes are read again.
     for (const Caso& c : {Caso{"4,99", "menor al minimo"}, Caso{"600,01", "mayor al maximo"},
-                          Caso{"", "menor al minimo"}, Caso{"5", ""}, Caso{"600", ""},
+                          Caso{"", "Falta el kilaje"}, Caso{"5", ""}, Caso{"600", ""},
                           Caso{"4", "menor al minimo"}}) {
         SCOPED_TRACE(c.kilos);
         const int antes = cajas();
@@ -566,26 +566,88 @@ TEST_F(ReglasModelo, ModifyingAChosenBoxWritesTheKilosTypedWithoutTheLimits)
     }
 }
 
-// Kilos typed are read once, as the label prints them; any other text is no weight.
-TEST_F(ReglasModelo, KilosTypedAreReadAtTheLabelsHundredth)
+// Kilos typed are read once, as the label prints them; any other text is no weight, and the
+// reader says why, naming the text it read.
+TEST_F(ReglasModelo, KilosTypedAreReadAtTheLabelsHundredthOrToldWhyTheyAreNone)
 {
+    using F = estacion::FallaLectura;
     const struct {
         const char* texto;
-        std::optional<double> kilos;
-    } casos[] = {{"12,345", 12.35}, {"12.344", 12.34}, {" 7 ", 7},     {"-2,5", -2.5},
-                 {"0,005", 0.01},   {"25,", 25},       {"abc", {}},    {"1e3", {}},
-                 {"", {}},          {"1.234,5", {}},   {"12,3,4", {}}, {"--1", {}}};
+        F falla;
+        double kilos; // the number read, a negative one too
+        const char* motivo;
+    } casos[] = {
+        {"12,345", F::Ninguna, 12.35, ""},
+        {"12.344", F::Ninguna, 12.34, ""},
+        {" 7 ", F::Ninguna, 7, ""},
+        {"0,005", F::Ninguna, 0.01, ""},
+        {"25,", F::Ninguna, 25, ""},
+        {"0", F::Ninguna, 0, ""},
+        {"000000000999999999,99", F::Ninguna, 999999999.99, ""},
+        {"-2,5", F::Negativo, -2.5, "El kilaje ingresado es negativo: -2,5"},
+        {"-7", F::Negativo, -7, "El kilaje ingresado es negativo: -7"},
+        {"", F::Vacio, 0, "Falta el kilaje"},
+        {"   ", F::Vacio, 0, "Falta el kilaje"},
+        {"abc", F::NoNumero, 0, "El kilaje ingresado no es un numero: abc"},
+        {"1e3", F::NoNumero, 0, "El kilaje ingresado no es un numero: 1e3"},
+        {"1.234,5", F::NoNumero, 0, "no es un numero: 1.234,5"},
+        {"12,3,4", F::NoNumero, 0, "no es un numero: 12,3,4"},
+        {"--1", F::NoNumero, 0, "no es un numero: --1"},
+        {"1000000000", F::Excesivo, 0, "El kilaje ingresado es demasiado grande: 1000000000"},
+        {"99999999999999999999", F::Excesivo, 0, "demasiado grande: 99999999999999999999"},
+        {"-99999999999999999999", F::Excesivo, 0, "demasiado grande: -99999999999999999999"},
+        {"999999999,995", F::Excesivo, 0, "demasiado grande: 999999999,995"},
+    };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
-        const std::optional<lang::Currency> leido = estacion::leerKilos(QString::fromUtf8(c.texto));
-        ASSERT_EQ(leido.has_value(), c.kilos.has_value());
-        if (c.kilos) {
-            EXPECT_EQ(*leido, lang::Currency::fromDouble(*c.kilos));
+        const estacion::LecturaKilos leido = estacion::leerKilos(QString::fromUtf8(c.texto));
+        EXPECT_EQ(leido.falla, c.falla);
+        EXPECT_EQ(leido.esPeso(), c.falla == F::Ninguna);
+        if (c.falla == F::Ninguna || c.falla == F::Negativo) {
+            EXPECT_EQ(leido.kilos, lang::Currency::fromDouble(c.kilos));
         }
+        EXPECT_TRUE(leido.motivo().contains(QString::fromUtf8(c.motivo)))
+            << leido.motivo().toStdString();
+        EXPECT_EQ(leido.motivo().isEmpty(), c.falla == F::Ninguna);
     }
     // A frame's weight is held the same way.
     EXPECT_EQ(estacion::kilosDeCaja(lang::Currency::fromDouble(-12.345)),
               lang::Currency::fromDouble(-12.35));
+}
+
+// The pieces of a box are a whole number its column holds; the reader says why any other text is
+// none.
+TEST_F(ReglasModelo, PiecesTypedAreAWholeNumberOrToldWhyTheyAreNone)
+{
+    using F = estacion::FallaLectura;
+    const struct {
+        const char* texto;
+        F falla;
+        qint32 piezas;
+        const char* motivo;
+    } casos[] = {
+        {"3", F::Ninguna, 3, ""},
+        {" 12 ", F::Ninguna, 12, ""},
+        {"-1", F::Ninguna, -1, ""},
+        {"0", F::Ninguna, 0, ""},
+        {"2147483647", F::Ninguna, 2147483647, ""},
+        {"-2147483648", F::Ninguna, -2147483647 - 1, ""},
+        {"", F::Vacio, 0, "Debe informar la cantidad de piezas para la caja!"},
+        {"abc", F::NoNumero, 0, "La cantidad de piezas ingresada no es un numero entero: abc"},
+        {"3 cajas", F::NoNumero, 0, "no es un numero entero: 3 cajas"},
+        {"2,5", F::NoNumero, 0, "no es un numero entero: 2,5"},
+        {"2147483648", F::Excesivo, 0, "es demasiado grande: 2147483648"},
+        {"99999999999999999999", F::Excesivo, 0, "es demasiado grande: 99999999999999999999"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const estacion::LecturaPiezas leidas = estacion::leerPiezas(QString::fromUtf8(c.texto));
+        EXPECT_EQ(leidas.falla, c.falla);
+        EXPECT_EQ(leidas.piezas, c.piezas);
+        EXPECT_TRUE(leidas.motivo().contains(QString::fromUtf8(c.motivo)))
+            << leidas.motivo().toStdString();
+        EXPECT_EQ(leidas.motivo().isEmpty(), c.falla == F::Ninguna);
+    }
 }
 
 // The steps that end something: a new piece ends a rewrite; "Cancelar", "Cargar", "Nueva ",

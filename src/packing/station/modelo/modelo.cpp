@@ -10,7 +10,6 @@
 #include "packing/station/modelo/scale_weight.h"
 #include "packing/station/modelo/station_pedido.h"
 
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <utility>
 
@@ -41,30 +40,6 @@ std::optional<qint32> numeroPedido(const QString& texto)
         if (c < u'0' || c > u'9')
             return std::nullopt;
     return cifras.toInt();
-}
-
-lang::Currency kilosDeCaja(lang::Currency kilos)
-{
-    const qint64 raw = kilos.raw();
-    const qint64 absoluto = raw < 0 ? -raw : raw;
-    const qint64 centesimos = absoluto / 100 + (absoluto % 100 >= 50 ? 1 : 0);
-    return lang::Currency::fromRaw((raw < 0 ? -centesimos : centesimos) * 100);
-}
-
-std::optional<lang::Currency> leerKilos(const QString& texto)
-{
-    static const QRegularExpression numero(QStringLiteral("^([-+]?)(\\d{1,9})(?:[.,](\\d*))?$"));
-    const QRegularExpressionMatch m = numero.match(lang::Trim(texto));
-    if (!m.hasMatch())
-        return std::nullopt;
-    // Beyond the thousandths nothing changes the hundredth a half rounds to.
-    const QString decimales = m.captured(3).left(3);
-    const std::optional<lang::Currency> leido = lang::Currency::parse(
-        m.captured(2) + QStringLiteral(".") + decimales.leftJustified(1, u'0'));
-    if (!leido)
-        return std::nullopt;
-    const lang::Currency kilos = kilosDeCaja(*leido);
-    return m.captured(1) == QStringLiteral("-") ? -kilos : kilos;
 }
 
 Modelo::Modelo(Repositorio repositorio) : repo_(std::move(repositorio)) {}
@@ -105,7 +80,7 @@ void Modelo::usarBalanza(bool usa)
 void Modelo::terminarPesada()
 {
     pesada_.reset();
-    kilosNoNumero_.reset();
+    kilosRechazados_.reset();
     esperandoTrama_ = false;
     pedidoAbierto_ = false;
     falloPesada_.reset();
@@ -141,19 +116,20 @@ void Modelo::fallarPesada(platform::serial::WeighingFailure motivo)
 
 void Modelo::teclearKilos(const QString& texto)
 {
-    // With the scale in use a typed text is no weighing: the scale must be asked again. An
-    // empty field reads as no kilos.
-    const bool vacio = lang::Trim(texto).isEmpty();
-    const std::optional<lang::Currency> kilos = vacio ? lang::Currency() : leerKilos(texto);
-    kilosNoNumero_.reset();
-    if (usaBalanza_ || !kilos)
+    // With the scale in use a typed text is no weighing: the scale must be asked again.
+    const LecturaKilos kilos = leerKilos(texto);
+    kilosRechazados_.reset();
+    if (usaBalanza_ || !kilos.esPeso())
         terminarPesada();
-    if (!kilos) {
-        kilosNoNumero_ = lang::Trim(texto);
+    if (kilos.esPeso()) {
+        if (!usaBalanza_)
+            pesada_ = Pesada{kilos.kilos, Pesada::Tecleada};
         return;
     }
-    if (!usaBalanza_)
-        pesada_ = Pesada{*kilos, Pesada::Tecleada};
+    // A field emptied while the scale is in use awaits the scale's weight; any other text that
+    // is no weight is the reason the box has none.
+    if (!(usaBalanza_ && kilos.falla == FallaLectura::Vacio))
+        kilosRechazados_ = kilos.motivo();
 }
 
 QString Modelo::textoPesada() const
@@ -403,9 +379,19 @@ Resultado Modelo::verificarProducto(const QString& codigo, Producto* leido) cons
 
 Resultado Modelo::verificarLimites(const QString& kilos) const
 {
-    const QStringList fuera = confirmacion::mensajesLimites(
-        core::gFunciones().ValorMoneda(lang::Trim(kilos)), pesoMinimo_, pesoMaximo_);
+    const LecturaKilos leidos = leerKilos(kilos);
+    if (!leidos.esPeso())
+        return Resultado::rechazado(leidos.motivo(), kAvisoOperador, ui::vbExclamation);
+    const QStringList fuera = confirmacion::mensajesLimites(leidos.kilos, pesoMinimo_, pesoMaximo_);
     return fuera.isEmpty() ? Resultado::aceptado() : Resultado::rechazado(fuera.first());
+}
+
+Resultado Modelo::verificarPiezas(const QString& piezas)
+{
+    const LecturaPiezas leidas = leerPiezas(piezas);
+    if (leidas.esCantidad() || leidas.falla == FallaLectura::Vacio)
+        return Resultado::aceptado();
+    return Resultado::rechazado(leidas.motivo());
 }
 
 void Modelo::cargarCortes()

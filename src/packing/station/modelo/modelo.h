@@ -7,6 +7,7 @@
 #pragma once
 
 #include "packing/station/modelo/especie.h"
+#include "packing/station/modelo/kilos.h"
 #include "packing/station/modelo/pieza.h"
 #include "packing/station/modelo/repositorio.h"
 #include "packing/station/modelo/resultado.h"
@@ -77,18 +78,8 @@ inline const QString kEsperandoPesada = QStringLiteral(
 inline const QString kPiezaInexistente = QStringLiteral("Pieza inexistente!");
 inline const QString kSinCajaElegida =
     QStringLiteral("Elija en la grilla la caja que quiere modificar o borrar.");
-inline const QString kKilosNoNumero = QStringLiteral("El kilaje ingresado no es un numero: ");
-inline const QString kKilosNegativos = QStringLiteral("El kilaje ingresado es negativo: ");
 inline const QString kBalanzaNegativa = QStringLiteral(
     "La balanza marca un peso negativo: descargue o ponga en cero la balanza y vuelva a pesar.");
-
-// A weight as the station holds it: to the hundredth of a kilo its label prints, a half away
-// from zero ("12,345" is 12,35). The box row, the grid, KILOS and the label carry this number.
-lang::Currency kilosDeCaja(lang::Currency kilos);
-// Kilos as the operator types them (digits with at most one decimal mark, "," or ".", a sign
-// before them allowed, blanks around them), held as kilosDeCaja holds them; nothing for any
-// other text ("abc", "1e3", "1.234,5").
-std::optional<lang::Currency> leerKilos(const QString& texto);
 
 class Modelo
 {
@@ -172,8 +163,12 @@ class Modelo
     // order's species (and, for cattle, of the boning type and group "B"). Accepted, the
     // description is the message and `leido` the article.
     Resultado verificarProducto(const QString& codigo, Producto* leido = nullptr) const;
-    // A weight typed in a field checked against the limits (the minimum's message first).
+    // A weight typed in a field: refused when it is no weight (leerKilos tells why), then checked
+    // against the limits (the minimum's message first).
     Resultado verificarLimites(const QString& kilos) const;
+    // The pieces typed for a box: refused when the text is no whole number (leerPiezas tells
+    // why); an empty field passes, and is told missing only when a box is confirmed.
+    static Resultado verificarPiezas(const QString& piezas);
     // The cut list for the order's species, copied into the product list when it holds any.
     void cargarCortes();
     // A field's validation: it starts clear, and a refusal (or an error the operator left) marks
@@ -200,15 +195,15 @@ class Modelo
     bool leerPeso(lang::Currency kilos);
     // The last request brought no weight; the box waits for another request.
     void fallarPesada(platform::serial::WeighingFailure motivo);
-    // The kilos field's text as typed. With the scale off a number is the weighing; any text
-    // that is no number is kept to be told as such when the box is confirmed.
+    // The kilos field's text as typed. With the scale off a weight is the weighing; a text that is
+    // no weight is kept, to be told with its reason when the box is confirmed.
     void teclearKilos(const QString& texto);
     // Enter on the kilos field, with its text. Empty: nothing to weigh, the road goes back to the
     // product. A piece's code, alone or typed by the scanner after the weight the field showed
     // ("27,4D25"): that piece's scan, `codigo`. A number: the weighing the box takes, though
-    // kilos typed below zero are refused (`rechazo`). Anything else is refused as not a number;
-    // when it holds a letter it was a scan nothing identifies, and the accepted piece ends, as
-    // after any refused scan.
+    // kilos typed below zero are refused (`rechazo`). Anything else is refused with the reason
+    // leerKilos gives; when it holds a letter it was a scan nothing identifies, and the accepted
+    // piece ends, as after any refused scan.
     struct EntradaKilos {
         enum Tipo { Vacia, Escaneo, Pesada, Rechazo };
         Tipo tipo = Vacia;
@@ -397,8 +392,8 @@ class Modelo
     std::optional<Pieza> pieza_;
     bool piezaRechazada_ = false;
     std::optional<Pesada> pesada_;
-    // The kilos field's text when it is no number.
-    std::optional<QString> kilosNoNumero_;
+    // Why the kilos field's text is no weighing, when it was typed and is no weight.
+    std::optional<QString> kilosRechazados_;
     std::optional<qint32> cajaElegida_;
     QList<Pieza> piezas_;
     QList<Caja> cajas_;

@@ -152,9 +152,9 @@ std::optional<Resultado> Modelo::verificarPesada(lang::Currency& kilos) const
     const auto rechazo = [](const QString& texto) {
         return Resultado::rechazado(texto, kAviso, ui::vbExclamation);
     };
-    // What was typed last is no number: that is why there is no weight.
-    if (kilosNoNumero_)
-        return rechazo(kKilosNoNumero + *kilosNoNumero_);
+    // What was typed last is no weight: that is why there is none.
+    if (kilosRechazados_)
+        return rechazo(*kilosRechazados_);
     if (usaBalanza_) {
         if (balanzaPerdida_)
             return rechazo(packing::textoSinPeso(platform::serial::WeighingFailure::ScaleLost));
@@ -232,12 +232,15 @@ std::int16_t Modelo::siguienteSecuencia() const
 
 Resultado Modelo::confirmar(const DatosCaja& datos)
 {
-    const qint32 piezas = lang::CLng(lang::Val(datos.piezas));
+    const LecturaPiezas leidas = leerPiezas(datos.piezas);
+    const qint32 piezas = leidas.piezas;
     if (lang::Trim(datos.producto).isEmpty())
         return Resultado::rechazado(QStringLiteral("Debe informar el articulo!"), kAviso);
-    if (piezas == 0)
-        return Resultado::rechazado(
-            QStringLiteral("Debe informar la cantidad de piezas para la caja!"), kAviso);
+    // No pieces, or a text that is no count ("3 cajas" is none), writes no box.
+    if (leidas.esCantidad() && piezas == 0)
+        return Resultado::rechazado(kPiezasFaltan, kAviso);
+    if (!leidas.esCantidad())
+        return Resultado::rechazado(leidas.motivo(), kAviso);
     const bool reescritura = reescrituraArmada();
     bool releida = false; // the order's boxes were read back with a new box's write
     cajasReleidas_ = false;
@@ -424,16 +427,14 @@ Resultado Modelo::modificarUno(const QString& kilosTexto, const QString& product
     const qint32 id = *cajaElegida_;
     // The kilos typed are the box's new weight, whether the scale is in use or not, without
     // the limits of a weighing; they must be a weight.
-    const QString texto = lang::Trim(kilosTexto);
-    const std::optional<lang::Currency> kilos = leerKilos(texto);
-    if (!kilos)
-        return Resultado::rechazado(kKilosNoNumero + texto, kAviso, ui::vbExclamation);
-    if (*kilos < lang::Currency())
-        return Resultado::rechazado(kKilosNegativos + texto, kAviso, ui::vbExclamation);
+    const LecturaKilos leidos = leerKilos(kilosTexto);
+    if (!leidos.esPeso())
+        return Resultado::rechazado(leidos.motivo(), kAviso, ui::vbExclamation);
+    const lang::Currency kilos = leidos.kilos;
     if (auto refusal = verificarPedido(Escritura::Reescritura, QString()))
         return *refusal;
     // No kilos deletes the box, asked as "Borrar" asks.
-    if (kilos->isZero())
+    if (kilos.isZero())
         return preguntarBorrado();
     const Caja* c = caja(id);
     if (!c)
@@ -444,16 +445,16 @@ Resultado Modelo::modificarUno(const QString& kilosTexto, const QString& product
     Resultado hecho = Resultado::aceptado();
     hecho.idCaja = id;
     // The box's own weight is only printed again.
-    if (*kilos == kilosDe(c->kg)) {
+    if (kilos == kilosDe(c->kg)) {
         terminarReescritura();
         return hecho;
     }
-    const Escrito escrito = repo_.modificarCaja(id, pedido_->numero, *kilos, articulo);
+    const Escrito escrito = repo_.modificarCaja(id, pedido_->numero, kilos, articulo);
     if (escrito.error)
         return cajaNoEscrita(id, *escrito.error, ui::vbCritical);
     for (Caja& caja : cajas_)
         if (caja.id == id)
-            caja.kg = kilos->toDouble();
+            caja.kg = kilos.toDouble();
     terminarReescritura();
     releerCajas();
     return hecho;

@@ -143,10 +143,15 @@ Resultado Modelo::remarcarPieza(const QString& kilosActual)
 {
     if (!pieza_)
         return Resultado::rechazado(QString());
+    // The piece's actual weight replaces the one its row holds: a text that is no weight (an
+    // empty field included) would write a wrong one.
+    const LecturaKilos kilos = leerKilos(kilosActual);
+    if (!kilos.esPeso())
+        return Resultado::rechazado(kilos.motivo(), kAvisoOperador, ui::vbExclamation);
     if (auto refusal = verificarPedido(Escritura::Marca, QString()))
         return *refusal;
-    const Marca marca = repo_.marcar(pieza_->codigo.clase, pieza_->idStock, pieza_->pedido,
-                                     core::gFunciones().ValorMoneda(kilosActual));
+    const Marca marca =
+        repo_.marcar(pieza_->codigo.clase, pieza_->idStock, pieza_->pedido, kilos.kilos);
     if (marca.error)
         return Resultado::rechazado(*marca.error, QString(), ui::vbOKOnly);
     if (!marca.tomada) {
@@ -159,7 +164,7 @@ Resultado Modelo::remarcarPieza(const QString& kilosActual)
         piezaRechazada_ = true;
         return Resultado::rechazado(kPiezaProcesada + marca.duenio);
     }
-    pieza_->kilosActual = kilosActual;
+    pieza_->kilosActual = lang::textOf(kilos.kilos.toDouble());
     agregarALista(*pieza_);
     return Resultado::aceptado();
 }
@@ -243,21 +248,18 @@ Modelo::EntradaKilos Modelo::enterEnKilos(const QString& texto)
     for (qsizetype i = 1; i < t.size(); ++i) {
         if (!t[i].isLetter())
             continue;
-        if (leerKilos(t.left(i)) && leerCodigoPieza(t.mid(i)))
+        if (leerKilos(t.left(i)).esNumero() && leerCodigoPieza(t.mid(i)))
             return {EntradaKilos::Escaneo, t.mid(i)};
         break;
     }
-    if (const std::optional<lang::Currency> kilos = leerKilos(t)) {
-        if (usaBalanza_ || *kilos >= lang::Currency())
-            return {EntradaKilos::Pesada, t};
-        return {EntradaKilos::Rechazo, t,
-                Resultado::rechazado(kKilosNegativos + lang::textOf(kilos->toDouble()),
-                                     kAvisoOperador, ui::vbExclamation)};
-    }
+    // The scale's own reading below zero is told as the scale's when the box is confirmed.
+    const LecturaKilos kilos = leerKilos(t);
+    if (kilos.esPeso() || (usaBalanza_ && kilos.falla == FallaLectura::Negativo))
+        return {EntradaKilos::Pesada, t};
     if (std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); }))
         terminarPieza();
     return {EntradaKilos::Rechazo, t,
-            Resultado::rechazado(kKilosNoNumero + t, kAvisoOperador, ui::vbExclamation)};
+            Resultado::rechazado(kilos.motivo(), kAvisoOperador, ui::vbExclamation)};
 }
 
 std::optional<Resultado> Modelo::piezaYaAceptada(const QString& codigo) const
