@@ -624,12 +624,17 @@ TEST_F(Pedidos, OrderFieldIsReadAsItsNumber)
     EXPECT_EQ(pedido(), "12");
     EXPECT_TRUE(w->LblFinalizada->isVisibleTo(w.get()));
 
-    // A text that is no number opens no order and marks no piece: there is none to mark into.
+    // A text that is no number opens no order and marks no piece: it is told, the order loaded
+    // stays, and a piece is not marked into an order the screen does not show.
+    testsupport::dialogs().answer(
+        ui::vbOK, QStringLiteral("El texto ingresado no es un numero de orden de produccion: 12a"));
     abrir(QStringLiteral("12a"));
     EXPECT_EQ(pedido(), "12a");
+    ASSERT_TRUE(w->modelo().pedido().has_value());
+    EXPECT_EQ(w->modelo().pedido()->numero, 12);
     EXPECT_EQ(w->ListVTropas->topLevelItemCount(), 0);
     testsupport::dialogs().answer(ui::vbOK,
-                                  QStringLiteral("No hay una orden de produccion cargada"));
+                                  QStringLiteral("La orden de produccion 12a no esta cargada"));
     identificar(QStringLiteral("D1"));
     EXPECT_TRUE(valor("SELECT NROREMITO FROM V_MV_TROPA_STOCK").isNull());
 

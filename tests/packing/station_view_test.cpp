@@ -360,6 +360,54 @@ TEST_F(Vista, PiecesThatAreNoNumberAreToldAndWriteNoBox)
     EXPECT_EQ(ultimaCaja()["BULTOS"].toInt(), 2);
 }
 
+// A text in the order field that names no order is told, by its Enter or by "Cargar", and the
+// screen keeps the order it shows: its pieces, its boxes, the box being packed.
+TEST_F(Vista, AnOrderFieldThatNamesNoOrderIsToldAndTheScreenStays)
+{
+    arrancar(kBovino);
+    QTest::mouseClick(w->ChkBalanza, Qt::LeftButton);
+    cajaDeD1();
+    enKilos(QStringLiteral("25"));
+    ASSERT_EQ(cajas(), 1);
+    const auto pantalla = [&] {
+        return QStringList{celda(1, gc::kId), QString::number(w->ListVTropas->topLevelItemCount()),
+                           campo(frmEmpaque2024::kCategoria)->text(),
+                           campo(frmEmpaque2024::kPiezas)->text(), w->lbltropa->text()};
+    };
+    const QStringList antes = pantalla();
+    ASSERT_EQ(antes[1], "1");
+
+    const struct {
+        const char* texto;
+        const char* mensaje;
+    } casos[] = {
+        {"abc", "El texto ingresado no es un numero de orden de produccion: abc"},
+        {"-5", "El texto ingresado no es un numero de orden de produccion: -5"},
+        {"", "Debe informar el numero de la orden de produccion!"},
+        {"1234567890", "El numero de orden de produccion ingresado es demasiado grande: "
+                       "1234567890"},
+    };
+    for (const bool porBoton : {false, true}) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(c.texto) + (porBoton ? " Cargar" : " Enter"));
+            testsupport::dialogs().answer(ui::vbOK, QString::fromUtf8(c.mensaje));
+            enCampo(frmEmpaque2024::kIdPreparacion, QString::fromUtf8(c.texto), !porBoton);
+            if (porBoton)
+                w->CmdIniciar->click();
+            EXPECT_EQ(testsupport::dialogs().pending(), 0);
+            EXPECT_EQ(pantalla(), antes);
+            ASSERT_TRUE(w->modelo().pedido().has_value());
+            EXPECT_EQ(w->modelo().pedido()->numero, 5);
+            EXPECT_TRUE(enfocado(frmEmpaque2024::kIdPreparacion));
+        }
+    }
+    // The order's own number opens it again.
+    testsupport::dialogs().clear();
+    enCampo(frmEmpaque2024::kIdPreparacion, QStringLiteral("5"));
+    EXPECT_TRUE(testsupport::dialogs().shown().isEmpty());
+    EXPECT_EQ(celda(1, gc::kId), antes[0]);
+}
+
 // ---- The order's species -------------------------------------------------------------------
 
 TEST_F(Vista, ASheepStationNeitherPacksRewritesDeletesNorClosesACattleOrder)

@@ -52,8 +52,11 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
 
     const auto validar = [&] {
         if (lang::igual(dato, QStringLiteral("IdPreparacion"))) {
-            Inicializa();
-            CmdIniciar_Click();
+            // A text that names no order is told, and the order on screen stays as it was.
+            if (juzgar(estacion::Modelo::verificarNumeroPedido(texto))) {
+                Inicializa();
+                CmdIniciar_Click();
+            }
         } else if (lang::igual(dato, QStringLiteral("Pieza"))) {
             identificarPieza(lang::Trim(txtFields[kPieza]->text()), rechazo);
         } else if (lang::igual(dato, QStringLiteral("kgp")) ||

@@ -54,10 +54,16 @@ void frmEmpaque2024::CmdNueva_Click()
 void frmEmpaque2024::CmdIniciar_Click()
 {
     using estacion::pasoSilencioso;
-    // The order is its number: "012" opens order 12; a text that is no number opens none.
+    // The order is its number: "012" opens order 12. A text that is no number opens none: it is
+    // told, and the screen keeps the order it shows.
     const std::optional<qint32> pedido = estacion::numeroPedido(textoPedido());
-    if (pedido)
-        txtFields[kIdPreparacion]->setText(QString::number(*pedido));
+    if (!pedido) {
+        mostrar(estacion::Modelo::verificarNumeroPedido(textoPedido()));
+        txtFields[kIdPreparacion]->setFocus();
+        txtFields[kIdPreparacion]->selectAll();
+        return;
+    }
+    txtFields[kIdPreparacion]->setText(QString::number(*pedido));
     Inicializa();
     InicializaListV();
     // An order that cannot be read is told; the screen then shows none loaded.

@@ -11,6 +11,7 @@
 #include "packing/station/modelo/station_pedido.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <utility>
 
 namespace estacion
@@ -166,8 +167,31 @@ void Modelo::aplicarCabecera(const std::optional<Cabecera>& cabecera)
     especie_ = especieDeCorte(pedido_->controladoPor).value_or(especieElegida_);
 }
 
+Resultado Modelo::verificarNumeroPedido(const QString& textoPedido)
+{
+    if (numeroPedido(textoPedido))
+        return Resultado::aceptado();
+    const QString texto = lang::Trim(textoPedido);
+    if (texto.isEmpty())
+        return Resultado::rechazado(
+            QStringLiteral("Debe informar el numero de la orden de produccion!"));
+    const bool cifras =
+        std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return Resultado::rechazado(
+        cifras
+            ? QStringLiteral("El numero de orden de produccion ingresado es demasiado grande: ") +
+                  texto
+            : QStringLiteral("El texto ingresado no es un numero de orden de produccion: ") +
+                  texto);
+}
+
 Resultado Modelo::cargar(const QString& textoPedido)
 {
+    // The order is its number: "012" is order 12. A text that is no number opens none, and the
+    // order loaded stays.
+    const std::optional<qint32> numero = numeroPedido(textoPedido);
+    if (!numero)
+        return verificarNumeroPedido(textoPedido);
     cancelar();
     pedido_.reset();
     piezas_.clear();
@@ -175,10 +199,6 @@ Resultado Modelo::cargar(const QString& textoPedido)
     pesoValido_ = false;
     productos_.clear();
     ultimoCodigoEtiqueta_.clear();
-    // The order is its number: "012" is order 12; a text that is no number opens none.
-    const std::optional<qint32> numero = numeroPedido(textoPedido);
-    if (!numero)
-        return Resultado::rechazado(QString());
     pedido_ = Pedido{*numero, false, QVariant(), QString(), QString()};
     // An order that cannot be read whole is not held: half read, it would show as an open order
     // without its header, pieces or boxes. The failure goes on to the caller.

@@ -109,8 +109,12 @@ class Modelo
     // ---- The order ------------------------------------------------------------------------
     qint32 pedidoAlIniciar() const;
     // "Cargar": opens the order the text names (a whole number), its pieces listed and its boxes
-    // read; any piece, weighing and rewrite end. A text that is no order number opens none.
+    // read; any piece, weighing and rewrite end. A text that is no order number is refused, and
+    // the order loaded before stays as it was.
     Resultado cargar(const QString& textoPedido);
+    // Whether the text names an order: refused, with the reason, when it is empty, not a whole
+    // number of digits or too large for an order number.
+    static Resultado verificarNumeroPedido(const QString& textoPedido);
     const std::optional<Pedido>& pedido() const { return pedido_; }
     // The order's state as the database gives it now (another station may have finished it).
     bool pedidoFinalizado();
