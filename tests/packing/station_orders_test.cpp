@@ -531,13 +531,22 @@ TEST_F(Pedidos, FinishAnsweredNoOrWithoutHeaderChangesNothing)
     w->CmdFinalizar_Click();
     EXPECT_TRUE(valor("SELECT FECHA_FINALIZACION FROM V_MV_TROPA_EMPAQUE_CAB").isNull());
 
-    // No row changed: it says so, and the screen stays as it was (no reset, no new order).
-    for (const char* numero : {"15", "abc"}) {
+    // No row changed: it says so, and the screen stays as it was (no reset, no new order). A
+    // text that names no order is refused before the question.
+    const struct {
+        const char* numero;
+        bool pregunta;
+        const char* aviso;
+    } casos[] = {{"15", true, "No se finalizo la preparacion 15"},
+                 {"abc", false, "no es un numero de orden de produccion: abc"}};
+    for (const auto& c : casos) {
+        const char* numero = c.numero;
         campo(frmEmpaque2024::kIdPreparacion)->setText(QString::fromUtf8(numero));
         w->txtFields[frmEmpaque2024::kCategoria]->setText(QStringLiteral("LOMO"));
-        testsupport::dialogs()
-            .answer(ui::vbYes, QStringLiteral("finalizado la preparacion ") + numero)
-            .answer(ui::vbOK, QStringLiteral("No se finalizo la preparacion ") + numero);
+        if (c.pregunta)
+            testsupport::dialogs().answer(ui::vbYes,
+                                          QStringLiteral("finalizado la preparacion ") + numero);
+        testsupport::dialogs().answer(ui::vbOK, QString::fromUtf8(c.aviso));
         w->CmdFinalizar_Click();
         EXPECT_EQ(pedido(), numero);
         EXPECT_EQ(w->txtFields[frmEmpaque2024::kCategoria]->text(), "LOMO");

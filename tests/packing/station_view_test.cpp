@@ -417,7 +417,8 @@ TEST_F(Vista, ASheepStationNeitherPacksRewritesDeletesNorClosesACattleOrder)
     ASSERT_EQ(celda(1, gc::kKg), "21,7");
     const int id = celda(1, gc::kId).toInt();
 
-    // The rewrite by a weighing, by "Reimprimir/Modificar" and the deletion are refused.
+    // The rewrite by a weighing, by "Reimprimir/Modificar" and the deletion are refused; the
+    // deletion before its question is asked.
     clicEnCelda(1, gc::kKg);
     altP(95);
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("es de especie BOVINA y esta "
@@ -433,10 +434,14 @@ TEST_F(Vista, ASheepStationNeitherPacksRewritesDeletesNorClosesACattleOrder)
     EXPECT_DOUBLE_EQ(kgDeCaja(id), 21.7);
     EXPECT_TRUE(etiquetasNuevas().isEmpty()); // no label of the other species' file
     clicEnCelda(1, gc::kKg);
-    testsupport::dialogs()
-        .answer(ui::vbYes, QStringLiteral("Esta seguro de borrar"))
-        .answer(ui::vbOK, QStringLiteral("especie BOVINA"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("especie BOVINA"));
     w->CmdBorrarCuarteo->click();
+    EXPECT_EQ(cajas(), 1);
+    // The kilos 0 of "Reimprimir/Modificar" delete the box: refused the same way, unasked.
+    clicEnCelda(1, gc::kKg);
+    enKilos(QStringLiteral("0"), false);
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("especie BOVINA"));
+    w->cmdReimprimirUno->click();
     EXPECT_EQ(cajas(), 1);
 
     // A sheep piece is not packed into it, nor is it closed.
@@ -445,12 +450,10 @@ TEST_F(Vista, ASheepStationNeitherPacksRewritesDeletesNorClosesACattleOrder)
     EXPECT_TRUE(w->lbltropa->text().isEmpty());
     EXPECT_TRUE(listados().isEmpty());
     w->cmbCortes->setCurrentIndex(0);
-    // Refused before the operator is asked to confirm the run.
+    // Refused before the operator is asked to confirm the run, or the finishing.
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("especie BOVINA"));
     w->CmdPrimario->click();
-    testsupport::dialogs()
-        .answer(ui::vbYes, QStringLiteral("marca como finalizado"))
-        .answer(ui::vbOK, QStringLiteral("especie BOVINA"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("especie BOVINA"));
     w->CmdFinalizar->click();
     EXPECT_TRUE(
         valor("SELECT FECHA_FINALIZACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE IDPREPARACION = 5")

@@ -225,12 +225,16 @@ void frmEmpaque2024::CmdBorrarCuarteo_Click()
 {
     if (confirmacionEnCurso_ > 0)
         return;
-    const estacion::Resultado pregunta = modelo_.preguntarBorrado();
-    if (mostrar(pregunta) != ui::vbYes)
-        return;
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
-    if (!estacion::paso([&] { r = modelo_.borrarCaja(); }))
+    if (!estacion::paso([&] { r = modelo_.preguntarBorrado(); }))
         return;
+    // A deletion the model refuses is told without asking first.
+    if (r.tipo == estacion::Resultado::Pregunta) {
+        if (mostrar(r) != ui::vbYes)
+            return;
+        if (!estacion::paso([&] { r = modelo_.borrarCaja(); }))
+            return;
+    }
     if (!r.acepto()) {
         mostrarEstadoPedido();
         // A redraw that fails leaves the rows as they were: the refusal is told all the same.

@@ -519,14 +519,19 @@ TEST_F(ReglasModelo, CorrectionsOfAFinishedOrderAreRefusedInPrimaryPackingOnly)
         // Marking stays closed in every mode.
         EXPECT_FALSE(m.identificarPieza(QStringLiteral("I1")).acepto());
     }
-    // "Borrar" in primary packing: refused; in edit mode the box goes.
+    // "Borrar" in primary packing: refused before its question, and by the deletion itself; in
+    // edit mode it is asked, and the box goes.
     m.fijarModo(estacion::Modo::Primario);
     ASSERT_TRUE(m.elegirCaja(id).acepto());
-    EXPECT_EQ(m.preguntarBorrado().tipo, Resultado::Pregunta);
+    const Resultado pregunta = m.preguntarBorrado();
+    EXPECT_EQ(pregunta.tipo, Resultado::Rechazado);
+    EXPECT_TRUE(pregunta.mensaje.contains(QStringLiteral("esta finalizada")))
+        << pregunta.mensaje.toStdString();
     EXPECT_FALSE(m.borrarCaja().acepto());
     EXPECT_EQ(cajas(), 1);
     m.fijarModo(estacion::Modo::Edicion);
     ASSERT_TRUE(m.elegirCaja(id).acepto());
+    EXPECT_EQ(m.preguntarBorrado().tipo, Resultado::Pregunta);
     EXPECT_TRUE(m.borrarCaja().acepto());
     EXPECT_EQ(cajas(), 0);
 }

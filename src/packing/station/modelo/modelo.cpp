@@ -286,8 +286,21 @@ Resultado Modelo::nueva(Especie especie, qint32& numero)
     return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
 }
 
+std::optional<Resultado> Modelo::verificarFinalizar(const QString& textoPedido) const
+{
+    const std::optional<qint32> numero = numeroPedido(textoPedido);
+    if (!numero)
+        return verificarNumeroPedido(textoPedido);
+    // An order holding the other species is not closed from this station.
+    if (pedido_ && pedido_->numero == *numero)
+        return verificarEspecie(QStringLiteral("su cierre"));
+    return std::nullopt;
+}
+
 Resultado Modelo::preguntarFinalizar(const QString& textoPedido) const
 {
+    if (auto refusal = verificarFinalizar(textoPedido))
+        return *refusal;
     return Resultado::pregunta(
         QStringLiteral("Este proceso marca como finalizado la preparacion ") + textoPedido +
             QStringLiteral("\n-Desea continuar? "),
@@ -297,14 +310,12 @@ Resultado Modelo::preguntarFinalizar(const QString& textoPedido) const
 Resultado Modelo::finalizar(const QString& textoPedido)
 {
     qint32 cambiadas = 0;
-    const std::optional<qint32> numero = numeroPedido(textoPedido);
-    if (numero && pedido_ && pedido_->numero == *numero)
-        if (auto refusal = verificarEspecie(QStringLiteral("su cierre")))
-            return *refusal;
-    if (numero) {
-        if (const auto error = repo_.finalizar(*numero, cambiadas))
-            return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
-    }
+    // Checked again: the order's contents may have changed while the question was open.
+    if (auto refusal = verificarFinalizar(textoPedido))
+        return *refusal;
+    const qint32 numero = *numeroPedido(textoPedido);
+    if (const auto error = repo_.finalizar(numero, cambiadas))
+        return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
     // Only a header really finished is reported as such.
     if (cambiadas < 1)
         return Resultado::rechazado(QStringLiteral("No se finalizo la preparacion ") + textoPedido +
@@ -312,7 +323,7 @@ Resultado Modelo::finalizar(const QString& textoPedido)
                                     QStringLiteral("Aviso"));
     // A finished order takes no more pieces or boxes: what was under way ends.
     cancelar();
-    if (pedido_ && pedido_->numero == *numero)
+    if (pedido_ && pedido_->numero == numero)
         pedidoFinalizado();
     return Resultado::aceptado(QStringLiteral("Finalizado correctamente!"),
                                QStringLiteral("Aviso"));

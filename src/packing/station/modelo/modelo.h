@@ -127,7 +127,8 @@ class Modelo
     // The finishing date of an order's header as the database gives it now (Null: open or no
     // header).
     QVariant finalizacionDe(qint32 pedido) const;
-    // "Finalizar": its question, then the finishing itself.
+    // "Finalizar": its question (or the refusal, before any question, of a text that names no
+    // order or of an order holding the other species), then the finishing itself.
     Resultado preguntarFinalizar(const QString& textoPedido) const;
     Resultado finalizar(const QString& textoPedido);
     // "Cancelar", and the screen's reset: the piece, the weighing and any rewrite end.
@@ -256,8 +257,9 @@ class Modelo
     // another station kept the database busy past the wait, nothing is written and the busy
     // question comes back (Reintentar: confirm again from the start).
     Resultado confirmar(const DatosCaja& datos);
-    // "Borrar": its question, then the deletion of the chosen box.
-    Resultado preguntarBorrado() const;
+    // "Borrar": its question, or the refusal that comes before it (no box chosen, the order not
+    // open to changes or of the other species); then the deletion of the chosen box.
+    Resultado preguntarBorrado();
     Resultado borrarCaja();
     // "Reimprimir/Modificar": the chosen box's weight and product written (0 kilos deletes it).
     Resultado modificarUno(const QString& kilos, const QString& producto);
@@ -363,6 +365,9 @@ class Modelo
     // The article descriptions of the boxes read so far (code → text).
     QHash<QString, QString> descripcionesConocidas() const;
 
+    // "Finalizar"'s refusals that need no question: a text that names no order, the loaded
+    // order holding the other species.
+    std::optional<Resultado> verificarFinalizar(const QString& textoPedido) const;
     // The label run for the loaded order, with a label of its species.
     std::optional<Resultado> verificarCorrida(const CorridaEtiquetas& corrida) const;
     // The species of a piece's code as its row's article says, when it says one.

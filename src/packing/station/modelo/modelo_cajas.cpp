@@ -394,10 +394,13 @@ bool Modelo::cajaConcuerda(const CajaNueva& caja, const Producto& producto, bool
     return true;
 }
 
-Resultado Modelo::preguntarBorrado() const
+Resultado Modelo::preguntarBorrado()
 {
     if (!cajaElegida_)
         return Resultado::rechazado(kSinCajaElegida, kAviso);
+    // A deletion the order refuses is told before the operator is asked to confirm it.
+    if (auto refusal = verificarPedido(Escritura::Borrado, QString()))
+        return *refusal;
     return Resultado::pregunta(QStringLiteral("Esta seguro de borrar el registro seleccionado?"),
                                QStringLiteral("Atencion"));
 }
@@ -431,11 +434,11 @@ Resultado Modelo::modificarUno(const QString& kilosTexto, const QString& product
     if (!leidos.esPeso())
         return Resultado::rechazado(leidos.motivo(), kAviso, ui::vbExclamation);
     const lang::Currency kilos = leidos.kilos;
-    if (auto refusal = verificarPedido(Escritura::Reescritura, QString()))
-        return *refusal;
-    // No kilos deletes the box, asked as "Borrar" asks.
+    // No kilos deletes the box, asked (or refused) as "Borrar" is.
     if (kilos.isZero())
         return preguntarBorrado();
+    if (auto refusal = verificarPedido(Escritura::Reescritura, QString()))
+        return *refusal;
     const Caja* c = caja(id);
     if (!c)
         return Resultado::rechazado(QString());
