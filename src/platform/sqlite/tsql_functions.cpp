@@ -432,6 +432,26 @@ void fnAdd(sqlite3_context* ctx, int, sqlite3_value** a)
     sqlite3_result_double(ctx, sqlite3_value_double(a[0]) + sqlite3_value_double(a[1]));
 }
 
+// tsql_date_arith(op, a, b): "+" or "-" where one side is a datetime; each side a date, or a
+// number read as days since 1900-01-01 as SQL Server reads it: the answer is a datetime (a date
+// less 1 is the day before; one date less another the days between, counted from 1900-01-01).
+void fnDateArith(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[1]) || isNull(a[2]))
+        return sqlite3_result_null(ctx);
+    const auto x = dateOf(ctx, a[1]);
+    if (!x)
+        return;
+    const auto y = dateOf(ctx, a[2]);
+    if (!y)
+        return;
+    const QDateTime epoch(QDate(1900, 1, 1), QTime(0, 0), QTimeZone::utc());
+    const qint64 from = epoch.msecsTo(*x), by = epoch.msecsTo(*y);
+    const bool minus = sqlite3_value_bytes(a[0]) == 1 && sqlite3_value_text(a[0])[0] == '-';
+    resultText(ctx,
+               isoText(kept(epoch.addMSecs(minus ? from - by : from + by), DateKeeping::Ticks)));
+}
+
 // An operand of "/" or "%": an integer or a real; a text read as a number, as the server
 // converts it (error 245 or 8114 when it is none).
 struct Operand {
@@ -1112,6 +1132,7 @@ const Registration kFunctions[] = {
     {"tsql_divide", 2, fnDivide, true},
     {"tsql_modulo", 2, fnModulo, true},
     {"tsql_arith", 4, fnArith, true},
+    {"tsql_date_arith", 3, fnDateArith, true},
     {"tsql_int", 3, fnInt, true},
     {"like", 2, fnLike, true},
     {"like", 3, fnLike, true},
