@@ -981,6 +981,19 @@ void fnDatalength(sqlite3_context* ctx, int argc, sqlite3_value** a)
     sqlite3_result_int64(ctx, textOf(a[0]).size() * (wide ? 2 : 1));
 }
 
+// tsql_duplicate_key(values…): fails with the text "tsql_duplicate_key:(v1, v2)", the key of a
+// row that another row already holds as SQL Server writes it in its duplicate key message (NULL
+// as <NULL>); the connection reads it back from the failure of a trigger that calls it.
+void fnDuplicateKey(sqlite3_context* ctx, int argc, sqlite3_value** a)
+{
+    QStringList values;
+    for (int i = 0; i < argc; ++i)
+        values << (isNull(a[i]) ? QStringLiteral("<NULL>") : textOf(a[i]));
+    const QByteArray text =
+        QStringLiteral("tsql_duplicate_key:(%1)").arg(values.join(QStringLiteral(", "))).toUtf8();
+    sqlite3_result_error(ctx, text.constData(), int(text.size()));
+}
+
 // tsql_top_percent(rows, percent): the rows TOP n PERCENT gives, rounded up as SQL Server does.
 void fnTopPercent(sqlite3_context* ctx, int, sqlite3_value** a)
 {
@@ -1129,6 +1142,7 @@ const Registration kFunctions[] = {
     {"datalength", 1, fnDatalength, true},
     {"datalength", 2, fnDatalength, true},
     {"tsql_top_percent", 2, fnTopPercent, true},
+    {"tsql_duplicate_key", -1, fnDuplicateKey, true},
     {"tsql_divide", 2, fnDivide, true},
     {"tsql_modulo", 2, fnModulo, true},
     {"tsql_arith", 4, fnArith, true},
