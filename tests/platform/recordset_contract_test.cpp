@@ -237,7 +237,8 @@ TEST_P(RecordsetContract, ReopenedStatementTakesTheTypesOfTheSchemaAsItIsNow)
 TEST_P(RecordsetContract, ColumnsTypedByTheirValuesFollowTheRowsOfEachOpening)
 {
     const QString sql =
-        QStringLiteral("SELECT codigo, id * 2 AS doble FROM articulos WHERE nombre = 'Nuevo'");
+        QStringLiteral("SELECT codigo, LEN(codigo) * 2 AS doble FROM articulos WHERE nombre = "
+                       "'Nuevo'");
     const auto typesOf = [&] {
         Recordset rs;
         rs.Open(sql, &cn);

@@ -68,13 +68,13 @@ TEST(RecordsetSource, DeclaredTypesOfColumnsAndExpressions)
          {"int", "varchar(6)", "datetime", "decimal(12,3)"}},
         {"SELECT MAX(codigo) AS m, min(a.alta), Max(id) + 1, count(*) n, COUNT_BIG(*) FROM "
          "articulos a",
-         {"varchar(6)", "datetime", "", "int", "bigint"}},
+         {"varchar(6)", "datetime", "int", "int", "bigint"}},
         {"SELECT getDate(), DATEADD(day, 1, alta) AS d, CONVERT(datetime, '01/02/2024', 103), "
          "CONVERT(varchar(10), alta, 103), CAST(codigo AS datetime) c, fecha = getdate() FROM "
          "articulos",
          {"datetime", "datetime", "datetime", "varchar(10)", "datetime", "datetime"}},
         {"SELECT [codigo] AS [el código], (id), 'texto' t, N'x' AS y FROM articulos",
-         {"varchar(6)", "int", "varchar(5)", "varchar(1)"}},
+         {"varchar(6)", "int", "varchar(5)", "nvarchar(1)"}},
         {"SELECT ISNULL(alta, getdate()), isnull(codigo, '') codigo, ISNULL(1, 2) FROM articulos",
          {"datetime", "varchar(6)", "int"}},
     };

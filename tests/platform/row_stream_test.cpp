@@ -187,7 +187,7 @@ TEST_F(RowStreamTest, LeavesToTheRecordsetWhatItMustReadWhole)
         QList<Road> roads;
     } cases[] = {
         // A column typed by its values (a server types it itself).
-        {"SELECT id * 2 AS doble FROM lotes", {Road::Embedded, Road::SqliteOdbc}},
+        {"SELECT LEN(codigo) * 2 AS doble FROM lotes", {Road::Embedded, Road::SqliteOdbc}},
         {"SELECT 1 AS a; SELECT 2 AS b", {Road::Embedded, Road::SqliteOdbc, Road::SqlServer}},
         {"SELECT id FROM lotes\r\nDELETE FROM piezas", {Road::SqlServer}},
         {"DECLARE @n int SET @n = 1 SELECT id FROM lotes WHERE id = @n",

@@ -49,6 +49,15 @@ TEST(TranslatorRewrites, TopToLimit)
         {"SELECT TOP 10 PERCENT a FROM t ORDER BY a",
          "SELECT a FROM t ORDER BY a LIMIT (SELECT tsql_top_percent(count(*), 10) FROM (SELECT a "
          "FROM t))"},
+        // The rows ranked within the first n, ties included; a key named by alias is its column.
+        {"SELECT TOP 2 WITH TIES Nombre AS n, Kilos FROM PEDIDOS WHERE Cantidad > 0 ORDER BY n "
+         "DESC",
+         "SELECT Nombre AS n, Kilos FROM PEDIDOS WHERE Cantidad > 0 ORDER BY n DESC LIMIT (SELECT "
+         "count(*) FROM (SELECT rank() OVER (ORDER BY Nombre DESC) AS tsql_rank FROM PEDIDOS "
+         "WHERE Cantidad > 0) WHERE tsql_rank <= 2)"},
+        {"SELECT TOP 1 WITH TIES a FROM t",
+         "ERROR: The TOP N WITH TIES clause is not allowed without a corresponding ORDER BY "
+         "clause."},
     };
     expectAll(cases);
 }
@@ -90,7 +99,8 @@ TEST(TranslatorRewrites, FunctionMap)
         {"SELECT DATEADD(day, 1, f), DATEDIFF(dd, f, getdate()), DATEPART(mm, f) FROM t",
          "SELECT dateadd('day', 1, f), datediff('day', f, getdate()), datepart('month', f) FROM t"},
         {"SELECT CONVERT(varchar(10), f, 103), CONVERT(datetime, '31/12/2024', 103)",
-         "SELECT tsql_convert('varchar(10)', f, 103), tsql_convert('datetime', '31/12/2024', 103)"},
+         "SELECT tsql_convert('varchar(10)', f, 103), tsql_convert('datetime', '31/12/2024', 103, "
+         "'varchar(10)')"},
         {"SELECT CAST(a AS decimal(18, 2)), CAST(b AS int) FROM t",
          "SELECT tsql_convert('decimal(18,2)', a), tsql_convert('int', b) FROM t"},
         {"SELECT SCOPE_IDENTITY()", "SELECT NULL"},
@@ -161,6 +171,9 @@ TEST(TranslatorRewrites, PlusAddsNumbersAndJoinsTexts)
          "SELECT tsql_add(CASE WHEN a = 1 THEN tsql_add(b, 'x') ELSE 'y' END, c) FROM t"},
         {"SELECT ISNULL(a, '') + LTRIM(b) FROM t",
          "SELECT tsql_add(ifnull(a, ''), ltrim(b)) FROM t"},
+        // A datetime moved by days stays a datetime.
+        {"SELECT Fecha - 1, 0.5 + Fecha FROM PEDIDOS",
+         "SELECT tsql_date_arith('-', Fecha, 1), tsql_date_arith('+', 0.5, Fecha) FROM PEDIDOS"},
     };
     expectAll(cases);
 }
@@ -220,6 +233,13 @@ TEST(TranslatorRewrites, LiteralsMeetingColumns)
          "23:59:59'"},
         {"SELECT * FROM PEDIDOS WHERE '2024-03-01' <= Fecha",
          "SELECT * FROM PEDIDOS WHERE '2024-03-01 00:00:00' <= Fecha"},
+        // A datetime keeps three-hundredths of a second.
+        {"SELECT * FROM PEDIDOS WHERE Fecha = '2024-03-01 10:00:00.005'",
+         "SELECT * FROM PEDIDOS WHERE Fecha = '2024-03-01 10:00:00.007'"},
+        // A CASE value of another type is converted to the CASE's where it is chosen.
+        {"SELECT CASE WHEN Cantidad > 0 THEN Kilos ELSE 'x' END FROM PEDIDOS",
+         "SELECT CASE WHEN Cantidad > 0 THEN Kilos ELSE (tsql_convert('decimal(18,2)', 'x')) END "
+         "FROM PEDIDOS"},
         {"SELECT * FROM PEDIDOS WHERE Nombre = '01/02/2024'",
          "SELECT * FROM PEDIDOS WHERE Nombre = '01/02/2024'"},
         {"SELECT * FROM PEDIDOS WHERE Fecha = '31/02/2024'",
@@ -271,6 +291,10 @@ TEST(TranslatorRewrites, Writes)
          "INSERT INTO CAJAS(IdPedido, Alta, Nota) VALUES (1, '2024-03-05 10:00:00', 'x')"},
         {"INSERT INTO CAJAS (IdPedido, Nota) SELECT TOP 1 ID, Nombre FROM PEDIDOS ORDER BY ID",
          "INSERT INTO CAJAS(IdPedido, Nota) SELECT ID, Nombre FROM PEDIDOS ORDER BY ID LIMIT 1"},
+        {"INSERT INTO PEDIDOS (Kilos, Fecha, Nombre) SELECT IdCaja * 2, '01/02/2024', Nota AS n "
+         "FROM CAJAS",
+         "INSERT INTO PEDIDOS(Kilos, Fecha, Nombre) SELECT (tsql_convert('decimal(18,2)', "
+         "tsql_int('*', IdCaja, 2))), '2024-02-01 00:00:00', Nota AS \"n\" FROM CAJAS"},
         {"INSERT INTO CAJAS (IdPedido) VALUES (1, 2)",
          "ERROR: INSERT into CAJAS names 1 column(s) but gives 2 value(s)"},
         {"UPDATE PEDIDOS SET Fecha = '01/06/2024', Codigo = 'AB' WHERE ID = 3",
@@ -322,8 +346,9 @@ TEST(TranslatorRewrites, SchemaStatements)
          "NULL, [Alta] [datetime] NULL CONSTRAINT [DF_T_Alta] DEFAULT (getdate()), CONSTRAINT "
          "[PK_T] PRIMARY KEY CLUSTERED ([ID] ASC) WITH (PAD_INDEX = OFF) ON [PRIMARY]) ON "
          "[PRIMARY]",
-         "CREATE TABLE \"T\"(\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Codigo\" char(4) NOT NULL "
-         "COLLATE TSQL CONSTRAINT tsql_size_Codigo CHECK (length(\"Codigo\") <= 4), \"Alta\" "
+         "CREATE TABLE \"T\"(\"ID\" INTEGER CONSTRAINT \"PK_T\" PRIMARY KEY AUTOINCREMENT, "
+         "\"Codigo\" char(4) NOT NULL COLLATE TSQL CONSTRAINT tsql_size_Codigo CHECK "
+         "(length(\"Codigo\") <= 4), \"Alta\" "
          "datetime NULL CONSTRAINT \"DF_T_Alta\" DEFAULT ((getdate())))"},
         {"CREATE TABLE T (Grupo varchar(20) NOT NULL, Clave varchar(50) NOT NULL, Nota text, "
          "Importe decimal(18, 2) DEFAULT 0, CONSTRAINT PK_T PRIMARY KEY (Grupo, Clave))",
@@ -357,6 +382,14 @@ TEST(TranslatorRewrites, SchemaStatements)
          "Latin1_General_CS_AS)",
          "CREATE INDEX \"IX_T\" ON \"T\"(ltrim(rtrim(\"Cod\")) COLLATE TSQL, Alta DESC, upper(b) "
          "COLLATE BINARY)"},
+        {"CREATE TABLE T (ID int IDENTITY(100, 1) NOT NULL, Nota varchar(4))",
+         "CREATE TABLE \"T\"(\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Nota\" varchar(4) COLLATE "
+         "TSQL CONSTRAINT tsql_size_Nota CHECK (length(\"Nota\") <= 4)) ; DELETE FROM "
+         "sqlite_sequence WHERE name = 'T' ; INSERT INTO sqlite_sequence (name, seq) VALUES ('T', "
+         "99)"},
+        {"CREATE TABLE T (ID int IDENTITY(1, 2) NOT NULL)",
+         "ERROR: column ID: IDENTITY(1, 2) is not supported; only an identity that starts at 1 "
+         "or above and counts up by 1"},
         {"CREATE PROCEDURE p AS SELECT 1", "ERROR: unsupported statement CREATE PROCEDURE"},
         {"CREATE TABLE T (a int ROWGUIDCOL)", "ERROR: column a: unsupported \"ROWGUIDCOL\""},
     };

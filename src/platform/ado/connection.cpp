@@ -4,6 +4,7 @@
 #include "platform/ado/connection.h"
 
 #include "platform/ado/connection_text.h"
+#include "platform/ado/duplicate_key.h"
 #include "platform/ado/odbc_parameters.h"
 #include "platform/ado/sqlite_rows.h"
 #include "platform/folders.h"
@@ -77,8 +78,12 @@ QString declaredTypeOf(const QSqlField& field)
     case QMetaType::ULongLong:
         return "bigint";
     case QMetaType::Double:
-        return field.precision() > 0
-                   ? QStringLiteral("decimal(%1,%2)").arg(field.length()).arg(field.precision())
+        // A numeric or decimal of the server keeps its precision and scale, numeric(38,0) too.
+        return field.precision() > 0 || field.typeID() == SQL_NUMERIC ||
+                       field.typeID() == SQL_DECIMAL
+                   ? QStringLiteral("decimal(%1,%2)")
+                         .arg(field.length())
+                         .arg(std::max(field.precision(), 0))
                    : QStringLiteral("float");
     case QMetaType::Bool:
         return "bit";
@@ -984,12 +989,60 @@ QStringList Connection::declaredTypesOf(const QString& sql)
     return types;
 }
 
-void Connection::refineUniqueError(Error& error, const QString& message)
+// The key of the row that `statement` could not write for a duplicate of `columns` in `table`,
+// as "(v1, v2)": the statement runs again under a savepoint, with triggers that fail naming the
+// key of the first row another row already holds, and is undone. "" when it cannot be told.
+QString Connection::duplicateKeyOf(const QString& table, const QStringList& columns,
+                                   const QString& statement, const QList<sqlite::Parameter>* values)
 {
-    auto failed = uniqueFailure(message);
+    sqlite3* db = sqliteHandle();
+    if (!db || statement.isEmpty() || columns.isEmpty())
+        return {};
+    QStringList same, key;
+    for (const QString& column : columns) {
+        same << quotedIdentifier(column) + " = NEW." + quotedIdentifier(column);
+        key << "NEW." + quotedIdentifier(column);
+    }
+    const QString target = quotedIdentifier(table);
+    const QString fail = "SELECT tsql_duplicate_key(" + key.join(", ") + "); END";
+    const QString held = "WHEN EXISTS (SELECT 1 FROM " + target + " WHERE " + same.join(" AND ");
+    const QByteArray triggers =
+        ("CREATE TEMP TRIGGER tsql_duplicate_insert BEFORE INSERT ON " + target + " " + held +
+         ") BEGIN " + fail + "; CREATE TEMP TRIGGER tsql_duplicate_update BEFORE UPDATE ON " +
+         target + " " + held + " AND rowid <> OLD.rowid) BEGIN " + fail)
+            .toUtf8();
+    // Nothing waits or asks here: a lock another connection took meanwhile leaves the key untold.
+    sqlite3_busy_handler(db, nullptr, nullptr);
+    const auto restore =
+        qScopeGuard([&] { sqlite3_busy_handler(db, &Connection::busyWait, this); });
+    if (sqlite3_exec(db, "SAVEPOINT tsql_duplicate_key", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return {};
+    QString found;
+    EngineFailure again;
+    if (sqlite3_exec(db, triggers.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+        !runSqlite(statement, nullptr, nullptr, again, values)) {
+        static const QLatin1String mark("tsql_duplicate_key:");
+        if (const qsizetype at = again.message.indexOf(mark); at >= 0)
+            found = again.message.mid(at + mark.size());
+    }
+    sqlite3_exec(db, "ROLLBACK TO tsql_duplicate_key; RELEASE tsql_duplicate_key", nullptr, nullptr,
+                 nullptr);
+    return found;
+}
+
+// A duplicate key worded as SQL Server words it: the constraint or unique index by its name, the
+// table, and the duplicate key's value.
+void Connection::refineUniqueError(Error& error, const EngineFailure& failure,
+                                   const QList<sqlite::Parameter>* values)
+{
+    auto failed = uniqueFailure(failure.message);
     if (!failed)
         return;
     const auto& [table, columns] = *failed;
+    const QString key = duplicateKeyOf(table, columns, failure.statement, values);
+    const QString value =
+        key.isEmpty() ? QString() : QStringLiteral(" The duplicate key value is %1.").arg(key);
+    QString origin = QStringLiteral("pk");
     for (const auto& index : rowsOf("PRAGMA index_list(" + quotedIdentifier(table) + ")")) {
         // seq, name, unique, origin ('c' CREATE INDEX, 'u' UNIQUE constraint, 'pk'), partial
         if (index.size() < 4 || index[2].toInt() != 1)
@@ -1002,25 +1055,28 @@ void Connection::refineUniqueError(Error& error, const QString& message)
             continue;
         if (index[3].toString() == "c") {
             error.NativeError = kDuplicateUniqueIndex;
-            error.Description =
-                QStringLiteral(
-                    "Cannot insert duplicate key row in object '%1' with unique index '%2'.")
-                    .arg(table, index[1].toString());
-        } else {
-            error.Description =
-                QStringLiteral("Violation of %1 constraint. Cannot insert duplicate "
-                               "key in object '%2'.")
-                    .arg(index[3].toString() == "pk" ? "PRIMARY KEY" : "UNIQUE KEY", table);
+            error.Description = QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' "
+                                               "with unique index '%2'.%3")
+                                    .arg(table, index[1].toString(), value);
+            return;
         }
-        return;
+        origin = index[3].toString();
+        break;
     }
-    error.Description =
-        QStringLiteral(
-            "Violation of PRIMARY KEY constraint. Cannot insert duplicate key in object '%1'.")
-            .arg(table);
+    const QList<QList<QVariant>> script =
+        rowsOf("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '" +
+               QString(table).replace(u'\'', QLatin1String("''")) + "'");
+    const QString name = constraintName(table, script.value(0).value(0).toString(), columns,
+                                        origin == QLatin1String("pk"));
+    error.Description = QStringLiteral("Violation of %1 constraint '%2'. Cannot insert duplicate "
+                                       "key in object 'dbo.%3'.%4")
+                            .arg(origin == QLatin1String("pk") ? QLatin1String("PRIMARY KEY")
+                                                               : QLatin1String("UNIQUE KEY"),
+                                 name, table, value);
 }
 
-Error Connection::statementError(const EngineFailure& failure)
+Error Connection::statementError(const EngineFailure& failure,
+                                 const QList<sqlite::Parameter>* values)
 {
     Error error =
         errorForStatement(failure, embedded() ? Dialect::SqliteEngine : Dialect::Server, source());
@@ -1030,7 +1086,7 @@ Error Connection::statementError(const EngineFailure& failure)
         // Worded as SQL Server words it (the index's kind and table), then described again.
         error.Description = error.Original;
         error.Original.clear();
-        refineUniqueError(error, failure.message);
+        refineUniqueError(error, failure, values);
         error = described(error);
     }
     if (error.NativeError == kLostLink)
@@ -1165,7 +1221,7 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
                     break;
             }
             if (!runWaiting(step.sql, &result, &affected, failure, true, values)) {
-                const Error error = statementError(failure);
+                const Error error = statementError(failure, values);
                 if (!terminated_ || !endsStatementOnly(error))
                     fail(error);
                 errors_.Add(error);

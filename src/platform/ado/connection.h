@@ -266,11 +266,16 @@ class Connection
     void rollbackKeepingIdentities();
     void transactionCall(sqlite::Step::Kind kind);
     [[noreturn]] void failStatement(const EngineFailure& failure);
-    Error statementError(const EngineFailure& failure);
+    // `values`: those bound to the failed statement, to tell a duplicate key's value.
+    Error statementError(const EngineFailure& failure,
+                         const QList<sqlite::Parameter>* values = nullptr);
     bool endsStatementOnly(const Error& error) const;
     void runBatch(const QList<sqlite::Step>& steps, QueryResult& result, long& affected,
                   const QList<sqlite::Parameter>* values = nullptr);
-    void refineUniqueError(Error& error, const QString& message);
+    void refineUniqueError(Error& error, const EngineFailure& failure,
+                           const QList<sqlite::Parameter>* values);
+    QString duplicateKeyOf(const QString& table, const QStringList& columns,
+                           const QString& statement, const QList<sqlite::Parameter>* values);
     void loseLink();
     // Whether a test set faults for this connection (ConnectionSeam).
     bool holdsFaults() const;

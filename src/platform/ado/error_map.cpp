@@ -86,7 +86,7 @@ bool isLinkState(const QString& sqlState)
 
 std::optional<std::pair<QString, QStringList>> uniqueFailure(const QString& message)
 {
-    static const QRegularExpression re(R"(UNIQUE constraint failed: ([^\s]+(?:, [^\s]+)*))");
+    static const QRegularExpression re(R"(UNIQUE constraint failed: ([^\s,]+(?:, [^\s,]+)*))");
     auto m = re.match(message);
     if (!m.hasMatch())
         return std::nullopt;

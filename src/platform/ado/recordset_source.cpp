@@ -2,6 +2,7 @@
 // clause, the select list and the typing of its expressions.
 #include "platform/ado/recordset_source.h"
 
+#include "platform/sqlite/expression_type.h"
 #include "platform/sqlite/result_types.h"
 
 namespace ado
@@ -317,7 +318,7 @@ struct Typing {
             }
         }
         // A constant: a whole number is an int (numeric beyond ten digits), one with a point
-        // numeric(p,s), a text varchar of its length.
+        // numeric(p,s).
         if (to - from == 1 && t[from].kind == Token::Number &&
             !t[from].text.contains(u'e', Qt::CaseInsensitive)) {
             const QString& n = t[from].text;
@@ -329,9 +330,8 @@ struct Typing {
                 .arg(std::max<qsizetype>(n.size() - 1, 1))
                 .arg(n.size() - dot - 1);
         }
-        if (to - from == 1 && t[from].kind == Token::Text)
-            return QStringLiteral("varchar(%1)").arg(std::max<qsizetype>(t[from].text.size(), 1));
-        return {};
+        // Texts, arithmetic, CASE, the identity functions …: as the translator types them.
+        return sqlite::expressionType(t.mid(from, to - from), shape.tables, columns);
     }
 
     // A type name as written between `from` and `to`: "decimal(10,2)", "bit".

@@ -61,6 +61,7 @@ const FunctionRule rules[] = {
     {"MIN", "min", F::Same, 1, 1},
     {"MAX", "max", F::Same, 1, 1},
     {"ROW_NUMBER", "row_number", F::Same, 0, 0},
+    {"RANK", "rank", F::Same, 0, 0},
     {"NEWID", "lower(hex(randomblob(16)))", F::NoArgs, 0, 0},
     // our own, emitted by the translator itself
     {"TSQL_VAR", "tsql_var", F::Same, 1, 1},
@@ -72,6 +73,7 @@ const FunctionRule rules[] = {
     {"TSQL_DIVIDE", "tsql_divide", F::Same, 2, 2},
     {"TSQL_MODULO", "tsql_modulo", F::Same, 2, 2},
     {"TSQL_ARITH", "tsql_arith", F::Same, 4, 4},
+    {"TSQL_DATE_ARITH", "tsql_date_arith", F::Same, 3, 3},
     {"TSQL_INT", "tsql_int", F::Same, 3, 3},
     {"TSQL_SET_SESSION_CONTEXT", "tsql_set_session_context", F::Same, 2, 2},
     {"LAST_INSERT_ROWID", "last_insert_rowid", F::Same, 0, 0},

@@ -3,6 +3,8 @@
 
 #include "platform/sqlite/rewrite.h"
 
+#include <cmath>
+
 namespace sqlite
 {
 
@@ -211,7 +213,7 @@ int fitValue(const ValueSlot& slot, Parameter& value)
     case ValueSlot::Date: {
         if (value.kind != Parameter::Text)
             return 0;
-        const QString iso = isoDate(QString::fromUtf8(value.text));
+        const QString iso = isoDate(QString::fromUtf8(value.text), slot.keeping);
         if (iso.isEmpty())
             return kDateConversion;
         value.text = iso.toUtf8();
@@ -224,14 +226,32 @@ int fitValue(const ValueSlot& slot, Parameter& value)
                 value.text = text.leftJustified(slot.width, u' ').toUtf8();
         }
         return 0;
-    case ValueSlot::Scaled:
-        if (value.kind == Parameter::Real)
+    case ValueSlot::Scaled: {
+        double magnitude = 0;
+        if (value.kind == Parameter::Real) {
             value.text = roundedSpelling(QString::fromUtf8(value.text), slot.width).toUtf8();
-        return 0;
+            magnitude = std::fabs(value.text.toDouble());
+        } else if (value.kind == Parameter::Integer) {
+            magnitude = std::fabs(double(value.integer));
+        }
+        return magnitude >= std::pow(10.0, slot.whole) ? kOverflow : 0;
+    }
     case ValueSlot::AsWritten:
         return 0;
     }
     return 0;
+}
+
+QString fitError(const ValueSlot& slot, const Parameter& value, int native)
+{
+    if (native == kDateConversion)
+        return QStringLiteral("Conversion failed when converting date and/or time from character "
+                              "string.");
+    if (slot.fit == ValueSlot::Scaled)
+        return QStringLiteral("Arithmetic overflow error converting %1 to data type numeric.")
+            .arg(value.kind == Parameter::Integer ? QLatin1String("int")
+                                                  : QLatin1String("numeric"));
+    return QStringLiteral("Arithmetic overflow error converting expression to data type int.");
 }
 
 bool bindValues(const QList<ValueSlot>& valueSlots, const Parameterized& p, QList<Parameter>& out)

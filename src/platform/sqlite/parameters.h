@@ -5,6 +5,7 @@
 
 #include "platform/sqlite/batch.h"
 #include "platform/sqlite/tokenizer.h"
+#include "platform/sqlite/tsql_dates.h"
 
 #include <optional>
 
@@ -16,14 +17,17 @@ namespace sqlite
 struct ValueSlot {
     enum Fit {
         AsWritten, // bound as the literal reads
-        Date,      // a date text: bound in the stored form
+        Date,      // a date text: bound in the stored form, kept as `keeping` says
         Padded,    // a char(n) text: bound blank-padded to `width`
-        Scaled,    // a real into a decimal column: bound rounded to `width` decimals
+        Scaled,    // a number into a decimal column: bound rounded to `width` decimals, refused
+                   // when its whole part has more than `whole` digits
         Ranged,    // a number into an integer column: bound when whole and within `low`…`high`
     };
     Parameter::Kind kind = Parameter::Text;
     Fit fit = AsWritten;
     int width = 0;
+    int whole = 0;
+    tsql::DateKeeping keeping = tsql::DateKeeping::Ticks;
     qint64 low = 0;
     qint64 high = 0;
 };
@@ -57,8 +61,10 @@ std::optional<Tokens> withPlaceholders(Tokens tokens, const QList<Parameter::Kin
 
 // Fits one value to its column as `slot` says. 0, or SQL Server's native error for a value that
 // cannot be stored that way (241 a date text the stored form does not read, 8115 a number out of
-// an integer column's range or with decimals).
+// an integer column's range or with decimals, or too large for a decimal column).
 int fitValue(const ValueSlot& slot, Parameter& value);
+// SQL Server's text of the error fitValue() gave for `value` and `slot`.
+QString fitError(const ValueSlot& slot, const Parameter& value, int native);
 
 // Translates a batch whose tokens hold Parameter tokens, setting in `valueSlots` how each value
 // reaches its column.

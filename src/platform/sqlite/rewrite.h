@@ -6,6 +6,7 @@
 #include "platform/sqlite/batch.h"
 #include "platform/sqlite/parameters.h"
 #include "platform/sqlite/tokenizer.h"
+#include "platform/sqlite/tsql_dates.h"
 
 #include <QHash>
 
@@ -48,6 +49,13 @@ Nodes joinCommas(const QList<Nodes>& parts);
 QString qualifiedName(const Nodes& nodes, int& i, const char* what);
 // A name node; double-quoted when `quote` is set or when SQLite would read a reserved word.
 Node nameNode(const QString& name, bool quote = false);
+// The select list of the SELECT at `select` in `level`, after DISTINCT or ALL and TOP n [PERCENT]
+// [WITH TIES]: the index of its first node and the index after its last (FROM, INTO or the clause
+// that follows it, or the level's end).
+std::pair<int, int> selectListOf(const Nodes& level, int select);
+// An item of a select list without its alias ("expr AS a", "expr a", "a = expr"); `alias`, when
+// given, receives the alias ("" when none).
+Nodes withoutAlias(const Nodes& item, QString* alias = nullptr);
 
 // One statement of a batch as the splitter found it. `If` holds its condition in `tokens` and
 // its branches; `Block` is BEGIN … END.
@@ -146,8 +154,9 @@ void fitValueToColumn(Nodes& value, const QString& declaredType,
                       QList<ValueSlot>* valueSlots = nullptr, bool rounded = true);
 
 // Date texts as SQL Server reads them ('dd/mm/yyyy', 'dd/mm/yy', each with 'hh:mm[:ss]',
-// 'yyyymmdd [hh:mm:ss]', ISO) → "yyyy-mm-dd hh:mm:ss"; empty when the text is no date.
-QString isoDate(const QString& text);
+// 'yyyymmdd [hh:mm:ss]', ISO) → "yyyy-mm-dd hh:mm:ss", as a column of that keeping holds it (a
+// datetime's milliseconds in three-hundredths of a second); empty when the text is no date.
+QString isoDate(const QString& text, tsql::DateKeeping keeping = tsql::DateKeeping::Ticks);
 
 enum class TypeClass { Unknown, Text, Date, Number };
 TypeClass typeClass(const QString& declaredType);

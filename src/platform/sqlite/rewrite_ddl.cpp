@@ -48,8 +48,10 @@ struct ColumnDef {
     QString name;
     QString declared; // as SQL Server declares it: varchar(20), int, datetime
     bool identity = false;
+    qint64 seed = 1; // IDENTITY(seed, 1): the first value given
     bool primaryKey = false;
-    Nodes attributes; // SQLite column constraints, in order
+    QString primaryName; // CONSTRAINT name of the key, kept for the duplicate key's message
+    Nodes attributes;    // SQLite column constraints, in order
     bool hasCollation = false;
     bool notNull = false;
     bool hasDefault = false;
@@ -69,6 +71,27 @@ Nodes expressionNodes(Nodes e, Context& cx)
     topToLimit(e);
     rewriteExpressions(e, cx, nullptr);
     return e;
+}
+
+// The first value of IDENTITY(seed, increment). The embedded engine's rowid counts up by one from
+// one or more: any other identity is refused rather than numbered otherwise than declared.
+qint64 identitySeed(const QString& column, const Node& arguments)
+{
+    const QList<Nodes> parts = splitCommas(arguments.kids);
+    bool seedRead = false, incrementRead = false;
+    const qint64 seed = render(parts.value(0)).remove(u' ').toLongLong(&seedRead);
+    const qint64 increment = render(parts.value(1)).remove(u' ').toLongLong(&incrementRead);
+    if (parts.size() != 2 || !seedRead || !incrementRead)
+        throw TranslateError(
+            QStringLiteral("column %1: IDENTITY%2 is not IDENTITY(seed, increment)")
+                .arg(column, render({arguments})));
+    if (increment != 1 || seed < 1)
+        throw TranslateError(QStringLiteral("column %1: IDENTITY(%2, %3) is not supported; only an "
+                                            "identity that starts at 1 or above and counts up by 1")
+                                 .arg(column)
+                                 .arg(seed)
+                                 .arg(increment));
+    return seed;
 }
 
 ColumnDef readColumn(const Nodes& def, Context& cx)
@@ -95,7 +118,7 @@ ColumnDef readColumn(const Nodes& def, Context& cx)
             c.identity = true;
             ++i;
             if (i < def.size() && def[i].kind == Node::Group)
-                ++i;
+                c.seed = identitySeed(c.name, def[i++]);
         } else if (n.is("NOT") && i + 1 < def.size() && def[i + 1].is("NULL")) {
             c.attributes += {Node::word(QStringLiteral("NOT")), Node::word(QStringLiteral("NULL"))};
             c.notNull = true;
@@ -103,6 +126,10 @@ ColumnDef readColumn(const Nodes& def, Context& cx)
         } else if (n.is("NULL")) {
             c.attributes.append(Node::word(QStringLiteral("NULL")));
             ++i;
+        } else if (n.is("CONSTRAINT") && i + 3 < def.size() && def[i + 2].is("PRIMARY") &&
+                   def[i + 3].is("KEY")) {
+            c.primaryName = def[i + 1].tok.text;
+            i += 2;
         } else if (n.is("CONSTRAINT") && i + 1 < def.size()) {
             c.attributes += {Node::word(QStringLiteral("CONSTRAINT")), quoted(def[i + 1].tok.text)};
             i += 2;
@@ -157,15 +184,20 @@ ColumnDef readColumn(const Nodes& def, Context& cx)
 Nodes columnSql(const ColumnDef& c)
 {
     Nodes out{quoted(c.name)};
+    const Nodes key =
+        (c.primaryName.isEmpty()
+             ? Nodes{}
+             : Nodes{Node::word(QStringLiteral("CONSTRAINT")), quoted(c.primaryName)}) +
+        Nodes{Node::word(QStringLiteral("PRIMARY")), Node::word(QStringLiteral("KEY"))};
     if (c.identity) {
-        out += {Node::word(QStringLiteral("INTEGER")), Node::word(QStringLiteral("PRIMARY")),
-                Node::word(QStringLiteral("KEY")), Node::word(QStringLiteral("AUTOINCREMENT"))};
+        out += Nodes{Node::word(QStringLiteral("INTEGER"))} + key;
+        out.append(Node::word(QStringLiteral("AUTOINCREMENT")));
         return out;
     }
     // SQLite's type names take numbers only: (MAX) leaves the type unsized.
     out.append(Node::word(QString(c.declared).remove(QStringLiteral("(max)"))));
     if (c.primaryKey)
-        out += {Node::word(QStringLiteral("PRIMARY")), Node::word(QStringLiteral("KEY"))};
+        out += key;
     out += c.attributes;
     if (typeClass(c.declared) == TypeClass::Text) {
         if (!c.hasCollation)
@@ -254,8 +286,11 @@ QStringList createTable(Nodes nodes, Context& cx)
         if (!body.isEmpty())
             body.append(Node::op(QStringLiteral(",")));
         if (c.identity && primaryKey.size() == 1 &&
-            primaryKey[0].tok.text.compare(c.name, Qt::CaseInsensitive) == 0)
+            primaryKey[0].tok.text.compare(c.name, Qt::CaseInsensitive) == 0) {
             primaryKey.clear();
+            if (c.primaryName.isEmpty())
+                c.primaryName = primaryName;
+        }
         body += columnSql(c);
         declared.append({c.name, declaredForLookup(c)});
     }
@@ -278,7 +313,19 @@ QStringList createTable(Nodes nodes, Context& cx)
     cx.changesTables = true;
     Nodes out{Node::word(QStringLiteral("CREATE")), Node::word(QStringLiteral("TABLE")),
               quoted(table), Node::group(body)};
-    return {render(out)};
+    QStringList statements{render(out)};
+    // An identity seeded above 1: the rowid's sequence starts just below the seed (a row of an
+    // earlier table of that name that a rollback put back is replaced).
+    for (const ColumnDef& c : columns) {
+        if (!c.identity || c.seed == 1)
+            continue;
+        const QString name = render({Node::text(table)});
+        statements << QStringLiteral("DELETE FROM sqlite_sequence WHERE name = %1").arg(name)
+                   << QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (%1, %2)")
+                          .arg(name)
+                          .arg(c.seed - 1);
+    }
+    return statements;
 }
 
 QStringList alterTable(Nodes nodes, Context& cx)

@@ -15,9 +15,10 @@ namespace sqlite
 namespace
 {
 
-// The type of a numeric expression, as far as SQL Server's rules for the result need it.
+// The type of a numeric expression, as far as SQL Server's rules for the result need it; a
+// date, which "+" and "-" move by days.
 struct NumType {
-    enum Kind { Unknown, Integer, Decimal, Money, Other };
+    enum Kind { Unknown, Integer, Decimal, Money, Date, Other };
     Kind kind = Unknown;
     int precision = 0; // Integer: its digits as a decimal (int 10, a constant its own count)
     int scale = 0;
@@ -52,6 +53,8 @@ NumType parseType(const QString& declared)
         return {NumType::Money, 19, 4};
     if (base == u"smallmoney")
         return {NumType::Money, 10, 4};
+    if (base == u"datetime" || base == u"smalldatetime")
+        return {NumType::Date};
     return base.isEmpty() ? NumType{} : NumType{NumType::Other};
 }
 
@@ -140,6 +143,8 @@ NumType callType(const QString& name, const Nodes& args, Context& cx, const Scop
     }
     if (f == u"CONVERT")
         return parts.isEmpty() ? NumType{} : parseType(render(parts[0]));
+    if (f == u"GETDATE" || f == u"DATEADD")
+        return {NumType::Date};
     if (parts.isEmpty())
         return {};
     const NumType first = expressionType(parts[0], cx, scope);
@@ -208,6 +213,21 @@ struct Part {
 // (with `out`, else only the type), the operator as written otherwise.
 void combine(Part& acc, QChar op, const Part& next, bool rewrite, bool* changed)
 {
+    if ((acc.type.kind == NumType::Date || next.type.kind == NumType::Date) &&
+        (op == u'+' || op == u'-')) {
+        // A datetime and a number of days (or another datetime): a datetime, as SQL Server
+        // gives it (FECHA - 1 is the day before, not the year's number less one).
+        if (rewrite) {
+            Nodes args{Node::text(QString(op)), Node::op(QStringLiteral(","))};
+            args += acc.nodes;
+            args.append(Node::op(QStringLiteral(",")));
+            args += next.nodes;
+            acc.nodes = callNodes(QStringLiteral("tsql_date_arith"), args);
+            *changed = true;
+        }
+        acc.type = {NumType::Date};
+        return;
+    }
     const bool decimal = acc.type.numeric() && next.type.numeric() &&
                          (acc.type.kind != NumType::Integer || next.type.kind != NumType::Integer);
     if (!decimal) {
@@ -305,6 +325,8 @@ QString typeText(const NumType& t)
         return QStringLiteral("money");
     case NumType::Integer:
         return t.precision > 10 ? QStringLiteral("bigint") : QStringLiteral("int");
+    case NumType::Date:
+        return QStringLiteral("datetime");
     default:
         return {};
     }

@@ -58,6 +58,32 @@ void requireOnce(QStringList& seen, const QString& column)
     seen.append(column);
 }
 
+// The items of INSERT … SELECT fitted to the columns they are written into, as VALUES are: a
+// decimal rounded to its column's scale and refused beyond its precision, a date text read as a
+// date. A select list whose items cannot be matched to the columns one by one (*, a UNION) is
+// left as it is.
+void fitSelectToColumns(Nodes& query, const QStringList& columns, const QString& table, Context& cx)
+{
+    for (const Node& n : query)
+        if (n.is("UNION") || n.is("EXCEPT") || n.is("INTERSECT"))
+            return;
+    const auto [first, end] = selectListOf(query, 0);
+    QList<Nodes> items = splitCommas(query.mid(first, end - first));
+    if (items.size() != columns.size())
+        return;
+    for (int c = 0; c < items.size(); ++c) {
+        QString alias;
+        Nodes value = withoutAlias(items[c], &alias);
+        if (value.isEmpty() || value.last().isOp("*"))
+            return;
+        fitValueToColumn(value, cx.columnType(table, columns[c]), cx.valueSlots);
+        if (!alias.isEmpty())
+            value += {Node::word(QStringLiteral("AS")), nameNode(alias, true)};
+        items[c] = value;
+    }
+    query = query.mid(0, first) + joinCommas(items) + query.mid(end);
+}
+
 } // namespace
 
 QStringList selectStatement(Nodes nodes, Context& cx)
@@ -114,6 +140,8 @@ QStringList insertStatement(Nodes nodes, Context& cx)
         }
     } else if (!rest.isEmpty() && rest[0].is("SELECT")) {
         topToLimit(rest);
+        fitSelectToColumns(rest, columns.isEmpty() ? insertableColumns(cx, table) : columns, table,
+                           cx);
         rewriteExpressions(rest, cx, nullptr);
     } else if (!(rest.size() == 2 && rest[0].is("DEFAULT") && rest[1].is("VALUES"))) {
         throw TranslateError(QStringLiteral("INSERT into %1 without VALUES or SELECT").arg(table));

@@ -1,6 +1,7 @@
 // Expression rewrites: function calls through the function map, @variables, SQL Server's "+",
 // COLLATE names, and the literals that meet columns (date texts → ISO text, a text column
 // compared with a number converted to a number as SQL Server does).
+#include "platform/sqlite/expression_type.h"
 #include "platform/sqlite/function_map.h"
 #include "platform/sqlite/result_types.h"
 #include "platform/sqlite/rewrite.h"
@@ -99,24 +100,14 @@ namespace
 // or qualified column for itself; expressions and renamed columns pass nothing known.
 QStringList passedColumns(const Nodes& query)
 {
-    int i = 0;
-    while (i < query.size() && !query[i].is("SELECT"))
-        ++i;
-    if (i >= query.size())
+    int select = 0;
+    while (select < query.size() && !query[select].is("SELECT"))
+        ++select;
+    if (select >= query.size())
         return {};
-    ++i;
-    if (i < query.size() && (query[i].is("DISTINCT") || query[i].is("ALL")))
-        ++i;
-    if (i < query.size() && query[i].is("TOP")) {
-        i += 2;
-        if (i < query.size() && query[i].is("PERCENT"))
-            ++i;
-    }
-    int end = i;
-    while (end < query.size() && !query[end].is("FROM"))
-        ++end;
+    const auto [first, end] = selectListOf(query, select);
     QStringList columns;
-    for (const Nodes& item : splitCommas(query.mid(i, end - i))) {
+    for (const Nodes& item : splitCommas(query.mid(first, end - first))) {
         const Node& last = item.isEmpty() ? Node() : item.last();
         const bool bare = item.size() == 1 || (item.size() == 3 && item[1].isOp("."));
         if (bare && last.isOp("*"))
@@ -218,11 +209,11 @@ TypeClass typeClass(const QString& declaredType)
     return TypeClass::Number;
 }
 
-QString isoDate(const QString& text)
+QString isoDate(const QString& text, tsql::DateKeeping keeping)
 {
     // The engine's own date reader, so a literal and a date function read a text alike.
     const std::optional<QDateTime> value = tsql::parseDate(text);
-    return value ? tsql::isoText(*value) : QString();
+    return value ? tsql::isoText(tsql::kept(*value, keeping)) : QString();
 }
 
 namespace
@@ -244,25 +235,34 @@ Node convertedValue(const Node& literal, const QString& type)
     return Node::group({call[0], call[1]}); // one node
 }
 
-// The scale of a decimal, numeric or money column; -1 for any other type.
-int decimalScale(const QString& declaredType)
+// The digits of a decimal, numeric or money column: after the point (its scale) and before it.
+struct DecimalDigits {
+    int scale = -1; // -1: not such a column
+    int whole = 0;
+};
+
+DecimalDigits decimalDigits(const QString& declaredType)
 {
     static const QRegularExpression decimal(
         QStringLiteral(
-            R"(^\s*(decimal|numeric|money|smallmoney)\s*(?:\(\s*\d+\s*(?:,\s*(\d+)\s*)?\))?\s*$)"),
+            R"(^\s*(decimal|numeric|money|smallmoney)\s*(?:\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = decimal.match(declaredType);
     if (!m.hasMatch())
-        return -1;
-    if (m.captured(1).endsWith(QLatin1String("money"), Qt::CaseInsensitive))
-        return 4;
-    return m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+        return {};
+    if (m.captured(1).compare(QLatin1String("money"), Qt::CaseInsensitive) == 0)
+        return {4, 15};
+    if (m.captured(1).compare(QLatin1String("smallmoney"), Qt::CaseInsensitive) == 0)
+        return {4, 6};
+    const int precision = m.captured(2).isEmpty() ? 18 : std::min(m.captured(2).toInt(), 38);
+    const int scale = m.captured(3).isEmpty() ? 0 : std::min(m.captured(3).toInt(), precision);
+    return {scale, precision - scale};
 }
 
-// Whether a value written into a column of that scale needs rounding: a number with more
-// decimals, a real taken out of the batch, any expression; never a text (converted as such), a
-// whole number, NULL or DEFAULT.
-bool roundsOnWrite(const Nodes& value, int scale)
+// Whether a value written into a column of those digits needs the conversion: a number with
+// more decimals or more whole digits than the column has, a real taken out of the batch, any
+// expression; never a text (converted as such), a number that fits, NULL or DEFAULT.
+bool convertsOnWrite(const Nodes& value, const DecimalDigits& digits)
 {
     if (value.isEmpty())
         return false;
@@ -270,14 +270,19 @@ bool roundsOnWrite(const Nodes& value, int scale)
         return true;
     const Node& n = value[0];
     if (n.kind == Node::Group)
-        return roundsOnWrite(n.kids, scale);
+        return convertsOnWrite(n.kids, digits);
     if (n.kind != Node::Leaf)
         return true;
     switch (n.tok.kind) {
     case Token::Number: {
+        if (n.tok.text.contains(u'e', Qt::CaseInsensitive))
+            return true;
         const qsizetype dot = n.tok.text.indexOf(u'.');
-        return n.tok.text.contains(u'e', Qt::CaseInsensitive) ||
-               (dot >= 0 && n.tok.text.size() - dot - 1 > scale);
+        QStringView whole = QStringView(n.tok.text).left(dot < 0 ? n.tok.text.size() : dot);
+        while (whole.startsWith(u'0'))
+            whole = whole.mid(1);
+        return (dot >= 0 && n.tok.text.size() - dot - 1 > digits.scale) ||
+               whole.size() > digits.whole;
     }
     case Token::Parameter:
         return n.tok.text.startsWith(QLatin1String("CAST")); // a real's
@@ -292,12 +297,14 @@ bool roundsOnWrite(const Nodes& value, int scale)
     }
 }
 
-Node dateValue(const Node& literal)
+// A date text meeting a column or value of `declaredType` ("" for a datetime expression).
+Node dateValue(const Node& literal, const QString& declaredType = {})
 {
-    QString iso = isoDate(literal.tok.text);
+    QString iso = isoDate(literal.tok.text, tsql::keepingOf(declaredType));
     if (!iso.isEmpty())
         return Node::text(iso);
-    return convertedValue(literal, QStringLiteral("datetime")); // not a form we read
+    return convertedValue(literal, declaredType.isEmpty() ? QStringLiteral("datetime")
+                                                          : declaredType); // not a form we read
 }
 
 } // namespace
@@ -373,18 +380,24 @@ bool fitIntegerToColumn(Nodes& value, const QString& declaredType, QList<ValueSl
 void fitValueToColumn(Nodes& value, const QString& declaredType, QList<ValueSlot>* valueSlots,
                       bool rounded)
 {
-    if (const int scale = decimalScale(declaredType);
-        rounded && scale >= 0 && roundsOnWrite(value, scale)) {
+    if (const DecimalDigits digits = decimalDigits(declaredType); rounded && digits.scale >= 0) {
         // A value written into decimal(p,s), numeric or money is rounded to the column's scale,
-        // as SQL Server stores it; a parameter is rounded when it is bound.
-        if (value[0].tok.kind == Token::Parameter && valueSlots) {
+        // as SQL Server stores it, and refused (8115) when its whole part has more digits than
+        // the column; a parameter is fitted when it is bound.
+        const bool parameter = value.size() == 1 && value[0].kind == Node::Leaf &&
+                               value[0].tok.kind == Token::Parameter;
+        if (parameter && valueSlots) {
             ValueSlot& slot = (*valueSlots)[value[0].tok.value];
-            slot.fit = ValueSlot::Scaled;
-            slot.width = scale;
-        } else {
+            if (slot.kind != Parameter::Text) {
+                slot.fit = ValueSlot::Scaled;
+                slot.width = digits.scale;
+                slot.whole = digits.whole;
+                return;
+            }
+        } else if (convertsOnWrite(value, digits)) {
             value = convertedTo(declaredType, value);
+            return;
         }
-        return;
     }
     if (rounded && fitIntegerToColumn(value, declaredType, valueSlots))
         return;
@@ -400,10 +413,12 @@ void fitValueToColumn(Nodes& value, const QString& declaredType, QList<ValueSlot
     }
     switch (typeClass(declaredType)) {
     case TypeClass::Date:
-        if (slot)
+        if (slot) {
             slot->fit = ValueSlot::Date;
-        else
-            value[0] = dateValue(value[0]);
+            slot->keeping = tsql::keepingOf(declaredType);
+        } else {
+            value[0] = dateValue(value[0], declaredType);
+        }
         break;
     case TypeClass::Text:
         if (int n = charSize(declaredType); n > 0 && slot) {
@@ -621,7 +636,8 @@ bool isDateCall(const Nodes& level, int args)
         level[args - 1].kind != Node::Leaf || level[args - 1].tok.kind != Token::Word)
         return false;
     const QString& name = level[args - 1].tok.text;
-    if (name == QLatin1String("getdate") || name == QLatin1String("dateadd"))
+    if (name == QLatin1String("getdate") || name == QLatin1String("dateadd") ||
+        name == QLatin1String("tsql_date_arith"))
         return true;
     const Nodes& a = level[args].kids;
     return name == QLatin1String("tsql_convert") && !a.isEmpty() && a[0].kind == Node::Leaf &&
@@ -722,7 +738,7 @@ void rewriteComparisons(Nodes& level, Context& cx, const Scope& scope)
             if (!leftType.isEmpty()) {
                 TypeClass c = typeClass(leftType);
                 if (c == TypeClass::Date && isLiteral(k + 1, Token::Text))
-                    level[k + 1] = dateValue(level[k + 1]);
+                    level[k + 1] = dateValue(level[k + 1], leftType);
                 else if (c == TypeClass::Text && isLiteral(k + 1, Token::Number))
                     k = numberFor(k + 1, first, k - 1) + 1;
                 continue;
@@ -736,7 +752,7 @@ void rewriteComparisons(Nodes& level, Context& cx, const Scope& scope)
                 continue;
             TypeClass c = typeClass(rightType);
             if (c == TypeClass::Date && isLiteral(k - 1, Token::Text))
-                level[k - 1] = dateValue(level[k - 1]);
+                level[k - 1] = dateValue(level[k - 1], rightType);
             else if (c == TypeClass::Text && k >= 1 && level[k - 1].kind == Node::Leaf &&
                      level[k - 1].tok.kind == Token::Number)
                 numberFor(k - 1, f, last), k = f + 1;
@@ -750,14 +766,14 @@ void rewriteComparisons(Nodes& level, Context& cx, const Scope& scope)
                 continue;
             if (between) {
                 if (isLiteral(opIndex + 1, Token::Text))
-                    level[opIndex + 1] = dateValue(level[opIndex + 1]);
+                    level[opIndex + 1] = dateValue(level[opIndex + 1], type);
                 if (opIndex + 3 < level.size() && level[opIndex + 2].is("AND") &&
                     isLiteral(opIndex + 3, Token::Text))
-                    level[opIndex + 3] = dateValue(level[opIndex + 3]);
+                    level[opIndex + 3] = dateValue(level[opIndex + 3], type);
             } else if (opIndex + 1 < level.size() && level[opIndex + 1].kind == Node::Group) {
                 for (Node& v : level[opIndex + 1].kids)
                     if (v.kind == Node::Leaf && v.tok.kind == Token::Text)
-                        v = dateValue(v);
+                        v = dateValue(v, type);
             }
         }
     }
@@ -846,8 +862,8 @@ Nodes aggregated(const Nodes& args)
     return !args.isEmpty() && (args[0].is("DISTINCT") || args[0].is("ALL")) ? args.mid(1) : args;
 }
 
-// The type of a value among others (COALESCE's): a whole number literal is an int, NULL has
-// none of its own (empty: left out).
+// The type of a value among others (COALESCE's, CASE's): a whole number literal is an int, NULL
+// has none of its own (empty: left out).
 std::optional<QString> valueType(const Nodes& e, Context& cx, const Scope& scope)
 {
     if (e.size() == 1 && e[0].kind == Node::Leaf && e[0].is("NULL"))
@@ -856,29 +872,113 @@ std::optional<QString> valueType(const Nodes& e, Context& cx, const Scope& scope
         !e[0].tok.text.contains(u'.') && !e[0].tok.text.contains(u'e', Qt::CaseInsensitive))
         return e[0].tok.text.size() > 9 ? QStringLiteral("numeric(%1,0)").arg(e[0].tok.text.size())
                                         : QStringLiteral("int");
-    if (e.size() == 1 && e[0].kind == Node::Leaf && e[0].tok.kind == Token::Text)
-        return QStringLiteral("varchar(%1)").arg(std::max<qsizetype>(e[0].tok.text.size(), 1));
     return declaredTypeOf(e, cx, scope);
 }
 
+// The type named by CONVERT(type, …) or CAST(… AS type), as written; empty when there is none.
+Nodes typeOfConversion(const QString& function, const Nodes& args)
+{
+    if (function == QLatin1String("CONVERT"))
+        return splitCommas(args).value(0);
+    for (int k = int(args.size()) - 2; k > 0; --k)
+        if (args[k].is("AS"))
+            return args.mid(k + 1);
+    return {};
+}
+
+// The values a CASE chooses among: the expressions after each THEN and after ELSE, as [from, to)
+// in its nodes.
+QList<QPair<int, int>> caseResults(const Node& c)
+{
+    QList<QPair<int, int>> results;
+    int from = -1;
+    for (int k = 0; k <= c.kids.size(); ++k) {
+        const bool end = k == c.kids.size();
+        if (!end && !c.kids[k].is("WHEN") && !c.kids[k].is("THEN") && !c.kids[k].is("ELSE"))
+            continue;
+        if (from >= 0)
+            results.append({from, k});
+        from = !end && (c.kids[k].is("THEN") || c.kids[k].is("ELSE")) ? k + 1 : -1;
+    }
+    return results;
+}
+
+// The type of a CASE: its values' type of highest precedence, "" when one of them is not known.
+QString caseType(const Node& c, Context& cx, const Scope& scope)
+{
+    QStringList types;
+    for (const auto& [from, to] : caseResults(c)) {
+        const std::optional<QString> t = valueType(c.kids.mid(from, to - from), cx, scope);
+        if (t && t->isEmpty())
+            return {};
+        if (t)
+            types << *t;
+    }
+    return commonType(types);
+}
+
+// A CASE typed as SQL Server types it: each value that is not of the CASE's type is converted to
+// it where it is chosen, so a text that is no number gives error 245 (or 8114) instead of
+// standing in a number's column, and a whole number takes a decimal's scale.
+void convertCaseResults(Node& c, Context& cx, const Scope& scope)
+{
+    const QString type = caseType(c, cx, scope);
+    if (type.isEmpty())
+        return;
+    const TypeClass target = typeClass(type);
+    const bool scaled = isScaledType(type);
+    const QList<QPair<int, int>> results = caseResults(c);
+    for (auto it = results.crbegin(); it != results.crend(); ++it) {
+        const Nodes value = c.kids.mid(it->first, it->second - it->first);
+        const std::optional<QString> own = valueType(value, cx, scope);
+        if (!own || own->compare(type, Qt::CaseInsensitive) == 0)
+            continue;
+        const TypeClass from = typeClass(*own);
+        if (from == target && !(scaled && target == TypeClass::Number))
+            continue;
+        c.kids.remove(it->first, it->second - it->first);
+        c.kids.insert(it->first, convertedTo(type, value).first());
+    }
+}
+
 // Declared type of an expression when the translator knows it: a column, a @variable, MAX or
-// MIN of a column, SUM and AVG, ISNULL and COALESCE, a decimal literal (numeric(38, its
-// decimals), as SQL Server types it).
+// MIN of a column, SUM and AVG, ISNULL and COALESCE, CASE, CONVERT and CAST, arithmetic, a text
+// literal (varchar, or nvarchar written N''), a decimal literal (numeric(38, its decimals), as
+// SQL Server types it), the identity functions (numeric(38,0)).
 QString declaredTypeOf(const Nodes& e, Context& cx, const Scope& scope)
 {
     if (e.size() == 1 && e[0].kind == Node::Leaf) {
         const Token& t = e[0].tok;
         if (t.kind == Token::Variable && !t.text.startsWith(QLatin1String("@@")))
             return cx.variableTypes.value(t.text.mid(1).toLower());
+        if (t.kind == Token::Variable &&
+            t.text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("numeric(38,0)");
         if (t.kind == Token::Number) {
             const int dot = int(t.text.indexOf(u'.'));
             if (dot < 0 || t.text.contains(u'e', Qt::CaseInsensitive))
                 return {};
             return QStringLiteral("numeric(38,%1)").arg(t.text.size() - dot - 1);
         }
+        if (t.kind == Token::Text)
+            return QStringLiteral("%1varchar(%2)")
+                .arg(t.national ? QStringLiteral("n") : QString())
+                .arg(std::max<qsizetype>(t.text.size(), 1));
     }
+    if (e.size() == 1 && e[0].kind == Node::Group)
+        return declaredTypeOf(e[0].kids, cx, scope);
+    if (e.size() == 1 && e[0].kind == Node::Case)
+        return caseType(e[0], cx, scope);
     if (e.size() == 2 && e[1].kind == Node::Group && e[0].kind == Node::Leaf) {
         const QString f = e[0].tok.upper();
+        if (f == QLatin1String("SCOPE_IDENTITY") && e[1].kids.isEmpty())
+            return QStringLiteral("numeric(38,0)");
+        if (f == QLatin1String("GETDATE") || f == QLatin1String("DATEADD"))
+            return QStringLiteral("datetime");
+        if (f == QLatin1String("CONVERT") || f == QLatin1String("CAST")) {
+            const Nodes type = typeOfConversion(f, e[1].kids);
+            return type.isEmpty() ? QString() : render(type).toLower().remove(u' ');
+        }
         if (f == QLatin1String("MAX") || f == QLatin1String("MIN"))
             return declaredTypeOf(aggregated(e[1].kids), cx, scope);
         if (f == QLatin1String("SUM"))
@@ -993,6 +1093,24 @@ bool startsTableReference(const Node& prev)
 
 } // namespace
 
+QString expressionType(const Tokens& expression, const QList<QPair<QString, QString>>& tables,
+                       const ColumnLookup& columns)
+{
+    try {
+        Tokens tokens = expression;
+        stripOwnerPrefixes(tokens);
+        const Nodes e = buildTree(tokens);
+        Context cx;
+        cx.lookup = columns;
+        Scope scope;
+        for (const auto& [table, alias] : tables)
+            scope.tables.append({alias, table});
+        return declaredTypeOf(e, cx, scope);
+    } catch (const TranslateError&) {
+        return {};
+    }
+}
+
 void rewriteExpressions(Nodes& level, Context& cx, const Scope* outer)
 {
     Scope scope = scopeOf(level, outer);
@@ -1053,6 +1171,8 @@ void rewriteExpressions(Nodes& level, Context& cx, const Scope* outer)
             ++i;
             continue;
         }
+        if (n.kind == Node::Case)
+            convertCaseResults(n, cx, scope);
         if (n.kind != Node::Leaf)
             rewriteExpressions(n.kids, cx, &scope);
     }

@@ -176,6 +176,62 @@ Nodes percentOfRows(const Nodes& level, int select, const Nodes& value)
     return {Node::group(query)};
 }
 
+// TOP n WITH TIES of the query starting at `select`: (SELECT count(*) FROM (SELECT rank() OVER
+// (ORDER BY the query's keys) AS tsql_rank FROM …) WHERE tsql_rank <= n), the rows of the first n
+// and of every row tied with the last of them; the query keeps its ORDER BY. A key naming a column
+// of the select list by its alias or its position stands for that column's expression.
+Nodes tiedRows(const Nodes& level, int select, const Nodes& value)
+{
+    int order = select + 1;
+    while (order + 1 < level.size() && !(level[order].is("ORDER") && level[order + 1].is("BY")))
+        ++order;
+    if (order + 1 >= level.size())
+        throw TranslateError(QStringLiteral("The TOP N WITH TIES clause is not allowed without a "
+                                            "corresponding ORDER BY clause."),
+                             1062);
+    const auto [first, end] = selectListOf(level, select);
+    QList<Nodes> items;
+    QStringList aliases;
+    for (const Nodes& item : splitCommas(level.mid(first, end - first))) {
+        QString alias;
+        items << withoutAlias(item, &alias);
+        aliases << alias;
+    }
+    QList<Nodes> keys = splitCommas(level.mid(order + 2));
+    for (Nodes& key : keys) {
+        const qsizetype direction =
+            !key.isEmpty() && (key.last().is("ASC") || key.last().is("DESC")) ? 1 : 0;
+        const Nodes expression = key.mid(0, key.size() - direction);
+        if (expression.size() != 1 || expression[0].kind != Node::Leaf)
+            continue;
+        const Token& t = expression[0].tok;
+        int column = t.kind == Token::Number ? t.text.toInt() - 1 : -1;
+        for (int a = 0; expression[0].isName() && column < 0 && a < aliases.size(); ++a)
+            if (aliases[a].compare(t.text, Qt::CaseInsensitive) == 0)
+                column = a;
+        if (column >= 0 && column < items.size())
+            key = items[column] + key.mid(key.size() - direction);
+    }
+    int from = end;
+    while (from < order && !level[from].is("FROM"))
+        ++from;
+    Nodes ranked{Node::word(QStringLiteral("SELECT"))};
+    ranked += callNodes(QStringLiteral("rank"), {});
+    ranked +=
+        {Node::word(QStringLiteral("OVER")),
+         Node::group(Nodes{Node::word(QStringLiteral("ORDER")), Node::word(QStringLiteral("BY"))} +
+                     joinCommas(keys)),
+         Node::word(QStringLiteral("AS")), Node::word(QStringLiteral("tsql_rank"))};
+    ranked += level.mid(from, order - from);
+    Nodes query{Node::word(QStringLiteral("SELECT"))};
+    query += callNodes(QStringLiteral("count"), {Node::op(QStringLiteral("*"))});
+    query += {Node::word(QStringLiteral("FROM")), Node::group(ranked),
+              Node::word(QStringLiteral("WHERE")), Node::word(QStringLiteral("tsql_rank")),
+              Node::op(QStringLiteral("<="))};
+    query += value;
+    return {Node::group(query)};
+}
+
 } // namespace
 
 void topToLimit(Nodes& level)
@@ -203,8 +259,13 @@ void topToLimit(Nodes& level)
         bool percent = k < level.size() && level[k].is("PERCENT");
         if (percent)
             ++k;
-        if (k + 1 < level.size() && level[k].is("WITH") && level[k + 1].is("TIES"))
-            throw TranslateError(QStringLiteral("TOP … WITH TIES is not supported"));
+        const bool ties = k + 1 < level.size() && level[k].is("WITH") && level[k + 1].is("TIES");
+        if (ties && (percent || level[i + 1].is("DISTINCT")))
+            throw TranslateError(QStringLiteral("TOP … WITH TIES is supported without PERCENT and "
+                                                "DISTINCT only"));
+        const Nodes limit = ties ? tiedRows(level, i, value) : Nodes{};
+        if (ties)
+            k += 2;
         level.remove(j, k - j);
         const QString v = render(value);
         if (percent && (v == QLatin1String("100") || v == QLatin1String("(100)")))
@@ -213,9 +274,8 @@ void topToLimit(Nodes& level)
             if (level[u].is("UNION") || level[u].is("EXCEPT") || level[u].is("INTERSECT"))
                 throw TranslateError(QStringLiteral("TOP inside one SELECT of a UNION is not "
                                                     "supported; put it in a derived table"));
-        const Nodes limit = percent ? percentOfRows(level, i, value) : value;
         level.append(Node::word(QStringLiteral("LIMIT")));
-        level += limit;
+        level += ties ? limit : percent ? percentOfRows(level, i, value) : value;
     }
 }
 

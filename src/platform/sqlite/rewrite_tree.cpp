@@ -189,6 +189,59 @@ QString qualifiedName(const Nodes& nodes, int& i, const char* what)
     return name;
 }
 
+std::pair<int, int> selectListOf(const Nodes& level, int select)
+{
+    int first = select + 1;
+    if (first < level.size() && (level[first].is("DISTINCT") || level[first].is("ALL")))
+        ++first;
+    if (first < level.size() && level[first].is("TOP")) {
+        first += 2;
+        if (first < level.size() && level[first].is("PERCENT"))
+            ++first;
+        if (first + 1 < level.size() && level[first].is("WITH") && level[first + 1].is("TIES"))
+            first += 2;
+    }
+    int end = first;
+    while (end < level.size() &&
+           !(level[end].is("FROM") || level[end].is("INTO") || level[end].is("WHERE") ||
+             level[end].is("GROUP") || level[end].is("HAVING") || level[end].is("ORDER") ||
+             level[end].is("UNION") || level[end].is("EXCEPT") || level[end].is("INTERSECT") ||
+             level[end].is("LIMIT")))
+        ++end;
+    return {std::min<int>(first, int(level.size())), end};
+}
+
+Nodes withoutAlias(const Nodes& item, QString* alias)
+{
+    const int n = int(item.size());
+    const auto named = [alias](const Node& k) {
+        if (alias)
+            *alias = k.tok.text;
+    };
+    const auto plainName = [](const Node& k) {
+        return k.kind == Node::Leaf && (k.tok.kind == Token::Name || k.tok.kind == Token::Text ||
+                                        (k.tok.kind == Token::Word && !k.tok.keyword));
+    };
+    if (alias)
+        alias->clear();
+    if (n >= 3 && plainName(item[0]) && item[0].tok.kind != Token::Text && item[1].isOp("=")) {
+        named(item[0]);
+        return item.mid(2);
+    }
+    if (n >= 3 && plainName(item[n - 1]) && item[n - 2].is("AS")) {
+        named(item[n - 1]);
+        return item.mid(0, n - 2);
+    }
+    const Node* before = n >= 2 ? &item[n - 2] : nullptr;
+    if (before && plainName(item[n - 1]) &&
+        !(before->kind == Node::Leaf &&
+          (before->tok.kind == Token::Operator || before->tok.keyword))) {
+        named(item[n - 1]);
+        return item.mid(0, n - 1);
+    }
+    return item;
+}
+
 Node nameNode(const QString& name, bool quote)
 {
     Node n = Node::word(name);

@@ -206,6 +206,7 @@ Tokens tokenize(const QString& sql)
         line = space = false;
         if (c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && sql[i + 1] == u'\'')) {
             t.kind = Token::Text;
+            t.national = c != u'\'';
             i = readQuoted(sql, i + (c == u'\'' ? 1 : 2), u'\'', t.text, "quoted text");
         } else if (c == u'[') {
             t.kind = Token::Name;

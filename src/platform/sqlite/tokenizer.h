@@ -46,6 +46,7 @@ struct Token {
     bool keyword = false;         // a Word that is a reserved word (isKeyword)
     bool lineBefore = false;      // a line break stood between the previous token and this one
     bool spaceBefore = false;     // any white space (or a comment) stood before it
+    bool national = false;        // a Text written N'…' (an nvarchar, two bytes a character)
     int position = 0;             // offset in the batch text
     int value = -1;               // a Parameter: index of the value taken out
 

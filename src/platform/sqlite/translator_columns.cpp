@@ -141,11 +141,8 @@ Translation TranslationCache::translateBound(const QString& tsql, const QList<Pa
         if (const int native = fitValue(shape->valueSlots[v], t.parameters[v])) {
             t.steps.clear();
             t.parameters.clear();
+            t.error = fitError(shape->valueSlots[v], values[v], native);
             t.native = native;
-            t.error = native == 241 ? QStringLiteral("Conversion failed when converting date "
-                                                     "and/or time from character string.")
-                                    : QStringLiteral("Arithmetic overflow error converting "
-                                                     "expression to data type int.");
             return t;
         }
     }

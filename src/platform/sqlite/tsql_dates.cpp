@@ -269,6 +269,38 @@ QString isoText(const QDateTime& value)
     return QString(reinterpret_cast<const QChar*>(out), 23);
 }
 
+DateKeeping keepingOf(const QString& declaredType)
+{
+    const QString base = declaredType.section(u'(', 0, 0).trimmed().toLower();
+    if (base == u"smalldatetime")
+        return DateKeeping::Minutes;
+    if (base == u"date")
+        return DateKeeping::Days;
+    if (base == u"datetime2" || base == u"time" || base == u"datetimeoffset")
+        return DateKeeping::Milliseconds;
+    return DateKeeping::Ticks;
+}
+
+QDateTime kept(const QDateTime& value, DateKeeping keeping)
+{
+    if (!value.isValid() || keeping == DateKeeping::Milliseconds)
+        return value;
+    const QDateTime day(value.date(), QTime(0, 0), value.timeZone());
+    const qint64 ms = value.time().msecsSinceStartOfDay();
+    switch (keeping) {
+    case DateKeeping::Ticks: {
+        const qint64 ticks = (ms * 3 + 5) / 10; // 1/300 s, the half rounded up
+        return day.addMSecs((ticks * 10 + 1) / 3);
+    }
+    case DateKeeping::Minutes:
+        return day.addSecs((ms + 30001) / 60000 * 60);
+    case DateKeeping::Days:
+    case DateKeeping::Milliseconds:
+        break;
+    }
+    return day;
+}
+
 QDateTime now()
 {
     // The local offset is asked of the system once a minute: asking looks at the time zone file

@@ -38,6 +38,16 @@ std::optional<QDateTime> parseDate(const QString& text);
 // "yyyy-mm-dd hh:mm:ss", with ".fff" when the milliseconds are not zero.
 QString isoText(const QDateTime& value);
 
+// How a date type keeps the time of day: datetime in three-hundredths of a second (milliseconds
+// ending in 0, 3 or 7), smalldatetime to the minute, date not at all, datetime2 and time to the
+// millisecond (all the engine keeps).
+enum class DateKeeping { Milliseconds, Ticks, Minutes, Days };
+// The keeping of a declared type ("datetime", "smalldatetime" …); Ticks for any other text.
+DateKeeping keepingOf(const QString& declaredType);
+// The value as a column of that keeping holds it, rounded as SQL Server rounds it (.999 s is the
+// next second of a datetime, 29.999 s the next minute of a smalldatetime).
+QDateTime kept(const QDateTime& value, DateKeeping keeping);
+
 QDateTime dateAdd(DatePart part, qint64 amount, const QDateTime& value);
 // Boundaries crossed between the two dates, as SQL Server counts them (weeks start on Sunday).
 qint64 dateDiff(DatePart part, const QDateTime& from, const QDateTime& to);

@@ -161,9 +161,10 @@ std::optional<DatePart> partOf(sqlite3_context* ctx, sqlite3_value* v)
 
 // ---- functions -------------------------------------------------------------------------------
 
+// GETDATE() is a datetime: the clock in three-hundredths of a second.
 void fnGetdate(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    resultText(ctx, isoText(now()));
+    resultText(ctx, isoText(kept(now(), DateKeeping::Ticks)));
 }
 
 void fnIsnull(sqlite3_context* ctx, int, sqlite3_value** a)
@@ -240,6 +241,39 @@ void fnRtrim(sqlite3_context* ctx, int, sqlite3_value** a)
     trimSide(ctx, a, false);
 }
 
+// UPPER and LOWER over the whole Latin alphabet, accented letters included (SQLite's own change
+// ASCII letters only), one character for one as SQL Server maps them: ß has no single capital and
+// stays, and so does µ, whose capital is a Greek letter outside the server's code page.
+void changeCase(sqlite3_context* ctx, sqlite3_value* v, bool upper)
+{
+    if (isNull(v))
+        return sqlite3_result_null(ctx);
+    if (isNumber(v))
+        return resultText(ctx, textOf(v));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sqlite3_value_text(v));
+    const int size = sqlite3_value_bytes(v);
+    if (std::all_of(bytes, bytes + size, [](unsigned char c) { return c < 0x80; })) {
+        QByteArray out(reinterpret_cast<const char*>(bytes), size);
+        for (char& c : out)
+            c = upper ? (c >= 'a' && c <= 'z' ? char(c - 32) : c)
+                      : (c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+        return sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    }
+    QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes), size);
+    for (QChar& c : text)
+        if (c != u'\u00B5')
+            c = upper ? c.toUpper() : c.toLower();
+    resultText(ctx, text);
+}
+void fnUpper(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    changeCase(ctx, a[0], true);
+}
+void fnLower(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    changeCase(ctx, a[0], false);
+}
+
 void fnCharindex(sqlite3_context* ctx, int argc, sqlite3_value** a)
 {
     if (isNull(a[0]) || isNull(a[1]) || (argc > 2 && isNull(a[2])))
@@ -306,7 +340,7 @@ void fnDateadd(sqlite3_context* ctx, int, sqlite3_value** a)
             return raise(ctx, 245, conversionFailed(textOf(a[1]), "int"));
         amount = *n;
     }
-    resultText(ctx, isoText(dateAdd(*part, amount, *date)));
+    resultText(ctx, isoText(kept(dateAdd(*part, amount, *date), DateKeeping::Ticks)));
 }
 
 void fnDatediff(sqlite3_context* ctx, int, sqlite3_value** a)
@@ -380,7 +414,7 @@ void fnAdd(sqlite3_context* ctx, int, sqlite3_value** a)
         const QString text = textOf(n0 ? a[1] : a[0]);
         if (auto date = storedDate(text)) {
             const qint64 ms = std::llround(sqlite3_value_double(number) * 86400000.0);
-            return resultText(ctx, isoText(date->addMSecs(ms)));
+            return resultText(ctx, isoText(kept(date->addMSecs(ms), DateKeeping::Ticks)));
         }
         if (sqlite3_value_type(number) == SQLITE_INTEGER) {
             auto v = integerFrom(text);
@@ -396,6 +430,26 @@ void fnAdd(sqlite3_context* ctx, int, sqlite3_value** a)
     if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && sqlite3_value_type(a[1]) == SQLITE_INTEGER)
         return sqlite3_result_int64(ctx, sqlite3_value_int64(a[0]) + sqlite3_value_int64(a[1]));
     sqlite3_result_double(ctx, sqlite3_value_double(a[0]) + sqlite3_value_double(a[1]));
+}
+
+// tsql_date_arith(op, a, b): "+" or "-" where one side is a datetime; each side a date, or a
+// number read as days since 1900-01-01 as SQL Server reads it: the answer is a datetime (a date
+// less 1 is the day before; one date less another the days between, counted from 1900-01-01).
+void fnDateArith(sqlite3_context* ctx, int, sqlite3_value** a)
+{
+    if (isNull(a[1]) || isNull(a[2]))
+        return sqlite3_result_null(ctx);
+    const auto x = dateOf(ctx, a[1]);
+    if (!x)
+        return;
+    const auto y = dateOf(ctx, a[2]);
+    if (!y)
+        return;
+    const QDateTime epoch(QDate(1900, 1, 1), QTime(0, 0), QTimeZone::utc());
+    const qint64 from = epoch.msecsTo(*x), by = epoch.msecsTo(*y);
+    const bool minus = sqlite3_value_bytes(a[0]) == 1 && sqlite3_value_text(a[0])[0] == '-';
+    resultText(ctx,
+               isoText(kept(epoch.addMSecs(minus ? from - by : from + by), DateKeeping::Ticks)));
 }
 
 // An operand of "/" or "%": an integer or a real; a text read as a number, as the server
@@ -590,6 +644,33 @@ struct Target {
     int padTo = 0;
 };
 
+// How SQL Server names the type of a value in its conversion errors: a declared type when the
+// statement gives one, else the value's own (a whole number within an int's range is an int, any
+// other number numeric, as SQL Server types such a constant).
+QString sourceTypeName(sqlite3_value* v, const TypeName* source)
+{
+    if (source && !source->base.isEmpty())
+        return source->base == "decimal" ? QStringLiteral("numeric") : source->base;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+        const qint64 n = sqlite3_value_int64(v);
+        return n >= INT32_MIN && n <= INT32_MAX ? QStringLiteral("int") : QStringLiteral("numeric");
+    }
+    case SQLITE_FLOAT:
+        return QStringLiteral("numeric");
+    default:
+        return QStringLiteral("varchar");
+    }
+}
+
+void raiseArithmeticOverflow(sqlite3_context* ctx, sqlite3_value* v, const TypeName* source,
+                             const QString& target)
+{
+    raise(ctx, 8115,
+          QStringLiteral("Arithmetic overflow error converting %1 to data type %2.")
+              .arg(sourceTypeName(v, source), target));
+}
+
 void convertToText(sqlite3_context* ctx, const Target& target, sqlite3_value* v, int style,
                    const TypeName* source)
 {
@@ -611,6 +692,17 @@ void convertToText(sqlite3_context* ctx, const Target& target, sqlite3_value* v,
                     s = dated;
             }
         }
+    }
+    if (target.keep >= 0 && s.size() > target.keep && n == 0 && isNumber(v)) {
+        // A number does not fit the text: a whole number into char or varchar is "*"; any
+        // other number, or any into nchar or nvarchar, is an overflow.
+        qint64 low = 0, high = 0;
+        const bool whole =
+            sqlite3_value_type(v) == SQLITE_INTEGER &&
+            (!source || sqlite::integerRange(source->base, low, high) || source->base == "bit");
+        if (!whole || target.type.base.startsWith(u'n'))
+            return raiseArithmeticOverflow(ctx, v, source, target.type.base);
+        s = QStringLiteral("*");
     }
     if (target.keep >= 0)
         s = s.left(target.keep);
@@ -682,14 +774,39 @@ int decimalScaleOf(const TypeName& type)
     return type.scale;
 }
 
-void convertToDecimal(sqlite3_context* ctx, int scale, sqlite3_value* v)
+// The largest magnitude a decimal type holds, exclusive: 10^(precision - scale) for decimal and
+// numeric (precision 18 when not given), the money types' ranges; 0 for float and real.
+double decimalLimitOf(const TypeName& type, int scale)
 {
+    if (type.base == "money")
+        return 922337203685477.5808;
+    if (type.base == "smallmoney")
+        return 214748.3648;
+    if (type.base != "decimal" && type.base != "numeric")
+        return 0;
+    const int precision = type.length > 0 ? std::min(type.length, 38) : 18;
+    return std::pow(10.0, std::max(precision - scale, 0));
+}
+
+// A number or text into decimal(p,s), numeric or a money type: rounded to the scale, refused
+// (8115) when its whole part needs more digits than the type has, never stored cut; into float
+// or real as it is.
+void convertToDecimal(sqlite3_context* ctx, const Target& target, sqlite3_value* v,
+                      const TypeName* source)
+{
+    const int scale = target.scale;
     const bool real = scale < 0;
+    const double limit = real ? 0 : decimalLimitOf(target.type, scale);
+    const QString targetName =
+        target.type.base == "decimal" ? QStringLiteral("numeric") : target.type.base;
     if (sqlite3_value_type(v) == SQLITE_INTEGER && scale > 0) {
         // A whole number needs no rounding.
         const qint64 whole = sqlite3_value_int64(v);
-        if (whole > -(qint64(1) << 53) && whole < (qint64(1) << 53))
+        if (whole > -(qint64(1) << 53) && whole < (qint64(1) << 53)) {
+            if (std::fabs(double(whole)) >= limit)
+                return raiseArithmeticOverflow(ctx, v, source, targetName);
             return sqlite3_result_double(ctx, double(whole));
+        }
     }
     std::optional<double> value = isNumber(v) ? sqlite3_value_double(v) : realFrom(textOf(v));
     if (!value && real && textOf(v).trimmed().isEmpty())
@@ -701,6 +818,8 @@ void convertToDecimal(sqlite3_context* ctx, int scale, sqlite3_value* v)
     if (real)
         return sqlite3_result_double(ctx, *value);
     const double rounded = roundHalfAway(*value, scale);
+    if (std::fabs(rounded) >= limit)
+        return raiseArithmeticOverflow(ctx, v, source, targetName);
     if (scale == 0 && std::fabs(rounded) < 9e18)
         return sqlite3_result_int64(ctx, qint64(rounded));
     sqlite3_result_double(ctx, rounded);
@@ -721,11 +840,7 @@ void convertToDate(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v,
     }
     if (!date)
         return;
-    if (type.base == "date")
-        date->setTime(QTime(0, 0));
-    if (type.base == "smalldatetime")
-        date->setTime(QTime(date->time().hour(), date->time().minute()));
-    resultText(ctx, isoText(*date));
+    resultText(ctx, isoText(kept(*date, keepingOf(type.base))));
 }
 
 Target targetNamed(const QString& text)
@@ -768,7 +883,7 @@ void convertTo(sqlite3_context* ctx, const Target& target, sqlite3_value* v, int
     case Target::Integer:
         return convertToInteger(ctx, target.type, v);
     case Target::Decimal:
-        return convertToDecimal(ctx, target.scale, v);
+        return convertToDecimal(ctx, target, v, source);
     case Target::Date:
         return convertToDate(ctx, target.type, v, style);
     case Target::Other:
@@ -821,14 +936,36 @@ void fnTypedIsnull(sqlite3_context* ctx, int, sqlite3_value** a)
     convertTo(ctx, targetOf(ctx, a, 2, once), a[1], -1, nullptr);
 }
 
-// DATALENGTH(value[, declared type]): bytes SQL Server keeps for the value: a character each
-// in a (var)char, two in an n(var)char, trailing blanks included; 4 or 8 for an integer, 8 for
-// a float or a date.
+// The bytes SQL Server keeps for a value of a fixed-size type; 0 for a type whose values vary
+// in length (texts, binaries) or that is not known.
+int storageSize(const TypeName& type)
+{
+    static const QHash<QString, int> sizes = {{"int", 4},      {"integer", 4},
+                                              {"smallint", 2}, {"tinyint", 1},
+                                              {"bigint", 8},   {"bit", 1},
+                                              {"float", 8},    {"real", 4},
+                                              {"money", 8},    {"smallmoney", 4},
+                                              {"datetime", 8}, {"smalldatetime", 4},
+                                              {"date", 3},     {"uniqueidentifier", 16}};
+    if (type.base == "decimal" || type.base == "numeric") {
+        const int precision = type.length > 0 ? type.length : 18;
+        return precision <= 9 ? 5 : precision <= 19 ? 9 : precision <= 28 ? 13 : 17;
+    }
+    return sizes.value(type.base);
+}
+
+// DATALENGTH(value[, declared type]): bytes SQL Server keeps for the value: those of its type when
+// the type has a fixed size (2 for a smallint, 9 for a decimal(10,2)); a character each in a
+// (var)char, two in an n(var)char, trailing blanks included; without a type, 4 or 8 for a whole
+// number, 8 for a real.
 void fnDatalength(sqlite3_context* ctx, int argc, sqlite3_value** a)
 {
-    switch (sqlite3_value_type(a[0])) {
-    case SQLITE_NULL:
+    if (isNull(a[0]))
         return sqlite3_result_null(ctx);
+    const TypeName type = argc > 1 ? typeNamed(textOf(a[1])) : TypeName{};
+    if (const int size = storageSize(type))
+        return sqlite3_result_int(ctx, size);
+    switch (sqlite3_value_type(a[0])) {
     case SQLITE_INTEGER: {
         const qint64 v = sqlite3_value_int64(a[0]);
         return sqlite3_result_int(ctx, v >= INT32_MIN && v <= INT32_MAX ? 4 : 8);
@@ -840,11 +977,21 @@ void fnDatalength(sqlite3_context* ctx, int argc, sqlite3_value** a)
     default:
         break;
     }
-    const TypeName type = argc > 1 ? typeNamed(textOf(a[1])) : TypeName{};
-    if (type.base == "datetime" || type.base == "smalldatetime")
-        return sqlite3_result_int(ctx, type.base == "datetime" ? 8 : 4);
     const bool wide = type.base.startsWith(u'n');
     sqlite3_result_int64(ctx, textOf(a[0]).size() * (wide ? 2 : 1));
+}
+
+// tsql_duplicate_key(values…): fails with the text "tsql_duplicate_key:(v1, v2)", the key of a
+// row that another row already holds as SQL Server writes it in its duplicate key message (NULL
+// as <NULL>); the connection reads it back from the failure of a trigger that calls it.
+void fnDuplicateKey(sqlite3_context* ctx, int argc, sqlite3_value** a)
+{
+    QStringList values;
+    for (int i = 0; i < argc; ++i)
+        values << (isNull(a[i]) ? QStringLiteral("<NULL>") : textOf(a[i]));
+    const QByteArray text =
+        QStringLiteral("tsql_duplicate_key:(%1)").arg(values.join(QStringLiteral(", "))).toUtf8();
+    sqlite3_result_error(ctx, text.constData(), int(text.size()));
 }
 
 // tsql_top_percent(rows, percent): the rows TOP n PERCENT gives, rounded up as SQL Server does.
@@ -972,6 +1119,8 @@ const Registration kFunctions[] = {
     {"substring", 3, fnSubstring, true},
     {"ltrim", 1, fnLtrim, true},
     {"rtrim", 1, fnRtrim, true},
+    {"upper", 1, fnUpper, true},
+    {"lower", 1, fnLower, true},
     {"charindex", 2, fnCharindex, true},
     {"charindex", 3, fnCharindex, true},
     {"replicate", 2, fnReplicate, true},
@@ -993,9 +1142,11 @@ const Registration kFunctions[] = {
     {"datalength", 1, fnDatalength, true},
     {"datalength", 2, fnDatalength, true},
     {"tsql_top_percent", 2, fnTopPercent, true},
+    {"tsql_duplicate_key", -1, fnDuplicateKey, true},
     {"tsql_divide", 2, fnDivide, true},
     {"tsql_modulo", 2, fnModulo, true},
     {"tsql_arith", 4, fnArith, true},
+    {"tsql_date_arith", 3, fnDateArith, true},
     {"tsql_int", 3, fnInt, true},
     {"like", 2, fnLike, true},
     {"like", 3, fnLike, true},
