@@ -51,11 +51,13 @@ lang::Currency kilosDeCaja(lang::Currency kilos)
     return lang::Currency::fromRaw((raw < 0 ? -centesimos : centesimos) * 100);
 }
 
-std::optional<lang::Currency> leerKilos(const QString& texto)
+std::optional<lang::Currency> leerKilos(const QString& texto, bool* demasiadoGrande)
 {
-    static const QRegularExpression numero(QStringLiteral("^([-+]?)(\\d{1,9})(?:[.,](\\d*))?$"));
+    static const QRegularExpression numero(QStringLiteral("^([-+]?)0*(\\d+)(?:[.,](\\d*))?$"));
     const QRegularExpressionMatch m = numero.match(lang::Trim(texto));
-    if (!m.hasMatch())
+    if (demasiadoGrande)
+        *demasiadoGrande = m.hasMatch() && m.capturedLength(2) > 9;
+    if (!m.hasMatch() || m.capturedLength(2) > 9)
         return std::nullopt;
     // Beyond the thousandths nothing changes the hundredth a half rounds to.
     const QString decimales = m.captured(3).left(3);
@@ -65,6 +67,24 @@ std::optional<lang::Currency> leerKilos(const QString& texto)
         return std::nullopt;
     const lang::Currency kilos = kilosDeCaja(*leido);
     return m.captured(1) == QStringLiteral("-") ? -kilos : kilos;
+}
+
+std::optional<Resultado> rechazoDeKilos(const QString& texto, lang::Currency& kilos)
+{
+    const QString t = lang::Trim(texto);
+    const auto rechazo = [](const QString& mensaje) {
+        return Resultado::rechazado(mensaje, QStringLiteral("Aviso"), ui::vbExclamation);
+    };
+    if (t.isEmpty())
+        return rechazo(kSinKilos);
+    bool demasiadoGrande = false;
+    const std::optional<lang::Currency> leidos = leerKilos(t, &demasiadoGrande);
+    if (!leidos)
+        return rechazo((demasiadoGrande ? kKilosDemasiadoGrandes : kKilosNoNumero) + t);
+    if (*leidos < lang::Currency())
+        return rechazo(kKilosNegativos + t);
+    kilos = *leidos;
+    return std::nullopt;
 }
 
 Modelo::Modelo(Repositorio repositorio) : repo_(std::move(repositorio)) {}
@@ -223,6 +243,7 @@ Resultado Modelo::cargar(const QString& textoPedido)
     cajas_ = repo_.cajas(*numero);
     sinPedido.dismiss();
     versionCajas_.reset();
+    empezarEdicion();
     // The pieces that could not be listed are told, each with its own text.
     Resultado r = Resultado::aceptado(avisos.value(0), kAvisoOperador);
     r.siguientes = avisos.mid(1);
@@ -327,6 +348,9 @@ void Modelo::cancelar()
     terminarPieza();
     terminarReescritura();
     terminarPesada();
+    // Edit mode's corrections go with the grid that showed them.
+    edicion_.clear();
+    indiceEdicion_.clear();
 }
 
 std::optional<Resultado> Modelo::verificarCorridaEtiquetas(const CorridaEtiquetas& corrida) const
@@ -405,6 +429,15 @@ Resultado Modelo::verificarLimites(const QString& kilos) const
 {
     const QStringList fuera = confirmacion::mensajesLimites(
         core::gFunciones().ValorMoneda(lang::Trim(kilos)), pesoMinimo_, pesoMaximo_);
+    return fuera.isEmpty() ? Resultado::aceptado() : Resultado::rechazado(fuera.first());
+}
+
+Resultado Modelo::verificarKilosCorregidos(const QString& texto) const
+{
+    lang::Currency kilos;
+    if (auto rechazo = rechazoDeKilos(texto, kilos))
+        return *rechazo;
+    const QStringList fuera = confirmacion::mensajesLimites(kilos, pesoMinimo_, pesoMaximo_);
     return fuera.isEmpty() ? Resultado::aceptado() : Resultado::rechazado(fuera.first());
 }
 
