@@ -65,6 +65,16 @@ class Correcciones : public estaciontest::Empaque
                 .constData());
         return valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt();
     }
+    // A box row as text, column by column, so that a difference reads in a failure.
+    static std::string comoTexto(const QVariantMap& fila)
+    {
+        QStringList columnas;
+        for (auto it = fila.cbegin(); it != fila.cend(); ++it)
+            columnas << it.key() + QStringLiteral("=") +
+                            (lang::isNull(it.value()) ? QStringLiteral("NULL")
+                                                      : lang::textOf(it.value()));
+        return columnas.join(QStringLiteral("; ")).toStdString();
+    }
     platform::FlexGrid& g() const { return *w->MSFlexGrid5; }
     QString celda(int r, int col) const { return g().TextMatrix(r, col); }
     void ir(int r, int col)
@@ -213,17 +223,17 @@ TEST_F(Correcciones, EditModeWritesOnlyTheCorrectedBoxesOverAnotherStationsRewri
     QTest::mouseClick(w->cmdConfirmar, Qt::LeftButton);
     EXPECT_EQ(testsupport::dialogs().pending(), 0);
 
-    EXPECT_EQ(caja(b), antesB);
-    EXPECT_EQ(caja(d), antesD);
-    EXPECT_EQ(caja(otra), antesOtra);
+    EXPECT_EQ(comoTexto(caja(b)), comoTexto(antesB));
+    EXPECT_EQ(comoTexto(caja(d)), comoTexto(antesD));
+    EXPECT_EQ(comoTexto(caja(otra)), comoTexto(antesOtra));
     // Of a and c only the corrected column changed.
     QVariantMap despuesA = caja(a), despuesC = caja(c);
     EXPECT_DOUBLE_EQ(despuesA.take("KG").toDouble(), 30.5);
     antesA.remove("KG");
-    EXPECT_EQ(despuesA, antesA);
+    EXPECT_EQ(comoTexto(despuesA), comoTexto(antesA));
     EXPECT_EQ(despuesC.take("OBSERVACIONES").toString(), QStringLiteral("golpe"));
     antesC.remove("OBSERVACIONES");
-    EXPECT_EQ(despuesC, antesC);
+    EXPECT_EQ(comoTexto(despuesC), comoTexto(antesC));
 }
 
 // A box corrected or removed here that another station rewrote or deleted after the load: the
@@ -264,9 +274,9 @@ TEST_F(Correcciones, EditModeRefusesABoxChangedSinceTheLoadAndWritesNothing)
         QTest::mouseClick(w->cmdConfirmar, Qt::LeftButton);
         EXPECT_EQ(testsupport::dialogs().pending(), 0);
 
-        EXPECT_EQ(caja(a), antesA);
-        EXPECT_EQ(caja(b), antesB);
-        EXPECT_EQ(caja(c), antesC);
+        EXPECT_EQ(comoTexto(caja(a)), comoTexto(antesA));
+        EXPECT_EQ(comoTexto(caja(b)), comoTexto(antesB));
+        EXPECT_EQ(comoTexto(caja(c)), comoTexto(antesC));
         EXPECT_TRUE(lang::isNull(fin(321)));
         EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("30,5"));
         EXPECT_EQ(g().Rows(), 5);
@@ -334,7 +344,7 @@ TEST_F(Correcciones, TheCellEditorTellsWhyATextIsNoValueOfItsCell)
         testsupport::dialogs().answer(ui::vbOK);
         corregirConTeclas(2, k.columna, QString::fromUtf8(k.texto));
         ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
-        EXPECT_EQ(testsupport::dialogs().shown()[0].prompt, k.aviso);
+        EXPECT_EQ(testsupport::dialogs().shown()[0].prompt.toStdString(), k.aviso.toStdString());
         EXPECT_TRUE(w->txtEdit->isVisible());
         QTest::keyClick(w->txtEdit, Qt::Key_Escape);
         EXPECT_FALSE(w->txtEdit->isVisible());
