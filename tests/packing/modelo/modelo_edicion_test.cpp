@@ -6,11 +6,11 @@
 // load, and nothing at all but at its confirmation. A failure prints its seed and steps;
 // EDICION_SEMILLA and EDICION_PASOS run one seed again, printing every step. Beside it, the
 // corrections kept across the station's own "Reimprimir/Modificar" and "Borrar".
+#include "corrida_sembrada.h"
 #include "operador_aleatorio.h"
 #include "packing/station_grid_fixture.h"
 
 #include <QMap>
-#include <cstdio>
 #include <random>
 
 namespace
@@ -435,28 +435,17 @@ class EdicionConEmpaque : public estaciontest::BaseEstacion, public testing::Wit
         edicion.fijarModo(estacion::Modo::Edicion);
         edicion.fijarLimites(5, 600);
     }
-    void correr(quint32 semilla, int pasos, bool mostrarPasos)
+    void correr(const estaciontest::CorridaSembrada& corrida)
     {
-        OperadorEdicion operador(empaque, edicion, semilla);
-        const bool bien = operador.correr(pasos);
+        OperadorEdicion operador(empaque, edicion, corrida.semilla);
+        const bool bien = operador.correr(corrida.pasos);
         const QString resumen = QStringLiteral("%1 corrections, %2 confirmations written, %3 "
                                                "refused for another station's change")
                                     .arg(operador.correcciones)
                                     .arg(operador.confirmadas)
                                     .arg(operador.rechazadas);
-        RecordProperty("resumen", resumen.toStdString());
-        if (mostrarPasos) {
-            for (const QString& p : operador.registro)
-                std::printf("%s\n", qPrintable(p));
-            std::printf("%s\n", qPrintable(resumen));
-        }
-        EXPECT_TRUE(bien) << "seed " << semilla << ", " << operador.falla.toStdString()
-                          << "\nto replay: EDICION_SEMILLA=" << semilla
-                          << " EDICION_PASOS=" << operador.registro.size()
-                          << " test_packing --gtest_filter='Semillas/EdicionConEmpaque.*/0'\n"
-                          << operador.registro.mid(std::max(0, int(operador.registro.size()) - 40))
-                                 .join(u'\n')
-                                 .toStdString();
+        estaciontest::informarCorrida(corrida, bien, operador.falla, operador.registro, resumen,
+                                      "EDICION", "Semillas/EdicionConEmpaque.*/0");
     }
 
     estaciontest::RegionArgentina region;
@@ -464,19 +453,16 @@ class EdicionConEmpaque : public estaciontest::BaseEstacion, public testing::Wit
     Modelo edicion;
 };
 
+// Six seeds of 600 steps each; a seed given in the environment runs alone.
 constexpr int kPasosPorSemilla = 600;
 
 TEST_P(EdicionConEmpaque, EditModeWritesOnlyItsCorrectionsAndNeverOverAnotherStation)
 {
-    const QByteArray semilla = qgetenv("EDICION_SEMILLA");
-    if (!semilla.isEmpty()) {
-        if (GetParam() != 0)
-            GTEST_SKIP() << "EDICION_SEMILLA runs one seed";
-        const QByteArray pasos = qgetenv("EDICION_PASOS");
-        correr(semilla.toUInt(), pasos.isEmpty() ? kPasosPorSemilla : pasos.toInt(), true);
-        return;
-    }
-    correr(20261218u + quint32(GetParam()), kPasosPorSemilla, false);
+    const auto corrida =
+        estaciontest::corridaSembrada("EDICION", 20261218u, GetParam(), kPasosPorSemilla);
+    if (!corrida)
+        GTEST_SKIP() << "EDICION_SEMILLA runs one seed";
+    correr(*corrida);
 }
 
 INSTANTIATE_TEST_SUITE_P(Semillas, EdicionConEmpaque, testing::Range(0, 6));
