@@ -355,6 +355,40 @@ TEST_F(Correcciones, TheCellEditorTellsWhyATextIsNoValueOfItsCell)
     EXPECT_DOUBLE_EQ(caja(b)["KG"].toDouble(), 21);
 }
 
+// Left with the mouse instead of a confirming key, the editor's text is still the model's to
+// judge: one that is no weight is told and dropped (never taken as no weight, which would delete
+// the box), a weight is taken without the limits; a text still in the editor when "Confirmar
+// Modificacion" is clicked is confirmed with the rest.
+TEST_F(Correcciones, TheEditorLeftWithTheMouseHandsItsTextToTheModel)
+{
+    modoEdicion();
+    mostrarActiva();
+    clicEnCelda(2, gc::kKg, true);
+    QTest::keyClick(w->txtEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->txtEdit, QStringLiteral("abc"));
+    testsupport::dialogs().answer(ui::vbOK, estacion::kKilosNoNumero + QStringLiteral("abc"));
+    clicEnCelda(1, gc::kSec);
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_FALSE(w->txtEdit->isVisible());
+    EXPECT_EQ(celda(2, gc::kKg), QStringLiteral("21"));
+    EXPECT_FALSE(w->cmdConfirmar->isEnabled());
+
+    // Below the minimum, by the mouse: taken as typed.
+    clicEnCelda(2, gc::kKg, true);
+    QTest::keyClick(w->txtEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->txtEdit, QStringLiteral("3"));
+    clicEnCelda(1, gc::kSec);
+    EXPECT_EQ(celda(2, gc::kKg), QStringLiteral("3"));
+
+    clicEnCelda(1, gc::kObservaciones, true);
+    QTest::keyClicks(w->txtEdit, QStringLiteral("golpe"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Finalizado correctamente!"));
+    QTest::mouseClick(w->cmdConfirmar, Qt::LeftButton);
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_DOUBLE_EQ(caja(b)["KG"].toDouble(), 3);
+    EXPECT_EQ(caja(a)["OBSERVACIONES"].toString(), QStringLiteral("golpe"));
+}
+
 // The grid shows each correction as the box will hold it: kilos to the hundredth its label
 // prints.
 TEST_F(Correcciones, ACorrectedWeightIsShownAndWrittenAsTheBoxHoldsIt)
