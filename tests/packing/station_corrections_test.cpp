@@ -26,19 +26,25 @@ class Correcciones : public estaciontest::Empaque
             return;
         sql("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) VALUES "
             "('2002', 'Vacio', '1', '1')");
-        // Order 15: boxes 1 to 4 shown (4 carries a voucher), 5 hidden for its blank article;
-        // order 16 has a box of the same day.
-        a = nuevaCaja(15, 1, 20, "1001", 2, "NULL", "NULL");
-        b = nuevaCaja(15, 2, 21, "1001", 2, "NULL", "NULL");
-        c = nuevaCaja(15, 3, 22, "2002", 1, "NULL", "NULL");
-        d = nuevaCaja(15, 4, 23, "1001", 1, "'FAC'", "'0001-00000012'");
-        oculta = nuevaCaja(15, 5, 9, "", 1, "NULL", "NULL");
+        cajasDelPedido();
+        // Order 16 has a box of the same day.
         otra = nuevaCaja(16, 1, 30, "1001", 1, "NULL", "NULL");
         // Lots registered on the production day (to its last minute) and on the next one.
         sql("INSERT INTO V_MV_TROPA (IdTropa, fechahoraalta) VALUES (321, '2026-12-16 23:59:00')");
         sql("INSERT INTO V_MV_TROPA (IdTropa, fechahoraalta) VALUES (322, '2026-12-17 00:00:00')");
     }
 
+    // Order 15, made anew: boxes 1 to 4 shown (4 carries a voucher), 5 hidden for its blank
+    // article.
+    void cajasDelPedido()
+    {
+        sql("DELETE FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = 15");
+        a = nuevaCaja(15, 1, 20, "1001", 2, "NULL", "NULL");
+        b = nuevaCaja(15, 2, 21, "1001", 2, "NULL", "NULL");
+        c = nuevaCaja(15, 3, 22, "2002", 1, "NULL", "NULL");
+        d = nuevaCaja(15, 4, 23, "1001", 1, "'FAC'", "'0001-00000012'");
+        oculta = nuevaCaja(15, 5, 9, "", 1, "NULL", "NULL");
+    }
     static int nuevaCaja(int pedido, int secuencia, double kg, const char* articulo, int bultos,
                          const char* tc, const char* comprobante)
     {
@@ -58,6 +64,16 @@ class Correcciones : public estaciontest::Empaque
                 .toUtf8()
                 .constData());
         return valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt();
+    }
+    // A box row as text, column by column, so that a difference reads in a failure.
+    static std::string comoTexto(const QVariantMap& fila)
+    {
+        QStringList columnas;
+        for (auto it = fila.cbegin(); it != fila.cend(); ++it)
+            columnas << it.key() + QStringLiteral("=") +
+                            (lang::isNull(it.value()) ? QStringLiteral("NULL")
+                                                      : lang::textOf(it.value()));
+        return columnas.join(QStringLiteral("; ")).toStdString();
     }
     platform::FlexGrid& g() const { return *w->MSFlexGrid5; }
     QString celda(int r, int col) const { return g().TextMatrix(r, col); }
@@ -83,27 +99,43 @@ class Correcciones : public estaciontest::Empaque
                          .toUtf8()
                          .constData());
     }
-    // The rewrite wrote nothing after box a's weight was edited to 30,5: box a keeps its weight
-    // and box c its row, the lots their stamp; the grid keeps the edit and its `filas` rows, and
-    // the confirmation can be tried again.
-    void nadaReescrito(int filas)
-    {
-        EXPECT_DOUBLE_EQ(caja(a)["KG"].toDouble(), 20);
-        EXPECT_FALSE(caja(c).isEmpty());
-        EXPECT_TRUE(lang::isNull(fin(321)));
-        EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("30,5"));
-        EXPECT_EQ(g().Rows(), filas);
-        EXPECT_TRUE(w->cmdConfirmar->isEnabled());
-        EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
-    }
-    // Edit mode on order 15, reached as the operator does: a piece through "Cargar  >".
+    // Edit mode on order 15, its boxes read as the station opens on it: nothing to confirm yet.
     void modoEdicion()
     {
         w->modelo().fijarModo(estacion::Modo::Edicion);
-        identificar(QStringLiteral("D1"));
-        ASSERT_TRUE(w->cmdConfirmar->isEnabled());
         w->cargaTropa();
         ASSERT_EQ(g().Rows(), 6);
+        ASSERT_FALSE(w->cmdConfirmar->isEnabled());
+    }
+    // The operator's keys on a cell of the shown window: a double click opens the editor on the
+    // cell's text, which the typed text replaces, and Enter confirms it.
+    void corregirConTeclas(int fila, int columna, const QString& texto)
+    {
+        clicEnCelda(fila, columna, true);
+        ASSERT_TRUE(w->txtEdit->isVisible());
+        QTest::keyClick(w->txtEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w->txtEdit, Qt::Key_Backspace);
+        QTest::keyClicks(w->txtEdit, texto);
+        QTest::keyClick(w->txtEdit, Qt::Key_Return);
+    }
+    // Another station, on a connection of its own, writes while this one works.
+    static void otraEstacion(const QString& sentencia)
+    {
+        ado::Connection otra;
+        otra.Open(core::gDB().gCnn.ConnectionString());
+        otra.Execute(sentencia);
+    }
+    // Another packing station rewrites a box of order 15 with a weighing typed at its KILOS.
+    static void otraEstacionReescribe(int id, const char* kilos)
+    {
+        estacion::Modelo otra;
+        otra.fijarLimites(5, 600);
+        ASSERT_TRUE(otra.cargar(QStringLiteral("15")).acepto());
+        ASSERT_TRUE(otra.elegirCaja(id).acepto());
+        otra.teclearKilos(QString::fromUtf8(kilos));
+        const estacion::Resultado r = otra.confirmar(
+            {QStringLiteral("1001"), QStringLiteral("2"), false, false, QStringLiteral("15")});
+        ASSERT_TRUE(r.acepto()) << r.mensaje.toStdString();
     }
 
     int a = 0, b = 0, c = 0, d = 0, oculta = 0, otra = 0;
@@ -134,7 +166,9 @@ TEST_F(Correcciones, EditModeRewritesExactlyTheEditedBoxesOfTheOrder)
     EXPECT_EQ(fb["BULTOS"].toInt(), 5);
     EXPECT_EQ(fb["OBSERVACIONES"].toString(), QStringLiteral("golpe en la tapa"));
     EXPECT_TRUE(caja(c).isEmpty());
-    EXPECT_EQ(fd["SECUENCIA"].toInt(), 3);
+    // No box is numbered again: d, untouched, keeps its number after c's gap.
+    EXPECT_EQ(fd["SECUENCIA"].toInt(), 4);
+    EXPECT_DOUBLE_EQ(fd["KG"].toDouble(), 23);
     EXPECT_EQ(fd["IDCOMPROBANTE"].toString(), QStringLiteral("0001-00000012"));
     // The hidden box and the other order's box are untouched.
     EXPECT_EQ(caja(oculta)["SECUENCIA"].toInt(), 5);
@@ -150,59 +184,227 @@ TEST_F(Correcciones, EditModeRewritesExactlyTheEditedBoxesOfTheOrder)
     EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
 }
 
-TEST_F(Correcciones, EditModeFailureChangesNothingAndKeepsTheGrid)
+// A weight too large for a box is refused at the editor by its cause: it never reaches the grid
+// or the confirmation, which writes the other corrections and leaves that box as it was.
+TEST_F(Correcciones, AnOverflowingWeightNeverReachesTheGridAndTheOthersAreWritten)
 {
     modoEdicion();
     editar(1, gc::kKg, QStringLiteral("30,5"));
-    ir(3, gc::kKg);
-    w->MsflexKey(w->MSFlexGrid5, 46);
-    // Another station deleted box b meanwhile: its rewrite finds no row.
-    sql(QStringLiteral("DELETE FROM V_MV_TROPA_EMPAQUE WHERE ID = %1").arg(b).toUtf8().constData());
-
-    testsupport::dialogs().answer(ui::vbOK,
-                                  QStringLiteral("No se pudo modificar la caja %1").arg(b));
-    w->cmdConfirmar->click();
-
-    nadaReescrito(5);
-}
-
-// A weight too large for any number in one row stops the whole rewrite and is told: read only up
-// to that row, the rows after it would be written back as deleted. Whatever the answer, no box
-// changes and the grid keeps the edits; with the weight corrected, the rewrite writes them all.
-TEST_F(Correcciones, AnOverflowingWeightRewritesNoBoxAndIsTold)
-{
-    modoEdicion();
-    editar(1, gc::kKg, QStringLiteral("30,5"));
-    // The editor itself tells the weight too large, and keeps it out of the cell.
-    testsupport::dialogs().answer(ui::vbOK,
-                                  QStringLiteral("El kilaje ingresado es demasiado grande: "
-                                                 "99999999999999999999"));
+    testsupport::dialogs().answer(ui::vbOK, estacion::kKilosExcesivos);
     editar(2, gc::kKg, QStringLiteral("99999999999999999999"));
-    EXPECT_EQ(celda(2, gc::kKg), QStringLiteral("21"));
+    EXPECT_TRUE(!w->txtEdit->isHidden());
     w->txtEdit_KeyDown(27, 0);
-    // A cell holding such a weight all the same (none the editor lets in) stops the rewrite.
-    g().setTextMatrix(2, gc::kKg, QStringLiteral("99999999999999999999"));
-    // Retry meets the same weight again.
-    const QList<QList<int>> respuestas = {
-        {ui::vbAbort}, {ui::vbIgnore}, {ui::vbRetry, ui::vbAbort}};
-    for (const QList<int>& r : respuestas) {
-        SCOPED_TRACE(r.first());
-        for (int respuesta : r)
-            testsupport::dialogs().answer(respuesta, QStringLiteral("Desbordamiento"));
-        w->cmdConfirmar->click();
-        EXPECT_EQ(testsupport::dialogs().pending(), 0);
-        EXPECT_DOUBLE_EQ(caja(b)["KG"].toDouble(), 21);
-        EXPECT_FALSE(caja(d).isEmpty());
-        nadaReescrito(6);
-    }
+    ASSERT_EQ(celda(2, gc::kKg), QStringLiteral("21"));
 
-    editar(2, gc::kKg, QStringLiteral("21,5"));
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Finalizado correctamente!"));
     w->cmdConfirmar->click();
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
     EXPECT_DOUBLE_EQ(caja(a)["KG"].toDouble(), 30.5);
-    EXPECT_DOUBLE_EQ(caja(b)["KG"].toDouble(), 21.5);
+    EXPECT_DOUBLE_EQ(caja(b)["KG"].toDouble(), 21);
     EXPECT_FALSE(caja(c).isEmpty());
     EXPECT_FALSE(caja(d).isEmpty());
+}
+
+// Another station rewrites a box after the load: a box this operator did not correct keeps the
+// other station's weight, and only the corrected values of the others are written.
+TEST_F(Correcciones, EditModeWritesOnlyTheCorrectedBoxesOverAnotherStationsRewrite)
+{
+    modoEdicion();
+    mostrarActiva();
+    corregirConTeclas(1, gc::kKg, QStringLiteral("30,5"));
+    corregirConTeclas(3, gc::kObservaciones, QStringLiteral("golpe"));
+    EXPECT_TRUE(w->cmdConfirmar->isEnabled());
+    otraEstacionReescribe(b, "25");
+    QVariantMap antesA = caja(a), antesC = caja(c);
+    const QVariantMap antesB = caja(b), antesD = caja(d), antesOtra = caja(otra);
+    ASSERT_DOUBLE_EQ(antesB["KG"].toDouble(), 25);
+
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Finalizado correctamente!"));
+    QTest::mouseClick(w->cmdConfirmar, Qt::LeftButton);
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+
+    EXPECT_EQ(comoTexto(caja(b)), comoTexto(antesB));
+    EXPECT_EQ(comoTexto(caja(d)), comoTexto(antesD));
+    EXPECT_EQ(comoTexto(caja(otra)), comoTexto(antesOtra));
+    // Of a and c only the corrected column changed.
+    QVariantMap despuesA = caja(a), despuesC = caja(c);
+    EXPECT_DOUBLE_EQ(despuesA.take("KG").toDouble(), 30.5);
+    antesA.remove("KG");
+    EXPECT_EQ(comoTexto(despuesA), comoTexto(antesA));
+    EXPECT_EQ(despuesC.take("OBSERVACIONES").toString(), QStringLiteral("golpe"));
+    antesC.remove("OBSERVACIONES");
+    EXPECT_EQ(comoTexto(despuesC), comoTexto(antesC));
+}
+
+// A box corrected or removed here that another station rewrote or deleted after the load: the
+// confirmation is refused naming the box by the number the grid shows, and nothing of it is
+// written; the grid keeps the corrections for another look.
+TEST_F(Correcciones, EditModeRefusesABoxChangedSinceTheLoadAndWritesNothing)
+{
+    struct Caso {
+        const char* nombre;
+        bool corregida;        // box a, corrected here; else box c, removed here
+        const char* sentencia; // %1: the box
+        const char* aviso;
+    };
+    const Caso casos[] = {
+        {"corrected box rewritten", true, "UPDATE V_MV_TROPA_EMPAQUE SET KG = 25 WHERE ID = %1",
+         "La caja 1 fue modificada por otra estacion"},
+        {"corrected box deleted", true, "DELETE FROM V_MV_TROPA_EMPAQUE WHERE ID = %1",
+         "La caja 1 fue borrada por otra estacion"},
+        {"removed box's pieces changed", false,
+         "UPDATE V_MV_TROPA_EMPAQUE SET Bultos = 4 WHERE ID = %1",
+         "La caja 3 fue modificada por otra estacion"},
+        {"removed box deleted", false, "DELETE FROM V_MV_TROPA_EMPAQUE WHERE ID = %1",
+         "La caja 3 fue borrada por otra estacion"},
+    };
+    mostrarActiva();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        cajasDelPedido();
+        modoEdicion();
+        corregirConTeclas(1, gc::kKg, QStringLiteral("30,5"));
+        clicEnCelda(3, gc::kKg);
+        QTest::keyClick(w->MSFlexGrid5, Qt::Key_Delete);
+        ASSERT_EQ(celda(3, gc::kId), QString::number(d));
+        otraEstacion(QString::fromUtf8(k.sentencia).arg(k.corregida ? a : c));
+        const QVariantMap antesA = caja(a), antesB = caja(b), antesC = caja(c);
+
+        testsupport::dialogs().answer(ui::vbOK, QString::fromUtf8(k.aviso));
+        QTest::mouseClick(w->cmdConfirmar, Qt::LeftButton);
+        EXPECT_EQ(testsupport::dialogs().pending(), 0);
+
+        EXPECT_EQ(comoTexto(caja(a)), comoTexto(antesA));
+        EXPECT_EQ(comoTexto(caja(b)), comoTexto(antesB));
+        EXPECT_EQ(comoTexto(caja(c)), comoTexto(antesC));
+        EXPECT_TRUE(lang::isNull(fin(321)));
+        EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("30,5"));
+        EXPECT_EQ(g().Rows(), 5);
+        EXPECT_TRUE(w->cmdConfirmar->isEnabled());
+        EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
+    }
+}
+
+// "Cancelar" empties the corrections with the grid; "Cargar  >" then, with a piece refused or
+// accepted, leaves nothing to confirm, and a confirmation asked anyway deletes no box.
+TEST_F(Correcciones, InEditModeCancelLeavesNothingToConfirm)
+{
+    modoEdicion();
+    mostrarActiva();
+    clicEnCelda(2, gc::kKg);
+    QTest::keyClick(w->MSFlexGrid5, Qt::Key_Delete);
+    EXPECT_TRUE(w->cmdConfirmar->isEnabled());
+    QTest::mouseClick(w->CmdInicializa, Qt::LeftButton);
+    EXPECT_EQ(g().Rows(), 2);
+    EXPECT_FALSE(w->cmdConfirmar->isEnabled());
+    EXPECT_FALSE(w->modelo().hayCorrecciones());
+
+    const int antes = cajas();
+    for (const QString& pieza : {QStringLiteral("X9"), QStringLiteral("D1")}) {
+        SCOPED_TRACE(pieza.toStdString());
+        campo(frmEmpaque2024::kPieza)->setText(pieza);
+        const auto respuestas =
+            std::make_unique<estaciontest::Respuestas>(estaciontest::Respuestas::desistir);
+        QTest::mouseClick(w->CmdCargar, Qt::LeftButton);
+        EXPECT_FALSE(w->cmdConfirmar->isEnabled());
+    }
+    testsupport::dialogs().answer(ui::vbOK, estacion::kSinCorrecciones);
+    w->cmdConfirmar_Click();
+    EXPECT_EQ(cajas(), antes);
+    EXPECT_FALSE(caja(b).isEmpty());
+}
+
+// The cell editor's texts that are no value of their cell are told by their cause, and the
+// editor stays open with the text; the cell and the box keep what they held.
+TEST_F(Correcciones, TheCellEditorTellsWhyATextIsNoValueOfItsCell)
+{
+    modoEdicion();
+    mostrarActiva();
+    struct Caso {
+        int columna;
+        const char* texto;
+        QString aviso;
+    };
+    const Caso casos[] = {
+        {gc::kKg, "abc", estacion::kKilosNoNumero + "abc"},
+        {gc::kKg, "1e3", estacion::kKilosNoNumero + "1e3"},
+        {gc::kKg, "-7", estacion::kKilosNegativos + "-7"},
+        {gc::kKg, "99999999999999999999",
+         estacion::kKilosExcesivos + "99999999999999999999 (maximo 999999999,99 kg)"},
+        {gc::kKg, "", estacion::kKilosFaltan},
+        {gc::kKg, "3", QStringLiteral("El kilaje ingresado es menor al minimo permitido!")},
+        {gc::kKg, "700", QStringLiteral("El kilaje ingresado es mayor al maximo permitido!")},
+        {gc::kBultos, "dos", estacion::kPiezasNoNumero + "dos"},
+        {gc::kBultos, "-2", estacion::kPiezasNegativas + "-2"},
+        {gc::kBultos, "99999999999", estacion::kPiezasExcesivas + "99999999999"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.texto);
+        testsupport::dialogs().clear();
+        testsupport::dialogs().answer(ui::vbOK);
+        corregirConTeclas(2, k.columna, QString::fromUtf8(k.texto));
+        ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
+        EXPECT_EQ(testsupport::dialogs().shown()[0].prompt.toStdString(), k.aviso.toStdString());
+        EXPECT_TRUE(w->txtEdit->isVisible());
+        QTest::keyClick(w->txtEdit, Qt::Key_Escape);
+        EXPECT_FALSE(w->txtEdit->isVisible());
+        EXPECT_EQ(celda(2, gc::kKg), QStringLiteral("21"));
+        EXPECT_EQ(celda(2, gc::kBultos), QStringLiteral("2"));
+        EXPECT_FALSE(w->cmdConfirmar->isEnabled());
+    }
+    EXPECT_DOUBLE_EQ(caja(b)["KG"].toDouble(), 21);
+}
+
+// Left with the mouse instead of a confirming key, the editor's text is still the model's to
+// judge: one that is no weight is told and dropped (never taken as no weight, which would delete
+// the box), a weight is taken without the limits; a text still in the editor when "Confirmar
+// Modificacion" is clicked is confirmed with the rest.
+TEST_F(Correcciones, TheEditorLeftWithTheMouseHandsItsTextToTheModel)
+{
+    modoEdicion();
+    mostrarActiva();
+    clicEnCelda(2, gc::kKg, true);
+    QTest::keyClick(w->txtEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->txtEdit, QStringLiteral("abc"));
+    testsupport::dialogs().answer(ui::vbOK, estacion::kKilosNoNumero + QStringLiteral("abc"));
+    clicEnCelda(1, gc::kSec);
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_FALSE(w->txtEdit->isVisible());
+    EXPECT_EQ(celda(2, gc::kKg), QStringLiteral("21"));
+    EXPECT_FALSE(w->cmdConfirmar->isEnabled());
+
+    // Below the minimum, by the mouse: taken as typed.
+    clicEnCelda(2, gc::kKg, true);
+    QTest::keyClick(w->txtEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->txtEdit, QStringLiteral("3"));
+    clicEnCelda(1, gc::kSec);
+    EXPECT_EQ(celda(2, gc::kKg), QStringLiteral("3"));
+
+    clicEnCelda(1, gc::kObservaciones, true);
+    QTest::keyClicks(w->txtEdit, QStringLiteral("golpe"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Finalizado correctamente!"));
+    QTest::mouseClick(w->cmdConfirmar, Qt::LeftButton);
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_DOUBLE_EQ(caja(b)["KG"].toDouble(), 3);
+    EXPECT_EQ(caja(a)["OBSERVACIONES"].toString(), QStringLiteral("golpe"));
+}
+
+// The grid shows each correction as the box will hold it: kilos to the hundredth its label
+// prints.
+TEST_F(Correcciones, ACorrectedWeightIsShownAndWrittenAsTheBoxHoldsIt)
+{
+    modoEdicion();
+    mostrarActiva();
+    corregirConTeclas(1, gc::kKg, QStringLiteral("30,555"));
+    EXPECT_EQ(celda(1, gc::kKg), QStringLiteral("30,56"));
+    // The cell's own text corrects nothing; the weight as read again undoes the correction.
+    corregirConTeclas(2, gc::kKg, QStringLiteral("21"));
+    corregirConTeclas(1, gc::kKg, QStringLiteral("20"));
+    EXPECT_FALSE(w->cmdConfirmar->isEnabled());
+    corregirConTeclas(1, gc::kKg, QStringLiteral("30,555"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Finalizado correctamente!"));
+    QTest::mouseClick(w->cmdConfirmar, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(caja(a)["KG"].toDouble(), 30.56);
 }
 
 TEST_F(Correcciones, EditorOpensOnlyOnEditableCellsAndItsKeysGiveBackOrDrop)
@@ -214,6 +416,7 @@ TEST_F(Correcciones, EditorOpensOnlyOnEditableCellsAndItsKeysGiveBackOrDrop)
     EXPECT_FALSE(!w->txtEdit->isHidden());
 
     w->modelo().fijarModo(estacion::Modo::Edicion);
+    w->cargaTropa();
     struct Caso {
         int fila;
         int columna;

@@ -362,6 +362,21 @@ class Planta : public BaseEstacion
 
     QLineEdit* campo(int indice) const { return w->txtFields[indice]; }
     QString celda(int fila, int columna) const { return w->MSFlexGrid5->TextMatrix(fila, columna); }
+    // Clicks a cell of the box grid.
+    void clicEnCelda(int fila, int columna, bool doble = false)
+    {
+        platform::FlexGrid* g = w->MSFlexGrid5;
+        int x = 4;
+        for (int c = 0; c < columna; ++c)
+            x += g->ColWidth(c) / platform::kTwipsPerPixel;
+        int y = 4;
+        for (int r = 0; r < fila; ++r)
+            y += g->RowHeight(r) / platform::kTwipsPerPixel;
+        const QPoint p(x, y);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+        if (doble)
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+    }
     // The codes of the piece list's entries, in order.
     QStringList listados() const
     {
@@ -600,21 +615,6 @@ class Camino : public ConBalanzaSimulada<PlantaEtiquetas>
     static QVariantMap ultimaCaja()
     {
         return primeraFila(QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE ORDER BY ID DESC"));
-    }
-    // Clicks a cell of the box grid.
-    void clicEnCelda(int fila, int columna, bool doble = false)
-    {
-        platform::FlexGrid* g = w->MSFlexGrid5;
-        int x = 4;
-        for (int c = 0; c < columna; ++c)
-            x += g->ColWidth(c) / platform::kTwipsPerPixel;
-        int y = 4;
-        for (int r = 0; r < fila; ++r)
-            y += g->RowHeight(r) / platform::kTwipsPerPixel;
-        const QPoint p(x, y);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
-        if (doble)
-            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
     }
     // One box of the piece: product, one piece, the scale's weight and "Confirma Pesada".
     void empacar(const QString& producto, int decimas)

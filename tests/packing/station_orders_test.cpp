@@ -161,8 +161,8 @@ TEST_F(Pedidos, ModeWordChoosesTheModeWholeAndWithoutRegardToCase)
         EXPECT_EQ(w->CmdPrimario->text(), c.etiqueta);
         EXPECT_EQ(w->FrmTropas->x(), ui::px(c.izquierdaTropas));
         EXPECT_EQ(w->cmdConfirmar->isHidden(), !c.edita);
-        // In edit mode the loaded order's corrections can be confirmed without a piece.
-        EXPECT_EQ(w->cmdConfirmar->isEnabled(), c.edita);
+        // The order just loaded holds no correction: nothing to confirm in any mode.
+        EXPECT_FALSE(w->cmdConfirmar->isEnabled());
         EXPECT_EQ(w->FrmFaena->isEnabled(), !c.edita && !c.secundario);
         EXPECT_EQ(w->ListVTropas->isEnabled(), !c.edita);
         EXPECT_EQ(w->LstProductos->isEnabled(), !c.edita);

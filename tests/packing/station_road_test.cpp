@@ -365,8 +365,8 @@ TEST_F(Camino, EditModeEditsTheCellDoubleClickedConfirmsWithoutAPieceAndReprints
         "'                     BIFE', 2, '2026-12-16', '2026-12-16 08:05:00', 5, 1)");
     arrancar(-1, "Edita");
     ASSERT_EQ(celda(1, gc::kKg), "21,7");
-    // Reachable without a piece.
-    EXPECT_TRUE(w->cmdConfirmar->isEnabled());
+    // Nothing to confirm before a correction.
+    EXPECT_FALSE(w->cmdConfirmar->isEnabled());
 
     clicEnCelda(1, gc::kKg, true);
     ASSERT_TRUE(w->txtEdit->isVisible());
@@ -377,6 +377,8 @@ TEST_F(Camino, EditModeEditsTheCellDoubleClickedConfirmsWithoutAPieceAndReprints
     QTest::keyClick(w->txtEdit, Qt::Key_Return);
     EXPECT_EQ(celda(1, gc::kKg), "22,5");
     EXPECT_EQ(celda(1, gc::kBultos), "1");
+    // Reachable without a piece.
+    EXPECT_TRUE(w->cmdConfirmar->isEnabled());
 
     etiquetasNuevas();
     testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Finalizado correctamente!"));

@@ -691,7 +691,8 @@ TEST_F(Vista, InEditModeCancelDisablesTheConfirmationAndADoubleClickEditsAtTheEn
 {
     cajaAjena("LOMO", 21.7, 1);
     arrancar(-1, "Edita");
-    ASSERT_TRUE(w->cmdConfirmar->isEnabled());
+    // Nothing corrected yet: nothing to confirm.
+    EXPECT_FALSE(w->cmdConfirmar->isEnabled());
     clicEnCelda(1, gc::kKg, true);
     ASSERT_TRUE(w->txtEdit->isVisible());
     EXPECT_EQ(w->txtEdit->text(), "21,7");
@@ -699,7 +700,14 @@ TEST_F(Vista, InEditModeCancelDisablesTheConfirmationAndADoubleClickEditsAtTheEn
     EXPECT_EQ(w->txtEdit->cursorPosition(), 4);
     QTest::keyClicks(w->txtEdit, QStringLiteral("5"));
     EXPECT_EQ(w->txtEdit->text(), "21,75");
+    // Esc drops the text: still nothing to confirm; Enter gives it to the box.
     QTest::keyClick(w->txtEdit, Qt::Key_Escape);
+    EXPECT_FALSE(w->cmdConfirmar->isEnabled());
+    clicEnCelda(1, gc::kKg, true);
+    QTest::keyClicks(w->txtEdit, QStringLiteral("5"));
+    QTest::keyClick(w->txtEdit, Qt::Key_Return);
+    EXPECT_EQ(celda(1, gc::kKg), "21,75");
+    EXPECT_TRUE(w->cmdConfirmar->isEnabled());
 
     w->CmdInicializa->click();
     EXPECT_FALSE(w->cmdConfirmar->isEnabled());

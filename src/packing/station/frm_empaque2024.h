@@ -451,8 +451,18 @@ class frmEmpaque2024 : public QMainWindow
     // the kilos field and the box grid's actions are ignored.
     int confirmacionEnCurso_ = 0;
 
-    // The cell editor's text given back to the current cell.
+    // The cell editor's text handed to the model as the correction of the box in the current
+    // cell, whose cells then show the box as the model holds it; true when the editor is closed
+    // (or was not open). A text the model refuses is told, and the editor stays open with it.
+    bool entregarEdicion();
+    // The editor's text handed to the model, the editor closed and its row drawn again when the
+    // model takes it; the refusal, not yet told, when it does not.
+    std::optional<estacion::Resultado> tomarEdicion();
+    // The same when the editor is left without a confirming key: a refused text is told and
+    // dropped, the cell keeping what the model holds.
     void devolverTextoEditor();
+    // "Confirmar Modificacion" enabled only in edit mode with a correction to write.
+    void habilitarConfirmacion();
 
     // The scale on `MSComm1` and `Timer1`: request, frame assembly, the reading interval.
     platform::serial::ScaleReader& lectorBalanza();

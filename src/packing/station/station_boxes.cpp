@@ -34,6 +34,10 @@ QString frmEmpaque2024::textoPedido() const
 
 void frmEmpaque2024::inicializaGrid()
 {
+    // A text left in the cell editor belongs to a row that goes: it is dropped, never given to
+    // whatever row comes to stand where it was. (The grid is set up before the editor is made.)
+    if (txtEdit)
+        txtEdit->setVisible(false);
     platform::FlexGrid& g = *MSFlexGrid5;
     g.Clear();
     g.setCols(grilla_cajas::kCantidadColumnas);
@@ -83,9 +87,8 @@ void frmEmpaque2024::mostrarPedidoCargado()
         });
     };
     pasos();
-    // In edit mode the corrections of the order's boxes can be confirmed straight away.
-    if (Edita())
-        cmdConfirmar->setEnabled(true);
+    // The order just read holds no correction yet: nothing to confirm until one is made.
+    habilitarConfirmacion();
 }
 
 void frmEmpaque2024::prepararPesada(std::optional<std::int16_t> siguiente)
@@ -139,10 +142,12 @@ void frmEmpaque2024::redibujarCajas()
     platform::FlexGrid& g = *MSFlexGrid5;
     const int fila0 = g.Row();
     const int col0 = g.Col();
-    // Each row's box found by its identity at once, not by a walk over the order's boxes.
+    // Each row's box found by its identity at once, not by a walk over the order's boxes; in
+    // edit mode with the corrections its operator made.
+    const QList<estacion::Caja> cajas = modelo_.cajasMostradas();
     QHash<qint32, const estacion::Caja*> porId;
-    porId.reserve(modelo_.cajas().size());
-    for (const estacion::Caja& caja : modelo_.cajas())
+    porId.reserve(cajas.size());
+    for (const estacion::Caja& caja : cajas)
         porId.insert(caja.id, &caja);
     for (int fila = grilla_cajas::kPrimeraFila; fila < g.Rows(); ++fila) {
         const qint32 id = g.RowData(fila);
@@ -158,6 +163,7 @@ void frmEmpaque2024::redibujarCajas()
     }
     g.setRow(fila0);
     g.setCol(col0);
+    habilitarConfirmacion();
 }
 
 std::int16_t frmEmpaque2024::UltimaSecuencia()

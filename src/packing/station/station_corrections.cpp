@@ -32,11 +32,21 @@ QString codigoDeArticulo(const QString& celda, const QString& separador)
     return i < 0 ? celda : celda.left(i);
 }
 
-// The cells the editor may change: the weight, the remarks and the pieces. The identity is
-// kept out of its reach.
-bool columnaEditable(int columna)
+// The cells the editor may change: the weight, the remarks and the pieces, each the model's
+// correction of that value of the box. The identity is kept out of its reach.
+std::optional<estacion::Modelo::CampoCorregible> campoCorregible(int columna)
 {
-    return columna == gc::kKg || columna == gc::kObservaciones || columna == gc::kBultos;
+    using Campo = estacion::Modelo::CampoCorregible;
+    switch (columna) {
+    case gc::kKg:
+        return Campo::Kilos;
+    case gc::kBultos:
+        return Campo::Piezas;
+    case gc::kObservaciones:
+        return Campo::Observaciones;
+    default:
+        return std::nullopt;
+    }
 }
 
 // Scrolls one row when the current cell is not fully visible.
@@ -289,10 +299,12 @@ void frmEmpaque2024::MsflexGridEdt(platform::FlexGrid* grilla, QLineEdit* editor
     const QString rutina = QStringLiteral("MSFLEXGRIDEDT");
     if (!Edita())
         return;
+    // Only a box of the edit opens, and of it only the cells the model corrects: a row without a
+    // box has nothing to correct, and a box with a voucher is not corrected.
     bool abrir = false;
     if (!estacion::pasoDatos(rutina, [&] {
-            abrir = columnaEditable(grilla->Col()) &&
-                    grilla->TextMatrix(grilla->Row(), gc::kIdComprobante).isEmpty();
+            abrir = campoCorregible(grilla->Col()) &&
+                    modelo_.cajaCorregible(grilla->RowData(grilla->Row()));
         }))
         return;
     if (!abrir)
@@ -328,12 +340,49 @@ void frmEmpaque2024::MsflexGridEdt(platform::FlexGrid* grilla, QLineEdit* editor
             return;
 }
 
-void frmEmpaque2024::devolverTextoEditor()
+std::optional<estacion::Resultado> frmEmpaque2024::tomarEdicion()
 {
     if (txtEdit->isHidden())
-        return;
-    MSFlexGrid5->setText(txtEdit->text());
+        return std::nullopt;
+    platform::FlexGrid& g = *MSFlexGrid5;
+    const int fila = g.Row();
+    const qint32 id = g.RowData(fila);
+    if (const auto campo = campoCorregible(g.Col())) {
+        const estacion::Resultado r = modelo_.corregirCaja(id, *campo, txtEdit->text());
+        // A silent refusal is a row that holds no box of the edit: nothing to keep open for.
+        if (!r.acepto() && !r.mensaje.isEmpty())
+            return r;
+    }
     txtEdit->setVisible(false);
+    if (const std::optional<estacion::Caja> caja = modelo_.cajaMostrada(id)) {
+        const int columna = g.Col();
+        escribirFilaCaja(fila, *caja);
+        g.setRow(fila);
+        g.setCol(columna);
+    }
+    habilitarConfirmacion();
+    return std::nullopt;
+}
+
+bool frmEmpaque2024::entregarEdicion()
+{
+    const std::optional<estacion::Resultado> rechazo = tomarEdicion();
+    if (!rechazo)
+        return true;
+    mostrar(*rechazo);
+    txtEdit->setFocus();
+    txtEdit->selectAll();
+    return false;
+}
+
+void frmEmpaque2024::devolverTextoEditor()
+{
+    const std::optional<estacion::Resultado> rechazo = tomarEdicion();
+    if (!rechazo)
+        return;
+    // Closed before the message: the focus coming back to the grid finds nothing to give back.
+    txtEdit->setVisible(false);
+    mostrar(*rechazo);
 }
 
 void frmEmpaque2024::EditKeyCode(platform::FlexGrid* grilla, QLineEdit* editor,
@@ -380,12 +429,18 @@ void frmEmpaque2024::EditKeyCode(platform::FlexGrid* grilla, QLineEdit* editor,
 
 void frmEmpaque2024::MsflexKey(platform::FlexGrid* grilla, std::int16_t KeyCode)
 {
-    // Only the grid changes; the edit-mode rewrite takes it as it stands.
+    // Only the grid changes; in edit mode a box's row goes only with the model's removal of the
+    // box, which its confirmation deletes.
     estacion::pasoDatos(QStringLiteral("MSFlexGrid1_KeyDown"), [&] {
-        if (KeyCode == 46 && grilla->Rows() > 2)
+        if (KeyCode == 46 && grilla->Rows() > 2) {
+            const qint32 id = grilla->RowData(grilla->Row());
+            if (Edita() && id != 0 && !modelo_.quitarCaja(id).acepto())
+                return;
             grilla->RemoveItem(grilla->Row());
-        else if (KeyCode == 45)
+            habilitarConfirmacion();
+        } else if (KeyCode == 45) {
             grilla->AddItem(QString(), grilla->Row() + 1);
+        }
     });
 }
 
@@ -441,7 +496,7 @@ void frmEmpaque2024::txtEdit_KeyDown(int KeyCode, int)
         core::gEnlaceCampos().EsTeclaConfirmar(KeyCode) || KeyCode == 38 || KeyCode == 40;
     if (confirma) {
         CampoValida(txtEdit);
-        if (ErrorValidacion())
+        if (ErrorValidacion() || !entregarEdicion())
             return;
     } else if (KeyCode != 27) {
         return;

@@ -1,12 +1,9 @@
-// Edit mode's "Confirmar Modificacion": the loaded order's grid handed to the model, which writes
-// it back onto the order's boxes in one transaction; then the changed boxes' labels, and the
-// end-of-processing stamp of the production day's lots.
+// Edit mode's "Confirmar Modificacion": the corrections the model holds for the loaded order's
+// boxes written in one transaction, each only while its box is as it was read; then the changed
+// boxes' labels, and the end-of-processing stamp of the production day's lots.
 #include "core/utilidades/globales.h"
-#include "packing/station/box_grid_columns.h"
 #include "packing/station/frm_empaque2024.h"
-#include "packing/station/modelo/station_sql.h"
 #include "packing/station/station_steps.h"
-#include "platform/grid/flex_grid.h"
 #include "platform/ui/dialogs.h"
 
 #include <QLineEdit>
@@ -14,34 +11,20 @@
 
 void frmEmpaque2024::cmdConfirmar_Click()
 {
-    namespace gc = grilla_cajas;
-    // The rows written back: a box shown in the grid with its number, article and a weight.
-    QList<estacion::FilaEdicion> filas;
-    // A weight beyond the currency's range stops the rewrite: part of the rows written as if they
-    // were all of them would drop the others' corrections.
-    bool leidas = false;
-    estacion::paso([&] {
-        const core::Funciones& f = core::gFunciones();
-        platform::FlexGrid& g = *MSFlexGrid5;
-        for (int i = gc::kPrimeraFila; i < g.Rows(); ++i) {
-            const lang::Currency kg = f.ValorMoneda(g.TextMatrix(i, gc::kKg));
-            if (g.RowData(i) == 0 || lang::Trim(g.TextMatrix(i, gc::kSec)).isEmpty() ||
-                lang::Trim(g.TextMatrix(i, gc::kArticulo)).isEmpty() || kg <= lang::Currency())
-                continue;
-            filas.append({g.RowData(i), i, kg, g.TextMatrix(i, gc::kBultos),
-                          g.TextMatrix(i, gc::kObservaciones)});
-        }
-        leidas = true;
-    });
-    if (!leidas)
+    if (confirmacionEnCurso_ > 0)
+        return;
+    // A correction still in the cell editor is the operator's too: it is handed over first, and
+    // one the model refuses (told) stops the confirmation.
+    if (!entregarEdicion())
         return;
     QList<std::pair<qint32, QString>> reescritas;
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
-    if (!estacion::paso([&] { r = modelo_.reescribirPedido(filas, reescritas); }))
+    if (!estacion::paso([&] { r = modelo_.reescribirPedido(reescritas); }))
         return;
     if (!r.acepto()) {
-        // Nothing was written: the grid keeps the edits and the lots keep their stamp.
+        // Nothing was written: the grid keeps the corrections and the lots keep their stamp.
         mostrar(r);
+        habilitarConfirmacion();
         return;
     }
     inicializaGrid();
@@ -58,6 +41,11 @@ void frmEmpaque2024::cmdConfirmar_Click()
     estacion::pasoSilencioso([&] { MensajeFinalizado(); });
     cmdConfirmar->setEnabled(false);
     Inicializa();
+}
+
+void frmEmpaque2024::habilitarConfirmacion()
+{
+    cmdConfirmar->setEnabled(Edita() && modelo_.hayCorrecciones());
 }
 
 void frmEmpaque2024::ModificaFinalizacion()

@@ -59,10 +59,10 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
             }
         } else if (lang::igual(dato, QStringLiteral("Pieza"))) {
             identificarPieza(lang::Trim(txtFields[kPieza]->text()), rechazo);
-        } else if (lang::igual(dato, QStringLiteral("kgp")) ||
-                   lang::igual(dato, QStringLiteral("KilosAnimal"))) {
-            if (juzgar(modelo_.verificarLimites(texto)) &&
-                lang::igual(dato, QStringLiteral("KilosAnimal"))) {
+        } else if (lang::igual(dato, QStringLiteral("kgp"))) {
+            juzgar(modelo_.verificarLimites(texto));
+        } else if (lang::igual(dato, QStringLiteral("KilosAnimal"))) {
+            if (juzgar(modelo_.verificarLimites(texto))) {
                 Diferencia();
                 CmdOtro_Click();
             }
@@ -194,7 +194,7 @@ void frmEmpaque2024::CmdCargar_Click()
     CampoValida(txtFields[kPieza]);
     const bool aceptada = !ErrorValidacion() && modelo_.pieza().has_value();
     FrmBalanza->setEnabled(!Edita());
-    cmdConfirmar->setEnabled(Edita());
+    habilitarConfirmacion();
     // A failed read of the order's state leaves it shown as it was; each write checks it again.
     estacion::pasoSilencioso([&] { MensajeFinalizado(); });
     // An accepted piece goes on to its box; a refused one is typed again.

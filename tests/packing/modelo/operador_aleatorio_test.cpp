@@ -1,10 +1,9 @@
 // The random operator on the station's model: seeded runs of the operator's steps, each checked
 // against the database. A failure prints its seed and steps; the variables OPERADOR_SEMILLA and
 // OPERADOR_PASOS run one seed again, as long as asked, printing every step.
+#include "corrida_sembrada.h"
 #include "operador_aleatorio.h"
 #include "packing/station_grid_fixture.h"
-
-#include <cstdio>
 
 namespace
 {
@@ -169,23 +168,13 @@ class OperadorModelo : public estaciontest::BaseEstacion, public testing::WithPa
         manos.modelo().cargar(QStringLiteral("5"));
     }
     // Runs the seed for as many steps; a broken invariant fails with the seed and the steps.
-    void correr(quint32 semilla, int pasos, bool mostrarPasos)
+    void correr(const estaciontest::CorridaSembrada& corrida)
     {
-        estaciontest::OperadorAleatorio operador(manos, semilla);
-        const bool bien = operador.correr(pasos);
-        RecordProperty("resumen", operador.resumen().toStdString());
-        if (mostrarPasos) {
-            for (const QString& p : operador.registro)
-                std::printf("%s\n", qPrintable(p));
-            std::printf("%s\n", qPrintable(operador.resumen()));
-        }
-        EXPECT_TRUE(bien) << "seed " << semilla << ", " << operador.falla.toStdString()
-                          << "\nto replay: OPERADOR_SEMILLA=" << semilla
-                          << " OPERADOR_PASOS=" << operador.registro.size()
-                          << " test_packing --gtest_filter='Semillas/OperadorModelo.*/0'\n"
-                          << operador.registro.mid(std::max(0, int(operador.registro.size()) - 40))
-                                 .join(u'\n')
-                                 .toStdString();
+        estaciontest::OperadorAleatorio operador(manos, corrida.semilla);
+        const bool bien = operador.correr(corrida.pasos);
+        estaciontest::informarCorrida(corrida, bien, operador.falla, operador.registro,
+                                      operador.resumen(), "OPERADOR",
+                                      "Semillas/OperadorModelo.*/0");
     }
 
     estaciontest::RegionArgentina region;
@@ -197,15 +186,11 @@ constexpr int kPasosDelModeloPorSemilla = 1000;
 
 TEST_P(OperadorModelo, InvariantsHoldAfterEveryStep)
 {
-    const QByteArray semilla = qgetenv("OPERADOR_SEMILLA");
-    if (!semilla.isEmpty()) {
-        if (GetParam() != 0)
-            GTEST_SKIP() << "OPERADOR_SEMILLA runs one seed";
-        const QByteArray pasos = qgetenv("OPERADOR_PASOS");
-        correr(semilla.toUInt(), pasos.isEmpty() ? kPasosDelModeloPorSemilla : pasos.toInt(), true);
-        return;
-    }
-    correr(20261216u + quint32(GetParam()), kPasosDelModeloPorSemilla, false);
+    const auto corrida =
+        estaciontest::corridaSembrada("OPERADOR", 20261216u, GetParam(), kPasosDelModeloPorSemilla);
+    if (!corrida)
+        GTEST_SKIP() << "OPERADOR_SEMILLA runs one seed";
+    correr(*corrida);
 }
 
 INSTANTIATE_TEST_SUITE_P(Semillas, OperadorModelo, testing::Range(0, 10));

@@ -56,6 +56,8 @@ inline const QString kPiezasFaltan =
     QStringLiteral("Debe informar la cantidad de piezas para la caja!");
 inline const QString kPiezasNoNumero =
     QStringLiteral("La cantidad de piezas ingresada no es un numero entero: ");
+inline const QString kPiezasNegativas =
+    QStringLiteral("La cantidad de piezas ingresada es negativa: ");
 inline const QString kPiezasExcesivas =
     QStringLiteral("La cantidad de piezas ingresada es demasiado grande: ");
 

@@ -219,6 +219,7 @@ Resultado Modelo::cargar(const QString& textoPedido)
     cajas_ = repo_.cajas(*numero);
     sinPedido.dismiss();
     versionCajas_.reset();
+    empezarEdicion();
     // The pieces that could not be listed are told, each with its own text.
     Resultado r = Resultado::aceptado(avisos.value(0), kAvisoOperador);
     r.siguientes = avisos.mid(1);
@@ -334,6 +335,9 @@ void Modelo::cancelar()
     terminarPieza();
     terminarReescritura();
     terminarPesada();
+    // Edit mode's corrections go with the grid that showed them.
+    edicion_.clear();
+    indiceEdicion_.clear();
 }
 
 std::optional<Resultado> Modelo::verificarCorridaEtiquetas(const CorridaEtiquetas& corrida) const

@@ -78,6 +78,10 @@ inline const QString kEsperandoPesada = QStringLiteral(
 inline const QString kPiezaInexistente = QStringLiteral("Pieza inexistente!");
 inline const QString kSinCajaElegida =
     QStringLiteral("Elija en la grilla la caja que quiere modificar o borrar.");
+inline const QString kObservacionesLargas =
+    QStringLiteral("Las observaciones no pueden pasar de 255 caracteres.");
+inline const QString kSinCorrecciones = QStringLiteral(
+    "No hay correcciones para confirmar: cargue una orden y corrija o quite alguna de sus cajas.");
 inline const QString kBalanzaNegativa = QStringLiteral(
     "La balanza marca un peso negativo: descargue o ponga en cero la balanza y vuelva a pesar.");
 
@@ -263,11 +267,32 @@ class Modelo
     Resultado borrarCaja();
     // "Reimprimir/Modificar": the chosen box's weight and product written (0 kilos deletes it).
     Resultado modificarUno(const QString& kilos, const QString& producto);
-    // Edit mode's "Confirmar Modificacion": the grid's rows written back onto the order's shown
-    // boxes (a shown box not among them is deleted); the boxes whose weight or pieces changed,
-    // with their product, in `reescritas`.
-    Resultado reescribirPedido(const QList<FilaEdicion>& filas,
-                               QList<std::pair<qint32, QString>>& reescritas);
+    // ---- Edit mode --------------------------------------------------------------------------
+    // Edit mode corrects the boxes of the loaded order as they were read at its load (each shown
+    // box, one with an article): its operator's corrections are held here as values until
+    // "Confirmar Modificacion" writes them; "Cancelar" (and any reload) drops them.
+    enum class CampoCorregible { Kilos, Piezas, Observaciones };
+    // A box's cell corrected with the text its editor gave back: kilos (without the limits, which
+    // the editor's confirming keys check), a whole count of pieces, or the remarks. A text that is
+    // no value of the cell is refused with its cause and the box keeps what it held; the cell's
+    // own text changes nothing.
+    Resultado corregirCaja(qint32 id, CampoCorregible campo, const QString& texto);
+    // Whether the box's cells may be corrected: a box of the edit, not removed, without voucher.
+    bool cajaCorregible(qint32 id) const;
+    // Delete on a box's row: the confirmation deletes it.
+    Resultado quitarCaja(qint32 id);
+    // A box was corrected or removed since the load: the confirmation has something to write.
+    bool hayCorrecciones() const;
+    // The boxes as the grid shows them: in edit mode as read at the load with their corrections,
+    // those removed left out; otherwise the order's boxes.
+    QList<Caja> cajasMostradas() const;
+    // One of them; nothing for a box the grid does not show.
+    std::optional<Caja> cajaMostrada(qint32 id) const;
+    // "Confirmar Modificacion": the corrected boxes rewritten and the removed ones deleted, in one
+    // transaction, only while each is as it was read at the load; a box another station rewrote
+    // or deleted since is refused by its number, and nothing is written. The boxes whose weight
+    // or pieces changed, with their product, in `reescritas`.
+    Resultado reescribirPedido(QList<std::pair<qint32, QString>>& reescritas);
     // A box was confirmed (within the limits) since the order's boxes were last read: the grid
     // takes each box added after it.
     bool pesoValido() const { return pesoValido_; }
@@ -376,6 +401,12 @@ class Modelo
     // The weighing, its request and the reason it failed end.
     void terminarPesada();
     void terminarReescritura() { cajaElegida_.reset(); }
+    // Edit mode's state from the order's boxes as just read: no correction yet.
+    void empezarEdicion();
+    // A box this station wrote itself by "Reimprimir/Modificar" or "Borrar": its edit takes the
+    // box as now read (gone, it leaves the edit), the weight written over any corrected one, the
+    // other corrections kept.
+    void editadaLeidaOtraVez(qint32 id);
     void aplicarCabecera(const std::optional<Cabecera>& cabecera);
     // Lists the order's marked pieces, their marks renewed while the order is open; the texts of
     // those that could not be read.
@@ -404,6 +435,20 @@ class Modelo
     // Why the kilos field's text is no weighing, when it was typed and is no weight.
     std::optional<QString> kilosRechazados_;
     std::optional<qint32> cajaElegida_;
+    // Edit mode: each shown box as read at the load and its values as its operator left them.
+    struct CajaEditada {
+        Caja leida;
+        std::optional<lang::Currency> kilos;
+        std::optional<qint32> piezas;
+        QString observaciones;
+        bool quitada = false;
+    };
+    static bool corregida(const CajaEditada& e);
+    static Caja mostrada(const CajaEditada& e);
+    CajaEditada* editada(qint32 id);
+    const CajaEditada* editada(qint32 id) const;
+    QList<CajaEditada> edicion_;
+    QHash<qint32, qsizetype> indiceEdicion_; // box identity → its place in edicion_
     QList<Pieza> piezas_;
     QList<Caja> cajas_;
     // Articles' species already known: read, or products this station packed.

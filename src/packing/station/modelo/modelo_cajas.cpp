@@ -205,6 +205,7 @@ void Modelo::leerCajas()
     pesoValido_ = false;
     cajas_ = pedido_ ? repo_.cajas(pedido_->numero) : QList<Caja>();
     versionCajas_.reset();
+    empezarEdicion();
 }
 
 Resultado Modelo::elegirCaja(qint32 id)
@@ -232,15 +233,15 @@ std::int16_t Modelo::siguienteSecuencia() const
 
 Resultado Modelo::confirmar(const DatosCaja& datos)
 {
-    const LecturaPiezas leidas = leerPiezas(datos.piezas);
-    const qint32 piezas = leidas.piezas;
+    const LecturaPiezas lecturaPiezas = leerPiezas(datos.piezas);
+    const qint32 piezas = lecturaPiezas.piezas;
     if (lang::Trim(datos.producto).isEmpty())
         return Resultado::rechazado(QStringLiteral("Debe informar el articulo!"), kAviso);
     // No pieces, or a text that is no count ("3 cajas" is none), writes no box.
-    if (leidas.esCantidad() && piezas == 0)
+    if (lecturaPiezas.esCantidad() && piezas == 0)
         return Resultado::rechazado(kPiezasFaltan, kAviso);
-    if (!leidas.esCantidad())
-        return Resultado::rechazado(leidas.motivo(), kAviso);
+    if (!lecturaPiezas.esCantidad())
+        return Resultado::rechazado(lecturaPiezas.motivo(), kAviso);
     const bool reescritura = reescrituraArmada();
     bool releida = false; // the order's boxes were read back with a new box's write
     cajasReleidas_ = false;
@@ -418,6 +419,7 @@ Resultado Modelo::borrarCaja()
     cajas_.removeIf([&](const Caja& c) { return c.id == id; });
     terminarReescritura();
     releerCajas();
+    editadaLeidaOtraVez(id);
     Resultado r = Resultado::aceptado();
     r.idCaja = id;
     return r;
@@ -460,6 +462,7 @@ Resultado Modelo::modificarUno(const QString& kilosTexto, const QString& product
             caja.kg = kilos.toDouble();
     terminarReescritura();
     releerCajas();
+    editadaLeidaOtraVez(id);
     return hecho;
 }
 
@@ -474,6 +477,7 @@ Resultado Modelo::cajaNoEscrita(qint32 id, const QString& error, int icono)
                     QStringLiteral(" fue borrada por otra estacion: ya no esta en la orden.");
         terminarReescritura();
         releerCajas();
+        editadaLeidaOtraVez(id);
     } else if (error == QStringLiteral("No se pudo modificar la caja ") + QString::number(id)) {
         r.mensaje = QStringLiteral("No se pudo modificar la caja ") + numero;
     }
@@ -506,50 +510,6 @@ void Modelo::releerCajas()
     versionCajas_.reset();
     if (cajaElegida_ && !caja(*cajaElegida_))
         terminarReescritura();
-}
-
-Resultado Modelo::reescribirPedido(const QList<FilaEdicion>& filas,
-                                   QList<std::pair<qint32, QString>>& reescritas)
-{
-    reescritas.clear();
-    if (auto refusal = verificarPedido(Escritura::Reescritura, QString()))
-        return *refusal;
-    // Only boxes shown in the grid are written back; a shown box not among the rows goes.
-    QList<FilaEdicion> escritas;
-    QList<qint32> borradas;
-    for (const FilaEdicion& f : filas) {
-        const Caja* c = caja(f.id);
-        if (!c)
-            continue;
-        escritas.append(f);
-        // A box that now weighs or holds something else needs its label again.
-        if (f.kg != kilosDe(c->kg) ||
-            f.bultos != lang::textOf(core::gFunciones().SinNulo(c->bultos)))
-            reescritas.append({f.id, c->articulo});
-    }
-    // A box without an article is never shown, so never edited: it stays as it is.
-    for (const Caja& c : cajas_) {
-        const bool escrita = std::any_of(escritas.cbegin(), escritas.cend(),
-                                         [&](const FilaEdicion& f) { return f.id == c.id; });
-        if (!escrita && !c.articulo.isEmpty())
-            borradas.append(c.id);
-    }
-    if (const auto error = repo_.reescribirPedido(pedido_->numero, escritas, borradas)) {
-        reescritas.clear();
-        return Resultado::rechazado(*error, kAviso, ui::vbCritical);
-    }
-    // The boxes as they were written: nothing is read again after the commit.
-    cajas_.removeIf([&](const Caja& c) { return borradas.contains(c.id); });
-    for (Caja& c : cajas_)
-        for (const FilaEdicion& f : std::as_const(escritas))
-            if (f.id == c.id) {
-                c.kg = f.kg.toDouble();
-                c.secuencia = f.secuencia;
-                c.bultos = f.bultos;
-                c.observaciones = f.observaciones;
-            }
-    terminarReescritura();
-    return Resultado::aceptado(QStringLiteral("Finalizado correctamente!"), kAviso);
 }
 
 } // namespace estacion

@@ -95,12 +95,22 @@ struct Escrito {
     bool sinTransaccion = false;
 };
 
-// A grid row of edit mode to write back onto its box.
-struct FilaEdicion {
-    qint32 id = 0;
-    qint32 secuencia = 0; // its place in the grid
-    lang::Currency kg;
-    QString bultos, observaciones;
+// Edit mode's correction of one box: the box as it was read at the order's load, and either its
+// deletion or the values written over it (each only when its operator changed it; empty remarks
+// are written as Null).
+struct CorreccionCaja {
+    Caja leida;
+    bool borrar = false;
+    std::optional<lang::Currency> kilos;
+    std::optional<qint32> piezas;
+    std::optional<QString> observaciones;
+};
+
+// What edit mode's rewrite came to: the server's first error, or the box it found changed or
+// gone since it was read. Either way nothing of it was written.
+struct Reescritura {
+    std::optional<QString> error;
+    std::optional<qint32> cambiada;
 };
 
 // The label run's data.
@@ -218,10 +228,10 @@ class Repositorio
                           const QString& producto) const;
     // Deletes one box of the order, the session context sent just before.
     Escrito borrarCaja(qint32 id, qint32 pedido) const;
-    // Edit mode: the order's shown boxes written back (number, weight, pieces, remarks) and those
-    // removed from the grid deleted, in one transaction.
-    std::optional<QString> reescribirPedido(qint32 pedido, const QList<FilaEdicion>& filas,
-                                            const QList<qint32>& borradas) const;
+    // Edit mode: the corrections of the order's boxes in one transaction, all or none. Each
+    // statement changes its box only while the box is still as it was read, and must change
+    // exactly that one row: a box another station rewrote or deleted since is never written over.
+    Reescritura reescribirPedido(qint32 pedido, const QList<CorreccionCaja>& correcciones) const;
     // The end-of-processing stamp of the lots registered on the production date.
     std::optional<QString> finalizarLotesDelDia(const QDate& dia) const;
     void contextoSesion() const;

@@ -11,6 +11,7 @@
 #include "packing/station/modelo/box_confirmation.h"
 #include "packing/station/modelo/repositorio.h"
 #include "packing/station/modelo/station_sql.h"
+#include "platform/invariant.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -75,6 +76,38 @@ Escrito unaCaja(qint32 id, qint32 cambiadas)
     if (!e.error && cambiadas != 1)
         e.error = QStringLiteral("No se pudo modificar la caja ") + QString::number(id);
     return e;
+}
+
+// The condition that finds a box of the order only while it is as it was read: every column a
+// write of a box changes (weight, pieces, remarks, product, number) and those set after it is
+// made (the voucher), a Null matched as Null. The dates are written once, with the box. Its
+// values are appended to `valores`.
+QString comoFueLeida(const Caja& c, qint32 pedido, QVariantList& valores)
+{
+    QString donde = QStringLiteral(" WHERE ID = ? AND IDPREPARACION = ?");
+    valores << core::valorNumero(c.id) << core::valorNumero(pedido);
+    const std::pair<const char*, const QVariant*> columnas[] = {
+        {"SECUENCIA", &c.secuencia},
+        {"KG", &c.kg},
+        {"Bultos", &c.bultos},
+        {"OBSERVACIONES", &c.observaciones},
+        {"IDTROPA", &c.idTropa},
+        {"IDPLANILLA", &c.idPlanilla},
+        {"TC", &c.tc},
+        {"IdComprobante", &c.idComprobante},
+    };
+    for (const auto& [columna, valor] : columnas) {
+        donde += QStringLiteral(" AND ") + QString::fromLatin1(columna);
+        if (lang::isNull(*valor)) {
+            donde += QStringLiteral(" IS NULL");
+        } else {
+            donde += QStringLiteral(" = ?");
+            valores << *valor;
+        }
+    }
+    donde += QStringLiteral(" AND LTRIM(RTRIM(IDARTICULO)) = ?");
+    valores << c.articulo;
+    return donde;
 }
 
 // One write of a box in its transaction, step by step, each statement's outcome read before the
@@ -441,64 +474,55 @@ Escrito Repositorio::borrarCaja(qint32 id, qint32 pedido) const
     return unaCaja(id, cambiadas);
 }
 
-std::optional<QString> Repositorio::reescribirPedido(qint32 pedido, const QList<FilaEdicion>& filas,
-                                                     const QList<qint32>& borradas) const
+Reescritura Repositorio::reescribirPedido(qint32 pedido,
+                                          const QList<CorreccionCaja>& correcciones) const
 {
+    Reescritura hecha;
     try {
-        const QString delPedido = QStringLiteral(" AND IDPREPARACION = ") + numeroSql(pedido);
-        // What the boxes hold now: only the pieces and remarks the operator edited are written.
-        QHash<qint32, std::pair<QString, QString>> actuales;
-        ado::Recordset rs;
-        abrir(QStringLiteral("SELECT ID, Bultos, OBSERVACIONES FROM V_MV_TROPA_EMPAQUE WHERE "
-                             "IDPREPARACION = ") +
-                  numeroSql(pedido),
-              rs);
-        for (; !rs.EOF_(); rs.MoveNext())
-            actuales.insert(lang::CLng(lang::Val(textoCampo(rs, QStringLiteral("ID")))),
-                            {textoCampo(rs, QStringLiteral("Bultos")),
-                             textoCampo(rs, QStringLiteral("OBSERVACIONES"))});
-        core::gDB().CierraRecordset(rs);
-
-        // One statement per box, with the rows it may change.
-        struct Cambio {
-            QString sentencia;
-            qint32 id = 0;
-            bool borrado = false; // a deletion may find the box gone already
-        };
-        QList<Cambio> cambios;
-        for (const FilaEdicion& f : filas) {
-            QString sets = QStringLiteral("KG = ") + f.kg.toString() +
-                           QStringLiteral(", SECUENCIA = ") + QString::number(f.secuencia);
-            const auto antes = actuales.value(f.id);
-            if (f.bultos != antes.first)
-                sets += QStringLiteral(", Bultos = ") + numeroSql(f.bultos);
-            if (f.observaciones != antes.second)
-                sets += QStringLiteral(", OBSERVACIONES = ") + textoSql(f.observaciones);
-            cambios.append({QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE SET ") + sets +
-                                QStringLiteral(" WHERE ID = ") + numeroSql(f.id) + delPedido,
-                            f.id, false});
-        }
-        for (const qint32 id : borradas)
-            cambios.append({QStringLiteral("DELETE FROM V_MV_TROPA_EMPAQUE WHERE ID = ") +
-                                numeroSql(id) + delPedido,
-                            id, true});
-
         core::GuardaTransaccion transaccion(core::gDB());
         ejecutar(QStringLiteral("BEGIN TRANSACTION"));
-        if (const auto e = primerError())
-            return e;
-        for (const Cambio& c : cambios) {
+        if ((hecha.error = primerError()))
+            return hecha;
+        for (const CorreccionCaja& c : correcciones) {
+            QVariantList valores;
+            QString sentencia;
+            if (c.borrar) {
+                sentencia = QStringLiteral("DELETE FROM V_MV_TROPA_EMPAQUE");
+            } else {
+                QStringList sets;
+                if (c.kilos) {
+                    sets << QStringLiteral("KG = ?");
+                    valores << core::valorNumero(c.kilos->toDouble());
+                }
+                if (c.piezas) {
+                    sets << QStringLiteral("Bultos = ?");
+                    valores << core::valorNumero(*c.piezas);
+                }
+                if (c.observaciones) {
+                    sets << QStringLiteral("OBSERVACIONES = ?");
+                    valores << (c.observaciones->isEmpty() ? QVariant() : *c.observaciones);
+                }
+                // A correction that changes no column has nothing to write.
+                if (NEVER(sets.isEmpty()))
+                    continue;
+                sentencia = QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE SET ") + sets.join(u',');
+            }
+            sentencia += comoFueLeida(c.leida, pedido, valores);
             qint32 cambiadas = 0;
-            ejecutar(c.sentencia, &cambiadas);
-            if (const auto e = primerError())
-                return e;
-            if (cambiadas > 1 || (cambiadas == 0 && !c.borrado))
-                return QStringLiteral("No se pudo modificar la caja ") + QString::number(c.id);
+            ejecutar(sentencia, valores, &cambiadas);
+            if ((hecha.error = primerError()))
+                return hecha;
+            if (cambiadas != 1) {
+                hecha.cambiada = c.leida.id;
+                return hecha;
+            }
         }
         transaccion.confirmar();
-        return primerError();
+        hecha.error = primerError();
+        return hecha;
     } catch (const std::exception&) {
-        return core::errorDeExcepcion().description;
+        hecha.error = core::errorDeExcepcion().description;
+        return hecha;
     }
 }
 
