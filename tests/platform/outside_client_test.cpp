@@ -51,28 +51,18 @@ TEST(OutsideClient, EveryTransactionIsWholeAfterTheServerEndedOne)
         EXPECT_EQ(client.exitCode(), 0) << said.toStdString();
         EXPECT_TRUE(said.trimmed().endsWith(QLatin1String("ok"))) << said.toStdString();
         // Committed: after the victim, the time-out, the cancel, the batches, the lost link.
-        EXPECT_EQ(count(standin, QStringLiteral("Pedido IN (%1, %2, %3, %4, %5, %6, %7)")
-                                     .arg(base + 3)
-                                     .arg(base + 6)
-                                     .arg(base + 9)
-                                     .arg(base + 10)
-                                     .arg(base + 12)
-                                     .arg(base + 15)
-                                     .arg(base + 18)),
-                  "7");
+        QStringList kept;
+        for (int k : {3, 6, 9, 10, 12, 15, 18})
+            kept << QString::number(base + k);
+        const QString list = kept.join(QLatin1String(", "));
+        EXPECT_EQ(count(standin, QStringLiteral("Pedido IN (%1)").arg(list)), "7");
         // Rolled back, by the server or the client, and never written alone afterwards.
-        EXPECT_EQ(count(standin, QStringLiteral("Pedido > %1 AND Pedido < %2 AND Pedido NOT IN "
-                                                "(%3, %4, %5, %6, %7, %8, %9)")
-                                     .arg(base)
-                                     .arg(base + 100)
-                                     .arg(base + 3)
-                                     .arg(base + 6)
-                                     .arg(base + 9)
-                                     .arg(base + 10)
-                                     .arg(base + 12)
-                                     .arg(base + 15)
-                                     .arg(base + 18)),
-                  "0");
+        EXPECT_EQ(
+            count(standin, QStringLiteral("Pedido > %1 AND Pedido < %2 AND Pedido NOT IN (%3)")
+                               .arg(base)
+                               .arg(base + 100)
+                               .arg(list)),
+            "0");
         EXPECT_EQ(standin.rows("SELECT COUNT(*) FROM Claves"), "0");
         // The client's time-out reached the server as a cancel.
         const QList<testsupport::TdsRequest> sent = standin.requests();
