@@ -1,12 +1,14 @@
 // The sub-journal report table: the signed-in user's rows refilled from the entries of one
 // register type in a date range, debit and credit lines side by side, with the progress
-// window's cancel question and the undo of the whole run after Abort.
+// window's cancel question and the undo of the whole run after Abort, on the SQL Server path
+// too.
 #include "asiento_fixture.h"
 
 #include "core/datos/db_dll.h"
 #include "platform/ui/dialogs.h"
 #include "session/display/dll_display.h"
 #include "support/enlace_perdido.h"
+#include "support/servidor_sql.h"
 #include "support/support.h"
 
 #include <QTimer>
@@ -243,4 +245,25 @@ TEST_F(ReporteTest, RetryAndIgnoreActOnTheFailingRow)
 }
 
 } // namespace
+// On the SQL Server path a run ended by Abort is rolled back through the connection, and so is
+// the next one: its transaction begins on the server again, and the user's old rows stay.
+TEST_F(ReporteTest, OnAServerEachAbortedRunLeavesTheOldRows)
+{
+    auto standin = testsupport::reabrirEnStandIn(QStringLiteral("contable"));
+    ASSERT_TRUE(standin);
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        standin->failNextBatch(QStringLiteral("INSERT INTO [AUX_SUBDIARIOS]"), ado::kConstraint);
+        testsupport::dialogs().answer(ui::vbAbort, "");
+        generar();
+        EXPECT_EQ(filas("SELECT Usuario, Concepto FROM AUX_SUBDIARIOS ORDER BY Usuario"),
+                  "contador|viejo;otro|ajeno");
+        EXPECT_EQ(core::gDB().gCnn.transactionCount(), 0);
+    }
+    // A run that ends well replaces them.
+    generar();
+    EXPECT_EQ(sumasDelReporte(), sumasDelDiario("MES_OPERATIVO IN (3, 4)"));
+    core::reiniciarInstanciasDB(); // gDB's connection closes before the stand-in stops
+}
+
 } // namespace asientotest

@@ -1,7 +1,8 @@
 // The data layer on the SQL Server path, through FreeTDS's driver to the tests' TDS stand-in:
 // the station's box confirmation sent as the station sends it, one round trip per statement and
 // its number read under a lock; a deadlock victim in the middle of the box's transaction, which
-// is run again from its BEGIN or leaves nothing written; the statement lists run as one script.
+// is run again from its BEGIN or leaves nothing written; the statement lists run as one script;
+// the main session's options seen by their effect.
 #include "core/datos/db_dll.h"
 #include "core/sentencias/guarda_transaccion.h"
 #include "core/sentencias/lista_sentencias.h"
@@ -167,4 +168,53 @@ TEST_F(DatosServidor, AStatementListIsSentAgainWholeAfterADeadlock)
     EXPECT_EQ(nativo, ado::kDeadlockVictim);
     EXPECT_EQ(planta->filas("SELECT COUNT(*) FROM V_TA_Cajas"), "0");
     EXPECT_EQ(planta->filas("SELECT Error FROM AUX_ERR"), "1205");
+}
+
+// The main connection's session: its reads never wait for another station's uncommitted writes
+// (READ UNCOMMITTED), where another connection of the program waits for them; and the date texts
+// of both are read day first (SET DATEFORMAT dmy), where a server's session reads the month
+// first. Each read here gives up at once rather than wait (a lock time-out of 0).
+TEST_F(DatosServidor, TheMainSessionReadsWithoutWaitingAndEverySessionReadsDatesDayFirst)
+{
+    testsupport::TdsStandIn& standin = planta->standin();
+    DB_Dll segunda; // a connection of the program other than the main one
+    segunda.gServidor = standin.server();
+    segunda.gDBName = QStringLiteral("PLANTA");
+    segunda.gUsuario = QStringLiteral("sa");
+    segunda.gUserPassWord = QStringLiteral("clave");
+    segunda.OpenServerADODB(false, 3, QString(), true, false);
+    ASSERT_TRUE(segunda.gOpenFlag);
+
+    const QString leer = QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION");
+    const auto espera = [&](DB_Dll& db) {
+        const core::SinPreguntarOcupada sinPreguntar(
+            db, core::SinPreguntarOcupada::Espera::LaDeSiempre);
+        db.gCnn.Execute(QStringLiteral("SET LOCK_TIMEOUT 0"));
+        try {
+            db.gCnn.Execute(leer);
+        } catch (const ado::ComError& e) {
+            return e.error().NativeError == ado::kLockTimeout;
+        }
+        return false;
+    };
+    ado::Connection otra;
+    otra.Open(testsupport::textoPlanta(standin.server()) + QStringLiteral("UId=sa;Pwd=x;"));
+    otra.BeginTrans();
+    otra.Execute("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'X', 'Y')");
+    EXPECT_FALSE(espera(gDB()));
+    EXPECT_TRUE(espera(segunda));
+    otra.RollbackTrans();
+    EXPECT_FALSE(espera(segunda));
+
+    const QString fecha = QStringLiteral("SELECT CAST('13/12/2024' AS datetime) AS F");
+    for (DB_Dll* db : {&gDB(), &segunda}) {
+        const ado::QueryResult r = db->gCnn.Execute(fecha);
+        EXPECT_EQ(r.rows.value(0).value(0).toString(), "2024-12-13 00:00:00");
+    }
+    try {
+        otra.Execute(fecha);
+        ADD_FAILURE() << "a session without the program's date order read the 13th month";
+    } catch (const ado::ComError& e) {
+        EXPECT_EQ(e.error().NativeError, 242);
+    }
 }

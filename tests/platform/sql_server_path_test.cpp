@@ -1,7 +1,8 @@
 // The connection on the SQL Server path, end to end through FreeTDS's driver to the tests' TDS
 // stand-in: one round trip per statement (the transaction count followed from what was sent),
-// the whole reply read (a statement's rows after another's count), and a busy database inside a
-// transaction failing the whole transaction.
+// the whole reply read (a statement's rows after another's count), a busy database inside a
+// transaction failing the whole transaction, and every transaction whole after the server ended
+// the one before, on each protocol version.
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "support/support.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -40,6 +42,8 @@ class SqlServerPath : public ::testing::Test
         cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =PLANTA;UId=sa;Pwd=x;")
                     .arg(standin->server()));
         ASSERT_EQ(cn.engine(), ado::Engine::SqlServer);
+        // As the program's connections begin: the suite writes its dates day first.
+        cn.Execute("SET DATEFORMAT dmy");
         standin->clear();
     }
     void TearDown() override
@@ -50,6 +54,26 @@ class SqlServerPath : public ::testing::Test
     }
 
     QString rows(const QString& sql) { return standin->rows(sql); }
+    // The connection opened again on the stand-in speaking TDS `version`.
+    void reopen(const char* version)
+    {
+        if (cn.State() == ado::adStateOpen)
+            cn.Close();
+        ASSERT_EQ(::setenv("TDSVER", version, 1), 0);
+        cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database=PLANTA;UId=sa;Pwd=x;")
+                    .arg(standin->server()));
+        ::unsetenv("TDSVER");
+        cn.Execute("SET DATEFORMAT dmy");
+        standin->clear();
+    }
+    // Another station's session on the stand-in.
+    std::unique_ptr<Connection> otherStation()
+    {
+        auto other = std::make_unique<Connection>();
+        other->Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database=PLANTA;UId=sa;Pwd=x;")
+                        .arg(standin->server()));
+        return other;
+    }
 
     std::unique_ptr<testsupport::TdsStandIn> standin;
     Connection cn;
@@ -354,4 +378,181 @@ TEST_F(SqlServerPath, TdsSevenZeroReadsTexts)
     ASSERT_EQ(r.rows.size(), 1);
     EXPECT_EQ(r.rows[0][0].toString(), QStringLiteral("ñandú"));
     EXPECT_EQ(r.rows[0][1].toInt(), 1);
+}
+
+namespace
+{
+
+long errorOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const ComError& e) {
+        return e.error().NativeError ? e.error().NativeError : e.error().Number;
+    }
+    return 0;
+}
+
+constexpr long kNoTransaction = -2147168242; // XACT_E_NOTRANSACTION
+
+} // namespace
+
+// A transaction the server ended (a deadlock victim, a lock time-out, a batch's own COMMIT or
+// ROLLBACK, a lost link) is known as ended, and the connection's next transactions are whole: a
+// failed one leaves none of its rows, a committed one reports no failure. On every protocol
+// version, whose drivers end transactions differently (statements up to 7.1, the transaction
+// manager's requests from 7.2).
+TEST_F(SqlServerPath, EveryTransactionIsWholeAfterTheServerEndedOne)
+{
+    enum Ending { Victim, LockTimeOut, BatchCommit, BatchRollback, LostLink };
+    const struct {
+        Ending ending;
+        const char* name;
+        const char* kept; // the first row, as the ending left it
+    } endings[] = {{Victim, "deadlock victim", "0"},
+                   {LockTimeOut, "lock time-out", "0"},
+                   {BatchCommit, "batch COMMIT", "1"},
+                   {BatchRollback, "batch ROLLBACK", "0"},
+                   {LostLink, "lost link", "0"}};
+    int pedido = 0;
+    for (const char* version : {"7.0", "7.1", "7.2", "7.4"}) {
+        for (const auto& e : endings) {
+            SCOPED_TRACE(std::string(version) + " " + e.name);
+            reopen(version);
+            const int primero = ++pedido;
+            const QString alta = QStringLiteral("INSERT INTO Cajas (Pedido) VALUES (%1)");
+            cn.BeginTrans();
+            cn.Execute(alta.arg(primero));
+            switch (e.ending) {
+            case Victim:
+            case LockTimeOut:
+                standin->failNextBatch(QStringLiteral("VALUES (-1)"), e.ending == Victim
+                                                                          ? ado::kDeadlockVictim
+                                                                          : ado::kLockTimeout);
+                EXPECT_NE(errorOf([&] { cn.Execute(alta.arg(-1)); }), 0);
+                break;
+            case BatchCommit:
+                cn.Execute("COMMIT TRANSACTION");
+                break;
+            case BatchRollback:
+                cn.Execute("ROLLBACK TRANSACTION");
+                break;
+            case LostLink:
+                standin->cutNextReply(QStringLiteral("SELECT Pedido"), 0);
+                EXPECT_EQ(errorOf([&] { cn.Execute("SELECT Pedido FROM Cajas"); }), ado::kLostLink);
+                break;
+            }
+            EXPECT_EQ(cn.transactionCount(), 0);
+            // Nothing is left to commit: the commit says so, never that it wrote.
+            EXPECT_EQ(errorOf([&] { cn.CommitTrans(); }), kNoTransaction);
+            if (e.ending == LostLink)
+                reopen(version);
+            EXPECT_EQ(
+                rows(QStringLiteral("SELECT COUNT(*) FROM Cajas WHERE Pedido = %1").arg(primero)),
+                e.kept);
+
+            // A transaction whose second statement fails is rolled back whole.
+            const int segundo = ++pedido;
+            cn.BeginTrans();
+            EXPECT_EQ(cn.transactionCount(), 1);
+            cn.Execute(alta.arg(segundo));
+            cn.Execute("INSERT INTO Claves (Codigo) VALUES ('K')");
+            EXPECT_EQ(errorOf([&] { cn.Execute("INSERT INTO Claves (Codigo) VALUES ('K')"); }),
+                      ado::kDuplicateKey);
+            EXPECT_EQ(errorOf([&] { cn.RollbackTrans(); }), 0);
+            EXPECT_EQ(
+                rows(QStringLiteral("SELECT COUNT(*) FROM Cajas WHERE Pedido = %1").arg(segundo)),
+                "0");
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM Claves WHERE Codigo = 'K'"), "0");
+
+            // A committed one reports no failure and keeps its rows; outside it rows are
+            // written at once.
+            const int tercero = ++pedido;
+            cn.BeginTrans();
+            cn.Execute(alta.arg(tercero));
+            EXPECT_EQ(errorOf([&] { cn.CommitTrans(); }), 0);
+            EXPECT_EQ(cn.transactionCount(), 0);
+            cn.Execute(alta.arg(-tercero));
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Cajas WHERE Pedido IN (%1, -%1)")
+                               .arg(tercero)),
+                      "2");
+        }
+    }
+}
+
+// Transaction calls inside a transaction a batch began, and inner levels: each level is counted
+// by the server too, so a batch's COMMIT after them ends exactly what the server holds.
+TEST_F(SqlServerPath, InnerLevelsAreTheServersOwn)
+{
+    for (const char* version : {"7.1", "7.4"}) {
+        SCOPED_TRACE(version);
+        reopen(version);
+        cn.Execute("DELETE FROM Cajas");
+        cn.BeginTrans();
+        cn.BeginTrans();
+        cn.Execute("INSERT INTO Cajas (Pedido) VALUES (50)");
+        EXPECT_EQ(cn.Execute("SELECT @@TRANCOUNT AS N").rows.value(0).value(0).toInt(), 2);
+        cn.CommitTrans();
+        EXPECT_EQ(cn.transactionCount(), 1);
+        cn.RollbackTrans();
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM Cajas WHERE Pedido = 50"), "0");
+
+        cn.Execute("BEGIN TRANSACTION");
+        cn.BeginTrans();
+        cn.Execute("INSERT INTO Cajas (Pedido) VALUES (51)");
+        cn.CommitTrans();
+        cn.Execute("COMMIT TRANSACTION");
+        EXPECT_EQ(cn.Execute("SELECT @@TRANCOUNT AS N").rows.value(0).value(0).toInt(), 0);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM Cajas WHERE Pedido = 51"), "1");
+    }
+}
+
+// What the server keeps for the session: @@TRANCOUNT wherever a value may stand, the date order
+// (a server's English login reads month first until SET DATEFORMAT says otherwise) and the lock
+// time-out, after which a statement waiting for another station's lock fails with 1222.
+TEST_F(SqlServerPath, TheServerKeepsTheSessionsOptions)
+{
+    auto other = otherStation();
+    const auto value = [&](Connection& c, const char* sql) {
+        return c.Execute(QString::fromUtf8(sql)).rows.value(0).value(0).toString();
+    };
+    EXPECT_EQ(value(cn, "SELECT @@TRANCOUNT AS N"), "0");
+    EXPECT_EQ(value(cn, "BEGIN TRANSACTION SELECT @@TRANCOUNT + 1 AS N"), "2");
+    EXPECT_EQ(value(cn, "IF @@TRANCOUNT > 0 COMMIT SELECT @@TRANCOUNT AS N"), "0");
+
+    const struct {
+        const char* sql;
+        long native; // 0: the date it reads
+        const char* date;
+    } dates[] = {
+        {"SELECT CAST('13/12/2024' AS datetime) AS F", 242, nullptr},
+        {"SELECT CAST('12/13/2024' AS datetime) AS F", 0, "2024-12-13"},
+        {"INSERT INTO Cajas (Pedido, Alta) VALUES (1, '13/12/2024')", 242, nullptr},
+        {"SELECT CAST('32/13/2024' AS datetime) AS F", 242, nullptr},
+        {"SELECT CAST('no es fecha' AS datetime) AS F", 241, nullptr},
+        {"SELECT CONVERT(datetime, '13/12/2024', 103) AS F", 0, "2024-12-13"},
+    };
+    for (const auto& d : dates) {
+        SCOPED_TRACE(d.sql);
+        QString read;
+        EXPECT_EQ(errorOf([&] { read = value(*other, d.sql); }), d.native);
+        if (d.date)
+            EXPECT_TRUE(read.startsWith(QLatin1String(d.date))) << read.toStdString();
+    }
+    other->Execute("SET DATEFORMAT dmy");
+    EXPECT_TRUE(
+        value(*other, "SELECT CAST('13/12/2024' AS datetime) AS F").startsWith("2024-12-13"));
+    EXPECT_EQ(errorOf([&] { value(*other, "SELECT CAST('12/13/2024' AS datetime) AS F"); }), 242);
+    // Each session its own: this one still reads day first.
+    EXPECT_TRUE(value(cn, "SELECT CAST('13/12/2024' AS datetime) AS F").startsWith("2024-12-13"));
+
+    // The other station holds the write lock; this session gives up after its own time-out.
+    other->BeginTrans();
+    other->Execute("INSERT INTO Cajas (Pedido) VALUES (2)");
+    cn.Execute("SET LOCK_TIMEOUT 200");
+    EXPECT_EQ(errorOf([&] { cn.Execute("INSERT INTO Cajas (Pedido) VALUES (3)"); }),
+              ado::kLockTimeout);
+    other->CommitTrans();
+    cn.Execute("INSERT INTO Cajas (Pedido) VALUES (3)");
+    EXPECT_EQ(rows("SELECT Pedido FROM Cajas ORDER BY Pedido"), "2;3");
 }

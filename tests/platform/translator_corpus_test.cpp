@@ -229,7 +229,11 @@ TEST_F(TranslatorCorpus, DatesMeetingColumns)
          "VALUES ('PC1','ANA','EMPAQUE','EMPAQUE','16/12/26 09:15','ana')\n"
          "SELECT Ingreso, Maquina FROM Control_Acceso",
          "2026-12-16 09:15:00|PC1"},
+        // Written as a date, no day of the calendar: out of range, as the server says.
         {"INSERT INTO Piezas (Codigo, Fecha) VALUES ('B', '30/02/2024')",
+         "ERROR: 242: The conversion of a varchar data type to a datetime data type resulted in an "
+         "out-of-range value."},
+        {"INSERT INTO Piezas (Codigo, Fecha) VALUES ('B', 'mañana')",
          "ERROR: 241: Conversion failed when converting date and/or time from character string."},
     };
     expectAll(cases);

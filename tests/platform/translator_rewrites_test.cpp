@@ -334,7 +334,10 @@ TEST(TranslatorRewrites, VariablesSessionContextAndConditions)
          "DO SELECT tsql_set_session_context('usuario_logueado', 'ANA')"},
         {"IF @n > 1 SELECT 1", "IF SELECT CASE WHEN tsql_var('n') > 1 THEN 1 ELSE 0 END THEN { "
                                "SELECT 1 }"},
-        {"SELECT @@TRANCOUNT", "ERROR: unsupported system variable @@TRANCOUNT"},
+        {"SELECT @@TRANCOUNT AS N", "SELECT tsql_trancount() AS N"},
+        {"IF @@TRANCOUNT > 0 COMMIT", "IF SELECT CASE WHEN tsql_trancount() > 0 THEN 1 ELSE 0 END "
+                                      "THEN { COMMIT }"},
+        {"SELECT @@SERVERNAME", "ERROR: unsupported system variable @@SERVERNAME"},
     };
     expectAll(cases);
 }

@@ -121,8 +121,10 @@ TEST_F(TsqlFunctions, DateArithmeticAndParts)
         {"SELECT day(NULL)", "NULL"},
         {"SELECT dateadd('fortnight', 1, '2024-01-01')",
          "error: tsql:155:'fortnight' is not a recognized datepart option."},
-        {"SELECT day('31/02/2024')", "error: tsql:241:Conversion failed when converting date "
-                                     "and/or time from character string."});
+        {"SELECT day('31/02/2024')", "error: tsql:242:The conversion of a varchar data type to "
+                                     "a datetime data type resulted in an out-of-range value."},
+        {"SELECT day('pronto')", "error: tsql:241:Conversion failed when converting date "
+                                 "and/or time from character string."});
 }
 
 TEST_F(TsqlFunctions, ConvertWithTypesAndStyles)
@@ -175,8 +177,8 @@ TEST_F(TsqlFunctions, ConvertWithTypesAndStyles)
         {"SELECT tsql_convert('datetime', '')", "1900-01-01 00:00:00"},
         {"SELECT tsql_convert('datetime', 2)", "1900-01-03 00:00:00"},
         {"SELECT tsql_convert('datetime', '30/02/2024', 103)",
-         "error: tsql:241:Conversion failed when converting date and/or time from character "
-         "string."},
+         "error: tsql:242:The conversion of a varchar data type to a datetime data type resulted "
+         "in an out-of-range value."},
         {"SELECT tsql_convert('int', NULL)", "NULL"});
 }
 

@@ -8,11 +8,13 @@
 #include "platform/ado/recordset_source.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -89,7 +92,8 @@ enum DoneStatus : quint16 {
 const QByteArray kCollation = QByteArray::fromHex("0904d00034");
 const QString kServerName = QStringLiteral("STANDIN");
 // How long a session waits for a lock another session holds: a server waits without limit; a
-// test that left a lock held fails after this wait instead of hanging.
+// test that left a lock held fails after this wait instead of hanging. SET LOCK_TIMEOUT sets a
+// session's own.
 constexpr long kLockWaitSeconds = 120;
 
 QByteArray utf16(const QString& s)
@@ -736,13 +740,19 @@ struct Session {
     int packetSize = 4096;
     quint8 packetId = 0;
     std::unique_ptr<ado::Connection> db;
-    QString database;                // as the client named it (DB_NAME())
-    quint64 transaction = 0;         // the descriptor of the open transaction, 0 when none
-    int isolation = 2;               // as the transaction manager last asked: 2 is READ COMMITTED
+    QString database;        // as the client named it (DB_NAME())
+    quint64 transaction = 0; // the descriptor of the open transaction, 0 when none
+    int isolation =
+        2; // SET TRANSACTION ISOLATION LEVEL or the transaction manager: 2 READ COMMITTED
     bool cutAfterReply = false;      // the link is cut once the reply is sent
     QHash<qint32, QString> prepared; // statements prepared by handle
     bool failed = false;             // the last statement run failed
     qint32 lastHandle = 0;
+    long lockTimeoutMs = -1;        // SET LOCK_TIMEOUT: -1 waits as long as the stand-in lets it
+    QElapsedTimer waitingSince;     // the lock wait under way
+    bool attention = false;         // the client cancelled the request being run
+    bool attentionAnswered = false; // and its cancel was acknowledged in the request's reply
+    void* server = nullptr;         // the stand-in serving it, for its lock wait
 
     bool tds71() const { return (tdsVersion >> 24) >= 0x71; }
     bool tds72() const { return (tdsVersion >> 24) >= 0x72; }
@@ -789,6 +799,16 @@ struct TdsStandIn::Impl {
     int cutRows = -1; // -1: no reply is cut
     QString probeContaining;
     std::function<void(const QString&)> probe;
+    std::atomic<int> waiting{0}; // sessions waiting for a lock now
+    std::atomic<int> writer{0};  // the session holding uncommitted writes, 0 when none
+
+    // Whether a read of `s` waits for another session's uncommitted writes (below READ
+    // UNCOMMITTED), then waits; false when it gave up (time-out, cancel).
+    bool waitForCommittedData(Session& s, const QString& text);
+    void noteWrites(const Session& s);
+
+    static int waitForLock(void* session, int count);
+    bool attentionArrived(Session& s) const;
 
     void serve();
     void serveSession(int fd, int id);
@@ -897,6 +917,11 @@ void TdsStandIn::clear()
 {
     std::lock_guard lock(d->mutex);
     d->requests.clear();
+}
+
+int TdsStandIn::waitingForLocks() const
+{
+    return d->waiting.load();
 }
 
 int TdsStandIn::sessions() const
@@ -1026,6 +1051,9 @@ void TdsStandIn::Impl::serveSession(int fd, int id)
         s.input.append(buffer, n);
         received(s);
     }
+    // Its transaction ends with its connection.
+    int self = id;
+    writer.compare_exchange_strong(self, 0);
 }
 
 // Whole packets out of the bytes received; a message is complete at its last packet.
@@ -1068,6 +1096,7 @@ void TdsStandIn::Impl::dispatch(Session& s)
         const QString text = fromUtf16(s.message, start, (s.message.size() - start) / 2);
         record(s, TdsRequest::Batch, text);
         const QByteArray reply = batch(s, text);
+        noteWrites(s);
         if (const auto probing = takeProbe(text))
             probing(text);
         send(s, reply);
@@ -1077,18 +1106,27 @@ void TdsStandIn::Impl::dispatch(Session& s)
         }
         break;
     }
-    case kTransactionManager:
-        send(s, transactionRequest(s));
+    case kTransactionManager: {
+        const QByteArray reply = transactionRequest(s);
+        noteWrites(s);
+        send(s, reply);
         break;
-    case kRpc:
-        send(s, rpc(s));
+    }
+    case kRpc: {
+        const QByteArray reply = rpc(s);
+        noteWrites(s);
+        send(s, reply);
         if (s.cutAfterReply && s.fd >= 0) {
             ::close(s.fd);
             s.fd = -1;
         }
         break;
+    }
     case kAttention: {
         record(s, TdsRequest::Attention, QString());
+        // A cancel that stopped a lock wait was acknowledged in that request's reply.
+        if (std::exchange(s.attentionAnswered, false))
+            break;
         Out out;
         done(out, kDoneAttn, 0, s);
         send(s, out.data);
@@ -1168,11 +1206,15 @@ QByteArray TdsStandIn::Impl::login(Session& s)
     try {
         s.db->Open(
             QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database=%2;").arg(folder, name));
+        // A server's default for its English logins: month before day.
+        s.db->Execute(QStringLiteral("SET DATEFORMAT mdy"));
     } catch (const ado::ComError& e) {
         error(out, 4060, e.Description(), s);
         done(out, kDoneError, 0, s);
         return out.data;
     }
+    s.server = this;
+    sqlite3_busy_handler(s.db->sqliteHandle(), &Impl::waitForLock, &s);
     Out env;
     env.u8(kEnvDatabase);
     env.bChars(s.database);
@@ -1354,6 +1396,76 @@ bool TdsStandIn::Impl::messages(Out& out, Session& s, QString& text)
     return failed;
 }
 
+// A session's lock wait, as the engine asks at each turn: on until the lock is free, the
+// session's lock time-out (SET LOCK_TIMEOUT) has passed (the statement then fails with 1222), or
+// the client cancelled the request (an attention).
+int TdsStandIn::Impl::waitForLock(void* session, int count)
+{
+    Session& s = *static_cast<Session*>(session);
+    Impl& server = *static_cast<Impl*>(s.server);
+    if (count < 0) { // a wait that ended with the lock free
+        --server.waiting;
+        return 0;
+    }
+    if (count == 0) {
+        s.waitingSince.start();
+        ++server.waiting;
+    }
+    const long limit = s.lockTimeoutMs < 0 ? kLockWaitSeconds * 1000 : s.lockTimeoutMs;
+    if (s.attention || server.attentionArrived(s) || s.waitingSince.elapsed() >= limit) {
+        s.attention = s.attention || server.attentionArrived(s);
+        --server.waiting;
+        return 0;
+    }
+    // The turn ends when the client sends something (its cancel) or after a short nap.
+    pollfd fd = {s.fd, POLLIN, 0};
+    ::poll(&fd, 1, 2);
+    return 1;
+}
+
+// The session holds uncommitted writes when its engine holds the write lock.
+void TdsStandIn::Impl::noteWrites(const Session& s)
+{
+    sqlite3* handle = s.db ? s.db->sqliteHandle() : nullptr;
+    if (handle && sqlite3_txn_state(handle, "main") == SQLITE_TXN_WRITE) {
+        writer = s.id;
+        return;
+    }
+    int self = s.id;
+    writer.compare_exchange_strong(self, 0);
+}
+
+// A server's reads below READ UNCOMMITTED wait for the rows another transaction changed until it
+// ends; here another session's uncommitted writes hold the whole database. A read with a NOLOCK
+// hint reads as READ UNCOMMITTED.
+bool TdsStandIn::Impl::waitForCommittedData(Session& s, const QString& text)
+{
+    const int other = writer.load();
+    if (s.isolation == 1 || other == 0 || other == s.id ||
+        !text.contains(QLatin1String("FROM"), Qt::CaseInsensitive) ||
+        text.contains(QLatin1String("NOLOCK"), Qt::CaseInsensitive) ||
+        text.contains(QLatin1String("READUNCOMMITTED"), Qt::CaseInsensitive))
+        return true;
+    for (int turn = 0;; ++turn) {
+        const int holder = writer.load();
+        if (holder == 0 || holder == s.id) {
+            if (turn > 0)
+                waitForLock(&s, -1); // the wait is over
+            return true;
+        }
+        if (!waitForLock(&s, turn))
+            return false;
+    }
+}
+
+bool TdsStandIn::Impl::attentionArrived(Session& s) const
+{
+    if (!s.input.isEmpty())
+        return quint8(s.input[0]) == kAttention;
+    char type = 0;
+    return ::recv(s.fd, &type, 1, MSG_PEEK | MSG_DONTWAIT) == 1 && quint8(type) == kAttention;
+}
+
 QByteArray TdsStandIn::Impl::batch(Session& s, const QString& sent, const QVariantList* values,
                                    quint8 doneToken)
 {
@@ -1392,16 +1504,33 @@ QByteArray TdsStandIn::Impl::batch(Session& s, const QString& sent, const QVaria
         done(out, 0, 0, s, doneToken);
         return out.data;
     }
-    // The session's own count, which the translator does not know.
-    if (trimmed.compare(QLatin1String("SELECT @@TRANCOUNT"), Qt::CaseInsensitive) == 0) {
-        ado::QueryResult r;
-        r.columns.append({QString(), QStringLiteral("int")});
-        r.rows.append({QVariant(db.transactionCount())});
-        resultSet(out, r, s);
-        done(out, kDoneCount, 1, s, doneToken);
+    text = withSessionValues(s, text);
+    static const QRegularExpression lockTimeout(R"(\bSET\s+LOCK_TIMEOUT\s+(-?\d+))",
+                                                QRegularExpression::CaseInsensitiveOption);
+    for (auto it = lockTimeout.globalMatch(text); it.hasNext();)
+        s.lockTimeoutMs = std::max(-1L, it.next().captured(1).toLong());
+    static const QRegularExpression isolation(
+        R"(\bISOLATION\s+LEVEL\s+(READ\s+UNCOMMITTED|READ\s+COMMITTED|REPEATABLE\s+READ|SERIALIZABLE|SNAPSHOT)\b)",
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = isolation.globalMatch(text); it.hasNext();) {
+        const QString level = it.next().captured(1).toUpper().simplified();
+        s.isolation = level == u"READ UNCOMMITTED"  ? 1
+                      : level == u"READ COMMITTED"  ? 2
+                      : level == u"REPEATABLE READ" ? 3
+                      : level == u"SERIALIZABLE"    ? 4
+                                                    : 5;
+    }
+    s.attention = false;
+    if (!waitForCommittedData(s, text)) {
+        if (std::exchange(s.attention, false)) {
+            s.attentionAnswered = true;
+            done(out, kDoneAttn, 0, s, doneToken);
+            return out.data;
+        }
+        error(out, ado::kLockTimeout, descriptionOf(ado::kLockTimeout), s);
+        done(out, kDoneError, 0, s, doneToken);
         return out.data;
     }
-    text = withSessionValues(s, text);
     long affected = -1;
     try {
         ado::QueryResult r =
@@ -1439,6 +1568,14 @@ QByteArray TdsStandIn::Impl::batch(Session& s, const QString& sent, const QVaria
         }
         s.failed = false;
     } catch (const ado::ComError& e) {
+        if (s.attention) {
+            // Cancelled while it waited: the acknowledgement is the whole reply.
+            s.attention = false;
+            s.attentionAnswered = true;
+            Out cancelled;
+            done(cancelled, kDoneAttn, 0, s, doneToken);
+            return cancelled.data;
+        }
         ado::Errors& errors = db.Errors();
         if (errors.Count() == 0)
             error(out, e.error().NativeError, serverText(e.error()), s);
@@ -1481,9 +1618,11 @@ QByteArray TdsStandIn::Impl::transactionRequest(Session& s)
         if (request == 5) {
             s.db->BeginTrans();
         } else if (request == 7 || request == 8) {
+            // A rollback with nothing open (the server ended the transaction: a deadlock victim)
+            // rolls back nothing; a commit with nothing open is an error.
             if (request == 7)
                 s.db->CommitTrans();
-            else
+            else if (s.db->transactionCount() > 0)
                 s.db->RollbackTrans();
             transactionChange(out, s, s.db->transactionCount() > 0, request == 7);
             if (beginNew)
@@ -1498,7 +1637,11 @@ QByteArray TdsStandIn::Impl::transactionRequest(Session& s)
         transactionChange(out, s, s.db->transactionCount() > 0, request == 7);
         done(out, 0, 0, s);
     } catch (const ado::ComError& e) {
-        error(out, e.error().NativeError ? e.error().NativeError : 3902, serverText(e.error()), s);
+        // Nothing open to end: answered as the statements COMMIT and ROLLBACK are.
+        const long native = e.error().NativeError ? e.error().NativeError
+                            : request == 8        ? ado::kNoBeginForRollback
+                                                  : ado::kNoBeginForCommit;
+        error(out, native, serverText(e.error()), s);
         transactionChange(out, s, s.db->transactionCount() > 0);
         done(out, kDoneError, 0, s);
     }

@@ -56,6 +56,8 @@ class TdsStandIn
     void clear();
     // Sessions accepted so far.
     int sessions() const;
+    // Sessions waiting now for a lock another session holds.
+    int waitingForLocks() const;
 
     // What the served database holds, read on an embedded connection of the caller's own: the
     // rows as "a|b;c|d", NULL as "NULL".

@@ -217,6 +217,12 @@ class DB_Dll
     // written into its text (ado::Connection::Execute). Not on Oracle.
     void EjecutaConsultaSQL(QString&& SentenciaSQL, const QVariantList& valores,
                             qint32* RecordsAffected = nullptr, ado::Recordset* LRCS = nullptr);
+    // Ends the open transaction through the connection's own call (a commit, or with `confirmar`
+    // false a rollback), whatever began it: on SQL Server a transaction the driver holds is ended
+    // by the driver, so that the next one begins on the server again. As EjecutaConsultaSQL does
+    // with "COMMIT TRANSACTION": raises nothing, never runs it again, and leaves the failure in
+    // gCnn.Errors().
+    void TerminarTransaccion(bool confirmar);
     // The same without reconnection: a failure other than a lost link, a missing object, a
     // key or a syntax error shows its description.
     void EjecutaConsultaRSQL(QString& SentenciaSQL, qint32* RecordsAffected = nullptr,

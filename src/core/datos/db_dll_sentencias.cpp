@@ -261,6 +261,24 @@ std::optional<ado::Error> DB_Dll::ejecutar(QString& sentencia, const QVariantLis
     }
 }
 
+void DB_Dll::TerminarTransaccion(bool confirmar)
+{
+    const bool dentro = enTransaccion();
+    try {
+        if (confirmar)
+            gCnn.CommitTrans();
+        else
+            gCnn.RollbackTrans();
+        // A commit that reached the disk: a lasting cause of failed writes is over.
+        if (confirmar && !enTransaccion())
+            escrituraCorrecta();
+        return;
+    } catch (const ado::ComError& e) {
+        listado(e.error());
+    }
+    interrumpirSiTransaccionPerdida(dentro);
+}
+
 // A failure the provider did not list (a closed connection, a text the Oracle rewriting cannot
 // take) replaces what the list held: callers read this statement's outcome there, never an
 // earlier one's.

@@ -1,5 +1,5 @@
-// The transaction guard: COMMIT and ROLLBACK as statements of their own, and the rollback of a
-// transaction left open when the routine holding the guard leaves.
+// The transaction guard: the commit and the rollback through the connection, and the rollback of
+// a transaction left open when the routine holding the guard leaves.
 #include "core/sentencias/guarda_transaccion.h"
 
 #include "core/datos/db_dll.h"
@@ -31,14 +31,14 @@ int GuardaTransaccion::abiertas() const
 
 void GuardaTransaccion::confirmar()
 {
-    db_.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+    db_.TerminarTransaccion(true);
 }
 
 void GuardaTransaccion::deshacer()
 {
-    // A transaction already ended (a lost link, a deadlock victim) needs no statement.
+    // A transaction already ended (a lost link, a deadlock victim) needs no call.
     if (vigente())
-        db_.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+        db_.TerminarTransaccion(false);
 }
 
 } // namespace core

@@ -8,9 +8,12 @@ namespace core
 
 class DB_Dll;
 
-// Held by a routine from just before it opens a transaction. confirmar() sends
-// "COMMIT TRANSACTION", deshacer() "ROLLBACK TRANSACTION", each as a statement of its own through
-// EjecutaConsultaSQL. When the guard goes out of scope while the connection holds more
+// Held by a routine from just before it opens a transaction, begun by BeginTrans or by a
+// "BEGIN TRANSACTION" statement. confirmar() commits and deshacer() rolls back through the
+// connection (DB_Dll::TerminarTransaccion: on SQL Server "COMMIT TRANSACTION" or "ROLLBACK
+// TRANSACTION" for a transaction a statement began, the driver's own calls for one BeginTrans
+// began), their failure left in the connection's error list. When the guard goes out of scope
+// while the connection holds more
 // transactions than it did when the guard was made, it rolls back, and the connection's error
 // list is left as it was before that rollback.
 class GuardaTransaccion

@@ -6,6 +6,7 @@
 #include "platform/ado/connection_text.h"
 #include "platform/ado/duplicate_key.h"
 #include "platform/ado/odbc_parameters.h"
+#include "platform/ado/odbc_transaction.h"
 #include "platform/ado/sqlite_rows.h"
 #include "platform/folders.h"
 #include "platform/install_settings.h"
@@ -51,6 +52,7 @@ namespace
 constexpr long kNoTransaction = -2147168242; // XACT_E_NOTRANSACTION
 constexpr long kNoSuchDatabase = 911;
 constexpr long kLoginFailed = 18456;
+constexpr long kTransactionEndedInTrigger = 3609;
 
 // The engine's lock wait for a command time-out: 0 means no limit, as in ADO.
 int lockWaitMilliseconds(long seconds)
@@ -422,6 +424,7 @@ void Connection::Open(const QString& connectionString, const QString& userId,
     tranCount_ = 0;
     tranCountKnown_ = true;
     xactAbort_ = false;
+    monthFirst_ = false;
     const QString server = keys.value("server", keys.value("data source"));
     static const QRegularExpression embeddedServer(R"(^sqlite(-odbc)?(?::(.*))?$)",
                                                    QRegularExpression::CaseInsensitiveOption);
@@ -503,7 +506,10 @@ void Connection::openEmbedded(const QMap<QString, QString>& keys, const QString&
         openDatabase("QSQLITE", file, kCannotOpenDatabase, cannotOpen);
         engine_ = Engine::Embedded;
         sqlite3* handle = sqliteHandle();
-        if (!handle || tsql::registerFunctions(handle) != SQLITE_OK)
+        if (!handle || tsql::registerFunctions(handle) != SQLITE_OK ||
+            sqlite3_create_function_v2(handle, "tsql_trancount", 0, SQLITE_UTF8, this,
+                                       &Connection::tranCountFunction, nullptr, nullptr,
+                                       nullptr) != SQLITE_OK)
             failOpen(kCannotOpenDatabase,
                      cannotOpen + " (the SQL functions could not be registered)");
         sqlite3_busy_handler(handle, &Connection::busyWait, this);
@@ -520,6 +526,13 @@ void Connection::openEmbedded(const QMap<QString, QString>& keys, const QString&
         !runWaiting("PRAGMA journal_mode = WAL", nullptr, nullptr, failure, false) ||
         !runStatement("PRAGMA synchronous = FULL", nullptr, nullptr, failure))
         failOpen(embeddedOpenError(name, file, failure.message, source()));
+}
+
+// @@TRANCOUNT: the count of this connection's transaction as its steps run, so that a batch's
+// own BEGIN or COMMIT is seen by its later statements.
+void Connection::tranCountFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3_result_int(context, static_cast<Connection*>(sqlite3_user_data(context))->tranCount_);
 }
 
 // The lock wait of the embedded engine's own handle: short naps while the program goes on
@@ -669,10 +682,17 @@ void Connection::Close()
     errors_.Clear();
     if (tranCount_ > 0) {
         EngineFailure ignored;
-        if (embedded())
+        if (embedded()) {
             runStatement("ROLLBACK", nullptr, nullptr, ignored);
-        else
+        } else if (engine_ == Engine::SqlServer) {
+            try {
+                serverTransactionCall(sqlite::Step::Rollback);
+            } catch (const ComError&) {
+                // The session ends with the link: the server rolls back what is left open.
+            }
+        } else {
             db_.rollback();
+        }
     }
     tranCount_ = 0;
     schemaVersion_ = -1;
@@ -814,6 +834,12 @@ bool Connection::runSqlite(const QString& sql, QueryResult* result, long* affect
         tail = statement.tail();
         if (!statement)
             continue; // blanks or a comment
+        // With a server's locks a transaction's first write waits for the write lock, as a
+        // server's does: SQLite fails at once a read transaction it cannot make a write one.
+        if (locksAsServer_ && tranCount_ > 0 && !sqlite3_get_autocommit(db) &&
+            !sqlite3_stmt_readonly(statement.get()) &&
+            sqlite3_txn_state(db, "main") != SQLITE_TXN_WRITE)
+            takeWriteLock();
         if (values && !values->isEmpty()) {
             rc = bindValues(statement.get(), *values);
             if (rc != SQLITE_OK) {
@@ -897,6 +923,14 @@ EngineFailure Connection::failureOf(const QSqlQuery& query)
     return odbcFailure(query);
 }
 
+void* Connection::odbcHandle() const
+{
+    const QVariant handle = db_.isValid() ? db_.driver()->handle() : QVariant();
+    return handle.isValid() && handle.metaType() == QMetaType::fromType<SQLHANDLE>()
+               ? *static_cast<const SQLHANDLE*>(handle.constData())
+               : nullptr;
+}
+
 void Connection::releaseLink()
 {
     if (const std::function<void()> release = std::exchange(releaseLink_, {}))
@@ -909,12 +943,8 @@ bool Connection::runOdbcStatement(const QString& sql, QueryResult* result, long*
     releaseLink();
     if (values && !values->isEmpty()) {
         // The values go as the driver's parameters, apart from the statement's text.
-        const QVariant handle = db_.driver()->handle();
-        void* connection = handle.isValid() && handle.metaType() == QMetaType::fromType<SQLHANDLE>()
-                               ? *static_cast<const SQLHANDLE*>(handle.constData())
-                               : nullptr;
-        return runWithOdbcParameters(connection, sql, *values, engine_ == Engine::SqlServer, result,
-                                     affected, failure);
+        return runWithOdbcParameters(odbcHandle(), sql, *values, engine_ == Engine::SqlServer,
+                                     result, affected, failure);
     }
     QSqlQuery query(db_);
     query.setForwardOnly(true);
@@ -1101,10 +1131,12 @@ Error Connection::statementError(const EngineFailure& failure,
         if (!databaseFile_.isEmpty())
             damagedFiles().insert(databaseFile_);
     }
-    // Errors that tell the session's transaction count: the deadlock victim's transaction and an
-    // uncommittable one were rolled back; a COMMIT or ROLLBACK without a BEGIN met none.
+    // Errors that tell the session's transaction count: the deadlock victim's transaction, an
+    // uncommittable one and one a trigger ended were rolled back; a COMMIT or ROLLBACK without a
+    // BEGIN met none.
     if (!embedded() &&
         (error.NativeError == kDeadlockVictim || error.NativeError == 3998 ||
+         error.NativeError == kTransactionEndedInTrigger ||
          error.NativeError == kNoBeginForCommit || error.NativeError == kNoBeginForRollback)) {
         tranCount_ = 0;
         tranCountKnown_ = true;
@@ -1298,6 +1330,7 @@ QueryResult Connection::executeSteps(const QList<sqlite::Step>& steps, long* rec
     beginOperation();
     QueryResult result;
     long affected = -1;
+    tsql::setDateOrder(monthFirst_ ? tsql::DateOrder::MonthDay : tsql::DateOrder::DayMonth);
     // Steps come untranslated here (schema scripts): any of them may change a table.
     forgetSchema();
     runBatch(steps, result, affected);
@@ -1444,6 +1477,7 @@ QueryResult Connection::execute(const QString& commandText, const QVariantList* 
     QueryResult result;
     long affected = -1;
     if (embedded()) {
+        noteDateFormat(commandText);
         // What is kept for this text tells how the schema version is read: a batch of
         // transaction statements alone does not depend on it, and a single read outside a
         // transaction reads it inside the read's own transaction (one instead of two).
@@ -1517,6 +1551,28 @@ QueryResult Connection::execute(const QString& commandText, const QVariantList* 
     return result;
 }
 
+// SET DATEFORMAT lasts for the session: the order of day and month in the date texts of this
+// batch and the later ones. Taken before the batch is translated (its date literals are read
+// then); translations kept under the other order no longer hold.
+void Connection::noteDateFormat(const QString& commandText)
+{
+    static const QStringMatcher mentioned(QStringLiteral("DATEFORMAT"), Qt::CaseInsensitive);
+    if (mentioned.indexIn(commandText) >= 0) {
+        static const QRegularExpression format(R"(\bDATEFORMAT\s+([a-z]{3})\b)",
+                                               QRegularExpression::CaseInsensitiveOption);
+        bool monthFirst = monthFirst_;
+        for (auto it = format.globalMatch(commandText); it.hasNext();) {
+            const QString order = it.next().captured(1).toLower();
+            monthFirst = order.indexOf(u'm') < order.indexOf(u'd');
+        }
+        if (monthFirst != monthFirst_) {
+            monthFirst_ = monthFirst;
+            translatorCache_.clear();
+        }
+    }
+    tsql::setDateOrder(monthFirst_ ? tsql::DateOrder::MonthDay : tsql::DateOrder::DayMonth);
+}
+
 // SET XACT_ABORT ON lasts for the session: an error then rolls the transaction back.
 void Connection::noteSessionOptions(const QString& commandText)
 {
@@ -1548,13 +1604,19 @@ void Connection::RollbackTrans()
 }
 
 // The connection's own transaction calls: on the embedded engine the same steps as the transaction
-// statements; on a server the driver's calls, the nesting counted here.
+// statements; on SQL Server the session's own count (serverTransactionCall); on other servers the
+// driver's calls, the nesting counted here.
 void Connection::transactionCall(sqlite::Step::Kind kind)
 {
     requireOpen();
     beginOperation();
+    if (engine_ == Engine::SqlServer) {
+        releaseLink();
+        serverTransactionCall(kind);
+        return;
+    }
     if (kind != sqlite::Step::Begin && tranCount_ == 0)
-        fail(Error{kNoTransaction, 0, "25000", "No transaction is active.", source()});
+        fail(noTransactionError());
     if (embedded()) {
         QueryResult unused;
         long affected = -1;
@@ -1576,6 +1638,61 @@ void Connection::transactionCall(sqlite::Step::Kind kind)
     if (!done)
         fail(Error{adErrUnspecified, 0, db_.lastError().nativeErrorCode().left(5),
                    withoutDriverPrefixes(db_.lastError().databaseText()), source()});
+}
+
+Error Connection::noTransactionError() const
+{
+    return Error{kNoTransaction, 0, "25000", "No transaction is active.", source()};
+}
+
+// On SQL Server the count is the session's @@TRANCOUNT, whoever ended a transaction. A BEGIN
+// always reaches the server: the driver's manual-commit mode begins it, or BEGIN TRANSACTION
+// where the driver is in that mode already (a transaction the server ended, a deadlock victim's
+// or one a batch committed, left it there) and for an inner level, which the server counts too.
+// The driver's commit and rollback end only a transaction that is open; one begun by a batch is
+// ended by a statement, as the driver is not in manual-commit mode for it. A call whose outcome
+// is in doubt leaves the count to be asked of the server.
+void Connection::serverTransactionCall(sqlite::Step::Kind kind)
+{
+    const int open = transactionCount();
+    void* handle = odbcHandle();
+    const bool manual = odbcManualCommit(handle).value_or(false);
+    EngineFailure failure;
+    const auto failed = [&] {
+        tranCountKnown_ = false;
+        failStatement(failure);
+    };
+    if (kind == sqlite::Step::Begin) {
+        if (open == 0 && !manual
+                ? !odbcSetManualCommit(handle, true, failure)
+                : !runStatement(QStringLiteral("BEGIN TRANSACTION"), nullptr, nullptr, failure))
+            failed();
+        tranCount_ = open + 1;
+        return;
+    }
+    // Nothing is open: the server ended the transaction (its error told why), or none began.
+    if (open == 0)
+        fail(noTransactionError());
+    const bool commit = kind == sqlite::Step::Commit;
+    if (!manual || (commit && open > 1)) {
+        if (!runStatement(commit ? QStringLiteral("COMMIT TRANSACTION")
+                                 : QStringLiteral("ROLLBACK TRANSACTION"),
+                          nullptr, nullptr, failure))
+            failed();
+        tranCount_ = commit ? open - 1 : 0;
+        return;
+    }
+    if (!odbcEndTransaction(handle, commit, failure))
+        failed();
+    tranCount_ = 0;
+    // Ending it, the driver began the next transaction at once: leaving manual-commit mode ends
+    // that empty one again. Should the driver fail to, a statement ends it, so that nothing
+    // written later is held in a transaction no one commits.
+    EngineFailure ignored;
+    if (!odbcSetManualCommit(handle, false, ignored) &&
+        !runStatement(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"), nullptr, nullptr,
+                      ignored))
+        tranCountKnown_ = false;
 }
 
 int Connection::transactionCount()

@@ -27,6 +27,8 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_context;
+struct sqlite3_value;
 class QSqlQuery;
 
 namespace ado
@@ -167,6 +169,10 @@ class Connection
     QueryResult continueSteps(const QList<sqlite::Step>& steps);
 
     // The connection's own transaction calls, counted together with BEGIN TRANSACTION statements.
+    // BeginTrans always begins a transaction (on SQL Server one the server counts, whatever ended
+    // the one before); CommitTrans and RollbackTrans throw XACT_E_NOTRANSACTION when none is open
+    // (the server may have ended it: a deadlock victim, a lost link, a batch's own ROLLBACK), and
+    // the driver's or server's error when they fail.
     long BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -236,6 +242,7 @@ class Connection
                     bool beginsTransaction = false, const QVariantList* serverValues = nullptr);
     bool isBusyFailure(const EngineFailure& failure) const;
     static int busyWait(void* self, int count);
+    static void tranCountFunction(sqlite3_context* context, int, sqlite3_value**);
     int lockWaitMs() const;
     bool runSqlite(const QString& sql, QueryResult* result, long* affected, EngineFailure& failure,
                    const QList<sqlite::Parameter>* values);
@@ -265,6 +272,10 @@ class Connection
     void takeWriteLock();
     void rollbackKeepingIdentities();
     void transactionCall(sqlite::Step::Kind kind);
+    void serverTransactionCall(sqlite::Step::Kind kind);
+    Error noTransactionError() const;
+    // The ODBC connection's handle (SQLHDBC) under Qt's driver; null when there is none.
+    void* odbcHandle() const;
     [[noreturn]] void failStatement(const EngineFailure& failure);
     // `values`: those bound to the failed statement, to tell a duplicate key's value.
     Error statementError(const EngineFailure& failure,
@@ -280,6 +291,7 @@ class Connection
     // Whether a test set faults for this connection (ConnectionSeam).
     bool holdsFaults() const;
     void noteSessionOptions(const QString& commandText);
+    void noteDateFormat(const QString& commandText);
     void endTransactionAfterBusy(const EngineFailure& failure);
     QList<QList<QVariant>> rowsOf(const QString& sql);
     QString source() const;
@@ -306,6 +318,7 @@ class Connection
     bool tranCountKnown_ = true;
     bool locksAsServer_ = false;
     bool xactAbort_ = false;     // the session runs with SET XACT_ABORT ON
+    bool monthFirst_ = false;    // SET DATEFORMAT puts the month before the day (mdy)
     bool skipStatement_ = false; // a statement-terminating error: its remaining steps skipped
     QList<Error>* terminated_ = nullptr; // the batch's statement-terminating errors, while it runs
     BusyPrompt busyPrompt_;

@@ -264,15 +264,16 @@ bool readResult(SQLHSTMT h, SQLSMALLINT count, QueryResult& result)
 
 } // namespace
 
-EngineFailure odbcDiagnostics(void* statement)
+EngineFailure odbcDiagnostics(void* handle, bool connectionHandle)
 {
     EngineFailure f;
     SQLCHAR state[6] = {};
     SQLINTEGER native = 0;
     SQLCHAR message[2048] = {};
     SQLSMALLINT length = 0;
-    if (statement && SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, state, &native,
-                                                 message, SQLSMALLINT(sizeof message), &length))) {
+    if (handle && SQL_SUCCEEDED(SQLGetDiagRec(connectionHandle ? SQL_HANDLE_DBC : SQL_HANDLE_STMT,
+                                              handle, 1, state, &native, message,
+                                              SQLSMALLINT(sizeof message), &length))) {
         f.sqlState = QString::fromLatin1(reinterpret_cast<const char*>(state));
         f.native = native;
         f.message = QString::fromUtf8(reinterpret_cast<const char*>(message));

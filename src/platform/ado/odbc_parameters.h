@@ -21,7 +21,8 @@ bool runWithOdbcParameters(void* connection, const QString& sql, const QVariantL
                            bool server, QueryResult* result, long* affected,
                            EngineFailure& failure);
 
-// The driver's diagnostics of a failed call on the statement handle `statement`.
-EngineFailure odbcDiagnostics(void* statement);
+// The driver's diagnostics of a failed call on `handle`: a statement handle, or with
+// `connectionHandle` the connection's own (SQLHDBC).
+EngineFailure odbcDiagnostics(void* handle, bool connectionHandle = false);
 
 } // namespace ado

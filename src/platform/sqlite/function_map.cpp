@@ -130,8 +130,10 @@ QString datePartName(const QString& word)
 
 QString systemVariable(const QString& name)
 {
+    // @@TRANCOUNT: the connection registers the function on its own handle (the count is its).
     static const QHash<QString, QString> vars = {{"@@IDENTITY", "last_insert_rowid()"},
-                                                 {"@@ROWCOUNT", "changes()"}};
+                                                 {"@@ROWCOUNT", "changes()"},
+                                                 {"@@TRANCOUNT", "tsql_trancount()"}};
     return vars.value(name.toUpper());
 }
 

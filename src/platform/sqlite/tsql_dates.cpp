@@ -226,13 +226,38 @@ static std::optional<QDateTime> parseOrdered(const QString& text, bool monthFirs
     return std::nullopt;
 }
 
-std::optional<QDateTime> parseDate(const QString& text)
+namespace
 {
-    return parseOrdered(text, false);
+thread_local DateOrder sessionOrder = DateOrder::DayMonth;
+} // namespace
+
+DateOrder dateOrder()
+{
+    return sessionOrder;
 }
 
+void setDateOrder(DateOrder order)
+{
+    sessionOrder = order;
+}
+
+std::optional<QDateTime> parseDate(const QString& text)
+{
+    return parseOrdered(text, sessionOrder == DateOrder::MonthDay);
+}
+
+bool outOfRangeDate(const QString& text)
+{
+    static const QRegularExpression shaped(
+        R"(^(\d{1,2}[/.-]\d{1,2}[/.-](\d{4}|\d{2})|\d{4}-\d{1,2}-\d{1,2})(\s.*)?$)");
+    return !parseDate(text) && shaped.match(text.trimmed()).hasMatch();
+}
+
+// A style names its order; without one (-1) the session's.
 std::optional<QDateTime> parseStyle(const QString& text, int style)
 {
+    if (style < 0)
+        return parseDate(text);
     if (style == 101 || style == 1 || style == 110 || style == 10)
         return parseOrdered(text, true);
     return parseOrdered(text, false);

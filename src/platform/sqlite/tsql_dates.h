@@ -29,11 +29,21 @@ enum class DatePart {
 // them.
 std::optional<DatePart> datePartNamed(const QString& name);
 
+// Which of day and month comes first in a date text ("13/12/2024"): SET DATEFORMAT's, for the
+// statements the calling thread runs. Day first until a connection sets it otherwise.
+enum class DateOrder { DayMonth, MonthDay };
+DateOrder dateOrder();
+void setDateOrder(DateOrder order);
+
 // Reads ISO text ("yyyy-mm-dd[ hh:mm[:ss[.fff]]]", a "T" allowed), day/month/year text
-// ("dd/mm/yyyy[ hh:mm[:ss]]", "dd/mm/yy", "-" or "." as separators) and "yyyymmdd[ hh:mm:ss]".
-// Two-digit years below 50 are 20yy, as SQL Server's cut-off has it. Dates are kept in UTC so
-// that no daylight-saving gap can move them.
+// ("dd/mm/yyyy[ hh:mm[:ss]]", "dd/mm/yy", "-" or "." as separators; month first under
+// DateOrder::MonthDay) and "yyyymmdd[ hh:mm:ss]". Two-digit years below 50 are 20yy, as SQL
+// Server's cut-off has it. Dates are kept in UTC so that no daylight-saving gap can move them.
 std::optional<QDateTime> parseDate(const QString& text);
+// Whether a text parseDate does not read is written as a date, its numbers in a date's places
+// but no day of the calendar in the date order ("13/12/2024" month first): SQL Server's
+// out-of-range conversion (error 242), not a text no date form reads (241).
+bool outOfRangeDate(const QString& text);
 
 // "yyyy-mm-dd hh:mm:ss", with ".fff" when the milliseconds are not zero.
 QString isoText(const QDateTime& value);

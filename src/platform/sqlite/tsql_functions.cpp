@@ -139,6 +139,19 @@ double roundHalfAway(double v, int decimals)
     return std::round(decimal) / scale;
 }
 
+// A text that is no date: out of range when it is written as one (month 13 in the session's
+// order), else not a date at all; each with SQL Server's number and text.
+void raiseDateConversion(sqlite3_context* ctx, const QString& text)
+{
+    if (outOfRangeDate(text))
+        raise(ctx, 242,
+              "The conversion of a varchar data type to a datetime data type resulted in an "
+              "out-of-range value.");
+    else
+        raise(ctx, 241,
+              "Conversion failed when converting date and/or time from character string.");
+}
+
 std::optional<QDateTime> dateOf(sqlite3_context* ctx, sqlite3_value* v)
 {
     if (isNumber(v)) // SQL Server reads a number as days since 1900-01-01
@@ -146,8 +159,7 @@ std::optional<QDateTime> dateOf(sqlite3_context* ctx, sqlite3_value* v)
             .addMSecs(qint64(std::llround(sqlite3_value_double(v) * 86400000.0)));
     auto d = parseDate(textOf(v));
     if (!d)
-        raise(ctx, 241,
-              "Conversion failed when converting date and/or time from character string.");
+        raiseDateConversion(ctx, textOf(v));
     return d;
 }
 
@@ -835,8 +847,7 @@ void convertToDate(sqlite3_context* ctx, const TypeName& type, sqlite3_value* v,
     } else {
         date = parseStyle(textOf(v), style);
         if (!date)
-            raise(ctx, 241,
-                  "Conversion failed when converting date and/or time from character string.");
+            raiseDateConversion(ctx, textOf(v));
     }
     if (!date)
         return;

@@ -1,0 +1,117 @@
+// Two stations racing for the next article code: the program's writer reads the highest
+// numbered code under a lock held to its commit and writes the next one, while another station
+// takes a code the same way meanwhile; on the embedded engine (with a server's locks, where only
+// the hint takes the lock) and through the stand-in.
+#include "articles/proximo_codigo.h"
+#include "core/datos/db_dll.h"
+#include "core/sentencias/guarda_transaccion.h"
+#include "core/sesion.h"
+#include "support/carrera.h"
+#include "support/servidor_sql.h"
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QString codigoDe25(int n)
+{
+    return QString::number(n).rightJustified(25, u' ');
+}
+
+struct CaminoCodigo {
+    bool servidor;
+};
+
+class CarreraCodigo : public ::testing::TestWithParam<CaminoCodigo>
+{
+  protected:
+    void SetUp() override
+    {
+        core::reiniciarInstanciasDB();
+        core::reiniciarSesion();
+        const QString fixture =
+            QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES "
+                           "('ana', 'ART', 1)\nINSERT INTO V_MA_ARTICULOS (IDARTICULO, "
+                           "DESCRIPCION) VALUES ('%1', 'Vacio')")
+                .arg(codigoDe25(41));
+        if (GetParam().servidor) {
+            planta = std::make_unique<testsupport::PlantaServidor>(fixture);
+            standin = &planta->standin();
+        } else {
+            testsupport::crearPlanta(testsupport::programFolder(), fixture);
+            ASSERT_TRUE(
+                testsupport::abrirPlanta(QStringLiteral("sqlite:") + testsupport::programFolder()));
+            core::gDB().gCnn.setLocksAsAServer(true);
+        }
+    }
+    void TearDown() override
+    {
+        core::reiniciarInstanciasDB();
+        planta.reset();
+        core::reiniciarSesion();
+    }
+
+    std::unique_ptr<testsupport::PlantaServidor> planta;
+    testsupport::TdsStandIn* standin = nullptr;
+};
+
+} // namespace
+
+// The program takes 42; the other station, reading the highest code meanwhile, waits and takes
+// 43. Without the lock both would take 42.
+TEST_P(CarreraCodigo, TheNextCodeIsTakenOnce)
+{
+    testsupport::EstacionRival otra(standin);
+    QString suyo;
+    testsupport::Entre entre(standin, QStringLiteral("MAX(IDARTICULO)"), [&] {
+        otra.correr([&](ado::Connection& cn) {
+            cn.Execute("BEGIN TRANSACTION");
+            const int mayor =
+                cn.Execute("SELECT MAX(IDARTICULO) AS MAXIMO FROM V_MA_ARTICULOS WITH "
+                           "(UPDLOCK, HOLDLOCK) WHERE SUBSTRING(IDARTICULO,1,1) = ' ' AND "
+                           "CHARINDEX('e',IDARTIculo,1) = 0")
+                    .rows.value(0)
+                    .value(0)
+                    .toString()
+                    .trimmed()
+                    .toInt();
+            suyo = codigoDe25(mayor + 1);
+            cn.Execute(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) "
+                                      "VALUES ('%1', 'Otra')")
+                           .arg(suyo));
+            cn.Execute("COMMIT TRANSACTION");
+        });
+    });
+    core::DB_Dll& db = core::gDB();
+    QString nuestro;
+    EXPECT_TRUE(core::EscribirEnTransaccion(db, [&] {
+        core::GuardaTransaccion guarda(db);
+        db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+        nuestro = articulos::ProximoCodigoArticulo(nullptr, nullptr);
+        db.EjecutaConsultaSQL(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IDARTICULO, "
+                                             "DESCRIPCION) VALUES ('%1', 'Nuestra')")
+                                  .arg(nuestro));
+        if (db.gCnn.Errors().Count() > 0)
+            return false;
+        guarda.confirmar();
+        return db.gCnn.Errors().Count() == 0;
+    }));
+    otra.terminar();
+    EXPECT_EQ(nuestro, codigoDe25(42));
+    EXPECT_EQ(suyo, codigoDe25(43));
+    ado::Connection cn;
+    cn.Open(testsupport::textoPlanta(QStringLiteral("sqlite:") + testsupport::programFolder()));
+    EXPECT_EQ(cn.Execute("SELECT COUNT(DISTINCT IDARTICULO) FROM V_MA_ARTICULOS")
+                  .rows.value(0)
+                  .value(0)
+                  .toInt(),
+              3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminos, CarreraCodigo,
+                         ::testing::Values(CaminoCodigo{false}, CaminoCodigo{true}),
+                         [](const ::testing::TestParamInfo<CaminoCodigo>& info) {
+                             return info.param.servidor ? "StandIn" : "Embedded";
+                         });
