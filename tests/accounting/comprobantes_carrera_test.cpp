@@ -169,6 +169,6 @@ TEST_P(CarreraComprobantes, AVoucherCheckedFreeIsWrittenOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Caminos, CarreraComprobantes, ::testing::ValuesIn(kCaminosComprobantes),
-                         [](const ::testing::TestParamInfo<CaminoComprobantes>& info) {
-                             return info.param.servidor ? "StandIn" : "Embedded";
+                         [](const ::testing::TestParamInfo<CaminoComprobantes>& caso) {
+                             return caso.param.servidor ? "StandIn" : "Embedded";
                          });

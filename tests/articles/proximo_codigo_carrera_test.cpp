@@ -112,6 +112,6 @@ TEST_P(CarreraCodigo, TheNextCodeIsTakenOnce)
 
 INSTANTIATE_TEST_SUITE_P(Caminos, CarreraCodigo,
                          ::testing::Values(CaminoCodigo{false}, CaminoCodigo{true}),
-                         [](const ::testing::TestParamInfo<CaminoCodigo>& info) {
-                             return info.param.servidor ? "StandIn" : "Embedded";
+                         [](const ::testing::TestParamInfo<CaminoCodigo>& caso) {
+                             return caso.param.servidor ? "StandIn" : "Embedded";
                          });

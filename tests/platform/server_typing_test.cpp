@@ -23,7 +23,7 @@ namespace
 
 enum class Path { Embedded, StandIn };
 
-struct Case {
+struct ServerTypingCase {
     const char* sql;
     const char* outcome; // rows as "a|b;c|d", NULL as "NULL"; "ERROR native: text" for a failure
 };
@@ -75,6 +75,8 @@ class ServerTyping : public ::testing::TestWithParam<Path>
         cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =TIPOS;UId=sa;Pwd=x;")
                     .arg(standin->server()));
         ASSERT_EQ(cn.engine(), ado::Engine::SqlServer);
+        // The suite's dates are day first, as the program's own sessions say to the server.
+        cn.Execute("SET DATEFORMAT dmy");
     }
     void TearDown() override
     {
@@ -104,9 +106,9 @@ class ServerTyping : public ::testing::TestWithParam<Path>
         }
     }
 
-    void expectCases(std::initializer_list<Case> cases)
+    void expectCases(std::initializer_list<ServerTypingCase> cases)
     {
-        for (const Case& c : cases)
+        for (const ServerTypingCase& c : cases)
             EXPECT_EQ(outcome(QString::fromUtf8(c.sql)), std::string(c.outcome)) << c.sql;
     }
 

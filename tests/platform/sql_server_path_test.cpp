@@ -536,8 +536,9 @@ TEST_F(SqlServerPath, TheServerKeepsTheSessionsOptions)
         SCOPED_TRACE(d.sql);
         QString read;
         EXPECT_EQ(errorOf([&] { read = value(*other, d.sql); }), d.native);
-        if (d.date)
+        if (d.date) {
             EXPECT_TRUE(read.startsWith(QLatin1String(d.date))) << read.toStdString();
+        }
     }
     other->Execute("SET DATEFORMAT dmy");
     EXPECT_TRUE(

@@ -1214,7 +1214,7 @@ QByteArray TdsStandIn::Impl::login(Session& s)
         return out.data;
     }
     s.server = this;
-    sqlite3_busy_handler(s.db->sqliteHandle(), &Impl::waitForLock, &s);
+    s.db->setLockWait(&Impl::waitForLock, &s);
     Out env;
     env.u8(kEnvDatabase);
     env.bChars(s.database);

@@ -512,7 +512,7 @@ void Connection::openEmbedded(const QMap<QString, QString>& keys, const QString&
                                        nullptr) != SQLITE_OK)
             failOpen(kCannotOpenDatabase,
                      cannotOpen + " (the SQL functions could not be registered)");
-        sqlite3_busy_handler(handle, &Connection::busyWait, this);
+        sqlite3_busy_handler(handle, lockWait_, lockWaitArg_ ? lockWaitArg_ : this);
     }
     databaseFile_ = file;
     openedDatabase_ = name;
@@ -537,6 +537,14 @@ void Connection::tranCountFunction(sqlite3_context* context, int, sqlite3_value*
 
 // The lock wait of the embedded engine's own handle: short naps while the program goes on
 // painting its windows (user input waits), until the wait's limit.
+void Connection::setLockWait(LockWait wait, void* arg)
+{
+    lockWait_ = wait ? wait : &Connection::busyWait;
+    lockWaitArg_ = wait ? arg : nullptr;
+    if (sqlite3* handle = sqliteHandle())
+        sqlite3_busy_handler(handle, lockWait_, lockWaitArg_ ? lockWaitArg_ : this);
+}
+
 int Connection::busyWait(void* self, int count)
 {
     auto* c = static_cast<Connection*>(self);
@@ -1043,8 +1051,8 @@ QString Connection::duplicateKeyOf(const QString& table, const QStringList& colu
             .toUtf8();
     // Nothing waits or asks here: a lock another connection took meanwhile leaves the key untold.
     sqlite3_busy_handler(db, nullptr, nullptr);
-    const auto restore =
-        qScopeGuard([&] { sqlite3_busy_handler(db, &Connection::busyWait, this); });
+    const auto restore = qScopeGuard(
+        [&] { sqlite3_busy_handler(db, lockWait_, lockWaitArg_ ? lockWaitArg_ : this); });
     if (sqlite3_exec(db, "SAVEPOINT tsql_duplicate_key", nullptr, nullptr, nullptr) != SQLITE_OK)
         return {};
     QString found;

@@ -207,6 +207,12 @@ class Connection
     // The embedded engine's SQLite handle while it is open (null on a server): what a trace of
     // the statements it runs is set on.
     sqlite3* sqliteHandle() const;
+    // What the embedded engine runs while another connection holds the lock it needs (SQLite's
+    // busy handler): the connection's own wait unless a host puts another in its place (a server
+    // of the tests waits for its client's cancel too). Kept, so that what sets it aside for a
+    // moment puts back the one in force.
+    using LockWait = int (*)(void* arg, int count);
+    void setLockWait(LockWait wait, void* arg);
     // A number the embedded engine changes whenever its database file is written, by this
     // connection or any other, as seen when this connection's current or last transaction
     // began, never the same across two opens; nothing on a server. Asked without a statement.
@@ -242,6 +248,8 @@ class Connection
                     bool beginsTransaction = false, const QVariantList* serverValues = nullptr);
     bool isBusyFailure(const EngineFailure& failure) const;
     static int busyWait(void* self, int count);
+    LockWait lockWait_ = &Connection::busyWait;
+    void* lockWaitArg_ = nullptr; // null: this connection
     static void tranCountFunction(sqlite3_context* context, int, sqlite3_value**);
     int lockWaitMs() const;
     bool runSqlite(const QString& sql, QueryResult* result, long* affected, EngineFailure& failure,
