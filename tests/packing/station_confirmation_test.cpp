@@ -379,6 +379,23 @@ TEST_F(Confirmacion, RefusedInsertIsRolledBackAndNothingRunsWhileItsMessageShows
     EXPECT_EQ(cajas(), 1);
 }
 
+// A box the database refuses is logged under the box confirmation, not under a helper of its
+// write.
+TEST_F(Confirmacion, ARefusedBoxIsLoggedUnderTheConfirmationsRoutine)
+{
+    sql("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG) VALUES (15, 1, 10)");
+    sql("CREATE UNIQUE INDEX UX_UNA_CAJA ON V_MV_TROPA_EMPAQUE (IDPREPARACION)");
+    preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("un registro con la misma clave"));
+    w->CmdAgregar->click();
+    const QString log = QString::fromLatin1(
+        testsupport::readBytes(testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Rutina: - CmdAgregar_Click Mensaje Ya existe en la "
+                                            "base de datos un registro con la misma clave")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Rutina: - enviar")));
+}
+
 TEST_F(Confirmacion, FailureBetweenInsertAndCommitLeavesNoBoxAndNoTransaction)
 {
     // The next identity does not fit a 32-bit box number: its read fails after the insert.
