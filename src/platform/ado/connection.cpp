@@ -763,8 +763,10 @@ bool Connection::runStatement(const QString& sql, QueryResult* result, long* aff
                               EngineFailure& failure, const QList<sqlite::Parameter>* values,
                               const QVariantList* serverValues)
 {
-    // Nothing more is sent to a database found damaged: each statement meets the damage.
-    if (embedded() && !databaseFile_.isEmpty() && damagedFiles().contains(databaseFile_)) {
+    // Nothing more is sent to a database found damaged: each statement meets the damage. Its
+    // rollback still goes, so that no transaction it holds keeps other stations waiting.
+    if (embedded() && !databaseFile_.isEmpty() && damagedFiles().contains(databaseFile_) &&
+        sql != QLatin1String("ROLLBACK")) {
         failure = EngineFailure{QStringLiteral("database disk image is malformed"), "HY000", 0, 11};
         return false;
     }

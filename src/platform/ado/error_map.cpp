@@ -136,7 +136,7 @@ Mapped mapSqliteMessage(QString text, int sqliteCode)
     if (sqliteCode == 1811) // SQLITE_CONSTRAINT_TRIGGER
         return {kUserMessage, text};
     const int primary = sqliteCode >= 0 ? (sqliteCode & 0xff) : -1;
-    if (primary == 11 || isDamageMessage(text))
+    if (primary == 11 || primary == 26 || isDamageMessage(text))
         return {kNotADatabase, text};
     if (primary == 13 || text.contains("database or disk is full"))
         return {kDiskFull, text};
@@ -192,13 +192,13 @@ Mapped mapSqliteMessage(QString text, int sqliteCode)
     return {0, text};
 }
 
-// SQLite's codes that mean the database itself is out of reach, taken as a broken link.
+// SQLite's codes that mean the database itself is out of reach, taken as a broken link. A file
+// that reads as no database (SQLITE_NOTADB) is damage, told as such, never a link to retry.
 bool isLinkCode(int extendedCode)
 {
     switch (extendedCode & 0xff) {
     case 10: // SQLITE_IOERR
     case 14: // SQLITE_CANTOPEN
-    case 26: // SQLITE_NOTADB
         return true;
     default:
         return false;
@@ -207,8 +207,7 @@ bool isLinkCode(int extendedCode)
 
 bool isLinkMessage(const QString& text)
 {
-    static const QStringList texts = {"disk I/O error", "unable to open database file",
-                                      "file is not a database"};
+    static const QStringList texts = {"disk I/O error", "unable to open database file"};
     for (const QString& t : texts) {
         if (text.contains(t))
             return true;

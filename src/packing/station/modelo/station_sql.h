@@ -15,9 +15,17 @@
 namespace estacion
 {
 
+// A read the data layer gave up on for a lasting cause of the database it has told (damaged,
+// changed under the program, full, read-only) raises that cause, which the caller's step tells
+// on the status line, never as a recordset left closed.
 inline void abrir(QString sentencia, ado::Recordset& rs)
 {
     core::gDB().AbrirRecordset(sentencia, rs);
+    if (rs.State() == ado::adStateOpen)
+        return;
+    const ado::Errors& errores = core::gDB().gCnn.Errors();
+    if (errores.Count() > 0 && core::esPersistente(core::causaDe(core::infoError(errores.Item(0)))))
+        throw ado::ComError(errores.Item(0));
 }
 // Runs a statement on gDB; the rows it changed go to `cambiadas`, its rows to `filas`.
 inline void ejecutar(QString sentencia, qint32* cambiadas = nullptr,
