@@ -147,6 +147,8 @@ Causa causaDe(const ErrorInfo& e)
             return Causa::BaseNoEncontrada;
         case ado::kNotADatabase:
             return Causa::BaseDanada;
+        case ado::kDatabaseFileChanged:
+            return Causa::BaseCambiada;
         case ado::kTruncation:
         case 2628:
             return Causa::TextoLargo;
@@ -193,6 +195,8 @@ QString tituloDe(Causa causa)
         return QStringLiteral("Base de datos no encontrada");
     case Causa::BaseDanada:
         return QStringLiteral("Base de datos dañada");
+    case Causa::BaseCambiada:
+        return QStringLiteral("Base de datos cambiada");
     case Causa::TextoLargo:
         return QStringLiteral("Texto demasiado largo");
     case Causa::EnlacePerdido:
@@ -213,6 +217,7 @@ bool esPersistente(Causa causa)
     case Causa::DiscoLleno:
     case Causa::SoloLectura:
     case Causa::BaseDanada:
+    case Causa::BaseCambiada:
         return true;
     default:
         return false;

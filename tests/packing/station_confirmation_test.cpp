@@ -2,7 +2,7 @@
 // weight, "Confirma Pesada" giving the box row, the grid row and the PDF label; the checks and
 // their messages; the rewrite of a selected box; the server's refusal, failures between the
 // insert and the commit, and a confirmation that cannot start while another runs; the database
-// file damaged or cut under it.
+// file deleted from under it, damaged or cut.
 #include "core/datos/comunes.h"
 #include "packing/station/box_grid_columns.h"
 #include "platform/grid/flex_grid.h"
@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTest>
 #include <ctime>
@@ -582,8 +584,8 @@ TEST_F(Confirmacion, ALinkLostAnywhereRewritesTheBoxOrLeavesIt)
     EXPECT_GE(posiciones, 3);
 }
 
-// The database file in trouble under the station: pages of the box table damaged, the file cut
-// in half. Told with the database's file, once in a box and then on the
+// The database file in trouble under the station: its journal deleted, pages of the box table
+// damaged, the file cut in half. Told with the database's file, once in a box and then on the
 // status line, never as a lost connection.
 class ArchivoBajoLaEstacion : public Confirmacion
 {
@@ -600,6 +602,22 @@ class ArchivoBajoLaEstacion : public Confirmacion
     {
         return QString::fromLatin1(
             testsupport::readBytes(testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"))));
+    }
+    // The boxes the database file holds, read by a connection of its own.
+    static int cajasEnElArchivo()
+    {
+        int n = -1;
+        {
+            QSqlDatabase cn =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lector"));
+            cn.setDatabaseName(planta());
+            QSqlQuery q(cn);
+            if (cn.open() && q.exec(QStringLiteral("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE")) &&
+                q.next())
+                n = q.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("lector"));
+        return n;
     }
     // Boxes of the order filling the box table's pages, all of them carried into the database
     // file, after the file's other pages.
@@ -641,6 +659,41 @@ class ArchivoBajoLaEstacion : public Confirmacion
         return false;
     }
 };
+
+// The journal deleted while the station packs: the next box is refused and not shown, told once
+// with the database's file and the call for its check, then on the status line; what was
+// written before is in the database file.
+TEST_F(ArchivoBajoLaEstacion, AJournalDeletedIsToldOnceAndNoBoxIsShownWrittenAfterIt)
+{
+    confirmar(QStringLiteral("25"));
+    ASSERT_EQ(cajas(), 1);
+    const int filas = w->MSFlexGrid5->Rows();
+    ASSERT_TRUE(QFile::remove(planta() + QStringLiteral("-wal")));
+
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("fue cambiado"));
+    confirmar(QStringLiteral("25"));
+    ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
+    const QString aviso = testsupport::dialogs().shown()[0].prompt;
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("El archivo de la base de datos «planta» (") +
+                                 planta() + QStringLiteral(") fue cambiado")))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Llame al responsable de sistemas")));
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), filas);
+
+    confirmar(QStringLiteral("25"));
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 1);
+    ASSERT_FALSE(testsupport::dialogs().statusLines().isEmpty());
+    EXPECT_TRUE(testsupport::dialogs().statusLines().last().startsWith(
+        QStringLiteral("No se grabó nada. El archivo de la base de datos «planta»")));
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), filas);
+    EXPECT_FALSE(enTransaccion());
+
+    EXPECT_EQ(log().count(QStringLiteral(
+                  "Rutina: - CmdAgregar_Click Mensaje El archivo de la base de datos «planta»")),
+              2)
+        << log().toStdString();
+    EXPECT_EQ(cajasEnElArchivo(), 1);
+}
 
 // Pages of the box table damaged: reading the order's boxes tells the damage with the file, as
 // the open does, and DMERR.LOG keeps it; never a lost connection.

@@ -49,6 +49,7 @@ long adoNumberFor(long native)
     case kCannotOpenDatabase:
     case kCannotOpenFile:
     case kNotADatabase:
+    case kDatabaseFileChanged:
         return adErrUnspecified;
     default:
         return adErrCommand;
@@ -333,6 +334,8 @@ QString spanishDescription(long number, long native, const QString& original)
                               "hay permiso para leerlo.");
     case kNotADatabase:
         return damagedDescription(QString(), QString());
+    case kDatabaseFileChanged:
+        return changedDescription(QString(), QString());
     case kDiskFull:
     case 1101:
         return QStringLiteral("El disco de la base de datos está lleno: no queda lugar para "
@@ -427,16 +430,36 @@ Error described(Error e)
     return e;
 }
 
-QString damagedDescription(const QString& name, const QString& file)
+namespace
 {
-    QString which = QStringLiteral("La base de datos");
+// `which`, then the database's name and its file (`fileForm` holding it), each when known.
+QString namingDatabase(QString which, const QString& name, const QString& fileForm,
+                       const QString& file)
+{
     if (!name.isEmpty())
         which += u' ' + guillemets(name);
     if (!file.isEmpty())
-        which += QStringLiteral(" (su archivo %1)").arg(QDir::toNativeSeparators(file));
-    return which + QStringLiteral(" está dañada: no se grabó nada, y nada se grabará en ella "
-                                  "hasta que se repare. Llame al responsable de sistemas para "
-                                  "que la repare.");
+        which += fileForm.arg(QDir::toNativeSeparators(file));
+    return which;
+}
+} // namespace
+
+QString damagedDescription(const QString& name, const QString& file)
+{
+    return namingDatabase(QStringLiteral("La base de datos"), name,
+                          QStringLiteral(" (su archivo %1)"), file) +
+           QStringLiteral(" está dañada: no se grabó nada, y nada se grabará en ella hasta que se "
+                          "repare. Llame al responsable de sistemas para que la repare.");
+}
+
+QString changedDescription(const QString& name, const QString& file)
+{
+    return namingDatabase(QStringLiteral("El archivo de la base de datos"), name,
+                          QStringLiteral(" (%1)"), file) +
+           QStringLiteral(" fue cambiado mientras el programa lo usaba (reemplazado, movido o "
+                          "sin su diario): no se grabó nada, y nada se grabará en la base de datos "
+                          "hasta que se inicie el programa de nuevo. Llame al responsable de "
+                          "sistemas para que la revise.");
 }
 
 const char* const kBusyDescription = "La base de datos está ocupada con el trabajo de otro puesto.";
