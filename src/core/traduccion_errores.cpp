@@ -149,6 +149,8 @@ Causa causaDe(const ErrorInfo& e)
             return Causa::BaseNoEncontrada;
         case ado::kNotADatabase:
             return Causa::BaseDanada;
+        case ado::kDatabaseFileChanged:
+            return Causa::BaseCambiada;
         case ado::kTruncation:
         case 2628:
             return Causa::TextoLargo;
@@ -195,6 +197,8 @@ QString tituloDe(Causa causa)
         return QStringLiteral("Base de datos no encontrada");
     case Causa::BaseDanada:
         return QStringLiteral("Base de datos dañada");
+    case Causa::BaseCambiada:
+        return QStringLiteral("Base de datos cambiada");
     case Causa::TextoLargo:
         return QStringLiteral("Texto demasiado largo");
     case Causa::EnlacePerdido:
@@ -215,6 +219,7 @@ bool esPersistente(Causa causa)
     case Causa::DiscoLleno:
     case Causa::SoloLectura:
     case Causa::BaseDanada:
+    case Causa::BaseCambiada:
         return true;
     default:
         return false;

@@ -25,6 +25,7 @@ enum class Causa {
     SoloLectura,        // the database, its file or its folder cannot be written
     BaseNoEncontrada,   // the database or its file is not there (or not readable)
     BaseDanada,         // the database's file is not a database
+    BaseCambiada,       // the database's file was replaced, moved or stripped of its journal
     TextoLargo,         // a text longer than its column
     EnlacePerdido,      // the link to the database is gone
     BaseOcupada,        // another station's lock outlasted the wait

@@ -1,7 +1,8 @@
 // The confirmation of a weighing on a fixture order: a piece identified, the simulated scale's
 // weight, "Confirma Pesada" giving the box row, the grid row and the PDF label; the checks and
 // their messages; the rewrite of a selected box; the server's refusal, failures between the
-// insert and the commit, and a confirmation that cannot start while another runs.
+// insert and the commit, and a confirmation that cannot start while another runs; the database
+// file deleted from under it, damaged or cut.
 #include "core/datos/comunes.h"
 #include "packing/station/box_grid_columns.h"
 #include "platform/grid/flex_grid.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTest>
 #include <ctime>
@@ -387,6 +390,23 @@ TEST_F(Confirmacion, RefusedInsertIsRolledBackAndNothingRunsWhileItsMessageShows
     EXPECT_EQ(cajas(), 1);
 }
 
+// A box the database refuses is logged under the box confirmation, not under a helper of its
+// write.
+TEST_F(Confirmacion, ARefusedBoxIsLoggedUnderTheConfirmationsRoutine)
+{
+    sql("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG) VALUES (15, 1, 10)");
+    sql("CREATE UNIQUE INDEX UX_UNA_CAJA ON V_MV_TROPA_EMPAQUE (IDPREPARACION)");
+    preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("un registro con la misma clave"));
+    w->CmdAgregar->click();
+    const QString log = QString::fromLatin1(
+        testsupport::readBytes(testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Rutina: - CmdAgregar_Click Mensaje Ya existe en la "
+                                            "base de datos un registro con la misma clave")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Rutina: - enviar")));
+}
+
 TEST_F(Confirmacion, FailureBetweenInsertAndCommitLeavesNoBoxAndNoTransaction)
 {
     // The next identity does not fit a 32-bit box number: its read fails after the insert.
@@ -570,6 +590,186 @@ TEST_F(Confirmacion, ALinkLostAnywhereRewritesTheBoxOrLeavesIt)
                                EXPECT_EQ(cajas(), 1);
                            }});
     EXPECT_GE(posiciones, 3);
+}
+
+// The database file in trouble under the station: its journal deleted, pages of the box table
+// damaged, the file cut in half. Told with the database's file, once in a box and then on the
+// status line, never as a lost connection.
+class ArchivoBajoLaEstacion : public Confirmacion
+{
+  protected:
+    void SetUp() override
+    {
+        Confirmacion::SetUp();
+        if (HasFatalFailure())
+            return;
+        preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
+    }
+    static QString planta() { return core::gDB().gCnn.databaseFile(); }
+    static QString log()
+    {
+        return QString::fromLatin1(
+            testsupport::readBytes(testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"))));
+    }
+    // The boxes the database file holds, read by a connection of its own.
+    static int cajasEnElArchivo()
+    {
+        int n = -1;
+        {
+            QSqlDatabase cn =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lector"));
+            cn.setDatabaseName(planta());
+            QSqlQuery q(cn);
+            if (cn.open() && q.exec(QStringLiteral("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE")) &&
+                q.next())
+                n = q.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("lector"));
+        return n;
+    }
+    // Boxes of the order filling the box table's pages, all of them carried into the database
+    // file, after the file's other pages.
+    static void llenarTablaDeCajas(int filas, int pedido)
+    {
+        volcarDiario();
+        sql("BEGIN TRANSACTION");
+        for (int i = 0; i < filas; ++i)
+            core::gDB().gCnn.Execute(
+                QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, KG, "
+                               "IDARTICULO, SECUENCIA, IDPREPARACION, OBSERVACIONES) VALUES (1, "
+                               "1, 1, '1', %1, %2, 'observaciones de una caja')")
+                    .arg(i + 1)
+                    .arg(pedido));
+        sql("COMMIT TRANSACTION");
+        volcarDiario();
+    }
+    static void volcarDiario()
+    {
+        sqlite::Step volcar;
+        volcar.sql = QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)");
+        core::gDB().gCnn.executeSteps({volcar});
+    }
+    // Another station writes: this one reads its pages from the file again.
+    static void otraEstacionEscribe()
+    {
+        ado::Connection otra;
+        otra.Open(core::gDB().gCnn.ConnectionString());
+        otra.Execute(
+            QStringLiteral("UPDATE TA_USUARIOS SET SISTEMA = 'EMPAQUE' WHERE NOMBRE = 'ana'"));
+    }
+    // Whether any box the operator saw took the failure for a lost connection.
+    static bool algunaPerdida()
+    {
+        for (const ui::DialogRecord& d : testsupport::dialogs().shown())
+            if (d.prompt.contains(QStringLiteral("Se perdio la conexion")) ||
+                d.title.contains(QStringLiteral("AVISO AL OPERADOR")))
+                return true;
+        return false;
+    }
+};
+
+// The journal deleted while the station packs: the next box is refused and not shown, told once
+// with the database's file and the call for its check, then on the status line; what was
+// written before is in the database file.
+TEST_F(ArchivoBajoLaEstacion, AJournalDeletedIsToldOnceAndNoBoxIsShownWrittenAfterIt)
+{
+    confirmar(QStringLiteral("25"));
+    ASSERT_EQ(cajas(), 1);
+    const int filas = w->MSFlexGrid5->Rows();
+    ASSERT_TRUE(QFile::remove(planta() + QStringLiteral("-wal")));
+
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("fue cambiado"));
+    confirmar(QStringLiteral("25"));
+    ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
+    const QString aviso = testsupport::dialogs().shown()[0].prompt;
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("El archivo de la base de datos «planta» (") +
+                                 planta() + QStringLiteral(") fue cambiado")))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("Llame al responsable de sistemas")));
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), filas);
+
+    confirmar(QStringLiteral("25"));
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 1);
+    ASSERT_FALSE(testsupport::dialogs().statusLines().isEmpty());
+    EXPECT_TRUE(testsupport::dialogs().statusLines().last().startsWith(
+        QStringLiteral("No se grabó nada. El archivo de la base de datos «planta»")));
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), filas);
+    EXPECT_FALSE(enTransaccion());
+
+    EXPECT_EQ(log().count(QStringLiteral(
+                  "Rutina: - CmdAgregar_Click Mensaje El archivo de la base de datos «planta»")),
+              2)
+        << log().toStdString();
+    EXPECT_EQ(cajasEnElArchivo(), 1);
+}
+
+// Pages of the box table damaged: reading the order's boxes tells the damage with the file, as
+// the open does, and DMERR.LOG keeps it; never a lost connection.
+TEST_F(ArchivoBajoLaEstacion, ADamagedPageOfTheBoxTableReadIsToldAsDamageWithItsFile)
+{
+    llenarTablaDeCajas(400, 15);
+    int raiz = 0;
+    {
+        const ado::QueryResult r = core::gDB().gCnn.Execute(
+            QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'V_MV_TROPA_EMPAQUE'"));
+        ASSERT_FALSE(r.rows.isEmpty());
+        raiz = r.rows[0][0].toInt();
+    }
+    ASSERT_GT(raiz, 1);
+    QFile archivo(planta());
+    ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(archivo.seek(qint64(raiz - 1) * 4096));
+    ASSERT_EQ(archivo.write(QByteArray(4096, '\xa5')), 4096);
+    archivo.close();
+    otraEstacionEscribe();
+
+    testsupport::dialogs().answer(ui::vbAbort, QStringLiteral("está dañada"));
+    w->CmdIniciar_Click();
+    EXPECT_FALSE(algunaPerdida());
+    ASSERT_FALSE(testsupport::dialogs().shown().isEmpty());
+    const QString aviso = testsupport::dialogs().shown()[0].prompt;
+    EXPECT_TRUE(aviso.contains(QStringLiteral("La base de datos «planta» (su archivo ") + planta() +
+                               QStringLiteral(") está dañada")))
+        << aviso.toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("Rutina: - AbrirRecordset Mensaje Ha ocurrido el "
+                                              "Siguiente Error (-2147467259) La base de datos "
+                                              "«planta» (su archivo ") +
+                               planta()))
+        << log().toStdString();
+}
+
+// A box written while the database file is cut in half: the damage is told with the file,
+// never as a lost connection; no box is written, no transaction stays open, and the next box is
+// told on the status line.
+TEST_F(ArchivoBajoLaEstacion, ABoxWrittenIntoAFileCutInHalfIsToldAsDamage)
+{
+    volcarDiario();
+    QFile archivo(planta());
+    const qint64 antes = archivo.size();
+    llenarTablaDeCajas(3000, 999);
+    // The file cut in the middle of the box table's pages.
+    ASSERT_GT(archivo.size(), antes + 40 * 4096);
+    ASSERT_TRUE(archivo.resize(antes + (archivo.size() - antes) / 2));
+    otraEstacionEscribe();
+    const int filas = w->MSFlexGrid5->Rows();
+
+    testsupport::dialogs().answer(ui::vbAbort, QStringLiteral("está dañada"));
+    confirmar(QStringLiteral("25"));
+    EXPECT_FALSE(algunaPerdida());
+    ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
+    EXPECT_TRUE(testsupport::dialogs().shown()[0].prompt.contains(
+        QStringLiteral("La base de datos «planta» (su archivo ") + planta() +
+        QStringLiteral(") está dañada")))
+        << testsupport::dialogs().shown()[0].prompt.toStdString();
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), filas);
+    EXPECT_FALSE(enTransaccion());
+    EXPECT_TRUE(log().contains(QStringLiteral("está dañada"))) << log().toStdString();
+
+    confirmar(QStringLiteral("25"));
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 1);
+    ASSERT_FALSE(testsupport::dialogs().statusLines().isEmpty());
+    EXPECT_TRUE(testsupport::dialogs().statusLines().last().startsWith(
+        QStringLiteral("No se grabó nada. La base de datos «planta»")));
 }
 
 } // namespace

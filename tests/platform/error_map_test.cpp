@@ -60,6 +60,13 @@ TEST(ErrorMapSpanish, EachCauseItsSpanishTextAndTheEnginesTextApart)
          "Ya existe en la base de datos un registro con la misma clave", "Violation of"},
         {sqlite("disk I/O error", 10), Dialect::SqliteEngine, kLostLink,
          "Se perdió la conexión con la base de datos", "General network error"},
+        // A file that reads as no database, or damaged pages, met by any statement: damage.
+        {sqlite("file is not a database", 26), Dialect::SqliteEngine, kNotADatabase, "está dañada",
+         "file is not a database"},
+        {sqlite("[SQLite]file is not a database (26)"), Dialect::SqliteEngine, kNotADatabase,
+         "está dañada", "file is not a database"},
+        {sqlite("database disk image is malformed", 11), Dialect::SqliteEngine, kNotADatabase,
+         "está dañada", "malformed"},
         {server("String or binary data would be truncated.", 8152, "22001"), Dialect::Server,
          kTruncation, "Un texto es más largo de lo que admite su columna",
          "String or binary data would be truncated."},

@@ -34,14 +34,14 @@ inline void crearPlanta(const QString& carpeta, const QString& fixture)
         cn.Execute(fixture);
 }
 
-// gDB opened on the database PLANTA of `servidor` ("sqlite:FOLDER" or a server) for the user
+// gDB opened on the database `base` of `servidor` ("sqlite:FOLDER" or a server) for the user
 // "ana", as the start-up opens it; whether it opened.
-inline bool abrirPlanta(const QString& servidor)
+inline bool abrirPlanta(const QString& servidor, const QString& base = QStringLiteral("PLANTA"))
 {
     core::sesion().gUsuarioSesion = QStringLiteral("ana");
     core::DB_Dll& db = core::gDB();
     db.gServidor = servidor;
-    db.gDBName = QStringLiteral("PLANTA");
+    db.gDBName = base;
     db.gUsuario = QStringLiteral("sa");
     db.gUserPassWord = QStringLiteral("clave");
     db.OpenServerADODB();

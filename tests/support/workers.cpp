@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QProcess>
+#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace testsupport
 {
@@ -55,6 +57,29 @@ QStringList runWorkers(const char* name, const QStringList& args, int count)
         outputs.append(QString::fromUtf8(p->readAllStandardOutput()));
     }
     return outputs;
+}
+
+QString runWorkerToItsKill(const char* name, const QStringList& args)
+{
+    QProcess p;
+    p.setProgram(QCoreApplication::applicationFilePath());
+    p.setArguments(QStringList{QString::fromLatin1(kOption) + QString::fromLatin1(name)} + args);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start();
+    EXPECT_TRUE(p.waitForStarted(60000)) << name;
+    EXPECT_TRUE(p.waitForFinished(600000)) << name << " did not end";
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit)
+        << name << " ended by itself: " << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), SIGKILL) << name << ": " << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void endByKill()
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::kill(::getpid(), SIGKILL);
+    std::_Exit(9); // not reached: SIGKILL cannot be caught
 }
 
 std::optional<int> runWorkerFromCommandLine(int argc, char** argv)

@@ -23,6 +23,13 @@ bool registerWorker(const char* name, Worker worker);
 // end within ten minutes.
 QStringList runWorkers(const char* name, const QStringList& args, int count);
 
+// Runs the worker `name` with `args` in one process that is to end by endByKill(), as a station
+// ended by kill -9, its files left as they stood; returns what it printed. A test failure when it
+// ends any other way or does not end within ten minutes.
+QString runWorkerToItsKill(const char* name, const QStringList& args);
+// Ends the worker's process at once by SIGKILL, what it printed flushed first.
+[[noreturn]] void endByKill();
+
 // Called by the test program's main: the exit code of the worker its command line names, or
 // nothing when it names none.
 std::optional<int> runWorkerFromCommandLine(int argc, char** argv);

@@ -27,6 +27,9 @@ QString consejoDeApertura(Causa causa)
                               "de datos y en su carpeta.");
     case Causa::BaseDanada:
         return QStringLiteral("Restaure la base de datos desde su copia de seguridad.");
+    case Causa::BaseCambiada:
+        return QStringLiteral("Cierre el programa y vuelva a iniciarlo cuando la base de datos "
+                              "haya sido revisada.");
     default:
         return QString();
     }

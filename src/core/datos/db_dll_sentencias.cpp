@@ -146,10 +146,12 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, ado::Recordset& LRCS,
         // recordset was read in; the recordset stays closed.
         if (esBaseOcupada(fallo))
             return ui::vbAbort;
+        // A cause of the database's file itself (damaged, changed under the program, full,
+        // read-only) is told as what it is: no reconnect mends it.
         ado::Errors& lista = gCnn.Errors();
         if ((fallo.number == ado::adErrUnspecified ||
              fallo.number == ado::adErrInvalidConnection) &&
-            lista.Count() > 0) {
+            lista.Count() > 0 && !esPersistente(causaDe(fallo))) {
             const QList<ado::Error> errores = copiaDe(lista);
             const TrasPerdida tras = recuperarConexion(contador);
             if (tras == TrasPerdida::Repetir && !dentro)

@@ -4,6 +4,7 @@
 #include "platform/ado/connection.h"
 
 #include "platform/ado/connection_text.h"
+#include "platform/ado/database_files.h"
 #include "platform/ado/duplicate_key.h"
 #include "platform/ado/odbc_parameters.h"
 #include "platform/ado/odbc_transaction.h"
@@ -292,7 +293,7 @@ bool Connection::holdsFaults() const
     return s && s->holdsFaults(*this);
 }
 
-Connection::Connection()
+Connection::Connection() : openedFiles_(std::make_unique<OpenedFiles>())
 {
     // Connections are made on more than one thread (a test's server has its own).
     static std::atomic<int> counter{0};
@@ -479,6 +480,12 @@ void Connection::openEmbedded(const QMap<QString, QString>& keys, const QString&
         failOpen(*obstacle);
     if (damagedFiles().contains(QFileInfo(file).absoluteFilePath()))
         failOpen(embeddedOpenError(name, file, "database disk image is malformed", source()));
+    if (changedDatabaseFiles().contains(QFileInfo(file).absoluteFilePath()))
+        failOpen(Error{adErrUnspecified, kDatabaseFileChanged, "08001",
+                       changedDescription(name, file), source(),
+                       "The database file was changed under a connection of this program: it "
+                       "is not opened again until the program starts again."});
+    openedFiles_->forget();
     // A new database holds the plant's data and the points of sale's logins: owner only. The
     // engine's work files take the database file's permissions.
     if (creating && !QFileInfo::exists(file) && !platform::createPrivateFile(file))
@@ -526,6 +533,9 @@ void Connection::openEmbedded(const QMap<QString, QString>& keys, const QString&
         !runWaiting("PRAGMA journal_mode = WAL", nullptr, nullptr, failure, false) ||
         !runStatement("PRAGMA synchronous = FULL", nullptr, nullptr, failure))
         failOpen(embeddedOpenError(name, file, failure.message, source()));
+    // The files its commits go to, its journal made by now: looked at again before each commit.
+    if (!viaOdbc)
+        openedFiles_->remember(file);
 }
 
 // @@TRANCOUNT: the count of this connection's transaction as its steps run, so that a batch's
@@ -535,8 +545,6 @@ void Connection::tranCountFunction(sqlite3_context* context, int, sqlite3_value*
     sqlite3_result_int(context, static_cast<Connection*>(sqlite3_user_data(context))->tranCount_);
 }
 
-// The lock wait of the embedded engine's own handle: short naps while the program goes on
-// painting its windows (user input waits), until the wait's limit.
 void Connection::setLockWait(LockWait wait, void* arg)
 {
     lockWait_ = wait ? wait : &Connection::busyWait;
@@ -544,6 +552,9 @@ void Connection::setLockWait(LockWait wait, void* arg)
     if (sqlite3* handle = sqliteHandle())
         sqlite3_busy_handler(handle, lockWait_, lockWaitArg_ ? lockWaitArg_ : this);
 }
+
+// The lock wait of the embedded engine's own handle: short naps while the program goes on
+// painting its windows (user input waits), until the wait's limit.
 
 int Connection::busyWait(void* self, int count)
 {
@@ -792,14 +803,63 @@ QSet<QString>& Connection::damagedFiles()
     return files;
 }
 
+// A write committed now would go where nobody reads it: into a file no longer at the database's
+// path, or into a journal that is gone and is lost with the process. The transaction is undone.
+// What was committed before is carried, through this connection's own journal, into the file it
+// opened, and that journal is emptied, so that its pages are never laid over whatever file now
+// stands at the path (a restored copy). Nothing more is written until the program starts again.
+std::optional<EngineFailure> Connection::filesChanged()
+{
+    sqlite3* handle = sqliteHandle();
+    if (!handle)
+        return std::nullopt;
+    const std::optional<QString> change = openedFiles_->changed();
+    if (!change)
+        return std::nullopt;
+    openedFiles_->forget();
+    EngineFailure ignored;
+    if (!sqlite3_get_autocommit(handle))
+        runStatement("ROLLBACK", nullptr, nullptr, ignored);
+    tranCount_ = 0;
+    // Its close must not delete, by the path, a journal that may no longer be its own.
+    int persist = 1;
+    sqlite3_file_control(handle, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    int frames = -1;
+    int carried = -1;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(handle, "main", SQLITE_CHECKPOINT_TRUNCATE, &frames, &carried);
+    changedDatabaseFiles().insert(databaseFile_);
+    return EngineFailure{QStringLiteral("tsql:%1:%2 Its journal was carried into the file opened "
+                                        "(%3 of %4 pages: %5).")
+                             .arg(kDatabaseFileChanged)
+                             .arg(*change)
+                             .arg(carried)
+                             .arg(frames)
+                             .arg(QString::fromUtf8(sqlite3_errstr(rc))),
+                         "HY000", 0, -1};
+}
+
 bool Connection::runStatement(const QString& sql, QueryResult* result, long* affected,
                               EngineFailure& failure, const QList<sqlite::Parameter>* values,
                               const QVariantList* serverValues)
 {
-    // Nothing more is sent to a database found damaged: each statement meets the damage.
-    if (embedded() && !databaseFile_.isEmpty() && damagedFiles().contains(databaseFile_)) {
-        failure = EngineFailure{QStringLiteral("database disk image is malformed"), "HY000", 0, 11};
-        return false;
+    // Nothing more is sent to a database found damaged, or whose files were changed under the
+    // program: each statement meets the cause. Its rollback still goes, so that no transaction
+    // it holds keeps other stations waiting.
+    if (embedded() && !databaseFile_.isEmpty() && sql != QLatin1String("ROLLBACK")) {
+        if (damagedFiles().contains(databaseFile_)) {
+            failure =
+                EngineFailure{QStringLiteral("database disk image is malformed"), "HY000", 0, 11};
+            return false;
+        }
+        if (changedDatabaseFiles().contains(databaseFile_)) {
+            failure = EngineFailure{QStringLiteral("tsql:%1:The database file was changed under a "
+                                                   "connection of this program: nothing more is "
+                                                   "written to it.")
+                                        .arg(kDatabaseFileChanged),
+                                    "HY000", 0, -1};
+            return false;
+        }
     }
     bool ok = false;
     if (engine_ == Engine::Embedded) {
@@ -855,6 +915,12 @@ bool Connection::runSqlite(const QString& sql, QueryResult* result, long* affect
                 return false;
             }
         }
+        // A write outside a transaction commits as it runs: the files are looked at first.
+        if (sqlite3_get_autocommit(db) && !sqlite3_stmt_readonly(statement.get()))
+            if (std::optional<EngineFailure> changed = filesChanged()) {
+                failure = *changed;
+                return false;
+            }
         const bool collect =
             result && sqlite3_column_count(statement.get()) > 0 && !result->returnsRows();
         if (collect)
@@ -1139,6 +1205,8 @@ Error Connection::statementError(const EngineFailure& failure,
         if (!databaseFile_.isEmpty())
             damagedFiles().insert(databaseFile_);
     }
+    if (embedded() && error.NativeError == kDatabaseFileChanged)
+        error.Description = changedDescription(openedDatabase_, databaseFile_);
     // Errors that tell the session's transaction count: the deadlock victim's transaction, an
     // uncommittable one and one a trigger ended were rolled back; a COMMIT or ROLLBACK without a
     // BEGIN met none.
@@ -1285,8 +1353,13 @@ void Connection::runSteps(const QList<sqlite::Step>& steps, QueryResult& result,
                 fail(Error{adErrCommand, kNoBeginForCommit, "25000",
                            "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.",
                            source()});
-            if (tranCount_ == 1)
+            if (tranCount_ == 1) {
+                sqlite3* handle = sqliteHandle();
+                if (handle && sqlite3_txn_state(handle, "main") == SQLITE_TXN_WRITE)
+                    if (std::optional<EngineFailure> changed = filesChanged())
+                        failStatement(*changed);
                 runTransactionStatement("COMMIT");
+            }
             --tranCount_;
             break;
         case sqlite::Step::Rollback:

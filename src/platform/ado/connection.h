@@ -35,6 +35,7 @@ namespace ado
 {
 
 class Connection;
+class OpenedFiles;
 
 // What a connection meets before it works, as if the link, the server or another station
 // caused it: the seam through which the tests' support sets faults. The program installs none.
@@ -230,6 +231,9 @@ class Connection
                       const QString& description);
     void openAccess(const QMap<QString, QString>& keys);
     static QSet<QString>& damagedFiles();
+    // Before the embedded engine commits a write: its files at their paths are no longer those
+    // it opened. Then the write is undone and the database refused from now on; the failure.
+    std::optional<EngineFailure> filesChanged();
     [[noreturn]] void failOpen(long native, const QString& description);
     [[noreturn]] void failOpen(const Error& error);
     [[noreturn]] void fail(const Error& error);
@@ -317,6 +321,8 @@ class Connection
     QString defaultDatabase_;
     QString openedDatabase_;
     QString databaseFile_;
+    // The embedded engine's database file and journal, as opened.
+    std::unique_ptr<OpenedFiles> openedFiles_;
     long commandTimeout_ = 30;
     long cursorLocation_ = 2;
     bool createDatabase_ = false;

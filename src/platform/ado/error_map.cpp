@@ -49,6 +49,7 @@ long adoNumberFor(long native)
     case kCannotOpenDatabase:
     case kCannotOpenFile:
     case kNotADatabase:
+    case kDatabaseFileChanged:
         return adErrUnspecified;
     default:
         return adErrCommand;
@@ -136,7 +137,7 @@ Mapped mapSqliteMessage(QString text, int sqliteCode)
     if (sqliteCode == 1811) // SQLITE_CONSTRAINT_TRIGGER
         return {kUserMessage, text};
     const int primary = sqliteCode >= 0 ? (sqliteCode & 0xff) : -1;
-    if (primary == 11 || isDamageMessage(text))
+    if (primary == 11 || primary == 26 || isDamageMessage(text))
         return {kNotADatabase, text};
     if (primary == 13 || text.contains("database or disk is full"))
         return {kDiskFull, text};
@@ -192,13 +193,13 @@ Mapped mapSqliteMessage(QString text, int sqliteCode)
     return {0, text};
 }
 
-// SQLite's codes that mean the database itself is out of reach, taken as a broken link.
+// SQLite's codes that mean the database itself is out of reach, taken as a broken link. A file
+// that reads as no database (SQLITE_NOTADB) is damage, told as such, never a link to retry.
 bool isLinkCode(int extendedCode)
 {
     switch (extendedCode & 0xff) {
     case 10: // SQLITE_IOERR
     case 14: // SQLITE_CANTOPEN
-    case 26: // SQLITE_NOTADB
         return true;
     default:
         return false;
@@ -207,8 +208,7 @@ bool isLinkCode(int extendedCode)
 
 bool isLinkMessage(const QString& text)
 {
-    static const QStringList texts = {"disk I/O error", "unable to open database file",
-                                      "file is not a database"};
+    static const QStringList texts = {"disk I/O error", "unable to open database file"};
     for (const QString& t : texts) {
         if (text.contains(t))
             return true;
@@ -334,6 +334,8 @@ QString spanishDescription(long number, long native, const QString& original)
                               "hay permiso para leerlo.");
     case kNotADatabase:
         return damagedDescription(QString(), QString());
+    case kDatabaseFileChanged:
+        return changedDescription(QString(), QString());
     case kDiskFull:
     case 1101:
         return QStringLiteral("El disco de la base de datos está lleno: no queda lugar para "
@@ -428,16 +430,36 @@ Error described(Error e)
     return e;
 }
 
-QString damagedDescription(const QString& name, const QString& file)
+namespace
 {
-    QString which = QStringLiteral("La base de datos");
+// `which`, then the database's name and its file (`fileForm` holding it), each when known.
+QString namingDatabase(QString which, const QString& name, const QString& fileForm,
+                       const QString& file)
+{
     if (!name.isEmpty())
         which += u' ' + guillemets(name);
     if (!file.isEmpty())
-        which += QStringLiteral(" (su archivo %1)").arg(QDir::toNativeSeparators(file));
-    return which + QStringLiteral(" está dañada: no se grabó nada, y nada se grabará en ella "
-                                  "hasta que se repare. Llame al responsable de sistemas para "
-                                  "que la repare.");
+        which += fileForm.arg(QDir::toNativeSeparators(file));
+    return which;
+}
+} // namespace
+
+QString damagedDescription(const QString& name, const QString& file)
+{
+    return namingDatabase(QStringLiteral("La base de datos"), name,
+                          QStringLiteral(" (su archivo %1)"), file) +
+           QStringLiteral(" está dañada: no se grabó nada, y nada se grabará en ella hasta que se "
+                          "repare. Llame al responsable de sistemas para que la repare.");
+}
+
+QString changedDescription(const QString& name, const QString& file)
+{
+    return namingDatabase(QStringLiteral("El archivo de la base de datos"), name,
+                          QStringLiteral(" (%1)"), file) +
+           QStringLiteral(" fue cambiado mientras el programa lo usaba (reemplazado, movido o "
+                          "sin su diario): no se grabó nada, y nada se grabará en la base de datos "
+                          "hasta que se inicie el programa de nuevo. Llame al responsable de "
+                          "sistemas para que la revise.");
 }
 
 const char* const kBusyDescription = "La base de datos está ocupada con el trabajo de otro puesto.";

@@ -84,12 +84,16 @@ void setDatabaseFileProbe(DatabaseFileProbe probe);
 // files and its first write need it.
 constexpr qint64 kMinimumBytesFree = 64 * 1024;
 
-// Why the embedded database `name` (file `file`) cannot be opened, before the engine is asked:
-// its file missing (unless `creating`), its file or folder read-only, or its disk full.
 // The Spanish text of a damaged database (damaged pages, or a file that is no database),
 // naming it and its file when known, and telling the operator to call for its repair.
 QString damagedDescription(const QString& name, const QString& file);
+// The Spanish text of a database whose file was changed under the program (replaced, moved, or
+// stripped of its journal), naming it and its file when known, and telling the operator to call
+// for its check.
+QString changedDescription(const QString& name, const QString& file);
 
+// Why the embedded database `name` (file `file`) cannot be opened, before the engine is asked:
+// its file missing (unless `creating`), its file or folder read-only, or its disk full.
 std::optional<Error> embeddedOpenObstacle(const QString& name, const QString& file, bool creating,
                                           const QString& source);
 // The error of an embedded open that the engine refused with `message`: the cause the file's

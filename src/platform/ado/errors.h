@@ -45,7 +45,10 @@ enum NativeError : long {
     kReadOnlyDatabase = 3906,   // the database (or, embedded, its file or folder) is read-only
     kCannotOpenFile = 5120,     // the database's file cannot be opened (missing, no permission)
     kNotADatabase = 5172,       // the database's file is not a database
-    kUserMessage = 50000,       // from here on: the installation's own messages (RAISERROR)
+    // The system's error on a database's file; on the embedded engine: its file replaced or moved,
+    // or its journal removed, while a connection had it open.
+    kDatabaseFileChanged = 823,
+    kUserMessage = 50000, // from here on: the installation's own messages (RAISERROR)
 };
 
 struct Error {

@@ -21,6 +21,9 @@ namespace estacion
 namespace
 {
 
+// The box confirmation's routine: its writes' failures are logged under its name.
+const QString kRutinaConfirmacion = QStringLiteral("CmdAgregar_Click");
+
 // A type or group code as the article table holds it (right-aligned in four), as a literal.
 QString literalCodigo(const QString& codigo)
 {
@@ -65,14 +68,14 @@ Caja leerCaja(ado::Recordset& rs, QHash<QString, QString>& descripciones,
     return c;
 }
 
-// The rows changed by one statement judged: the server's error, or "no such box" when it did
-// not change exactly one.
-Escrito unaCaja(qint32 id, qint32 cambiadas)
+// The rows changed by one statement judged: the server's error (logged under `rutina`), or "no
+// such box" when it did not change exactly one.
+Escrito unaCaja(qint32 id, qint32 cambiadas, const QString& rutina)
 {
     Escrito e;
     e.idCaja = id;
     e.cambiadas = cambiadas;
-    e.error = primerError();
+    e.error = primerError(rutina);
     if (!e.error && cambiadas != 1)
         e.error = QStringLiteral("No se pudo modificar la caja ") + QString::number(id);
     return e;
@@ -114,11 +117,15 @@ QString comoFueLeida(const Caja& c, qint32 pedido, QVariantList& valores)
 // next is sent: one sent after the transaction was lost would be written on its own, outside it.
 // A step that fails rolls the transaction back and its cause becomes the write's error, told by
 // the window once nothing is held: no box waits for the operator while the transaction keeps
-// its locks. Every way out but the commit rolls back.
+// its locks. Every way out but the commit rolls back. Failures are logged under the routine
+// that writes.
 class EnTransaccion
 {
   public:
-    explicit EnTransaccion(Escrito& escrito) : escrito_(escrito), guarda_(core::gDB()) {}
+    EnTransaccion(Escrito& escrito, const QString& rutina)
+        : escrito_(escrito), rutina_(rutina), guarda_(core::gDB())
+    {
+    }
 
     // A step that sends nothing to the server; false when it failed (then rolled back, its
     // cause kept and written to the log).
@@ -127,10 +134,7 @@ class EnTransaccion
         const std::optional<core::ErrorInfo> e = core::errorDelTrabajo(accion);
         if (!e || !e->isError())
             return true;
-        const core::ErrorInfo t = core::traducido(*e);
-        core::escribirLog(core::rutaLogPrograma(), QStringLiteral("Empaque"), t.description, 0,
-                          t.original);
-        deshacer(t.description);
+        deshacer(fallaContada(*e, rutina_));
         return false;
     }
     // A step that sends a statement; false when it failed or the server refused it (then rolled
@@ -146,7 +150,7 @@ class EnTransaccion
             guarda_.deshacer();
             return false;
         }
-        escrito_.error = primerError();
+        escrito_.error = error();
         if (!escrito_.error)
             return true;
         guarda_.deshacer();
@@ -162,6 +166,9 @@ class EnTransaccion
     {
         return enviar([&] { guarda_.confirmar(); });
     }
+    // The connection's first error, logged under the routine.
+    std::optional<QString> error() const { return primerError(rutina_); }
+    const QString& rutina() const { return rutina_; }
 
   private:
     static bool ocupada()
@@ -171,6 +178,7 @@ class EnTransaccion
     }
 
     Escrito& escrito_;
+    QString rutina_;
     core::GuardaTransaccion guarda_;
 };
 
@@ -334,7 +342,7 @@ Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva,
                                     const std::function<std::optional<QString>()>& verificar) const
 {
     Escrito escrito;
-    EnTransaccion t(escrito);
+    EnTransaccion t(escrito, kRutinaConfirmacion);
     if (!t.enviar([&] { ejecutar(QStringLiteral("BEGIN TRANSACTION")); }))
         return escrito;
     // The checks' reads share the box's transaction; the article's description they read is the
@@ -344,7 +352,7 @@ Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva,
         return escrito;
     if (!core::gDB().gCnn.isInTransaction()) {
         escrito.sinTransaccion = true;
-        t.deshacer(primerError());
+        t.deshacer(t.error());
         return escrito;
     }
     if (!descripcion) {
@@ -401,7 +409,7 @@ Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva,
         return escrito;
     if (sinIdentidad) {
         t.deshacer(QStringLiteral("No se pudo obtener el ID ") + QStringLiteral("\r\n") +
-                   primerError().value_or(QString()));
+                   t.error().value_or(QString()));
         return escrito;
     }
     const std::optional<quint64> antes = versionDatos();
@@ -430,7 +438,7 @@ Escrito Repositorio::reescribirUnaVez(qint32 id, qint32 pedido, lang::Currency k
                                       qint32 piezas) const
 {
     Escrito escrito;
-    EnTransaccion t(escrito);
+    EnTransaccion t(escrito, kRutinaConfirmacion);
     // Only that box of the order, and only that one row.
     qint32 cambiadas = 0;
     if (!t.enviar([&] { ejecutar(QStringLiteral("BEGIN TRANSACTION")); }) ||
@@ -441,7 +449,7 @@ Escrito Repositorio::reescribirUnaVez(qint32 id, qint32 pedido, lang::Currency k
         }))
         return escrito;
     if (cambiadas != 1) {
-        escrito = unaCaja(id, cambiadas);
+        escrito = unaCaja(id, cambiadas, t.rutina());
         t.deshacer(*escrito.error);
         return escrito;
     }
@@ -461,7 +469,7 @@ Escrito Repositorio::modificarCaja(qint32 id, qint32 pedido, lang::Currency kg,
                  QStringLiteral("  where id = ") + numeroSql(id) +
                  QStringLiteral(" AND IDPREPARACION = ") + numeroSql(pedido),
              &cambiadas);
-    return unaCaja(id, cambiadas);
+    return unaCaja(id, cambiadas, QStringLiteral("modificarCaja"));
 }
 
 Escrito Repositorio::borrarCaja(qint32 id, qint32 pedido) const
@@ -471,7 +479,7 @@ Escrito Repositorio::borrarCaja(qint32 id, qint32 pedido) const
     ejecutar(QStringLiteral("\r\n delete   V_MV_TROPA_EMPAQUE    where id = ") + numeroSql(id) +
                  QStringLiteral(" AND IDPREPARACION = ") + numeroSql(pedido),
              &cambiadas);
-    return unaCaja(id, cambiadas);
+    return unaCaja(id, cambiadas, QStringLiteral("borrarCaja"));
 }
 
 Reescritura Repositorio::reescribirPedido(qint32 pedido,

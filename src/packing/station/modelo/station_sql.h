@@ -15,9 +15,17 @@
 namespace estacion
 {
 
+// A read the data layer gave up on for a lasting cause of the database it has told (damaged,
+// changed under the program, full, read-only) raises that cause, which the caller's step tells
+// on the status line, never as a recordset left closed.
 inline void abrir(QString sentencia, ado::Recordset& rs)
 {
     core::gDB().AbrirRecordset(sentencia, rs);
+    if (rs.State() == ado::adStateOpen)
+        return;
+    const ado::Errors& errores = core::gDB().gCnn.Errors();
+    if (errores.Count() > 0 && core::esPersistente(core::causaDe(core::infoError(errores.Item(0)))))
+        throw ado::ComError(errores.Item(0));
 }
 // Runs a statement on gDB; the rows it changed go to `cambiadas`, its rows to `filas`.
 inline void ejecutar(QString sentencia, qint32* cambiadas = nullptr,
@@ -35,20 +43,30 @@ inline void ejecutar(QString sentencia, const QVariantList& valores, qint32* cam
 // operator was already told of (a busy wait given up at its question, a full disk) comes back
 // as the notice that nothing was written, which the window shows on its status line instead of
 // a second box; the engine's own text goes to the log.
-inline std::optional<QString>
-primerError(const std::source_location& donde = std::source_location::current())
+// A failure as the window tells it: its Spanish text, logged under `rutina`, the routine that met
+// it; a cause the operator was already told of comes back as the notice that nothing was written.
+inline QString fallaContada(const core::ErrorInfo& falla, const QString& rutina)
 {
-    const ado::Errors& errores = core::gDB().gCnn.Errors();
-    if (errores.Count() == 0)
-        return std::nullopt;
-    const core::ErrorInfo e = core::traducido(core::infoError(errores.Item(0)));
-    // Logged under the routine that met the failure.
-    const QString rutina = core::rutinaDe(donde);
+    const core::ErrorInfo e = core::traducido(falla);
     if (core::yaAvisado(e))
         return core::avisarRepetido(e, rutina);
     core::marcarAvisado(e);
     core::escribirLog(core::rutaLogPrograma(), rutina, e.description, 0, e.original);
     return e.description;
+}
+// Logged under `rutina`, the routine that met the failure.
+inline std::optional<QString> primerError(const QString& rutina)
+{
+    const ado::Errors& errores = core::gDB().gCnn.Errors();
+    if (errores.Count() == 0)
+        return std::nullopt;
+    return fallaContada(core::infoError(errores.Item(0)), rutina);
+}
+// The same, logged under the function that asks.
+inline std::optional<QString>
+primerError(const std::source_location& donde = std::source_location::current())
+{
+    return primerError(core::rutinaDe(donde));
 }
 // Whether a write's failure still needs its box: not when there is none, nor when it is the
 // notice of a cause already told (on the status line already).
