@@ -289,6 +289,39 @@ TEST_F(ErroresInicio, InstallationFilesFoundWiderAreNarrowedWhenOpened)
             << lineas.toStdString();
 }
 
+// The files the start-up and the sign-in window only read, found readable by others: each is
+// narrowed to its owner when it is opened, with a line in DMERR.LOG naming it, although nothing
+// is written to it.
+TEST_F(ErroresInicio, FilesOnlyReadAreNarrowedToo)
+{
+    const QString bases = testsupport::inProgramFolder(QStringLiteral("BASES.TXT"));
+    const QString ini = core::ArchivoIni::rutaDe(QStringLiteral("QV710ap.INI"));
+    session::RegistrarBaseEnArchivo(QStringLiteral("PLANTA / SRV"), QStringLiteral("planta"),
+                                    QStringLiteral("sa"), QStringLiteral("s3creto"),
+                                    QStringLiteral("srv"), false);
+    core::gIni().GrabarValor(QStringLiteral("QV710ap.INI"), QStringLiteral("S"),
+                             QStringLiteral("FlatToolbars"), QStringLiteral("1"));
+    const QStringList archivos{bases, ini, platform::InstallSettings::path()};
+    reiniciar();
+    QFile::remove(testsupport::inProgramFolder(QStringLiteral("DMERR.LOG")));
+    for (const QString& archivo : archivos)
+        ASSERT_TRUE(
+            QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    EXPECT_EQ(session::IniciarAplicacion(lineaLanzador()), ResultadoInicio::Continuar);
+    EXPECT_EQ(session::leerBases().size(), 1u);
+
+    const QString lineas = log();
+    for (const QString& archivo : archivos) {
+        EXPECT_EQ(testsupport::modoArchivo(archivo), 0600) << archivo.toStdString();
+        EXPECT_TRUE(lineas.contains(QDir::toNativeSeparators(archivo) +
+                                    QStringLiteral(" se podía leer o escribir por otros")))
+            << archivo.toStdString() << "\n"
+            << lineas.toStdString();
+    }
+}
+
 // A settings file or BASES.TXT far larger than any installation writes is refused with a Spanish
 // message naming it, without being read; a normal one changed on disk is read again.
 TEST_F(ErroresInicio, OversizedSettingsFilesAreRefusedByName)
