@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace
 {
@@ -76,11 +77,28 @@ TEST_F(ErroresInicio, KeyFileFaultsAreToldByTheirCauseNotAsAWrongPassword)
              core::crearClaveSiFalta();
          },
          "no corresponde a los datos guardados"},
+        // Refused before it is opened: a FIFO would hold the start waiting for a writer, a link
+        // to /dev/zero or a huge file would be read until the memory runs out.
+        {"una tubería",
+         [&] {
+             QFile::remove(clave);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(clave).constData(), 0600), 0);
+         },
+         "no es un archivo común, es una tubería (FIFO)"},
+        {"enlazada a /dev/zero",
+         [&] {
+             QFile::remove(clave);
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), clave));
+         },
+         "no es un archivo común, es un dispositivo"},
+        {"agrandada", [&] { testsupport::writeBytes(clave, buena + QByteArray(1 << 20, 'x')); },
+         "mide 1048640 bytes y una clave mide 64"},
     };
     for (const auto& f : fallas) {
         SCOPED_TRACE(f.nombre);
         reiniciar();
         ui::resetExit();
+        QFile::remove(clave);
         testsupport::writeBytes(clave, buena);
         ejecutar(kBase, QStringLiteral("UPDATE TA_USUARIOS SET Password = '%1' WHERE NOMBRE = "
                                        "'oper1'")
@@ -106,6 +124,7 @@ TEST_F(ErroresInicio, KeyFileFaultsAreToldByTheirCauseNotAsAWrongPassword)
             << lineas.toStdString();
         EXPECT_TRUE(lineas.contains(QStringLiteral("Texto original: ")));
     }
+    QFile::remove(clave);
     testsupport::writeBytes(clave, buena);
 }
 
