@@ -17,6 +17,7 @@
 #include "support/sesion_iniciada.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -342,7 +343,8 @@ TEST_F(ErroresInicio, FilesOnlyReadAreNarrowedToo)
 }
 
 // A settings file or BASES.TXT far larger than any installation writes is refused with a Spanish
-// message naming it, without being read; a normal one changed on disk is read again.
+// message naming it, without being read, for a write as for a read (the file stays as it was); a
+// normal one changed on disk is read again.
 TEST_F(ErroresInicio, OversizedSettingsFilesAreRefusedByName)
 {
     const QString ini = core::ArchivoIni::rutaDe(QStringLiteral("QV710ap.INI"));
@@ -362,26 +364,40 @@ TEST_F(ErroresInicio, OversizedSettingsFilesAreRefusedByName)
     const struct {
         QString ruta;
         std::function<void()> leer;
+        std::function<void()> grabar;
     } casos[] = {
         {ini,
          [] {
              core::gIni().LeerValor(QStringLiteral("QV710ap.INI"), QStringLiteral("S"),
                                     QStringLiteral("K"), QString());
+         },
+         [] {
+             core::gIni().GrabarValor(QStringLiteral("QV710ap.INI"), QStringLiteral("S"),
+                                      QStringLiteral("K"), QStringLiteral("W"));
          }},
-        {bases, [] { session::leerBases(); }},
+        {bases, [] { session::leerBases(); },
+         [] {
+             session::RegistrarBaseEnArchivo(QStringLiteral("OTRA / SRV"), QStringLiteral("otra"),
+                                             QStringLiteral("sa"), QStringLiteral("s3creto"),
+                                             QStringLiteral("srv"), false);
+         }},
         {platform::InstallSettings::path(),
-         [] { platform::InstallSettings::value(QStringLiteral("K")); }},
+         [] { platform::InstallSettings::value(QStringLiteral("K")); },
+         [] { platform::InstallSettings::setValue(QStringLiteral("K"), QStringLiteral("W")); }},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.ruta.toStdString());
         testsupport::writeBytes(c.ruta, grande);
-        const std::optional<core::ErrorInfo> e = core::errorDelTrabajo(c.leer);
-        ASSERT_TRUE(e);
-        EXPECT_TRUE(e->description.contains(QDir::toNativeSeparators(c.ruta)))
-            << e->description.toStdString();
-        EXPECT_TRUE(e->description.contains(QStringLiteral("demasiado grande")));
-        EXPECT_TRUE(testsupport::palabrasEnIngles(e->description).isEmpty())
-            << e->description.toStdString();
+        for (const auto& trabajo : {c.leer, c.grabar}) {
+            const std::optional<core::ErrorInfo> e = core::errorDelTrabajo(trabajo);
+            ASSERT_TRUE(e);
+            EXPECT_TRUE(e->description.contains(QDir::toNativeSeparators(c.ruta)))
+                << e->description.toStdString();
+            EXPECT_TRUE(e->description.contains(QStringLiteral("demasiado grande")));
+            EXPECT_TRUE(testsupport::palabrasEnIngles(e->description).isEmpty())
+                << e->description.toStdString();
+        }
+        EXPECT_EQ(QFileInfo(c.ruta).size(), grande.size());
         QFile::remove(c.ruta);
     }
 }
