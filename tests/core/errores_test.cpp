@@ -14,11 +14,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace core;
 using namespace testsupport;
@@ -263,13 +261,7 @@ TEST_F(Reporter, ALogThatIsALinkIsRefusedAndToldOnce)
 STATION_WORKER(registroLleno)
 {
     platform::setProgramFolder(args.value(0));
-    // The limit's signal would end the process; ignored, the write fails as on a full disk.
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limite {
-    };
-    ::getrlimit(RLIMIT_FSIZE, &limite);
-    limite.rlim_cur = rlim_t(args.value(1).toLongLong());
-    if (::setrlimit(RLIMIT_FSIZE, &limite) != 0)
+    if (!limitarArchivosA(args.value(1).toLongLong()))
         return 4;
     for (int i = 0; i < args.value(2).toInt(); ++i)
         escribirLog(rutaLogPrograma(), "Confirmar", QStringLiteral("linea %1 de la prueba").arg(i),

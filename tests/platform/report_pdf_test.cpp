@@ -10,9 +10,7 @@
 
 #include <QDir>
 #include <QImage>
-#include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace report;
 using namespace reporttest;
@@ -240,13 +238,7 @@ RenderedReport etiqueta(const QString& family)
 // message of the failure, or "escrito".
 STATION_WORKER(etiquetaSinLugar)
 {
-    // The limit's signal would end the process; ignored, the write fails as on a full disk.
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limite {
-    };
-    ::getrlimit(RLIMIT_FSIZE, &limite);
-    limite.rlim_cur = rlim_t(args.value(1).toLongLong());
-    if (::setrlimit(RLIMIT_FSIZE, &limite) != 0)
+    if (!testsupport::limitarArchivosA(args.value(1).toLongLong()))
         return 4;
     const RenderedReport doc =
         etiqueta(args.value(2) == "qt" ? "DejaVu Math TeX Gyre" : "DejaVu Sans");
