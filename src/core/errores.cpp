@@ -189,14 +189,20 @@ class ArchivoLog
     bool enlace_ = false;
 };
 
-// Whether `causa` is told for the first time in this run: a cause that lasts (a full disk, a
-// log replaced by a link) is told once, not at every line.
+// The causes told in this run: a cause that lasts (a full disk, a log replaced by a link) is
+// told once, not at every line.
+QSet<QString>& causasDichas()
+{
+    static QSet<QString> dichas;
+    return dichas;
+}
+
+// Whether `causa` is told for the first time (it counts as told from now on).
 bool primeraVez(const QString& causa)
 {
-    static QSet<QString> avisadas;
-    if (avisadas.contains(causa))
+    if (causasDichas().contains(causa))
         return false;
-    avisadas.insert(causa);
+    causasDichas().insert(causa);
     return true;
 }
 
@@ -221,6 +227,8 @@ void anexar(ArchivoLog& log, const QByteArray& lineas)
         if (!primeraVez(clave) || otro.anexar(lineasDeLog(QStringLiteral("Registro de errores"),
                                                           porQue, 0, QString(), QString())))
             escrito = otro.anexar(lineas);
+        else
+            causasDichas().remove(clave); // not told: told with the next line that gets there
     }
     const QString destino = QDir::toNativeSeparators(otro.ruta());
     if (log.esEnlace() && primeraVez(QStringLiteral("enlace|") + log.ruta()))

@@ -1,5 +1,5 @@
-// Settings files read once per version and kept, with their size limit and the checks of a
-// version read for the first time.
+// Settings files read once per version and kept, with their size limit, their narrowing to
+// their owner and the checks of a version read for the first time.
 #include "platform/settings_file.h"
 
 #include "platform/error_log.h"
@@ -147,8 +147,8 @@ QString avisoDeComienzo(const QString& ruta, QStringView texto, Comienzo comienz
              esSeccion(primera) ? QStringLiteral(" sino con una sección ([…])") : QString());
 }
 
-// What a first reading of a version leaves to do once the cache is released: the work may write
-// to the error log, whose own settings are read through here.
+// What a look at the file leaves to do once the cache is released (a narrowing, a notice): the
+// work writes to the error log, whose own settings are read through here.
 struct Pendiente {
     bool estrechar = false;
     QString aviso;

@@ -209,7 +209,8 @@ mode_t modeOf(QFileDevice::Permissions p)
 } // namespace
 
 bool replaceFile(const QString& path, const QByteArray& bytes,
-                 std::optional<QFileDevice::Permissions> permissions, QString* systemText)
+                 std::optional<QFileDevice::Permissions> permissions, QString* systemText,
+                 Durability durability)
 {
     // A link is written through, to the file it names, as the suite's programs do.
     const QFileInfo info(path);
@@ -246,7 +247,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes,
             return failed(n < 0 ? errno : ENOSPC);
         done += n;
     }
-    if (::fsync(fd) != 0)
+    if (durability == Durability::OnDisk && ::fsync(fd) != 0)
         return failed(errno);
     // Closed apart: its error (a network disk's full quota) is a failure of the write too.
     const int closed = ::close(std::exchange(fd, -1));

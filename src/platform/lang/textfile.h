@@ -58,13 +58,16 @@ std::optional<QStringList> readLines(const QString& path,
 // Appends one line and its CR LF, creating the file when missing; false when it cannot.
 bool appendLine(const QString& path, const QString& line,
                 TextEncoding encoding = TextEncoding::Windows1252);
+// Whether a replaced file must be on the disk before it takes its name (it survives a power cut
+// whole), or may be left to the system's cache (a printed label's copy).
+enum class Durability { OnDisk, Cached };
 // Replaces the file with the bytes atomically: they are written beside it and renamed over it
 // once whole, so a failure (a full disk) leaves the earlier file as it was and nothing else.
 // With `permissions` the new file gets exactly those (set before it takes the file's name).
 // False when it cannot; the system's text of the failure then goes to `systemText` when given.
 bool replaceFile(const QString& path, const QByteArray& bytes,
                  std::optional<QFileDevice::Permissions> permissions = std::nullopt,
-                 QString* systemText = nullptr);
+                 QString* systemText = nullptr, Durability durability = Durability::OnDisk);
 // Replaces the file with these lines, each ended by CR LF, atomically. With `permissions` the
 // new file gets exactly those (set before it takes the file's name). False when it cannot; the
 // system's text of the failure then goes to `systemText` when given.

@@ -646,8 +646,10 @@ Result writeFile(const QString& path, const QString& title, const QString& creat
             out.object(first + k, objects[size_t(k)]);
     }
     // Written beside its name and renamed over it once whole: a file that cannot be written
-    // (a full disk) leaves no empty or partial PDF behind.
-    if (!lang::replaceFile(path, out.finish(1, 3), std::nullopt, systemText))
+    // (a full disk) leaves no empty or partial PDF behind. The label is printed from it at once:
+    // it is not waited on to reach the disk.
+    if (!lang::replaceFile(path, out.finish(1, 3), std::nullopt, systemText,
+                           lang::Durability::Cached))
         return Result::NotWritable;
     return Result::Written;
 }

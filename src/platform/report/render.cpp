@@ -643,7 +643,7 @@ bool RenderedReport::writeQtPdf(const QString& path, int copies, QString* error,
         painter.end();
     }
     QString problem;
-    if (!lang::replaceFile(path, bytes, std::nullopt, &problem))
+    if (!lang::replaceFile(path, bytes, std::nullopt, &problem, lang::Durability::Cached))
         return noEscrito(path, problem, error, systemText);
     return true;
 }
