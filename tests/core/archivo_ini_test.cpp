@@ -5,9 +5,11 @@
 #include "platform/folders.h"
 #include "platform/install_settings.h"
 #include "support/support.h"
+#include "support/workers.h"
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -213,6 +215,38 @@ TEST(ArchivoIniTest, AFileThatIsNotTextOrBeginsOtherwiseIsToldByItsPath)
         }
         QFile::remove(c.ruta);
     }
+}
+
+// Writes a value of args[1] characters into QV710ap.INI in the program folder args[0], no file
+// growing past args[2] bytes (a full disk); prints the message of the failure, or "grabado".
+STATION_WORKER(ajusteSinLugar)
+{
+    platform::setProgramFolder(args.value(0));
+    if (!limitarArchivosA(args.value(2).toLongLong()))
+        return 4;
+    try {
+        ArchivoIni().GrabarValor("QV710ap.INI", "S", "K", QString(args.value(1).toInt(), u'v'));
+        std::printf("grabado");
+    } catch (const ErrorArchivoIni& e) {
+        std::printf("%s", e.mensaje().toUtf8().constData());
+    }
+    return 0;
+}
+
+// A value that does not fit on the disk: the write is refused naming the file and the cause, and
+// the file keeps what it held, whole: no part of the new one takes its name, nothing is left
+// beside it.
+TEST(ArchivoIniTest, AWriteThatDoesNotFitOnTheDiskKeepsTheFileAsItWas)
+{
+    const QString ini = inProgramFolder("QV710ap.INI");
+    ArchivoIni().GrabarValor("QV710ap.INI", "S", "K", "antes");
+    const QByteArray antes = readBytes(ini);
+    EXPECT_EQ(runWorkers("ajusteSinLugar", {programFolder(), "8000", "4096"}, 1).value(0),
+              "No se pudo grabar el archivo de configuración " + ini +
+                  ": el archivo llegó al tamaño máximo permitido.");
+    EXPECT_EQ(readBytes(ini), antes);
+    EXPECT_EQ(QDir(programFolder()).entryList({"QV710ap.INI*"}, QDir::Files | QDir::Hidden),
+              QStringList({"QV710ap.INI"}));
 }
 
 } // namespace

@@ -93,8 +93,9 @@ void ArchivoIni::GrabarValor(const QString& archivo, const QString& seccion, con
     doc.setValue(seccion, clave, valor);
     platform::olvidarAjustes(ruta);
     // The workstation's sections may hold a sign-in's encoded user and password: owner only.
-    if (!lang::writeText(ruta, doc.text(), lang::TextEncoding::Windows1252,
-                         platform::kPrivateFile)) {
+    QString textoDelSistema;
+    if (!lang::writeText(ruta, doc.text(), lang::TextEncoding::Windows1252, platform::kPrivateFile,
+                         &textoDelSistema)) {
         const QFileInfo carpeta(QFileInfo(ruta).absolutePath());
         if (!carpeta.isWritable() || (QFileInfo::exists(ruta) && !QFileInfo(ruta).isWritable()))
             throw ErrorArchivoIni(
@@ -103,7 +104,9 @@ void ArchivoIni::GrabarValor(const QString& archivo, const QString& seccion, con
                     .arg(ruta),
                 kTituloArchivoIni);
         throw ErrorArchivoIni(
-            QStringLiteral("No se pudo grabar el archivo de configuración %1.").arg(ruta),
+            platform::mensajeFallaArchivo(
+                QStringLiteral("No se pudo grabar el archivo de configuración %1").arg(ruta),
+                textoDelSistema),
             kTituloArchivoIni);
     }
 }

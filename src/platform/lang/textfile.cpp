@@ -219,8 +219,9 @@ bool replaceFile(const QString& path, const QByteArray& bytes,
     struct stat before {
     };
     const bool existed = ::stat(target.constData(), &before) == 0;
-    // Written with the system's calls rather than QSaveFile: a write cut short (a full disk)
-    // must be told with its cause, and QSaveFile loses both at the flush its commit makes.
+    // Written with the system's own calls rather than QSaveFile: a write cut short (a full disk)
+    // must be told with its cause, and QSaveFile's commit passes over a flush cut short, so the
+    // cut file would take the name and the write be reported done.
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {

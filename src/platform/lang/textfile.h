@@ -58,8 +58,8 @@ std::optional<QStringList> readLines(const QString& path,
 // Appends one line and its CR LF, creating the file when missing; false when it cannot.
 bool appendLine(const QString& path, const QString& line,
                 TextEncoding encoding = TextEncoding::Windows1252);
-// Whether a replaced file must be on the disk before it takes its name (it survives a power cut
-// whole), or may be left to the system's cache (a printed label's copy).
+// Whether a replaced file must reach the disk before it takes its name (so that it survives a
+// power cut whole), or may be left to the system's cache (the copy of a label being printed).
 enum class Durability { OnDisk, Cached };
 // Replaces the file with the bytes atomically: they are written beside it and renamed over it
 // once whole, so a failure (a full disk) leaves the earlier file as it was and nothing else.
