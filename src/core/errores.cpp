@@ -6,6 +6,7 @@
 #include "core/traduccion_errores.h"
 #include "platform/ado/error_map.h"
 #include "platform/error_log.h"
+#include "platform/file_descriptor.h"
 #include "platform/folders.h"
 #include "platform/install_settings.h"
 #include "platform/lang/lang.h"
@@ -15,7 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace core
 {
@@ -79,25 +85,6 @@ const bool kRegistroInstalado = [] {
     return true;
 }();
 
-// Appends the bytes to the log, or to the installation's other log when it cannot be written
-// (a read-only program folder). Both are created owner-only: they hold statements and messages.
-void anexar(QFile& log, const QByteArray& lineas)
-{
-    if (!log.isOpen())
-        platform::restringirAlDueno(log.fileName());
-    if (log.isOpen() ||
-        log.open(QIODevice::WriteOnly | QIODevice::Append, platform::kPrivateFile)) {
-        if (log.write(lineas) == lineas.size())
-            return;
-        log.close();
-    }
-    QFile otro(rutaLogAlternativo());
-    QDir().mkpath(QFileInfo(otro.fileName()).absolutePath());
-    platform::restringirAlDueno(otro.fileName());
-    if (otro.open(QIODevice::WriteOnly | QIODevice::Append, platform::kPrivateFile))
-        otro.write(lineas);
-}
-
 QByteArray lineasDeLog(const QString& rutina, const QString& mensaje, int respuesta,
                        const QString& original, const QString& respuestaTexto)
 {
@@ -122,12 +109,149 @@ QByteArray lineasDeLog(const QString& rutina, const QString& mensaje, int respue
     return bytes;
 }
 
+// A log file opened for appending: created owner-only, narrowed to its owner when found wider,
+// and never through a symbolic link (one put in its place would send the plant's statements
+// and messages, and the narrowing, to whatever it points at): a link is refused.
+class ArchivoLog
+{
+  public:
+    explicit ArchivoLog(QString ruta) : ruta_(std::move(ruta)) {}
+
+    const QString& ruta() const { return ruta_; }
+    // Why it could not be opened or written, in Spanish.
+    const QString& causa() const { return causa_; }
+    bool esEnlace() const { return enlace_; }
+
+    bool abrir()
+    {
+        if (fd_)
+            return true;
+        platform::FileDescriptor fd(
+            ::open(QFile::encodeName(ruta_).constData(),
+                   O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        struct stat st {
+        };
+        if (!fd)
+            return fallo(errno);
+        if (::fstat(fd.get(), &st) != 0)
+            return fallo(errno);
+        if (!S_ISREG(st.st_mode))
+            return fallo(ENXIO);
+        fd_ = std::move(fd);
+        platform::restringirAlDueno(fd_.get(), ruta_);
+        return true;
+    }
+
+    // Appends all of the bytes. A line cut short by the failure (a disk filled in the middle of
+    // it) is taken back, so the log holds no half line.
+    bool anexar(const QByteArray& bytes)
+    {
+        if (!abrir())
+            return false;
+        struct stat st {
+        };
+        const off_t antes = ::fstat(fd_.get(), &st) == 0 ? st.st_size : -1;
+        qsizetype hecho = 0;
+        while (hecho < bytes.size()) {
+            const ssize_t n =
+                ::write(fd_.get(), bytes.constData() + hecho, size_t(bytes.size() - hecho));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                const int numero = n < 0 ? errno : ENOSPC;
+                // Only when the half line is the file's end (no other writer came after): a
+                // failure to cut it leaves it, and the lines go to the other log all the same.
+                if (hecho > 0 && antes >= 0 && ::fstat(fd_.get(), &st) == 0 &&
+                    st.st_size == antes + hecho) {
+                    [[maybe_unused]] const int cortado = ::ftruncate(fd_.get(), antes);
+                }
+                return fallo(numero);
+            }
+            hecho += n;
+        }
+        return true;
+    }
+
+  private:
+    bool fallo(int numero)
+    {
+        enlace_ = numero == ELOOP;
+        causa_ = numero == ENXIO ? QStringLiteral("no es un archivo común")
+                                 : platform::causaFallaSistema(numero);
+        if (causa_.isEmpty())
+            causa_ = QStringLiteral("el sistema no lo permitió (error %1)").arg(numero);
+        return false;
+    }
+
+    QString ruta_;
+    platform::FileDescriptor fd_;
+    QString causa_;
+    bool enlace_ = false;
+};
+
+// The causes told in this run: a cause that lasts (a full disk, a log replaced by a link) is
+// told once, not at every line.
+QSet<QString>& causasDichas()
+{
+    static QSet<QString> dichas;
+    return dichas;
+}
+
+// Whether `causa` is told for the first time (it counts as told from now on).
+bool primeraVez(const QString& causa)
+{
+    if (causasDichas().contains(causa))
+        return false;
+    causasDichas().insert(causa);
+    return true;
+}
+
+// Appends the lines to the log or, when it cannot take them, to the installation's other log,
+// with a line there (once per cause) saying why. A log that is a link is told once on the
+// window's status line too; and when neither log takes the lines, the status line says so, once
+// per cause: nothing else would tell that the errors go unrecorded.
+void anexar(ArchivoLog& log, const QByteArray& lineas)
+{
+    if (log.anexar(lineas))
+        return;
+    const QString archivo = QDir::toNativeSeparators(log.ruta());
+    ArchivoLog otro(rutaLogAlternativo());
+    bool escrito = false;
+    if (QFileInfo(otro.ruta()).absoluteFilePath() != QFileInfo(log.ruta()).absoluteFilePath()) {
+        QDir().mkpath(QFileInfo(otro.ruta()).absolutePath());
+        const QString porQue =
+            QStringLiteral("No se pudo escribir en el registro de errores %1: %2. Sus líneas van "
+                           "a este registro.")
+                .arg(archivo, log.causa());
+        const QString clave = QStringLiteral("otro|") + log.ruta() + u'|' + log.causa();
+        if (!primeraVez(clave) || otro.anexar(lineasDeLog(QStringLiteral("Registro de errores"),
+                                                          porQue, 0, QString(), QString())))
+            escrito = otro.anexar(lineas);
+        else
+            causasDichas().remove(clave); // not told: told with the next line that gets there
+    }
+    const QString destino = QDir::toNativeSeparators(otro.ruta());
+    if (log.esEnlace() && primeraVez(QStringLiteral("enlace|") + log.ruta()))
+        ui::StatusLine(QStringLiteral("El registro de errores %1 es un enlace simbólico: no se "
+                                      "escribe en él, los errores van a %2. Consulte al "
+                                      "administrador de sistemas.")
+                           .arg(archivo, destino));
+    if (!escrito && primeraVez(QStringLiteral("ninguno|") + log.ruta() + u'|' + log.causa() + u'|' +
+                               otro.ruta() + u'|' + otro.causa()))
+        ui::StatusLine(QStringLiteral("No se pudo escribir el registro de errores %1 (%2) ni el "
+                                      "registro alternativo %3 (%4): los errores no quedan "
+                                      "registrados. Consulte al administrador de sistemas.")
+                           .arg(archivo, log.causa(), destino,
+                                otro.causa().isEmpty() ? QStringLiteral("es el mismo archivo")
+                                                       : otro.causa()));
+}
+
 } // namespace
 
 void escribirLog(const QString& logPath, const QString& rutina, const QString& mensaje,
                  int respuesta, const QString& original, const QString& respuestaTexto)
 {
-    QFile log(logPath);
+    ArchivoLog log(logPath);
     anexar(log, lineasDeLog(rutina, mensaje, respuesta, original, respuestaTexto));
 }
 
@@ -136,11 +260,9 @@ qint16 reportarError(const ErrorInfo& error, int botones, const QString& rutina,
 {
     // The common reporter holds its log open from the start, so the file exists even when
     // nothing is written; a failure to open it changes nothing else.
-    QFile log(logPath);
-    if (openFirst) {
-        platform::restringirAlDueno(logPath);
-        log.open(QIODevice::WriteOnly | QIODevice::Append, platform::kPrivateFile);
-    }
+    ArchivoLog log(logPath);
+    if (openFirst)
+        log.abrir();
     if (!error.isError())
         return 0;
 

@@ -68,8 +68,10 @@ QString lineaLogError(const QDateTime& momento, const QString& rutina, const QSt
 // no second box: it is logged, told on the window's status line and answered Abort. With
 // `openFirst` the log file is opened (and so created) before anything else, as the common reporter
 // does; otherwise it is touched only to write a line. A log that cannot be written (a read-only
-// program folder) gets the lines in the installation's other log (rutaLogAlternativo); the box
-// still shows and the caller still gets the answer. Log files are created owner-only.
+// program folder, a full disk, a symbolic link put in its place, which is never followed) gets
+// the lines in the installation's other log (rutaLogAlternativo), with a line there saying why;
+// a link is told once on the window's status line, and so is a line that neither log takes. The
+// box still shows and the caller still gets the answer. Log files are created owner-only.
 qint16 reportarError(const ErrorInfo& e, int botones, const QString& rutina, const QString& sufijo,
                      const QString& logPath, bool openFirst);
 

@@ -100,7 +100,7 @@ void pasoOAbandono(const Reporter& reporter, const std::function<void()>& trabaj
 
 // The routine's label is made only when there is a failure to write down: silent steps run in
 // loops over grid cells.
-void pasoSilencioso(const std::function<void()>& trabajo, const std::source_location& donde)
+void pasoSilencioso(const std::function<void()>& trabajo, const platform::SourceLocation& donde)
 {
     if (const std::optional<ErrorInfo> e = errorDelTrabajo(trabajo); e && e->isError())
         reporterSilencioso(rutinaDe(donde))(*e);
@@ -112,7 +112,7 @@ void pasoSilencioso(const QString& rutina, const std::function<void()>& trabajo)
         reporterSilencioso(rutina)(*e);
 }
 
-QString rutinaDe(const std::source_location& donde)
+QString rutinaDe(const platform::SourceLocation& donde)
 {
     // "void ns::Clase::nombre(int)" → "nombre"; a lambda's operator() names its function.
     QString firma = QString::fromUtf8(donde.function_name());

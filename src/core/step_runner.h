@@ -20,13 +20,13 @@
 
 #include "core/errores.h"
 #include "core/traduccion_errores.h"
+#include "platform/source_location.h"
 #include "platform/ui/retry_rule.h"
 
 #include <QString>
 #include <functional>
 #include <initializer_list>
 #include <optional>
-#include <source_location>
 #include <span>
 #include <vector>
 
@@ -84,10 +84,10 @@ void pasoOAbandono(const Reporter& reporter, const std::function<void()>& trabaj
 // DMERR.LOG under the routine (the caller's function, unless named) and the routine goes on.
 // Exceptions that are not the program's errors (a routine's control-flow signal) pass through.
 void pasoSilencioso(const std::function<void()>& trabajo,
-                    const std::source_location& donde = std::source_location::current());
+                    const platform::SourceLocation& donde = platform::SourceLocation::current());
 void pasoSilencioso(const QString& rutina, const std::function<void()>& trabajo);
 
-QString rutinaDe(const std::source_location& donde);
+QString rutinaDe(const platform::SourceLocation& donde);
 
 // The silent steps of one routine, named after the routine that holds it:
 //     const core::PasosSilenciosos paso;
@@ -95,7 +95,8 @@ QString rutinaDe(const std::source_location& donde);
 class PasosSilenciosos
 {
   public:
-    explicit PasosSilenciosos(const std::source_location& donde = std::source_location::current())
+    explicit PasosSilenciosos(
+        const platform::SourceLocation& donde = platform::SourceLocation::current())
         : rutina_(rutinaDe(donde))
     {
     }
@@ -109,6 +110,6 @@ class PasosSilenciosos
 };
 
 // The routine's label of a source location: the function's own name ("txtFields_GotFocus").
-QString rutinaDe(const std::source_location& donde);
+QString rutinaDe(const platform::SourceLocation& donde);
 
 } // namespace core

@@ -288,12 +288,11 @@ ErrorInfo errorDeExcepcion(std::exception_ptr ex)
         info.original = QString::fromUtf8(e.what());
         return info;
     } catch (const platform::ArchivoNoGrabado& e) {
-        ErrorInfo info{
-            75,
-            platform::mensajeFallaArchivo(QStringLiteral("No se pudo grabar el archivo %1")
-                                              .arg(QDir::toNativeSeparators(e.ruta())),
-                                          e.textoDelSistema()),
-            QStringLiteral("Archivo"), std::nullopt};
+        ErrorInfo info{75,
+                       platform::mensajeConCausa(QStringLiteral("No se pudo grabar el archivo %1")
+                                                     .arg(QDir::toNativeSeparators(e.ruta())),
+                                                 e.causa()),
+                       QStringLiteral("Archivo"), std::nullopt};
         info.original = QString::fromUtf8(e.what());
         return info;
     } catch (const std::bad_alloc& e) {

@@ -6,6 +6,7 @@
 #include "lookup/lib_frm_cons3_tree.h"
 #include "lookup/lista_consulta.h"
 #include "lookup/mascara_consultas.h"
+#include "platform/folders.h"
 #include "platform/lang/lang.h"
 #include "platform/lang/textfile.h"
 #include "platform/ui/dialogs.h"
@@ -248,6 +249,8 @@ core::ErrorInfo PrepararConsultas(const QString& connString)
     instalarVentanaArbol();
     if (!existeArchivo(consultas.gRutaMascaraConsultas))
         return CrearMascaraConsultas();
+    // Found (and opened): one left readable by others is narrowed to its owner.
+    platform::restringirAlDueno(consultas.gRutaMascaraConsultas);
     return {};
 }
 

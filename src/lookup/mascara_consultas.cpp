@@ -123,6 +123,8 @@ std::optional<QList<MascaraConsulta>> leerMascaras(const QString& ruta)
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
         return std::nullopt;
+    // The masks name the tables and columns looked up: owner only, as the program's other files.
+    platform::restringirAlDueno(ruta);
     QList<MascaraConsulta> mascaras;
     while (archivo.bytesAvailable() >= kLargoRegistroMascara) {
         const QByteArray registro = archivo.read(kLargoRegistroMascara);

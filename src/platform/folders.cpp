@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 
 namespace platform
@@ -69,6 +70,30 @@ QString programFile(const QString& name)
     return findFileNoCase(programFolder(), name);
 }
 
+bool crearCarpeta(const QString& path, int* numero)
+{
+    QStringList faltan;
+    QString carpeta = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (!QFileInfo::exists(carpeta)) {
+        faltan.prepend(carpeta);
+        const QString arriba = QFileInfo(carpeta).path();
+        if (arriba == carpeta)
+            break;
+        carpeta = arriba;
+    }
+    if (faltan.isEmpty() || QFileInfo(carpeta).isDir()) {
+        for (const QString& f : faltan)
+            if (::mkdir(QFile::encodeName(f).constData(), 0777) != 0 && errno != EEXIST) {
+                *numero = errno;
+                return false;
+            }
+        if (QFileInfo(path).isDir())
+            return true;
+    }
+    *numero = ENOTDIR;
+    return false;
+}
+
 bool createPrivateFile(const QString& path)
 {
     QFile f(path);
@@ -80,15 +105,16 @@ bool createPrivateFile(const QString& path)
     return true;
 }
 
-bool restringirAlDueno(const QString& path)
+namespace
 {
-    struct stat st {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        (st.st_mode & 0077) == 0)
+
+// Narrows the file seen as `st` through `cambiar` (chmod or fchmod) and writes its line.
+bool estrechar(const QString& path, const struct stat& st, const std::function<int()>& cambiar)
+{
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0077) == 0)
         return false;
     const int antes = int(st.st_mode & 0777);
-    if (::chmod(QFile::encodeName(path).constData(), 0600) != 0)
+    if (cambiar() != 0)
         return false;
     writeErrorLog(QStringLiteral("Permisos"),
                   QStringLiteral("El archivo %1 se podía leer o escribir por otros usuarios "
@@ -99,39 +125,80 @@ bool restringirAlDueno(const QString& path)
     return true;
 }
 
+} // namespace
+
+bool restringirAlDueno(const QString& path)
+{
+    const QByteArray nombre = QFile::encodeName(path);
+    struct stat st {
+    };
+    if (::stat(nombre.constData(), &st) != 0)
+        return false;
+    return estrechar(path, st, [&] { return ::chmod(nombre.constData(), 0600); });
+}
+
+bool restringirAlDueno(int fd, const QString& path)
+{
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0)
+        return false;
+    return estrechar(path, st, [&] { return ::fchmod(fd, 0600); });
+}
+
+namespace
+{
+
+const struct {
+    int numero;
+    const char* causa;
+} kCausas[] = {
+    {ENOSPC, "el disco está lleno"},
+    {EDQUOT, "se agotó el espacio de disco asignado al usuario"},
+    {EFBIG, "el archivo llegó al tamaño máximo permitido"},
+    {EROFS, "el disco es de solo lectura"},
+    {EACCES, "no hay permiso para usar el archivo o su carpeta"},
+    {EPERM, "no hay permiso para usar el archivo o su carpeta"},
+    {ENOENT, "el archivo o su carpeta no existe"},
+    {ENOTDIR, "una parte de la ruta no es una carpeta"},
+    {EISDIR, "la ruta es una carpeta, no un archivo"},
+    {ELOOP, "es un enlace simbólico, que no se sigue"},
+    {EIO, "falló la lectura o escritura en el dispositivo"},
+    {ENAMETOOLONG, "el nombre del archivo es demasiado largo"},
+    {EMFILE, "hay demasiados archivos abiertos"},
+    {ENFILE, "hay demasiados archivos abiertos"},
+    {ETXTBSY, "el archivo está en uso"},
+    {EBUSY, "el archivo está en uso"},
+};
+
+} // namespace
+
 QString causaFallaArchivo(const QString& textoDelSistema)
 {
-    static const struct {
-        int numero;
-        const char* causa;
-    } causas[] = {
-        {ENOSPC, "el disco está lleno"},
-        {EDQUOT, "se agotó el espacio de disco asignado al usuario"},
-        {EROFS, "el disco es de solo lectura"},
-        {EACCES, "no hay permiso para usar el archivo o su carpeta"},
-        {EPERM, "no hay permiso para usar el archivo o su carpeta"},
-        {ENOENT, "el archivo o su carpeta no existe"},
-        {ENOTDIR, "una parte de la ruta no es una carpeta"},
-        {EISDIR, "la ruta es una carpeta, no un archivo"},
-        {EIO, "falló la lectura o escritura en el dispositivo"},
-        {ENAMETOOLONG, "el nombre del archivo es demasiado largo"},
-        {EMFILE, "hay demasiados archivos abiertos"},
-        {ENFILE, "hay demasiados archivos abiertos"},
-        {ETXTBSY, "el archivo está en uso"},
-        {EBUSY, "el archivo está en uso"},
-    };
     if (textoDelSistema.trimmed().isEmpty())
         return QString();
-    for (const auto& c : causas)
+    for (const auto& c : kCausas)
         if (textoDelSistema.contains(QString::fromLocal8Bit(std::strerror(c.numero)),
                                      Qt::CaseInsensitive))
             return QString::fromUtf8(c.causa);
     return QString();
 }
 
+QString causaFallaSistema(int numero)
+{
+    for (const auto& c : kCausas)
+        if (c.numero == numero)
+            return QString::fromUtf8(c.causa);
+    return QString();
+}
+
 QString mensajeFallaArchivo(const QString& accion, const QString& textoDelSistema)
 {
-    const QString causa = causaFallaArchivo(textoDelSistema);
+    return mensajeConCausa(accion, causaFallaArchivo(textoDelSistema));
+}
+
+QString mensajeConCausa(const QString& accion, const QString& causa)
+{
     return causa.isEmpty() ? accion + u'.' : accion + QStringLiteral(": ") + causa + u'.';
 }
 

@@ -33,6 +33,10 @@ QString findFileNoCase(const QString& folder, const QString& name);
 inline constexpr QFileDevice::Permissions kPrivateFile =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
+// Creates the folder and those above it that are missing; false with the system's error
+// number (errno) of the step that failed.
+bool crearCarpeta(const QString& path, int* numero);
+
 // Creates `path` empty and owner-only when it does not exist (an existing file is left as it
 // is). True when the file exists afterwards.
 bool createPrivateFile(const QString& path);
@@ -43,30 +47,45 @@ bool createPrivateFile(const QString& path);
 // belongs in the error log, never in a box.
 QString causaFallaArchivo(const QString& textoDelSistema);
 
+// The same from the system's error number (errno); empty for a number without a cause here.
+QString causaFallaSistema(int numero);
+
 // "`accion`: `the cause`." (or "`accion`." when the text names no known cause).
 QString mensajeFallaArchivo(const QString& accion, const QString& textoDelSistema);
+// "`accion`: `causa`." (or "`accion`." without a cause).
+QString mensajeConCausa(const QString& accion, const QString& causa);
 
 // A file of the program's that could not be written: its path and the system's text of the
-// failure (for the error log; the Spanish cause is read from it).
+// failure (for the error log; the Spanish cause is read from it), or the Spanish cause itself
+// when the system had nothing to say (a file refused before it was written).
 class ArchivoNoGrabado : public std::runtime_error
 {
   public:
-    ArchivoNoGrabado(const QString& ruta, const QString& textoDelSistema)
+    ArchivoNoGrabado(const QString& ruta, const QString& textoDelSistema,
+                     const QString& causa = QString())
         : std::runtime_error(("cannot write " + ruta + ": " + textoDelSistema).toStdString()),
-          ruta_(ruta), texto_(textoDelSistema)
+          ruta_(ruta), texto_(textoDelSistema), causa_(causa)
     {
     }
     const QString& ruta() const { return ruta_; }
     const QString& textoDelSistema() const { return texto_; }
+    // "el disco está lleno" …, from the system's text unless given.
+    QString causa() const { return causa_.isEmpty() ? causaFallaArchivo(texto_) : causa_; }
 
   private:
     QString ruta_;
     QString texto_;
+    QString causa_;
 };
 
 // Narrows a file of the program's that holds logins, keys, statements or data to its owner
 // (0600) when it is found readable or writable by others (left by an older installation, or
-// copied in), and writes a line of it to the error log. True when it narrowed it.
+// copied in), and writes a line of it to the error log. True when it narrowed it. Every file of
+// the program's is narrowed here: the embedded database and its work files, the settings files,
+// BASES.TXT, consultas.dmx, the encoding's key and the error logs.
 bool restringirAlDueno(const QString& path);
+// The same for the file open on `fd` (`path` names it in the log line): a file opened without
+// following a link is narrowed itself, never what a link put in its place points to.
+bool restringirAlDueno(int fd, const QString& path);
 
 } // namespace platform

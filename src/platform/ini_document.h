@@ -1,10 +1,13 @@
-// An INI text held as its lines, read and changed with Windows' rules: sections and keys found
-// without regard to case, values without surrounding blanks or quotes, comments and unknown
-// lines kept as they were. Files are the caller's business (see lang/textfile.h).
+// An INI text read and changed with Windows' rules: sections and keys found without regard to
+// case, values without surrounding blanks or quotes, comments and unknown lines kept as they
+// were. The document is the file's text itself, looked through line by line at each look-up:
+// a settings file costs its text in memory and nothing per line. Files are the caller's
+// business (see lang/textfile.h).
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 #include <stdexcept>
 
@@ -15,9 +18,13 @@ class IniDocument
 {
   public:
     IniDocument() = default;
-    explicit IniDocument(QStringList lines) : lines_(std::move(lines)) {}
+    // The text as read from a file, its line ends as they stand.
+    explicit IniDocument(QString text) : text_(std::move(text)) {}
+    explicit IniDocument(const QStringList& lines);
 
-    const QStringList& lines() const { return lines_; }
+    // The text, to be written back (lang::writeText writes each line with CR LF).
+    const QString& text() const { return text_; }
+    QStringList lines() const;
 
     // The value of `key` in `section` ("" = the lines before the first section); nullopt when
     // the section or the key is missing.
@@ -30,13 +37,17 @@ class IniDocument
     void setValue(const QString& section, const QString& key, const QString& value);
 
   private:
-    // Index of the section's header line; -1 for "" (the head); nullopt when missing.
-    std::optional<qsizetype> findSection(const QString& section) const;
-    // One past the section's last line.
-    qsizetype sectionEnd(qsizetype header) const;
-    std::optional<qsizetype> findKey(qsizetype header, const QString& key) const;
+    // Where the section's first line starts (after its header; 0 for "", the head); nullopt
+    // when the section is missing.
+    std::optional<qsizetype> findSection(QStringView section) const;
+    // Where the next section's header starts (the text's end when none follows).
+    qsizetype sectionEnd(qsizetype from) const;
+    // The start of the key's line within [from, to); nullopt when missing.
+    std::optional<qsizetype> findKey(qsizetype from, qsizetype to, QStringView key) const;
+    // Inserts a line (its text and CR LF) where a line starts, or at the text's end.
+    void insertLine(qsizetype at, const QString& line);
 
-    QStringList lines_;
+    QString text_;
 };
 
 } // namespace platform

@@ -28,7 +28,7 @@ QString InstallSettings::folder()
 
 QString InstallSettings::value(const QString& key, const QString& defaultValue)
 {
-    const auto doc = documentoDeAjustes(path(), lang::TextEncoding::Utf8);
+    const auto doc = documentoDeAjustes(path(), lang::TextEncoding::Utf8, Comienzo::Clave);
     if (!doc)
         return defaultValue;
     return doc->value(QString(), key).value_or(defaultValue);
@@ -46,11 +46,14 @@ QStringList InstallSettings::list(const QString& key)
 void InstallSettings::setValue(const QString& key, const QString& value)
 {
     const QString file = path();
-    IniDocument doc(leerAjustes(file, lang::TextEncoding::Utf8).value_or(QStringList()));
+    const AjustesLeidos leido = leerAjustes(file, lang::TextEncoding::Utf8, Comienzo::Clave);
+    if (const QString causa = causaParaNoGrabar(leido); !causa.isEmpty())
+        throw ArchivoNoGrabado(file, QStringLiteral("the file could not be read"), causa);
+    IniDocument doc(leido.texto);
     doc.setValue(QString(), key, value);
     olvidarAjustes(file);
     QString systemText;
-    if (!lang::writeLines(file, doc.lines(), lang::TextEncoding::Utf8, kPrivateFile, &systemText))
+    if (!lang::writeText(file, doc.text(), lang::TextEncoding::Utf8, kPrivateFile, &systemText))
         throw ArchivoNoGrabado(file, systemText);
 }
 

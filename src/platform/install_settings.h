@@ -20,14 +20,16 @@ class InstallSettings
     static QString folder();
 
     // The value of `key` (keys matched without regard to case), or `defaultValue` when the file
-    // or the key is missing.
+    // or the key is missing, or the file cannot be read as text (told, see settings_file.h).
     static QString value(const QString& key, const QString& defaultValue = QString());
     // A list setting: the value split at commas, each item trimmed, empty items left out; empty
     // when the key is missing.
     static QStringList list(const QString& key);
     // Writes the value; the file is created owner-only and rewritten atomically. Throws
-    // std::runtime_error when the file cannot be written, std::invalid_argument for a key or
-    // value that cannot be stored (a line break).
+    // ArchivoNoGrabado when the file cannot be written (or is there and cannot be read as text:
+    // its values would be lost), ArchivoDemasiadoGrande above the settings files' limit (before
+    // reading it), std::invalid_argument for a key or value that cannot be stored (a line
+    // break).
     static void setValue(const QString& key, const QString& value);
 };
 

@@ -1,11 +1,16 @@
 // ArchivoIni: values survive a new instance, names match without regard to case, the store
-// files are Windows-1252 with CR LF in the program folder.
+// files are Windows-1252 with CR LF in the program folder; a settings file that is not text in
+// its encoding, or does not begin as its format does, is told by its path.
 #include "core/utilidades/archivo_ini.h"
 #include "platform/folders.h"
+#include "platform/install_settings.h"
 #include "support/support.h"
+#include "support/workers.h"
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -148,6 +153,100 @@ TEST(ArchivoIniTest, AReadOnlyProgramFolderGivesASpanishMessageWithItsTitle)
     EXPECT_TRUE(dialogs().shown()[0].prompt.startsWith("No se puede grabar el archivo de "
                                                        "configuración"));
     EXPECT_EQ(dialogs().shown()[0].title, "Archivo de configuración");
+}
+
+QByteArray utf16(const QString& texto, bool marca)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(texto.utf16()), texto.size() * 2);
+    return marca ? QByteArray("\xFF\xFE") + bytes : bytes;
+}
+
+// A settings file saved in another encoding, or beginning otherwise than its format does: the
+// values it does not give take their defaults, and it is told once, on the status line and in
+// DMERR.LOG, by its path and cause. A value written into a file that could not be read as text
+// is refused and the file stays as it was: rewriting it would lose what it holds.
+TEST(ArchivoIniTest, AFileThatIsNotTextOrBeginsOtherwiseIsToldByItsPath)
+{
+    const QString ini = inProgramFolder("QV710ap.INI");
+    const QString conf = platform::InstallSettings::path();
+    const auto leerIni = [] { return ArchivoIni().LeerValor("QV710ap.INI", "S", "K", "def"); };
+    const auto grabarIni = [] { ArchivoIni().GrabarValor("QV710ap.INI", "S", "K", "nuevo"); };
+    const auto leerConf = [] { return platform::InstallSettings::value("K", "def"); };
+    const auto grabarConf = [] { platform::InstallSettings::setValue("K", "nuevo"); };
+    const struct {
+        const char* nombre;
+        QString ruta;
+        QByteArray bytes;
+        std::function<QString()> leer;
+        std::function<void()> grabar; // refused and the file kept, when given
+        const char* leido;
+        const char* causa;
+    } casos[] = {
+        {"ajustes en UTF-16", ini, utf16("[S]\r\nK=v\r\n", true), leerIni, grabarIni, "def",
+         "está guardado como UTF-16"},
+        {"instalación en UTF-16 sin marca", conf, utf16("K=v\r\n", false), leerConf, grabarConf,
+         "def", "no es texto: tiene bytes nulos"},
+        {"instalación en Windows-1252", conf,
+         "K=contrase\xF1"
+         "a\r\n",
+         leerConf, grabarConf, "def", "no está escrito en UTF-8"},
+        {"instalación con sección", conf, "; instalación\r\n[Estacion]\r\nK=v\r\n", leerConf,
+         nullptr, "def", "no empieza con un valor (NOMBRE=valor) como debe sino con una sección"},
+        {"ajustes con claves antes de la primera sección", ini, "K=x\r\n[S]\r\nK=v\r\n", leerIni,
+         nullptr, "v", "no empieza con una sección ([NOMBRE]) como debe"},
+    };
+    const QString dmerr = inProgramFolder("DMERR.LOG");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        dialogs().clear();
+        QFile::remove(dmerr);
+        writeBytes(c.ruta, c.bytes);
+        EXPECT_EQ(c.leer(), QString::fromUtf8(c.leido));
+        EXPECT_EQ(c.leer(), QString::fromUtf8(c.leido));
+        const QString aviso = "El archivo de configuración " + QDir::toNativeSeparators(c.ruta) +
+                              ' ' + QString::fromUtf8(c.causa);
+        EXPECT_EQ(dialogs().statusLines().filter(aviso).size(), 1)
+            << dialogs().statusLines().join('\n').toStdString();
+        EXPECT_EQ(QString::fromLatin1(readBytes(dmerr)).split("\r\n").filter(aviso).size(), 1)
+            << readBytes(dmerr).toStdString();
+        if (c.grabar) {
+            EXPECT_THROW(c.grabar(), std::runtime_error);
+            EXPECT_EQ(readBytes(c.ruta), c.bytes);
+        }
+        QFile::remove(c.ruta);
+    }
+}
+
+// Writes a value of args[1] characters into QV710ap.INI in the program folder args[0], no file
+// growing past args[2] bytes (a full disk); prints the message of the failure, or "grabado".
+STATION_WORKER(ajusteSinLugar)
+{
+    platform::setProgramFolder(args.value(0));
+    if (!limitarArchivosA(args.value(2).toLongLong()))
+        return 4;
+    try {
+        ArchivoIni().GrabarValor("QV710ap.INI", "S", "K", QString(args.value(1).toInt(), u'v'));
+        std::printf("grabado");
+    } catch (const ErrorArchivoIni& e) {
+        std::printf("%s", e.mensaje().toUtf8().constData());
+    }
+    return 0;
+}
+
+// A value that does not fit on the disk: the write is refused naming the file and the cause, and
+// the file keeps what it held, whole: no part of the new one takes its name, nothing is left
+// beside it.
+TEST(ArchivoIniTest, AWriteThatDoesNotFitOnTheDiskKeepsTheFileAsItWas)
+{
+    const QString ini = inProgramFolder("QV710ap.INI");
+    ArchivoIni().GrabarValor("QV710ap.INI", "S", "K", "antes");
+    const QByteArray antes = readBytes(ini);
+    EXPECT_EQ(runWorkers("ajusteSinLugar", {programFolder(), "8000", "4096"}, 1).value(0),
+              "No se pudo grabar el archivo de configuración " + ini +
+                  ": el archivo llegó al tamaño máximo permitido.");
+    EXPECT_EQ(readBytes(ini), antes);
+    EXPECT_EQ(QDir(programFolder()).entryList({"QV710ap.INI*"}, QDir::Files | QDir::Hidden),
+              QStringList({"QV710ap.INI"}));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace lookup;
@@ -242,17 +243,33 @@ TEST_F(ArchivoMascaras, PreparationCreatesTheFileOnlyWhenMissing)
 }
 
 // The mask file is created for its owner only, and one found readable by others (left by an older
-// installation) is narrowed when a mask is written to it.
+// installation) is narrowed when it is opened: found at the start, a mask read, a mask written.
 TEST_F(ArchivoMascaras, TheMaskFileIsOwnerOnly)
 {
     ASSERT_FALSE(CrearMascaraConsultas().isError());
     EXPECT_EQ(testsupport::modoArchivo(rutaMascaras()), 0600);
-    QFile::setPermissions(rutaMascaras(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    ASSERT_EQ(testsupport::modoArchivo(rutaMascaras()), 0644);
-    AgregarMascaraTropa(QStringLiteral("V_MV_TROPA"));
-    EXPECT_EQ(testsupport::modoArchivo(rutaMascaras()), 0600);
-    EXPECT_TRUE(QString::fromLatin1(testsupport::readBytes(
-                                        testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"))))
-                    .contains(QStringLiteral("consultas.dmx se podía leer")));
+    const QString dmerr = testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"));
+    const struct {
+        const char* nombre;
+        std::function<void()> abrir;
+    } casos[] = {
+        {"hallado al iniciar", [] { EXPECT_FALSE(PrepararConsultas("").isError()); }},
+        {"leído",
+         [] {
+             QString campos, primero;
+             EXPECT_FALSE(CamposMascaraConsulta("V_MA_ARTICULOS", campos, primero).isError());
+         }},
+        {"escrito", [] { AgregarMascaraTropa(QStringLiteral("V_MV_TROPA")); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(dmerr);
+        QFile::setPermissions(rutaMascaras(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        ASSERT_EQ(testsupport::modoArchivo(rutaMascaras()), 0644);
+        c.abrir();
+        EXPECT_EQ(testsupport::modoArchivo(rutaMascaras()), 0600);
+        EXPECT_TRUE(QString::fromLatin1(testsupport::readBytes(dmerr))
+                        .contains(QStringLiteral("consultas.dmx se podía leer")));
+    }
 }

@@ -253,6 +253,20 @@ TEST_F(EngineTest, RetryRunsTheReportAgain)
     EXPECT_EQ(engine.archivosGenerados().size(), 1);
 }
 
+// The label folder cannot be made (a file stands where a folder of its path should be): the box
+// names the folder and the cause.
+TEST_F(EngineTest, ALabelFolderThatCannotBeMadeNamesItsCause)
+{
+    const int id = addBox("1001", 20, 15, 321, 7, 1);
+    testsupport::writeBytes(testsupport::inProgramFolder("archivo"), "x");
+    const QString carpeta = testsupport::inProgramFolder("archivo/etiquetas");
+    engine.setPdfFolder(carpeta);
+    testsupport::dialogs().answer(ui::vbAbort, "8 No se puede crear la carpeta de impresión " +
+                                                   carpeta +
+                                                   ": una parte de la ruta no es una carpeta.");
+    EXPECT_FALSE(Reporte(engine, boxArgs(id)));
+}
+
 TEST_F(EngineTest, MissingPrinterIsAnError)
 {
     const int id = addBox("1001", 20, 15, 321, 7, 1);

@@ -1,13 +1,16 @@
 // The engine's own PDF writer against Qt's: the same pages give the same picture and the same
-// text, label after label (the fonts kept between files), copies and several pages included.
+// text, label after label (the fonts kept between files), copies and several pages included; a
+// file that cannot be written names its cause and leaves nothing behind.
 #include "report_fixture.h"
 
 #include "platform/report/driver.h"
 #include "platform/report/render.h"
 #include "support/support.h"
+#include "support/workers.h"
 
 #include <QDir>
 #include <QImage>
+#include <cstdio>
 
 using namespace report;
 using namespace reporttest;
@@ -207,8 +210,63 @@ TEST(PdfWriter, AFileThatCannotBeWrittenIsAnError)
     doc.pageSize = QSizeF(100, 50);
     doc.pages.append(QList<PageItem>{});
     QString error;
-    EXPECT_FALSE(doc.writePdf(testsupport::inProgramFolder("no/such/folder/x.pdf"), 1, &error));
-    EXPECT_TRUE(error.contains("No se puede escribir el archivo")) << error.toStdString();
+    const QString path = testsupport::inProgramFolder("no/such/folder/x.pdf");
+    EXPECT_FALSE(doc.writePdf(path, 1, &error));
+    EXPECT_EQ(error,
+              "No se puede escribir el archivo " + path + ": el archivo o su carpeta no existe.");
+}
+
+// A label of one line in `family`: one the engine's own writer embeds, or one it leaves to
+// Qt's writer.
+RenderedReport etiqueta(const QString& family)
+{
+    RenderedReport doc;
+    doc.title = QStringLiteral("Caja");
+    doc.pageSize = QSizeF(100, 50);
+    PageItem i;
+    i.kind = PageItem::Text;
+    i.rect = QRectF(5, 5, 90, 20);
+    i.text = QStringLiteral("BIFE ANGOSTO 25,40 kg");
+    i.font.family = family;
+    i.font.size = 14;
+    doc.pages.append(QList<PageItem>{i});
+    return doc;
+}
+
+// Writes a label into args[0] under a file size limit of args[1] bytes (RLIMIT_FSIZE: what a
+// full disk does to a write), through the engine's own writer or Qt's (args[2]); prints the
+// message of the failure, or "escrito".
+STATION_WORKER(etiquetaSinLugar)
+{
+    if (!testsupport::limitarArchivosA(args.value(1).toLongLong()))
+        return 4;
+    const RenderedReport doc =
+        etiqueta(args.value(2) == "qt" ? "DejaVu Math TeX Gyre" : "DejaVu Sans");
+    QString error;
+    const bool escrito = doc.writePdf(QDir(args.value(0)).filePath("caja.pdf"), 1, &error);
+    std::printf("%s", escrito ? "escrito" : error.toUtf8().constData());
+    return 0;
+}
+
+// A label that does not fit on the disk: its message names the file and the cause, and no empty
+// or partial PDF (nor the one being written) is left in the folder; with room, it is written.
+TEST(PdfWriter, ALabelWithoutRoomNamesTheCauseAndLeavesNoFile)
+{
+    for (const char* writer : {"propio", "qt"}) {
+        SCOPED_TRACE(writer);
+        const QString folder = testsupport::inProgramFolder(writer);
+        QDir().mkpath(folder);
+        const QString shown =
+            testsupport::runWorkers("etiquetaSinLugar", {folder, "1024", writer}, 1).value(0);
+        EXPECT_EQ(shown, "No se puede escribir el archivo " + folder +
+                             "/caja.pdf: el archivo llegó al tamaño máximo permitido.");
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_EQ(
+            testsupport::runWorkers("etiquetaSinLugar", {folder, "1000000", writer}, 1).value(0),
+            "escrito");
+        EXPECT_TRUE(pdfText(folder + "/caja.pdf").contains("BIFE ANGOSTO 25,40 kg"));
+    }
 }
 
 } // namespace

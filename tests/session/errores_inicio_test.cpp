@@ -17,7 +17,9 @@
 #include "support/sesion_iniciada.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace
 {
@@ -76,11 +78,28 @@ TEST_F(ErroresInicio, KeyFileFaultsAreToldByTheirCauseNotAsAWrongPassword)
              core::crearClaveSiFalta();
          },
          "no corresponde a los datos guardados"},
+        // Refused before it is opened: a FIFO would hold the start waiting for a writer, a link
+        // to /dev/zero or a huge file would be read until the memory runs out.
+        {"una tubería",
+         [&] {
+             QFile::remove(clave);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(clave).constData(), 0600), 0);
+         },
+         "no es un archivo común, es una tubería (FIFO)"},
+        {"enlazada a /dev/zero",
+         [&] {
+             QFile::remove(clave);
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), clave));
+         },
+         "no es un archivo común, es un dispositivo"},
+        {"agrandada", [&] { testsupport::writeBytes(clave, buena + QByteArray(1 << 20, 'x')); },
+         "mide 1048640 bytes y una clave mide 64"},
     };
     for (const auto& f : fallas) {
         SCOPED_TRACE(f.nombre);
         reiniciar();
         ui::resetExit();
+        QFile::remove(clave);
         testsupport::writeBytes(clave, buena);
         ejecutar(kBase, QStringLiteral("UPDATE TA_USUARIOS SET Password = '%1' WHERE NOMBRE = "
                                        "'oper1'")
@@ -106,6 +125,7 @@ TEST_F(ErroresInicio, KeyFileFaultsAreToldByTheirCauseNotAsAWrongPassword)
             << lineas.toStdString();
         EXPECT_TRUE(lineas.contains(QStringLiteral("Texto original: ")));
     }
+    QFile::remove(clave);
     testsupport::writeBytes(clave, buena);
 }
 
@@ -289,8 +309,42 @@ TEST_F(ErroresInicio, InstallationFilesFoundWiderAreNarrowedWhenOpened)
             << lineas.toStdString();
 }
 
+// The files the start-up and the sign-in window only read, found readable by others: each is
+// narrowed to its owner when it is opened, with a line in DMERR.LOG naming it, although nothing
+// is written to it.
+TEST_F(ErroresInicio, FilesOnlyReadAreNarrowedToo)
+{
+    const QString bases = testsupport::inProgramFolder(QStringLiteral("BASES.TXT"));
+    const QString ini = core::ArchivoIni::rutaDe(QStringLiteral("QV710ap.INI"));
+    session::RegistrarBaseEnArchivo(QStringLiteral("PLANTA / SRV"), QStringLiteral("planta"),
+                                    QStringLiteral("sa"), QStringLiteral("s3creto"),
+                                    QStringLiteral("srv"), false);
+    core::gIni().GrabarValor(QStringLiteral("QV710ap.INI"), QStringLiteral("S"),
+                             QStringLiteral("FlatToolbars"), QStringLiteral("1"));
+    const QStringList archivos{bases, ini, platform::InstallSettings::path()};
+    reiniciar();
+    QFile::remove(testsupport::inProgramFolder(QStringLiteral("DMERR.LOG")));
+    for (const QString& archivo : archivos)
+        ASSERT_TRUE(
+            QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    EXPECT_EQ(session::IniciarAplicacion(lineaLanzador()), ResultadoInicio::Continuar);
+    EXPECT_EQ(session::leerBases().size(), 1u);
+
+    const QString lineas = log();
+    for (const QString& archivo : archivos) {
+        EXPECT_EQ(testsupport::modoArchivo(archivo), 0600) << archivo.toStdString();
+        EXPECT_TRUE(lineas.contains(QDir::toNativeSeparators(archivo) +
+                                    QStringLiteral(" se podía leer o escribir por otros")))
+            << archivo.toStdString() << "\n"
+            << lineas.toStdString();
+    }
+}
+
 // A settings file or BASES.TXT far larger than any installation writes is refused with a Spanish
-// message naming it, without being read; a normal one changed on disk is read again.
+// message naming it, without being read, for a write as for a read (the file stays as it was); a
+// normal one changed on disk is read again.
 TEST_F(ErroresInicio, OversizedSettingsFilesAreRefusedByName)
 {
     const QString ini = core::ArchivoIni::rutaDe(QStringLiteral("QV710ap.INI"));
@@ -310,26 +364,40 @@ TEST_F(ErroresInicio, OversizedSettingsFilesAreRefusedByName)
     const struct {
         QString ruta;
         std::function<void()> leer;
+        std::function<void()> grabar;
     } casos[] = {
         {ini,
          [] {
              core::gIni().LeerValor(QStringLiteral("QV710ap.INI"), QStringLiteral("S"),
                                     QStringLiteral("K"), QString());
+         },
+         [] {
+             core::gIni().GrabarValor(QStringLiteral("QV710ap.INI"), QStringLiteral("S"),
+                                      QStringLiteral("K"), QStringLiteral("W"));
          }},
-        {bases, [] { session::leerBases(); }},
+        {bases, [] { session::leerBases(); },
+         [] {
+             session::RegistrarBaseEnArchivo(QStringLiteral("OTRA / SRV"), QStringLiteral("otra"),
+                                             QStringLiteral("sa"), QStringLiteral("s3creto"),
+                                             QStringLiteral("srv"), false);
+         }},
         {platform::InstallSettings::path(),
-         [] { platform::InstallSettings::value(QStringLiteral("K")); }},
+         [] { platform::InstallSettings::value(QStringLiteral("K")); },
+         [] { platform::InstallSettings::setValue(QStringLiteral("K"), QStringLiteral("W")); }},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.ruta.toStdString());
         testsupport::writeBytes(c.ruta, grande);
-        const std::optional<core::ErrorInfo> e = core::errorDelTrabajo(c.leer);
-        ASSERT_TRUE(e);
-        EXPECT_TRUE(e->description.contains(QDir::toNativeSeparators(c.ruta)))
-            << e->description.toStdString();
-        EXPECT_TRUE(e->description.contains(QStringLiteral("demasiado grande")));
-        EXPECT_TRUE(testsupport::palabrasEnIngles(e->description).isEmpty())
-            << e->description.toStdString();
+        for (const auto& trabajo : {c.leer, c.grabar}) {
+            const std::optional<core::ErrorInfo> e = core::errorDelTrabajo(trabajo);
+            ASSERT_TRUE(e);
+            EXPECT_TRUE(e->description.contains(QDir::toNativeSeparators(c.ruta)))
+                << e->description.toStdString();
+            EXPECT_TRUE(e->description.contains(QStringLiteral("demasiado grande")));
+            EXPECT_TRUE(testsupport::palabrasEnIngles(e->description).isEmpty())
+                << e->description.toStdString();
+        }
+        EXPECT_EQ(QFileInfo(c.ruta).size(), grande.size());
         QFile::remove(c.ruta);
     }
 }

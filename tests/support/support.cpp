@@ -15,7 +15,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace testsupport
@@ -113,6 +115,18 @@ QStringList palabrasEnIngles(const QString& text)
             found << w;
     }
     return found;
+}
+
+bool limitarArchivosA(qint64 bytes)
+{
+    // The limit's signal would end the process; ignored, the write fails with EFBIG instead.
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limite {
+    };
+    if (::getrlimit(RLIMIT_FSIZE, &limite) != 0)
+        return false;
+    limite.rlim_cur = rlim_t(bytes);
+    return ::setrlimit(RLIMIT_FSIZE, &limite) == 0;
 }
 
 int modoArchivo(const QString& path)

@@ -39,6 +39,10 @@ QString runProgram(const QString& program, const QStringList& args);
 void pragmaEnSesiones(const QString& texto);
 // Runs an engine statement on every open session; whether each of them took it.
 bool sentenciaEnSesiones(const QString& texto);
+// For a worker process: no file it writes can grow past `bytes` (RLIMIT_FSIZE, the limit's
+// signal ignored), so a write past it fails part way as on a full disk. False when refused.
+bool limitarArchivosA(qint64 bytes);
+
 // The engine refuses to grow the open databases past their present size: the next rows meet a
 // full disk as SQLite reports it. liberarDisco gives the room back.
 void llenarDisco();

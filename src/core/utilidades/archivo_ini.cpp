@@ -10,6 +10,7 @@
 #include "platform/settings_file.h"
 #include "platform/ui/dialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
@@ -19,13 +20,6 @@ namespace core
 
 namespace
 {
-
-// The file's document, read again only when the file changed since the last read; a file
-// larger than any settings file is refused (platform::ArchivoDemasiadoGrande).
-std::optional<platform::IniDocument> documentoDe(const QString& ruta)
-{
-    return platform::documentoDeAjustes(ruta);
-}
 
 // A settings file's failure as the error boxes take it (number 75 with its own message and
 // title), registered with the one translation when the program starts.
@@ -72,7 +66,9 @@ QString ArchivoIni::rutaDe(const QString& archivo)
 QString ArchivoIni::LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
                               const QString& porDefecto) const
 {
-    const auto documento = documentoDe(rutaDe(archivo));
+    // Read again only when the file changed since the last read; a file larger than any
+    // settings file is refused (platform::ArchivoDemasiadoGrande).
+    const auto documento = platform::documentoDeAjustes(rutaDe(archivo));
     if (!documento)
         return porDefecto;
     return documento->value(seccion, clave).value_or(porDefecto);
@@ -84,12 +80,22 @@ void ArchivoIni::GrabarValor(const QString& archivo, const QString& seccion, con
     for (const QString& texto : {seccion, clave, valor})
         exigirWindows1252(texto);
     const QString ruta = rutaDe(archivo);
-    platform::IniDocument doc(platform::leerAjustes(ruta).value_or(QStringList()));
+    const platform::AjustesLeidos leido =
+        platform::leerAjustes(ruta, lang::TextEncoding::Windows1252, platform::Comienzo::Seccion);
+    if (const QString causa = platform::causaParaNoGrabar(leido); !causa.isEmpty())
+        throw ErrorArchivoIni(
+            platform::mensajeConCausa(
+                QStringLiteral("No se grabó el valor en el archivo de configuración %1")
+                    .arg(QDir::toNativeSeparators(ruta)),
+                causa),
+            kTituloArchivoIni);
+    platform::IniDocument doc(leido.texto);
     doc.setValue(seccion, clave, valor);
     platform::olvidarAjustes(ruta);
     // The workstation's sections may hold a sign-in's encoded user and password: owner only.
-    if (!lang::writeLines(ruta, doc.lines(), lang::TextEncoding::Windows1252,
-                          platform::kPrivateFile)) {
+    QString textoDelSistema;
+    if (!lang::writeText(ruta, doc.text(), lang::TextEncoding::Windows1252, platform::kPrivateFile,
+                         &textoDelSistema)) {
         const QFileInfo carpeta(QFileInfo(ruta).absolutePath());
         if (!carpeta.isWritable() || (QFileInfo::exists(ruta) && !QFileInfo(ruta).isWritable()))
             throw ErrorArchivoIni(
@@ -98,7 +104,9 @@ void ArchivoIni::GrabarValor(const QString& archivo, const QString& seccion, con
                     .arg(ruta),
                 kTituloArchivoIni);
         throw ErrorArchivoIni(
-            QStringLiteral("No se pudo grabar el archivo de configuración %1.").arg(ruta),
+            platform::mensajeFallaArchivo(
+                QStringLiteral("No se pudo grabar el archivo de configuración %1").arg(ruta),
+                textoDelSistema),
             kTituloArchivoIni);
     }
 }

@@ -39,12 +39,14 @@ int avisarErrorArchivo(const std::exception& e, const QString& mensajePorDefecto
 class ArchivoIni
 {
   public:
-    // The value last written, or `porDefecto` when the store, section or key is missing.
+    // The value last written, or `porDefecto` when the store, section or key is missing, or
+    // the store cannot be read as text (told on the status line and in DMERR.LOG).
     QString LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
                       const QString& porDefecto) const;
     // Stores the value. Throws std::invalid_argument for a value with a line break (or a
     // section/key that cannot be written), ErrorArchivoIni for a character Windows-1252 cannot
-    // hold (named in the message; nothing is written) and when the file cannot be written.
+    // hold (named in the message; nothing is written) and when the file cannot be written, or
+    // is there and cannot be read as text (its values would be lost; nothing is written).
     void GrabarValor(const QString& archivo, const QString& seccion, const QString& clave,
                      const QString& valor) const;
 

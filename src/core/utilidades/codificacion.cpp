@@ -4,16 +4,21 @@
 
 #include "core/traduccion_errores.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/folders.h"
 #include "platform/install_settings.h"
+#include "platform/lang/textfile.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace core
 {
@@ -40,10 +45,14 @@ ErrorInfo errorDeClave(const ErrorCodificacion& e)
         break;
     case ErrorCodificacion::Causa::ClaveIlegible:
         info.number = kErrorClaveIlegible;
-        info.description = QStringLiteral("El archivo de la clave de codificación de la "
-                                          "instalación está vacío, incompleto o no se puede "
-                                          "leer:\r\n") +
-                           ruta + consejo;
+        info.description =
+            (e.motivo().isEmpty()
+                 ? QStringLiteral("El archivo de la clave de codificación de la instalación está "
+                                  "vacío, incompleto o no se puede leer:\r\n")
+                 : QStringLiteral("El archivo de la clave de codificación de la instalación no "
+                                  "se puede usar: %1.\r\n")
+                       .arg(e.motivo())) +
+            ruta + consejo;
         break;
     case ErrorCodificacion::Causa::ClaveNoCorresponde:
         info.number = kErrorClaveNoCorresponde;
@@ -86,20 +95,74 @@ const bool kTraduccionDeLaClave = [] {
 constexpr int kLargoClave = 64; // two AES-256 keys: one for the IV, one for the cipher
 constexpr int kLargoTag = 16;
 
+// What a path that is not a plain file is, in the operator's words.
+QString tipoDeArchivo(mode_t modo)
+{
+    if (S_ISFIFO(modo))
+        return QStringLiteral("es una tubería (FIFO)");
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return QStringLiteral("es un dispositivo");
+    if (S_ISDIR(modo))
+        return QStringLiteral("es una carpeta");
+    if (S_ISSOCK(modo))
+        return QStringLiteral("es un socket");
+    return QStringLiteral("no es un archivo común");
+}
+
+// Only a plain file of a key's size is read: a FIFO would hold the start waiting for a writer,
+// a device (a link to /dev/zero) or a huge file would be read until the memory runs out.
+void exigirArchivoDeClave(const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode))
+        throw ErrorCodificacion(
+            ErrorCodificacion::Causa::ClaveIlegible, "the key file is not a regular file",
+            QStringLiteral("no es un archivo común, ") + tipoDeArchivo(st.st_mode));
+    if (st.st_size > kLargoClave)
+        throw ErrorCodificacion(ErrorCodificacion::Causa::ClaveIlegible,
+                                "the key file is larger than a key",
+                                QStringLiteral("mide %1 bytes y una clave mide %2")
+                                    .arg(qint64(st.st_size))
+                                    .arg(kLargoClave));
+}
+
 QByteArray leerClave()
 {
     const QString ruta = rutaClaveCodificacion();
-    QFile f(ruta);
-    if (!f.exists())
-        throw ErrorCodificacion(ErrorCodificacion::Causa::FaltaClave,
-                                "falta la clave de codificación de la instalación");
-    // A key found readable by others (copied in, or left by an older installation) is narrowed.
-    platform::restringirAlDueno(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    const QByteArray nombre = QFile::encodeName(ruta);
+    struct stat st {
+    };
+    if (::stat(nombre.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw ErrorCodificacion(ErrorCodificacion::Causa::FaltaClave,
+                                    "falta la clave de codificación de la instalación");
         throw ErrorCodificacion(ErrorCodificacion::Causa::ClaveIlegible,
                                 "la clave de codificación de la instalación no se puede leer");
-    const QByteArray clave = f.readAll();
-    if (clave.size() != kLargoClave)
+    }
+    exigirArchivoDeClave(st);
+    // Opened without waiting, and looked at again: the path may have changed since.
+    const platform::FileDescriptor archivo(
+        ::open(nombre.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const int fd = archivo.get();
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        throw ErrorCodificacion(ErrorCodificacion::Causa::ClaveIlegible,
+                                "la clave de codificación de la instalación no se puede leer");
+    exigirArchivoDeClave(st);
+    // A key found readable by others (copied in, or left by an older installation) is narrowed.
+    platform::restringirAlDueno(fd, ruta);
+    QByteArray clave(kLargoClave, '\0');
+    qsizetype leidos = 0;
+    while (leidos < kLargoClave) {
+        const ssize_t n = ::read(fd, clave.data() + leidos, size_t(kLargoClave - leidos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw ErrorCodificacion(ErrorCodificacion::Causa::ClaveIlegible,
+                                    "la clave de codificación de la instalación no se puede leer");
+        if (n == 0)
+            break;
+        leidos += n;
+    }
+    if (leidos != kLargoClave)
         throw ErrorCodificacion(ErrorCodificacion::Causa::ClaveIlegible,
                                 "la clave de codificación de la instalación no es válida");
     return clave;
@@ -128,8 +191,8 @@ auto data(const QByteArray& b)
 
 } // namespace
 
-ErrorCodificacion::ErrorCodificacion(Causa causa, const char* mensaje)
-    : std::runtime_error(mensaje), causa_(causa)
+ErrorCodificacion::ErrorCodificacion(Causa causa, const char* mensaje, QString motivo)
+    : std::runtime_error(mensaje), causa_(causa), motivo_(std::move(motivo))
 {
     (void)kTraduccionDeLaClave;
 }
@@ -151,10 +214,7 @@ bool crearClaveSiFalta()
     if (RAND_bytes(reinterpret_cast<unsigned char*>(clave.data()), kLargoClave) != 1)
         throw ErrorCodificacion(ErrorCodificacion::Causa::Interno,
                                 "no se pudo generar la clave de codificación");
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) ||
-        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        f.write(clave) != kLargoClave || !f.commit())
+    if (!lang::replaceFile(ruta, clave, platform::kPrivateFile))
         throw ErrorCodificacion(ErrorCodificacion::Causa::Interno,
                                 "no se pudo guardar la clave de codificación");
     return true;

@@ -24,11 +24,15 @@ class ErrorCodificacion : public std::runtime_error
         TextoNoValido,      // the stored text is not an encoded one at all
         Interno,            // the cipher itself failed (or the key could not be created)
     };
-    ErrorCodificacion(Causa causa, const char* mensaje);
+    // `motivo`: why the key file cannot be used, in the operator's words, when there is more to
+    // say than its cause ("no es un archivo común, es una tubería (FIFO)").
+    ErrorCodificacion(Causa causa, const char* mensaje, QString motivo = QString());
     Causa causa() const { return causa_; }
+    const QString& motivo() const { return motivo_; }
 
   private:
     Causa causa_;
+    QString motivo_;
 };
 
 constexpr const char* kClaveCodificacionSetting = "CLAVE_CODIFICACION";

@@ -2,6 +2,7 @@
 // data, pages) and the three destinations.
 #include "platform/report/engine.h"
 
+#include "platform/folders.h"
 #include "platform/report/layout.h"
 #include "platform/report/preview.h"
 #include "platform/report/selection_formula.h"
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <cstring>
 
 namespace report
 {
@@ -248,9 +250,12 @@ ReportError ReportEngine::ejecutar()
 
 ReportError ReportEngine::writeToFolder(const RenderedReport& doc)
 {
-    if (!QDir().mkpath(pdfFolder_))
+    if (int numero = 0; !platform::crearCarpeta(pdfFolder_, &numero))
         return {ReportError::Salida,
-                QStringLiteral("No se puede crear la carpeta de impresión %1").arg(pdfFolder_)};
+                platform::mensajeConCausa(
+                    QStringLiteral("No se puede crear la carpeta de impresión %1").arg(pdfFolder_),
+                    platform::causaFallaSistema(numero)),
+                QString::fromLocal8Bit(std::strerror(numero))};
     const QString base = QFileInfo(reportName()).completeBaseName();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QDir dir(pdfFolder_);
@@ -268,9 +273,9 @@ ReportError ReportEngine::writeToFolder(const RenderedReport& doc)
             break;
     }
     ++nextNumber_;
-    QString problem;
-    if (!doc.writePdf(path, ajustes_.copias, &problem))
-        return {ReportError::Salida, problem};
+    QString problem, systemText;
+    if (!doc.writePdf(path, ajustes_.copias, &problem, &systemText))
+        return {ReportError::Salida, problem, systemText};
     written_.append(path);
     return {};
 }

@@ -3,11 +3,11 @@
 // table).
 #include "platform/report/pdf_writer.h"
 
+#include "platform/lang/textfile.h"
 #include "platform/report/pdf_font.h"
 #include "platform/report/pdf_syntax.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QGlyphRun>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -589,7 +589,8 @@ QByteArray pdfDate(const QDateTime& t)
 } // namespace
 
 Result writeFile(const QString& path, const QString& title, const QString& creator, QSizeF pageMm,
-                 int dpi, int pageCount, const std::function<void(QPainter&, int)>& paint)
+                 int dpi, int pageCount, const std::function<void(QPainter&, int)>& paint,
+                 QString* systemText)
 {
     Device device(pageMm, dpi);
     Engine& engine = device.engine();
@@ -644,8 +645,11 @@ Result writeFile(const QString& path, const QString& title, const QString& creat
         for (int k = 0; k < 5; ++k)
             out.object(first + k, objects[size_t(k)]);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out.finish(1, 3)) < 0 || !file.flush())
+    // Written beside its name and renamed over it once whole: a file that cannot be written
+    // (a full disk) leaves no empty or partial PDF behind. The label is printed from it at once:
+    // it is not waited on to reach the disk.
+    if (!lang::replaceFile(path, out.finish(1, 3), std::nullopt, systemText,
+                           lang::Durability::Cached))
         return Result::NotWritable;
     return Result::Written;
 }

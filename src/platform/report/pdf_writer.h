@@ -15,14 +15,16 @@ namespace report::pdf
 
 enum class Result {
     Written,
-    NotWritable, // the file cannot be written
+    NotWritable, // the file cannot be written: nothing is left under its name (the system's
+                 // text of the failure goes to `systemText`)
     Unsupported, // a page drew what this writer does not write (a picture, a font it cannot
                  // embed): the caller writes the file another way
 };
 
 // Writes `pageCount` pages of `pageMm`, each painted by `paint` on a device of `dpi` dots per
-// inch whose logical resolution is the same.
+// inch whose logical resolution is the same. The file appears whole or not at all.
 Result writeFile(const QString& path, const QString& title, const QString& creator, QSizeF pageMm,
-                 int dpi, int pageCount, const std::function<void(QPainter&, int)>& paint);
+                 int dpi, int pageCount, const std::function<void(QPainter&, int)>& paint,
+                 QString* systemText = nullptr);
 
 } // namespace report::pdf

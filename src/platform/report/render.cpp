@@ -1,11 +1,13 @@
 // Pagination, template expansion and painting of reports.
 #include "platform/report/render.h"
 
+#include "platform/folders.h"
+#include "platform/lang/textfile.h"
 #include "platform/report/barcode.h"
 #include "platform/report/pdf_writer.h"
 
+#include <QBuffer>
 #include <QDateTime>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPdfWriter>
@@ -575,7 +577,24 @@ void RenderedReport::paintPage(QPainter& painter, int page, double dotsPerMm) co
     painter.restore();
 }
 
-bool RenderedReport::writePdf(const QString& path, int copies, QString* error) const
+namespace
+{
+
+// The failure to write a PDF file: its Spanish message with the cause, the system's text apart.
+bool noEscrito(const QString& path, const QString& textoDelSistema, QString* error,
+               QString* systemText)
+{
+    *error = platform::mensajeFallaArchivo(
+        QStringLiteral("No se puede escribir el archivo %1").arg(path), textoDelSistema);
+    if (systemText)
+        *systemText = textoDelSistema;
+    return false;
+}
+
+} // namespace
+
+bool RenderedReport::writePdf(const QString& path, int copies, QString* error,
+                              QString* systemText) const
 {
     // Without pages the file still holds one, blank, as a printed job would.
     const int pagesWritten = std::max(std::max(copies, 1) * pageCount(), 1);
@@ -583,44 +602,49 @@ bool RenderedReport::writePdf(const QString& path, int copies, QString* error) c
         if (pageCount() > 0)
             paintPage(painter, p % pageCount(), kPdfDpi / 25.4);
     };
-    switch (pdf::writeFile(path, title, kPdfCreator, pageSize, kPdfDpi, pagesWritten, paint)) {
+    QString problem;
+    switch (pdf::writeFile(path, title, kPdfCreator, pageSize, kPdfDpi, pagesWritten, paint,
+                           &problem)) {
     case pdf::Result::Written:
         return true;
     case pdf::Result::NotWritable:
-        *error = QStringLiteral("No se puede escribir el archivo %1").arg(path);
-        return false;
+        return noEscrito(path, problem, error, systemText);
     case pdf::Result::Unsupported:
         break;
     }
-    return writeQtPdf(path, copies, error);
+    return writeQtPdf(path, copies, error, systemText);
 }
 
-bool RenderedReport::writeQtPdf(const QString& path, int copies, QString* error) const
+bool RenderedReport::writeQtPdf(const QString& path, int copies, QString* error,
+                                QString* systemText) const
 {
-    QPdfWriter pdf(path);
-    if (!QFile(path).open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("No se puede escribir el archivo %1").arg(path);
-        return false;
+    // Made in memory and written whole, as writePdf does.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(kPdfDpi);
+        pdf.setTitle(title);
+        pdf.setCreator(kPdfCreator);
+        pdf.setPageSize(QPageSize(pageSize, QPageSize::Millimeter));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return noEscrito(path, QString(), error, systemText);
+        bool first = true;
+        for (int c = 0; c < std::max(copies, 1); ++c)
+            for (int p = 0; p < pageCount(); ++p) {
+                if (!first)
+                    pdf.newPage();
+                first = false;
+                paintPage(painter, p, kPdfDpi / 25.4);
+            }
+        painter.end();
     }
-    pdf.setResolution(kPdfDpi);
-    pdf.setTitle(title);
-    pdf.setCreator(kPdfCreator);
-    pdf.setPageSize(QPageSize(pageSize, QPageSize::Millimeter));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter;
-    if (!painter.begin(&pdf)) {
-        *error = QStringLiteral("No se puede escribir el archivo %1").arg(path);
-        return false;
-    }
-    bool first = true;
-    for (int c = 0; c < std::max(copies, 1); ++c)
-        for (int p = 0; p < pageCount(); ++p) {
-            if (!first)
-                pdf.newPage();
-            first = false;
-            paintPage(painter, p, kPdfDpi / 25.4);
-        }
-    painter.end();
+    QString problem;
+    if (!lang::replaceFile(path, bytes, std::nullopt, &problem, lang::Durability::Cached))
+        return noEscrito(path, problem, error, systemText);
     return true;
 }
 

@@ -50,11 +50,16 @@ class RenderedReport
     int pageCount() const { return int(pages.size()); }
     // Paints one page on a device of `dotsPerMm` whose logical resolution is the same.
     void paintPage(QPainter& painter, int page, double dotsPerMm) const;
-    // Writes every page, `copies` times over, to a PDF file (see pdf_writer.h).
-    bool writePdf(const QString& path, int copies, QString* error) const;
+    // Writes every page, `copies` times over, to a PDF file (see pdf_writer.h): the file appears
+    // whole or not at all. A failure's Spanish message, naming the file and its cause (a full
+    // disk, no right to write, a missing folder), goes to `error`; the system's own text to
+    // `systemText` when given (for the error log).
+    bool writePdf(const QString& path, int copies, QString* error,
+                  QString* systemText = nullptr) const;
     // The same through Qt's own PDF writer, which writePdf falls back on for what its own does
     // not write (a picture, a font without TrueType outlines).
-    bool writeQtPdf(const QString& path, int copies, QString* error) const;
+    bool writeQtPdf(const QString& path, int copies, QString* error,
+                    QString* systemText = nullptr) const;
     // All the text of a page, for tests and look-ups.
     QStringList texts(int page) const;
 };

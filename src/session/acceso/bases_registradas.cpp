@@ -10,7 +10,6 @@
 #include "platform/settings_file.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace session
 {
@@ -69,16 +68,18 @@ std::vector<RegistroBase> leerBases()
 {
     const QString ruta = rutaBases();
     std::vector<RegistroBase> registros;
-    if (!QFileInfo::exists(ruta))
-        return registros;
-    const auto lineas = platform::leerAjustes(ruta);
-    if (!lineas)
+    const platform::AjustesLeidos leido = platform::leerAjustes(ruta);
+    if (leido.estado == platform::AjustesLeidos::Estado::Ilegible)
         throw errorArchivo(QStringLiteral("No se puede leer el archivo de conexiones registradas "
                                           "%1: no hay permiso para leerlo.")
                                .arg(QDir::toNativeSeparators(ruta)));
-    for (const QString& linea : *lineas) {
-        if (auto r = leerRegistro(linea))
+    // A file that is not text was told when it was read: no connection is listed.
+    const QStringView texto = leido.texto;
+    for (qsizetype at = 0; at < texto.size();) {
+        const lang::LineSpan linea = lang::lineAt(texto, at);
+        if (auto r = leerRegistro(texto.sliced(linea.begin, linea.end - linea.begin).toString()))
             registros.push_back(*r);
+        at = linea.next;
     }
     return registros;
 }
@@ -112,15 +113,13 @@ void RegistrarBaseEnArchivo(const QString& nombre, const QString& base, const QS
         core::exigirWindows1252(campo);
     }
     const QString ruta = rutaBases();
-    QStringList lineas;
-    if (QFileInfo::exists(ruta)) {
-        auto leidas = platform::leerAjustes(ruta);
-        if (!leidas)
-            throw errorArchivo(QStringLiteral("No se puede leer el archivo de conexiones "
-                                              "registradas %1: no hay permiso para leerlo.")
-                                   .arg(QDir::toNativeSeparators(ruta)));
-        lineas = *leidas;
-    }
+    const platform::AjustesLeidos leido = platform::leerAjustes(ruta);
+    if (const QString causa = platform::causaParaNoGrabar(leido); !causa.isEmpty())
+        throw errorArchivo(platform::mensajeConCausa(
+            QStringLiteral("No se puede grabar el archivo de conexiones registradas %1")
+                .arg(QDir::toNativeSeparators(ruta)),
+            causa));
+    QStringList lineas = lang::splitLines(leido.texto);
     lineas << campos.join(u',');
     // The records hold logins and encoded passwords: owner only.
     platform::olvidarAjustes(ruta);
