@@ -75,9 +75,9 @@ std::optional<QString> OdbcRowStream::countingOf(const QString& sql)
 
 std::unique_ptr<RowStream> OdbcRowStream::open(Connection& connection, const QString& sql)
 {
-    // Faults a test installed and batch variables belong to the recordset's road; so does a
-    // server's open transaction, which a failed count could end (XACT_ABORT).
-    if (connection.holdsFaults() || sql.contains(u'@'))
+    // Batch variables belong to the recordset's road; so does a server's open transaction,
+    // which a failed count could end (XACT_ABORT).
+    if (sql.contains(u'@'))
         return nullptr;
     connection.requireOpen();
     const bool server = connection.engine() != Engine::EmbeddedOdbc;
@@ -105,8 +105,11 @@ std::unique_ptr<RowStream> OdbcRowStream::open(Connection& connection, const QSt
     // Another station's commit in between shows in the rows, not in the count.
     QueryResult counted;
     EngineFailure failure;
-    if (!connection.runStatement(counting, &counted, nullptr, failure) || counted.rows.isEmpty())
-        return nullptr; // the recordset runs the statement and reports what it meets
+    // A count that fails, as the engine reports it or as the tests' seam makes it, leaves the
+    // statement to the recordset, which runs it and reports what it meets.
+    if (connection.injectedFailure() ||
+        !connection.runStatement(counting, &counted, nullptr, failure) || counted.rows.isEmpty())
+        return nullptr;
     const long total = long(counted.rows[0].value(0).toLongLong());
 
     auto query = std::make_unique<QSqlQuery>(connection.db_);
@@ -225,6 +228,10 @@ void OdbcRowStream::moveNext()
 {
     if (eof_)
         return;
+    if (linkLost()) {
+        closeQuery();
+        connection_.failLinkLost();
+    }
     EngineFailure failure;
     if (!advance(failure))
         connection_.failStatement(failure);
