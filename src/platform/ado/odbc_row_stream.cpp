@@ -11,29 +11,19 @@
 namespace ado
 {
 
-namespace
-{
-
-bool countingWord(const sqlite::Token& t, QLatin1String word)
-{
-    return t.kind == sqlite::Token::Word && t.upper() == word;
-}
-
-} // namespace
-
 std::optional<QString> OdbcRowStream::countingOf(const QString& sql)
 {
     sqlite::Tokens tokens;
     try {
         tokens = sqlite::tokenize(sql);
-        if (tokens.isEmpty() || !countingWord(tokens[0], QLatin1String("SELECT")) ||
+        if (tokens.isEmpty() || !tokens[0].isWord("SELECT") ||
             sqlite::splitBatch(tokens).size() != 1)
             return std::nullopt;
     } catch (const std::exception&) {
         return std::nullopt;
     }
     const auto word = [&](qsizetype i, const char* w) {
-        return i < tokens.size() && countingWord(tokens[i], QLatin1String(w));
+        return i < tokens.size() && tokens[i].isWord(w);
     };
     // TOP of the outer SELECT keeps its ORDER BY: it chooses the rows.
     const bool top = word(1, "TOP") || ((word(1, "DISTINCT") || word(1, "ALL")) && word(2, "TOP"));
