@@ -8,6 +8,7 @@
 #include "platform/ado/sqlite_rows.h"
 #include "platform/folders.h"
 #include "platform/install_settings.h"
+#include "platform/lang/lang.h"
 #include "platform/sqlite/page_plan.h"
 #include "platform/sqlite/rewrite.h"
 #include "platform/sqlite/sqlite_api.h"
@@ -1317,23 +1318,7 @@ QueryResult Connection::Execute(const QString& commandText, const QVariantList& 
 
 bool holdsWholeNumber(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
+    return value.typeId() == QMetaType::Bool || lang::isWholeNumberValue(value);
 }
 
 std::optional<sqlite::Parameter> boundParameter(const QVariant& value)
