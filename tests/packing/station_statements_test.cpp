@@ -90,6 +90,26 @@ class SentenciasDeCaja : public estaciontest::Empaque
                     qPrintable(sentencias.join(QStringLiteral("\n  "))));
     }
 
+    // The station again on its database through the TDS stand-in, listos() done; nothing
+    // when the stand-in cannot listen.
+    std::unique_ptr<testsupport::TdsStandIn> enStandIn()
+    {
+        w.reset();
+        auto standin = testsupport::reabrirEnStandIn(QStringLiteral("planta"));
+        if (!standin)
+            return nullptr;
+        w = std::make_unique<frmEmpaque2024>();
+        prepararVentana();
+        listos();
+        return standin;
+    }
+    // The window and the connection go before the stand-in.
+    void dejarStandIn()
+    {
+        w.reset();
+        core::reiniciarInstanciasDB();
+    }
+
     // What a box sends as the engine receives it: noted from `empezar`, up to `cortar` when
     // that is called (as the link is lost, before the connection lets go of anything).
     struct Registro {
@@ -184,12 +204,8 @@ TEST_F(SentenciasDeCaja, ALinkLostAtEachStepSendsTheStatementsOfTheWriteWithoutF
 
 TEST_F(SentenciasDeCaja, ALinkLostAtEachStepSendsTheBatchesOfTheWriteWithoutFaults)
 {
-    w.reset();
-    const auto standin = testsupport::reabrirEnStandIn(QStringLiteral("planta"));
+    const auto standin = enStandIn();
     ASSERT_TRUE(standin);
-    w = std::make_unique<frmEmpaque2024>();
-    prepararVentana();
-    listos();
     qsizetype hasta = -1;
     barrerCaja({[&] {
                     standin->clear();
@@ -197,8 +213,7 @@ TEST_F(SentenciasDeCaja, ALinkLostAtEachStepSendsTheBatchesOfTheWriteWithoutFaul
                 },
                 [&] { hasta = standin->batches().size(); },
                 [&] { return standin->batches().mid(0, hasta); }});
-    w.reset();
-    core::reiniciarInstanciasDB(); // the connection goes before the stand-in
+    dejarStandIn();
 }
 
 // Another connection's write since the order's boxes were read: the next box reads them, and the
@@ -253,12 +268,8 @@ TEST_F(SentenciasDeCaja, ABoxSeesTheBoningTypeAnotherStationChanged)
 // and no schema version asked: 9.
 TEST_F(SentenciasDeCaja, ABoxSendsTheFewestBatchesThroughTheStandIn)
 {
-    w.reset();
-    const auto standin = testsupport::reabrirEnStandIn(QStringLiteral("planta"));
+    const auto standin = enStandIn();
     ASSERT_TRUE(standin);
-    w = std::make_unique<frmEmpaque2024>();
-    prepararVentana();
-    listos();
     standin->clear();
     confirmar();
     const QStringList lotes = standin->batches();
@@ -268,6 +279,5 @@ TEST_F(SentenciasDeCaja, ABoxSendsTheFewestBatchesThroughTheStandIn)
     EXPECT_EQ(lotes.value(0), QStringLiteral("BEGIN TRANSACTION"));
     EXPECT_EQ(lotes.filter(QStringLiteral("V_MA_ARTICULOS")).size(), 1);
     EXPECT_EQ(standin->rows(QStringLiteral("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE")), "2");
-    w.reset();
-    core::reiniciarInstanciasDB(); // the connection goes before the stand-in
+    dejarStandIn();
 }
