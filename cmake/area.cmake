@@ -1,3 +1,21 @@
+# Every compile runs under scripts/check-layers --compile, which checks the headers the compile
+# read (its dependency file) as `check-layers --built` checks a built object's: an include that
+# leaves its area fails the build itself, whatever its spelling (a path relative to the
+# including file too), and its object is removed. The launcher given to CMake (ccache) runs
+# under it. It starts at every compile: Python's own executable runs it (a version manager's
+# shim in front of it took a tenth of a second more), without its site packages (-S).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+execute_process(COMMAND ${Python3_EXECUTABLE} -S -c "import sys; print(sys.executable)"
+                OUTPUT_VARIABLE station_python OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT station_python)
+  set(station_python ${Python3_EXECUTABLE})
+endif()
+set(STATION_CHECK_LAYERS ${CMAKE_CURRENT_LIST_DIR}/../scripts/check-layers)
+foreach(lang C CXX)
+  set(CMAKE_${lang}_COMPILER_LAUNCHER ${station_python} -S ${STATION_CHECK_LAYERS} --compile
+      ${PROJECT_SOURCE_DIR} ${CMAKE_${lang}_COMPILER_LAUNCHER})
+endforeach()
+
 # Unity build: each target's sources compiled in batches of STATION_UNITY_BATCH files, one
 # compiler run per batch. Most of a source's compile time went to reading the Qt headers it
 # includes; a batch reads them once. A file whose file-local names clash with those of another
@@ -262,8 +280,7 @@ function(station_area name)
     else()
       # The areas' shared headers are made by a library of no code of its own, compiled as the
       # areas are.
-      get_property(maker GLOBAL PROPERTY STATION_PCH_areas)
-      if(NOT maker)
+      if(STATION_PCH AND NOT TARGET station_pch_areas)
         file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/station_pch_areas.cpp CONTENT "")
         add_library(station_pch_areas OBJECT ${PROJECT_BINARY_DIR}/station_pch_areas.cpp)
         station_unity(station_pch_areas)

@@ -30,25 +30,6 @@ ErrorAsiento errorDe(qint32 numero, const char* descripcion)
     return ErrorAsiento(infoAsiento(numero, QString::fromLatin1(descripcion)));
 }
 
-bool esNumerico(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 ErrorAsiento errorTipos()
@@ -80,7 +61,7 @@ double aNumero(const QVariant& v)
 {
     if (lang::isNull(v))
         throw errorNull();
-    if (esNumerico(v))
+    if (lang::isNumberValue(v))
         return v.toDouble();
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? -1 : 0;

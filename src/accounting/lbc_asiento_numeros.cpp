@@ -45,27 +45,36 @@ qint32 Lbc_Asiento::UltimoNumeroAsiento(QVariant& Mes, const std::optional<QVari
              core::pasoDe([&] {
                  // Read under a lock held to the end of the writer's transaction, so that two
                  // writers never take the same number.
-                 QString sql = QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM "
-                                              "@ADMIN_MV_ASIENTOS") +
-                               core::conBloqueoHastaConfirmar(core::gDB()) +
-                               QStringLiteral("WHERE MES_OPERATIVO = ") + QString::number(mes) +
-                               QStringLiteral(" AND PERIODO = '") + periodo;
+                 const QString tabla = QStringLiteral("@ADMIN_MV_ASIENTOS") +
+                                       core::conBloqueoHastaConfirmar(core::gDB());
+                 QString donde = QStringLiteral("WHERE MES_OPERATIVO = ") + QString::number(mes) +
+                                 QStringLiteral(" AND PERIODO = '") + periodo;
                  if (!tipoReg.isEmpty())
-                     sql += QStringLiteral("' AND TIPO_REG = '") +
-                            QString(tipoReg).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                            QStringLiteral("' ");
+                     donde += QStringLiteral("' AND TIPO_REG = '") +
+                              QString(tipoReg).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                              QStringLiteral("' ");
                  else
                      // The general journal counts its own lines and the "ÿRS" ones.
-                     sql += QStringLiteral("' AND (TIPO_REG = '") + QChar(0xFF) +
-                            QStringLiteral("RS' OR TIPO_REG = '') ");
-                 abrir(sql, rs);
+                     donde += QStringLiteral("' AND (TIPO_REG = '") + QChar(0xFF) +
+                              QStringLiteral("RS' OR TIPO_REG = '') ");
+                 abrir(QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM ") +
+                           tabla + donde,
+                       rs);
                  const QVariant ultimo = rs.BOF() ? QVariant() : rs.Fields(0).Value();
                  const qint32 anterior = lang::isNull(ultimo) ? 0 : aEntero32(ultimo);
                  // The month's last number is the largest the column holds: there is no next.
                  if (anterior == std::numeric_limits<qint32>::max())
                      throw lang::OverflowError("entry number");
-                 resultado = anterior + 1;
-                 INVARIANT(resultado > anterior, resultado = 0);
+                 const qint32 siguiente = anterior + 1;
+                 // An entry's number is its own in its month, period and register type, and a
+                 // number taken is never taken again: no line there holds it or a later one, as
+                 // the database holds them now (another station's entry, written since the
+                 // number was read without a lock, is one).
+                 abrir(QStringLiteral("SELECT COUNT(*) AS [TOMADOS] FROM ") + tabla + donde +
+                           QStringLiteral("AND [NUMERO ASIENTO] >= ") + QString::number(siguiente),
+                       rs);
+                 INVARIANT(!rs.BOF() && aEntero32(rs.Fields(0).Value()) == 0, return );
+                 resultado = siguiente;
              })});
     cerrar(rs);
     return resultado;

@@ -91,8 +91,8 @@ class NumerosAsiento : public ::testing::Test
 
 } // namespace
 
-// Through the stand-in: BEGIN, the number read under its lock, the two lines, COMMIT, one round
-// trip each; the lines carry the number after the highest of the month.
+// Through the stand-in: BEGIN, the number read and checked free under its lock, the two lines,
+// COMMIT, one round trip each; the lines carry the number after the highest of the month.
 TEST_F(NumerosAsiento, AnEntryTakesItsNumberInItsTransactionUnderALock)
 {
     testsupport::PlantaServidor planta(QString::fromUtf8(kPlanta));
@@ -107,15 +107,20 @@ TEST_F(NumerosAsiento, AnEntryTakesItsNumberInItsTransactionUnderALock)
     EXPECT_EQ(escribirAsiento(*creado.asiento, QStringLiteral("uno")), 42);
     EXPECT_EQ(espera, std::optional<bool>(true));
     const QStringList enviados = planta.standin().batches();
-    ASSERT_EQ(enviados.size(), 5);
+    ASSERT_EQ(enviados.size(), 6);
     EXPECT_EQ(enviados[0], "BEGIN TRANSACTION");
     EXPECT_TRUE(enviados[1].startsWith("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM "
                                        "MV_ASIENTOS WITH (UPDLOCK, HOLDLOCK) WHERE"))
         << enviados[1].toStdString();
-    EXPECT_TRUE(enviados[2].startsWith("INSERT INTO MV_ASIENTOS"));
+    // The number checked free under the same lock.
+    EXPECT_TRUE(enviados[2].startsWith("SELECT COUNT(*) AS [TOMADOS] FROM MV_ASIENTOS WITH "
+                                       "(UPDLOCK, HOLDLOCK) WHERE"))
+        << enviados[2].toStdString();
+    EXPECT_TRUE(enviados[2].endsWith("AND [NUMERO ASIENTO] >= 42")) << enviados[2].toStdString();
     EXPECT_TRUE(enviados[3].startsWith("INSERT INTO MV_ASIENTOS"));
-    EXPECT_EQ(enviados[4], "COMMIT TRANSACTION");
-    EXPECT_EQ(planta.standin().requests().size(), 5);
+    EXPECT_TRUE(enviados[4].startsWith("INSERT INTO MV_ASIENTOS"));
+    EXPECT_EQ(enviados[5], "COMMIT TRANSACTION");
+    EXPECT_EQ(planta.standin().requests().size(), 6);
     EXPECT_EQ(planta.filas("SELECT [NUMERO ASIENTO], Debe, Haber FROM MV_ASIENTOS WHERE Detalle = "
                            "'uno' ORDER BY IdAsiento"),
               "42|100|0;42|0|100");

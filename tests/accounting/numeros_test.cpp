@@ -5,6 +5,8 @@
 #include "core/datos/db_dll.h"
 #include "support/support.h"
 
+#include <QCoreApplication>
+
 using accounting::Lbc_Asiento;
 
 namespace asientotest
@@ -112,6 +114,34 @@ TEST_F(AsientoTest, NoNextEntryNumberAfterTheLargestTheColumnHolds)
     EXPECT_EQ(asiento().UltimoNumeroAsiento(mes, QVariant("V")), 0);
     ASSERT_EQ(testsupport::dialogs().shown().size(), 1);
     EXPECT_TRUE(testsupport::dialogs().shown()[0].title.contains("UltimoNumeroAsiento"));
+}
+
+// Another station's entry of the month written between the read of the last number and its
+// check, by a caller that holds no lock (no transaction): the number that entry took is not
+// given again. The product logs the broken invariant and gives no number; asked again, the next
+// free one. A debug build stops where the invariant breaks, so the case runs in the product's.
+TEST_F(AsientoTest, ANumberAnotherStationTookMeanwhileIsNotGivenAgain)
+{
+#ifndef NDEBUG
+    GTEST_SKIP() << "a broken invariant stops a debug build where it breaks";
+#else
+    Lbc_Asiento& numerador = asiento();
+    // Run as the number's read lets the window's pending events run, after it has read.
+    QMetaObject::invokeMethod(
+        qApp,
+        [this] {
+            ejecutar("INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], MES_OPERATIVO, PERIODO, TIPO_REG) "
+                     "VALUES (42, 3, 2024, 'V')");
+        },
+        Qt::QueuedConnection);
+    QVariant mes = 3;
+    EXPECT_EQ(numerador.UltimoNumeroAsiento(mes, QVariant("V")), 0);
+    EXPECT_TRUE(testsupport::dialogs().shown().isEmpty());
+    const QString log = QString::fromUtf8(
+        testsupport::readBytes(testsupport::inProgramFolder(QStringLiteral("DMERR.LOG"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Invariante"))) << log.toStdString();
+    EXPECT_EQ(numerador.UltimoNumeroAsiento(mes, QVariant("V")), 43);
+#endif
 }
 
 TEST_F(AsientoTest, DisplayFormOfAnEntryNumber)

@@ -3,6 +3,7 @@
 #include "grids/control/grid_aliases.h"
 #include "grids/control/grid_catalog.h"
 #include "grids/export/export_interfaces.h"
+#include "platform/ado/field.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST(GridCatalog, TheProbeReadsOneRowWithoutTheOrdering)
 TEST(GridCatalog, ListsOfTheFields)
 {
     using grids::CatalogField;
-    using namespace grids::adotype;
+    using namespace ado;
     constexpr int adLongVarBinary = 205;
     grids::CatalogInput full;
     full.probe = "SELECT TOP 1 ID, NOMBRE, FECHA, IMPORTE FROM T ";

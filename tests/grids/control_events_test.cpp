@@ -4,6 +4,7 @@
 #include "control_test_host.h"
 #include "support/support.h"
 
+#include "platform/ado/field.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/key_codes.h"
 #include "platform/grid/ole_color.h"
@@ -393,7 +394,7 @@ TEST_F(ControlFullFaceTest, OwnExportTakesOnlyCancelWhileItRuns)
     grid.setSql("select * from T");
     grid.setPageSize(10);
     grid.LoadDmDBGrid();
-    db->tables.add(grid.SqlFiltrado(), {{"A", grids::adotype::adInteger}}, rows);
+    db->tables.add(grid.SqlFiltrado(), {{"A", ado::adInteger}}, rows);
 
     QTimer::singleShot(0, &grid, [this] {
         grid.cmdSiguiente_Click(); // the operator turns the page: ignored

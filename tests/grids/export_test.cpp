@@ -5,6 +5,7 @@
 #include "grids/export/program_export.h"
 #include "grids/export/progress_bar.h"
 #include "grids/export_fixtures.h"
+#include "platform/ado/field.h"
 #include "platform/spreadsheet/file_opener.h"
 #include "platform/spreadsheet_readback.h"
 #include "support/support.h"
@@ -66,7 +67,7 @@ const QDateTime kAfternoon(QDate(2024, 3, 15), QTime(14, 30, 5));
 void addMixed(TableDatabase& db, const QString& sql, const QString& idName = "ID",
               const QString& costName = "FhUltimoCosto")
 {
-    using namespace adotype;
+    using namespace ado;
     db.add(sql,
            {{idName, adInteger},
             {"Codigo", adVarChar, 25},
@@ -161,7 +162,7 @@ TEST_F(ExcelExport, QueryRowsStandUnderTheirCaptionsWithTheirFormats)
 
 TEST_F(ExcelExport, TitlesMoveTheHeaderAndTotalsSumTheirOwnColumns)
 {
-    using namespace adotype;
+    using namespace ado;
     db.add("select t",
            {{"Articulo", adVarChar}, {"ID", adInteger}, {"Kilos", adNumeric}, {"Cajas", adInteger}},
            {{"A", 1, 10.5, 2}, {"B", 2, 20.25, 3}, {"C", 3, 1.0, 5}});
@@ -214,7 +215,7 @@ TEST_F(ExcelExport, ModuleExportMatchesIdAndCostDateByTheirExactNames)
 TEST_F(ExcelExport, AGuidColumnIsTextInEveryCellWhateverItsDigits)
 {
     // The nil GUID reads as the amount 0 and "12345678-…" as a number: each is still a text.
-    db.add("select guid", {{"Clave", adotype::adGUID}},
+    db.add("select guid", {{"Clave", ado::adGUID}},
            {{"00000000-0000-0000-0000-000000000000"},
             {"12345678-9ABC-DEF0-1234-56789ABCDEF0"},
             {"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"},
@@ -245,7 +246,7 @@ TEST_F(ExcelExport, OneColumnPutsTheTitleInColumnTwoAndTheDateInColumnOne)
 
 TEST_F(ExcelExport, AWorkbookTheOpenerCannotHandOverIsReported)
 {
-    db.add("select uno", {{"Kilos", adotype::adNumeric}}, {{5.5}});
+    db.add("select uno", {{"Kilos", ado::adNumeric}}, {{5.5}});
     opener->answer = false;
     testsupport::dialogs().answer(ui::vbOK, "No se pudo abrir");
     const auto result = ExportarExcelPorRS(db, "select uno", true, "", "", "", nullptr, 0, "", env);
@@ -258,7 +259,7 @@ TEST_F(ExcelExport, TotalsPastColumnAZUseRealLetters)
     QList<Field> fields;
     QVariantList row;
     for (int i = 0; i < 56; ++i) {
-        fields.append({QStringLiteral("C%1").arg(i), adotype::adInteger});
+        fields.append({QStringLiteral("C%1").arg(i), ado::adInteger});
         row.append(i + 1);
     }
     db.add("select ancho", fields, {row, row});
@@ -279,7 +280,7 @@ TEST_F(ExcelExport, TotalsPastColumnAZUseRealLetters)
 
 TEST_F(ExcelExport, AFileNameWithoutPreviewReplacesTheFileOnlyWhenThereIsAWorkbook)
 {
-    using namespace adotype;
+    using namespace ado;
     const QString target = testsupport::inProgramFolder("ventas.xlsx");
     testsupport::writeBytes(target, "anterior");
     db.add("select vacio", {{"Kilos", adNumeric}}, {});
@@ -326,7 +327,7 @@ TEST_F(ExcelExport, AFileNameWithoutPreviewReplacesTheFileOnlyWhenThereIsAWorkbo
 
 TEST_F(ExcelExport, RecordsThatFailPartWayLeaveNoWorkbook)
 {
-    using namespace adotype;
+    using namespace ado;
     const QString target = testsupport::inProgramFolder("ventas.xlsx");
     testsupport::writeBytes(target, "anterior");
     // The third record fails to be read; the database has reported it.
@@ -357,7 +358,7 @@ TEST_F(ExcelExport, RecordsThatFailPartWayLeaveNoWorkbook)
 
 TEST_F(ExcelExport, CancelInTheProgressWindowKeepsTheRowsWrittenAndWritesNoTotals)
 {
-    using namespace adotype;
+    using namespace ado;
     db.add("select c", {{"A", adInteger}, {"B", adInteger}}, {{1, 2}, {3, 4}, {5, 6}});
     // Two reports per cell: the fifth report is before the first cell of the second record.
     display.cancelAfter = 5;
@@ -375,7 +376,7 @@ TEST_F(ExcelExport, CancelInTheProgressWindowKeepsTheRowsWrittenAndWritesNoTotal
 
 TEST_F(ExcelExport, WithAProgressIntervalTheProgressShowsAtTheFirstAndLastCellsOnly)
 {
-    using namespace adotype;
+    using namespace ado;
     env.progressEvery = 60'000; // longer than any of these exports
     db.add("select c", {{"A", adInteger}, {"B", adInteger}}, {{1, 2}, {3, 4}, {5, 6}});
     auto result = ExportarExcelPorRS(db, "select c", true, "", "", "", nullptr, 0, "A", env);
@@ -413,7 +414,7 @@ TEST_F(ExcelExport, WithAProgressIntervalTheProgressShowsAtTheFirstAndLastCellsO
 
 TEST_F(ExcelExport, APictureBoxShowsTheProgressInsteadOfTheWindow)
 {
-    using namespace adotype;
+    using namespace ado;
     db.add("select p", {{"A", adInteger}}, {{1}, {2}, {3}});
     RecordingPicture picture;
     const auto result =
@@ -498,7 +499,7 @@ TEST_F(ExcelExport, GridDateColumnsAreFormattedBeforeTheDataAndWidthsFollowTheGr
 
 TEST_F(ExcelExport, OwnExportComparesNamesWithoutCaseAndSumsFromTheFirstDataRow)
 {
-    using namespace adotype;
+    using namespace ado;
     RecordingHost host;
     host.cancelled = true; // left set by an earlier cancel: cleared when the export starts
     db.add("select g", {{"id", adInteger}, {"Kilos", adNumeric}, {"fhultimocosto", adDBTimeStamp}},
@@ -526,7 +527,7 @@ TEST_F(ExcelExport, OwnExportComparesNamesWithoutCaseAndSumsFromTheFirstDataRow)
 
 TEST_F(ExcelExport, OwnExportTitleTakesTheComputersDateAndCancelStopsAtTheNextCell)
 {
-    using namespace adotype;
+    using namespace ado;
     RecordingHost host;
     host.cancelAfterDraws = 4; // pressed as the second cell is written
     db.add("select g", {{"A", adInteger}, {"B", adInteger}}, {{1, 2}, {3, 4}, {5, 6}});

@@ -12,7 +12,6 @@
 #include "platform/ado/recordset.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/lang/lang.h"
-#include "platform/spreadsheet/value_reading.h"
 #include "platform/spreadsheet_readback.h"
 
 #include <QDateTime>
@@ -110,7 +109,7 @@ class GridValuesExport : public dbdlltest::BaseDatos, public ::testing::WithPara
             EXPECT_EQ(QDateTime::fromString(cell.value.toString(), Qt::ISODate)
                           .toString("yyyy-MM-dd hh:mm:ss"),
                       value.toDateTime().toString("yyyy-MM-dd hh:mm:ss"));
-        } else if (spreadsheet::isNumberVariant(value)) {
+        } else if (lang::isNumberValue(value)) {
             EXPECT_EQ(cell.type, "n");
             EXPECT_DOUBLE_EQ(cell.number(), value.toDouble());
         } else {

@@ -2,7 +2,11 @@
 """scripts/check-layers on a small source tree of two areas (low below high) built with Ninja:
 an include planted in each spelling is found by the text pass where its text names the area,
 and by the pass over the compiled objects' headers always, a relative path included; an include
-that closes a circle between two folders of one area is a fault in either spelling."""
+that closes a circle between two folders of one area is a fault in either spelling. The same
+tree built by CMake with the areas of cmake/area.cmake: the build itself refuses an include
+that leaves its area (one that does not go down, or a lower area's private header), spelt with
+the area's name (the compiler does not find it) or as a path relative to the including file
+(the compile's check of the headers it read names the fault)."""
 import os
 import subprocess
 import sys
@@ -22,23 +26,37 @@ FILES = {
     "src/high/uses_low.cpp": '#include "low/pub.h"\n',
 }
 
-# (area of the planted file, its include, fault of the text pass, fault of the built pass);
-# None: no fault.
+# (area of the planted file, its include, fault of the text pass, fault of the built pass, what
+# the CMake build says refusing it); None: no fault, or built.
+NOT_FOUND = "No such file or directory"
 CASES = [
-    ("low", '#include "high/top.h"', "up from low to high", "up from low to high"),
-    ("low", "#include <high/top.h>", "up from low to high", "up from low to high"),
-    ("low", '#include "../high/top.h"', None, "up from low to high"),
-    ("high", '#include "low/priv.h"', None, "private to low"),
-    ("high", "#include <low/priv.h>", None, "private to low"),
-    ("high", '#include "../low/priv.h"', None, "private to low"),
-    ("high", '#include "../low/pub.h"', None, None),
+    ("low", '#include "high/top.h"', "up from low to high", "up from low to high", NOT_FOUND),
+    ("low", "#include <high/top.h>", "up from low to high", "up from low to high", NOT_FOUND),
+    ("low", '#include "../high/top.h"', None, "up from low to high", "up from low to high"),
+    ("high", '#include "low/priv.h"', None, "private to low", NOT_FOUND),
+    ("high", "#include <low/priv.h>", None, "private to low", NOT_FOUND),
+    ("high", '#include "../low/priv.h"', None, "private to low", "private to low"),
+    ("high", '#include "../low/pub.h"', None, None, None),
     # low/sub/helper.h includes low/pub.h (one way between the folders of low, as the cases above
-    # show): low including it closes a circle.
+    # show): low including it closes a circle, which the text pass alone tells.
     ("low", '#include "low/sub/helper.h"', "circle between folders of low",
-     "circle between folders of low"),
+     "circle between folders of low", None),
     ("low", '#include "sub/helper.h"', "circle between folders of low",
-     "circle between folders of low"),
+     "circle between folders of low", None),
 ]
+
+# The same two areas as a CMake project of cmake/area.cmake. Qt's targets, which every area
+# links, stand empty: the small tree uses nothing of Qt.
+CMAKE_PROJECT = f"""cmake_minimum_required(VERSION 3.25)
+project(planted LANGUAGES CXX)
+foreach(m Core Gui Sql SerialPort Network Widgets PrintSupport)
+  add_library(Qt6::${{m}} INTERFACE IMPORTED)
+endforeach()
+set(STATION_PCH OFF)
+include({os.path.join(here, "..", "..", "cmake", "area.cmake")})
+station_area(low)
+station_area(high DEPS low)
+"""
 
 
 def run(args, cwd=None):
@@ -63,8 +81,14 @@ def tree(where, area, line):
         f.write("\n".join(rules) + "\n")
 
 
+def write(where, path, text):
+    os.makedirs(os.path.dirname(os.path.join(where, path)), exist_ok=True)
+    with open(os.path.join(where, path), "w") as f:
+        f.write(text)
+
+
 failures = []
-for area, line, text_fault, built_fault in CASES:
+for area, line, text_fault, built_fault, _ in CASES:
     with tempfile.TemporaryDirectory() as where:
         tree(where, area, line)
         built = run(["ninja", "-C", os.path.join(where, "build")])
@@ -77,6 +101,32 @@ for area, line, text_fault, built_fault in CASES:
                 failures.append(f"{line} in {area} {extra}: unexpected faults:\n{got.stdout}")
             if expected is not None and (got.returncode != 1 or expected not in got.stdout):
                 failures.append(f"{line} in {area} {extra}: no fault «{expected}»:\n{got.stdout}")
+
+# The CMake build: configured once, each include planted in turn.
+with tempfile.TemporaryDirectory() as where:
+    for path, text in FILES.items():
+        write(where, path, CMAKE_PROJECT if path == "CMakeLists.txt" else text)
+    for area in ("low", "high"):
+        write(where, f"src/{area}/planted.cpp", "")
+    build = os.path.join(where, "build")
+    configured = run(["cmake", "-S", where, "-B", build, "-G", "Ninja"])
+    if configured.returncode:
+        failures.append(f"the small CMake project did not configure:\n{configured.stdout}"
+                        f"{configured.stderr}")
+    for area, line, _, _, refusal in CASES if not configured.returncode else []:
+        for other in ("low", "high"):
+            write(where, f"src/{other}/planted.cpp", line + "\n" if other == area else "")
+        got = run(["cmake", "--build", build])
+        said = got.stdout + got.stderr
+        if refusal is None and got.returncode != 0:
+            failures.append(f"{line} in {area}: the CMake build refused it:\n{said}")
+        if refusal is not None and (got.returncode == 0 or refusal not in said):
+            failures.append(f"{line} in {area}: the CMake build did not refuse it «{refusal}»:"
+                            f"\n{said}")
+        # A refused object is left for no later build to take.
+        planted = os.path.join(build, "CMakeFiles", area + ".dir", "src", area, "planted.cpp.o")
+        if refusal is not None and os.path.exists(planted):
+            failures.append(f"{line} in {area}: the refused object is left in the build")
 
 for failure in failures:
     print(failure)

@@ -8,6 +8,7 @@
 #include "platform/grid/flex_grid.h"
 #include "platform/sqlite/tsql_functions.h"
 #include "station_grid_fixture.h"
+#include "support/enlace_perdido.h"
 #include "support/servidor_sql.h"
 #include "support/tds_standin.h"
 
@@ -26,12 +27,19 @@ class Traza
     {
         sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &Traza::anotar, this);
     }
-    ~Traza() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    ~Traza() { detener(); }
     Traza(const Traza&) = delete;
     Traza& operator=(const Traza&) = delete;
 
     const QStringList& sentencias() const { return sentencias_; }
     void clear() { sentencias_.clear(); }
+    // Stops noting, before the handle is closed (a lost link's reconnection closes it).
+    void detener()
+    {
+        if (db_)
+            sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+        db_ = nullptr;
+    }
 
   private:
     static int anotar(unsigned, void* contexto, void* sentencia, void* texto)
@@ -81,6 +89,77 @@ class SentenciasDeCaja : public estaciontest::Empaque
         std::printf("%s: %d statements a box\n  %s\n", donde, int(sentencias.size()),
                     qPrintable(sentencias.join(QStringLiteral("\n  "))));
     }
+
+    // The station again on its database through the TDS stand-in, listos() done; nothing
+    // when the stand-in cannot listen.
+    std::unique_ptr<testsupport::TdsStandIn> enStandIn()
+    {
+        w.reset();
+        auto standin = testsupport::reabrirEnStandIn(QStringLiteral("planta"));
+        if (!standin)
+            return nullptr;
+        w = std::make_unique<frmEmpaque2024>();
+        prepararVentana();
+        listos();
+        return standin;
+    }
+    // The window and the connection go before the stand-in.
+    void dejarStandIn()
+    {
+        w.reset();
+        core::reiniciarInstanciasDB();
+    }
+
+    // What a box sends as the engine receives it: noted from `empezar`, up to `cortar` when
+    // that is called (as the link is lost, before the connection lets go of anything).
+    struct Registro {
+        std::function<void()> empezar;
+        std::function<void()> cortar;
+        std::function<QStringList()> enviadas;
+    };
+    // The box written with the link lost before each of its operations in turn, each run
+    // compared with the same box written just before it with no fault set.
+    void barrerCaja(const Registro& registro)
+    {
+        QStringList sinFallas;
+        bool perdido = false;
+        QList<qsizetype> cortes; // the statements sent before each run's lost link
+        const int posiciones = testsupport::barrerEnlacePerdido(
+            core::gDB().gCnn,
+            {[&] {
+                 // After a reconnection the station reads again what it keeps: one box first.
+                 confirmar();
+                 registro.empezar();
+                 confirmar();
+                 registro.cortar();
+                 sinFallas = registro.enviadas();
+                 ASSERT_EQ(sinFallas.size(), 9);
+                 perdido = false;
+                 registro.empezar();
+             },
+             [&] { confirmar(); },
+             [&](const testsupport::Corte&) {
+                 const QStringList enviadas = registro.enviadas();
+                 if (!perdido) {
+                     EXPECT_EQ(enviadas, sinFallas);
+                     return;
+                 }
+                 ASSERT_LT(enviadas.size(), sinFallas.size());
+                 EXPECT_EQ(enviadas, sinFallas.mid(0, enviadas.size()));
+                 cortes.append(enviadas.size());
+             },
+             [&] {
+                 perdido = true;
+                 registro.cortar();
+             }},
+            {testsupport::Respuesta::Reintentar});
+        EXPECT_GE(posiciones, 4);
+        // Each position cut the write later than the one before, from its first statement on.
+        ASSERT_FALSE(cortes.isEmpty());
+        EXPECT_EQ(cortes.first(), 0);
+        for (qsizetype i = 1; i < cortes.size(); ++i)
+            EXPECT_GT(cortes[i], cortes[i - 1]) << "position " << i;
+    }
 };
 
 } // namespace
@@ -109,6 +188,32 @@ TEST_F(SentenciasDeCaja, ABoxSendsTheFewestStatementsOnTheEmbeddedEngine)
     EXPECT_EQ(s.filter(QStringLiteral("BEGIN")).size(), 1);
     EXPECT_EQ(s.filter(QStringLiteral("V_MA_ARTICULOS")).size(), 1);
     EXPECT_EQ(s.filter(QStringLiteral("TA_CONFIGURACION")).size(), 0);
+}
+
+// A link lost at each step of a box's write: up to the failure the box sends the statements the
+// same box sends with no fault set, in their order (a fault changes nothing of the road before
+// it is met), on the embedded engine and through the stand-in.
+TEST_F(SentenciasDeCaja, ALinkLostAtEachStepSendsTheStatementsOfTheWriteWithoutFaults)
+{
+    listos();
+    std::unique_ptr<Traza> traza;
+    barrerCaja({[&] { traza = std::make_unique<Traza>(core::gDB().gCnn.sqliteHandle()); },
+                [&] { traza->detener(); }, [&] { return traza->sentencias(); }});
+    traza.reset();
+}
+
+TEST_F(SentenciasDeCaja, ALinkLostAtEachStepSendsTheBatchesOfTheWriteWithoutFaults)
+{
+    const auto standin = enStandIn();
+    ASSERT_TRUE(standin);
+    qsizetype hasta = -1;
+    barrerCaja({[&] {
+                    standin->clear();
+                    hasta = -1;
+                },
+                [&] { hasta = standin->batches().size(); },
+                [&] { return standin->batches().mid(0, hasta); }});
+    dejarStandIn();
 }
 
 // Another connection's write since the order's boxes were read: the next box reads them, and the
@@ -163,12 +268,8 @@ TEST_F(SentenciasDeCaja, ABoxSeesTheBoningTypeAnotherStationChanged)
 // and no schema version asked: 9.
 TEST_F(SentenciasDeCaja, ABoxSendsTheFewestBatchesThroughTheStandIn)
 {
-    w.reset();
-    const auto standin = testsupport::reabrirEnStandIn(QStringLiteral("planta"));
+    const auto standin = enStandIn();
     ASSERT_TRUE(standin);
-    w = std::make_unique<frmEmpaque2024>();
-    prepararVentana();
-    listos();
     standin->clear();
     confirmar();
     const QStringList lotes = standin->batches();
@@ -178,6 +279,5 @@ TEST_F(SentenciasDeCaja, ABoxSendsTheFewestBatchesThroughTheStandIn)
     EXPECT_EQ(lotes.value(0), QStringLiteral("BEGIN TRANSACTION"));
     EXPECT_EQ(lotes.filter(QStringLiteral("V_MA_ARTICULOS")).size(), 1);
     EXPECT_EQ(standin->rows(QStringLiteral("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE")), "2");
-    w.reset();
-    core::reiniciarInstanciasDB(); // the connection goes before the stand-in
+    dejarStandIn();
 }

@@ -2,15 +2,18 @@
 // engine's handle, SQLite's ODBC driver, SQL Server through FreeTDS and the stand-in): the same
 // fields, types, sizes, values and NULLs as the read-only recordset on the same statement, a
 // failure part-way reported as the recordset reports it, the link shared with other statements
-// while the rows are read, and the statements left to the recordset.
+// while the rows are read, the statements left to the recordset, and the faults a test sets met
+// on the stream's own road.
 #include "platform/ado/odbc_row_stream.h"
 #include "platform/ado/row_stream.h"
 #include "platform/lang/lang.h"
+#include "support/connection_faults.h"
 #include "support/support.h"
 #include "support/tds_standin.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace ado;
 
@@ -366,6 +369,91 @@ TEST_F(RowStreamTest, OtherStatementsShareTheLinkWhileTheRowsAreRead)
         for (long id = 1; id <= 3; ++id, first->moveNext())
             EXPECT_EQ(first->value(0).toInt(), id);
         EXPECT_TRUE(first->eof());
+    }
+}
+
+// Faults set for a connection change nothing of its road until they are met: a read streamed
+// and counted sends the same statements with them as without (on the embedded engine as SQLite
+// runs them, on the SQL Server path as the stand-in receives them).
+TEST_F(RowStreamTest, AReadSendsTheSameStatementsWithFaultsSet)
+{
+    const QString sql = QStringLiteral("SELECT id, nombre, kilos FROM muchas WHERE id <= 5");
+    for (const Road road : {Road::Embedded, Road::SqlServer}) {
+        SCOPED_TRACE(nameOf(road));
+        Connection& c = through(road);
+        const auto sent = [&] {
+            QStringList statements;
+            const auto note = [](unsigned, void* to, void* statement, void*) {
+                *static_cast<QStringList*>(to)
+                    << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+                return 0;
+            };
+            if (road == Road::Embedded)
+                sqlite3_trace_v2(c.sqliteHandle(), SQLITE_TRACE_STMT, note, &statements);
+            else
+                standin->clear();
+            long rows = 0;
+            if (const std::unique_ptr<RowStream> stream = RowStream::open(c, sql)) {
+                for (; !stream->eof(); stream->moveNext())
+                    ++rows;
+                EXPECT_EQ(stream->count(), 5);
+            }
+            EXPECT_EQ(rows, 5) << "the rows were not streamed";
+            if (road == Road::Embedded)
+                sqlite3_trace_v2(c.sqliteHandle(), 0, nullptr, nullptr);
+            else
+                statements = standin->batches();
+            return statements;
+        };
+        sent(); // the columns' types read once
+        const QStringList without = sent();
+        ado::faults::injectLostLink(c, 1, 1000); // far past this read
+        ado::faults::injectStatementErrors(c, {});
+        const QStringList with = sent();
+        ado::faults::injectLostLink(c, 0);
+        EXPECT_EQ(with, without);
+        EXPECT_TRUE(without.filter(QStringLiteral("BEGIN"), Qt::CaseInsensitive).isEmpty());
+    }
+}
+
+// The faults are met on the stream's own road, as the engine's would be: a lost link at its
+// open or before a row fails it with the link's error (the rows before it were read), and a
+// lock met by its statement leaves the statement to the recordset, which waits and asks.
+TEST_F(RowStreamTest, FaultsAreMetOnTheStreamsOwnRoad)
+{
+    const QString sql = QStringLiteral("SELECT id FROM muchas WHERE id <= 10 ORDER BY id");
+    for (const Road road : {Road::Embedded, Road::SqliteOdbc, Road::SqlServer}) {
+        SCOPED_TRACE(nameOf(road));
+        Connection& c = through(road);
+        ado::faults::injectLostLink(c, 1);
+        try {
+            RowStream::open(c, sql);
+            ADD_FAILURE() << "the stream opened past a lost link";
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.error().NativeError, kLostLink);
+        }
+
+        ado::faults::injectLostLink(c, 1, 3); // the open and two rows pass
+        const std::unique_ptr<RowStream> stream = RowStream::open(c, sql);
+        ASSERT_TRUE(stream);
+        long read = 0;
+        try {
+            for (; !stream->eof(); stream->moveNext())
+                EXPECT_EQ(stream->value(0).toInt(), ++read);
+            ADD_FAILURE() << "every row was read";
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.error().NativeError, kLostLink);
+            EXPECT_EQ(e.error().SQLState, "08S01");
+        }
+        EXPECT_EQ(read, 3);
+        EXPECT_TRUE(stream->eof());
+        ASSERT_EQ(c.Errors().Count(), 1);
+        EXPECT_EQ(c.Errors().Item(0).NativeError, kLostLink);
+
+        ado::faults::injectStatementErrors(c, {kLockTimeout});
+        EXPECT_FALSE(RowStream::open(c, sql));
+        EXPECT_TRUE(ado::faults::faultsOf(c).statementErrors.isEmpty());
+        EXPECT_TRUE(RowStream::open(c, sql));
     }
 }
 

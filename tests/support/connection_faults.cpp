@@ -24,23 +24,24 @@ class Faults : public ConnectionSeam
         return faults_[&connection];
     }
 
-    bool holdsFaults(const Connection& connection) override
-    {
-        std::lock_guard guard(mutex_);
-        return faults_.count(&connection) > 0;
-    }
-
     bool linkLost(const Connection& connection) override
     {
-        std::lock_guard guard(mutex_);
-        const auto f = faults_.find(&connection);
-        if (f == faults_.end() || f->second.lostLinks <= 0)
-            return false;
-        if (f->second.lostLinksAfter > 0) {
-            --f->second.lostLinksAfter;
-            return false;
+        std::function<void()> told;
+        {
+            std::lock_guard guard(mutex_);
+            const auto f = faults_.find(&connection);
+            if (f == faults_.end() || f->second.lostLinks <= 0)
+                return false;
+            if (f->second.lostLinksAfter > 0) {
+                --f->second.lostLinksAfter;
+                return false;
+            }
+            --f->second.lostLinks;
+            told = f->second.onLostLink;
         }
-        --f->second.lostLinks;
+        // Outside the lock: the test may look at its faults from there.
+        if (told)
+            told();
         return true;
     }
 

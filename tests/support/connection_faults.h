@@ -6,6 +6,7 @@
 #include "platform/ado/errors.h"
 
 #include <QList>
+#include <functional>
 
 namespace ado
 {
@@ -15,10 +16,13 @@ namespace faults
 
 // What a connection is made to meet. Each counter is used up as its faults are met.
 struct ConnectionFaults {
-    // The next `lostLinks` statements or transaction calls fail as a lost link (an open
-    // transaction is lost with it), once `lostLinksAfter` operations have passed.
+    // The next `lostLinks` operations (a statement or batch, a transaction call, a row
+    // stream's open or next row) fail as a lost link (an open transaction is lost with it),
+    // once `lostLinksAfter` operations have passed.
     int lostLinks = 0;
     int lostLinksAfter = 0;
+    // Called as each lost link is met, before the connection lets go of anything.
+    std::function<void()> onLostLink;
     // The next `failedOpens` Open calls fail to connect.
     int failedOpens = 0;
     // The next Open calls fail with these errors, one each, in order (left in Errors()).

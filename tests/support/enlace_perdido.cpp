@@ -98,9 +98,11 @@ int barrerEnlacePerdido(ado::Connection& cnn, const Escritor& escritor,
             RespuestaFija& contestador = *servicio;
             auto anterior = ui::setDialogService(std::move(servicio));
             ado::faults::injectLostLink(cnn, 1, posicion);
+            ado::faults::faultsOf(cnn).onLostLink = escritor.alPerderse;
             escritor.escribir();
             const bool alcanzada = ado::faults::pendingLostLinks(cnn) == 0;
             ado::faults::injectLostLink(cnn, 0);
+            ado::faults::faultsOf(cnn).onLostLink = nullptr;
             const Corte corte{r, posicion, contestador.cajas()};
             ui::setDialogService(std::move(anterior));
             EXPECT_FALSE(cnn.isInTransaction());

@@ -32,6 +32,9 @@ struct Escritor {
     std::function<void()> escribir; // the writer, as the operator starts it
     // The checks after each run; the sweep itself checks that no transaction is left open.
     std::function<void(const Corte&)> comprobar;
+    // Optional: called as the run meets its lost link, before the connection lets go of
+    // anything (a trace of the statements sent ends there).
+    std::function<void()> alPerderse;
 };
 
 // Runs the writer with the link lost before operation 0, 1, … until a run ends before its

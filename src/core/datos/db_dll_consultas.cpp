@@ -22,16 +22,7 @@ double numeroDe(const QVariant& valor)
 {
     if (lang::isNull(valor))
         return 0;
-    switch (valor.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return valor.toDouble();
-    default:
-        return lang::Val(lang::textOf(valor));
-    }
+    return lang::isNumberValue(valor) ? valor.toDouble() : lang::Val(lang::textOf(valor));
 }
 
 // The first value of a MAX/MIN statement, no value when it returned no row.

@@ -5,7 +5,6 @@
 #include "core/datos/texto_sql.h"
 #include "core/utilidades/funciones.h"
 #include "platform/lang/lang.h"
-#include "platform/spreadsheet/value_reading.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -23,8 +22,8 @@ lang::Currency numeroDe(const QVariant& valor)
 {
     if (lang::isNull(valor))
         return {};
-    return spreadsheet::isNumberVariant(valor) ? lang::Currency::fromDouble(valor.toDouble())
-                                               : Funciones().ValorMoneda(lang::textOf(valor));
+    return lang::isNumberValue(valor) ? lang::Currency::fromDouble(valor.toDouble())
+                                      : Funciones().ValorMoneda(lang::textOf(valor));
 }
 
 QString literalNumero(const QVariant& valor)
@@ -37,7 +36,7 @@ std::optional<double> codigoTipo(const QVariant& Qtype)
 {
     if (lang::isNull(Qtype))
         return std::nullopt;
-    if (spreadsheet::isNumberVariant(Qtype))
+    if (lang::isNumberValue(Qtype))
         return Qtype.toDouble();
     if (Qtype.typeId() == QMetaType::QString) {
         if (const auto n = lang::Currency::parse(Qtype.toString()))

@@ -83,23 +83,10 @@ QVariant Funciones::SinNulo(const QVariant& valor) const
 
 bool Funciones::EstaEnLista(const QVariant& valor, const QVariantList& lista) const
 {
-    const auto esNumero = [](const QVariant& v) {
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
-        }
-    };
     for (const QVariant& e : lista) {
-        if (esNumero(valor) && esNumero(e) ? valor.toDouble() == e.toDouble()
-                                           : lang::textOf(valor) == lang::textOf(e))
+        if (lang::isNumberValue(valor) && lang::isNumberValue(e)
+                ? valor.toDouble() == e.toDouble()
+                : lang::textOf(valor) == lang::textOf(e))
             return true;
     }
     return false;

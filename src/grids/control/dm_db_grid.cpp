@@ -59,6 +59,26 @@ QToolButton* pictureButton(QWidget* parent, const QString& name, const QString& 
     return button;
 }
 
+// A bar's button that shows its picture and opens its menu of `entries` (named `menuName`)
+// from its arrow.
+QToolButton* menuButton(QToolBar* bar, const QString& name, const QString& text, const QString& tip,
+                        const QIcon& icon, const QString& menuName, const QStringList& entries,
+                        QMenu*& menu)
+{
+    auto* button = named(new QToolButton(bar), name);
+    button->setText(text);
+    button->setToolTip(tip);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setIcon(icon);
+    menu = named(new QMenu(button), menuName);
+    for (const QString& entry : entries)
+        menu->addAction(entry);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    bar->addWidget(button);
+    return button;
+}
+
 } // namespace
 
 // ---- The progress picture box ---------------------------------------------------------------
@@ -172,17 +192,12 @@ void DmDbGrid::buildFilterBar()
     Toolbar1->setMovable(false);
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    BUSCAR = named(new QToolButton(Toolbar1), QStringLiteral("BUSCAR"));
-    BUSCAR->setText(QStringLiteral("Buscar"));
-    BUSCAR->setToolTip(QStringLiteral("Buscar"));
-    BUSCAR->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    BUSCAR->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    menuBuscar = named(new QMenu(BUSCAR), QStringLiteral("menuBuscar"));
-    menuBuscar->addAction(QStringLiteral("  Buscar en Página Actual"));
-    menuBuscar->addAction(QStringLiteral("  Buscar en todas las Páginas"));
-    BUSCAR->setMenu(menuBuscar);
-    BUSCAR->setPopupMode(QToolButton::MenuButtonPopup);
-    Toolbar1->addWidget(BUSCAR);
+    BUSCAR = menuButton(
+        Toolbar1, QStringLiteral("BUSCAR"), QStringLiteral("Buscar"), QStringLiteral("Buscar"),
+        style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("menuBuscar"),
+        {QStringLiteral("  Buscar en Página Actual"),
+         QStringLiteral("  Buscar en todas las Páginas")},
+        menuBuscar);
     ACTUALIZAR = Toolbar1->addAction(QStringLiteral("Actualizar"));
     ACTUALIZAR->setObjectName(QStringLiteral("ACTUALIZAR"));
     ACTUALIZAR->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
@@ -252,19 +267,14 @@ void DmDbGrid::buildCommandBar()
     left += anchoPagSelect + 60;
 
     Toolbar2 = named(new QToolBar(FrmComandos), QStringLiteral("Toolbar2"));
-    ordenar = named(new QToolButton(Toolbar2), QStringLiteral("ORDENAR"));
     Toolbar2->setMovable(false);
     Toolbar2->setIconSize(QSize(16, 16));
-    ordenar->setText(QStringLiteral("Ordenar"));
-    ordenar->setToolTip(QStringLiteral("Opciones de Ordenamiento"));
-    ordenar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    ordenar->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
-    menuOrdenar = named(new QMenu(ordenar), QStringLiteral("menuOrdenar"));
-    menuOrdenar->addAction(QStringLiteral("  Ordemaniento Individual"));
-    menuOrdenar->addAction(QStringLiteral("  Ordenamiento Múltiple"));
-    ordenar->setMenu(menuOrdenar);
-    ordenar->setPopupMode(QToolButton::MenuButtonPopup);
-    Toolbar2->addWidget(ordenar);
+    ordenar = menuButton(
+        Toolbar2, QStringLiteral("ORDENAR"), QStringLiteral("Ordenar"),
+        QStringLiteral("Opciones de Ordenamiento"),
+        style()->standardIcon(QStyle::SP_FileDialogListView), QStringLiteral("menuOrdenar"),
+        {QStringLiteral("  Ordemaniento Individual"), QStringLiteral("  Ordenamiento Múltiple")},
+        menuOrdenar);
     Toolbar2->setGeometry(ui::rectTwips(left, 120, 600, 360));
     left += 660;
     ImgOrdenAsc = pictureButton(FrmComandos, QStringLiteral("ImgOrdenAsc"),

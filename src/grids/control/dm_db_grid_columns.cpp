@@ -7,6 +7,7 @@
 
 #include "core/step_runner.h"
 #include "grids/export/export_interfaces.h"
+#include "platform/ado/field.h"
 
 #include <QPushButton>
 
@@ -68,7 +69,7 @@ void DmDbGrid::cmdColumnas_Click()
             continue;
         const QString name = QLatin1Char('[') + fields->fieldName(i) + QLatin1Char(']');
         sumar(nombres, name);
-        if (fields->fieldType(i) == adotype::adDBTimeStamp)
+        if (fields->fieldType(i) == ado::adDBTimeStamp)
             sel += (sel.isEmpty() ? QStringLiteral(" ") : QStringLiteral(", ")) +
                    QStringLiteral("CONVERT(NVARCHAR,%1,%2) AS %1").arg(name, style);
         else

@@ -11,7 +11,7 @@
 #include "core/utilidades/globales.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/ole_color.h"
-#include "platform/spreadsheet/value_reading.h"
+#include "platform/lang/lang.h"
 #include "platform/ui/twips.h"
 
 #include <QComboBox>
@@ -182,7 +182,7 @@ void DmDbGrid::AsignarOrdinal()
                 // The amount the cell holds, or the one its text shows when it holds none.
                 const QVariant value = grid.CellValue(r, t.col);
                 const QString shown =
-                    montoTotal(spreadsheet::isNumberVariant(value)
+                    montoTotal(lang::isNumberValue(value)
                                    ? lang::Currency::fromDouble(value.toDouble()).toString()
                                    : grid.TextMatrix(r, t.col));
                 const lang::Currency amount = core::gFunciones().ValorMoneda(shown);

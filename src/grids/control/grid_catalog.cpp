@@ -5,6 +5,7 @@
 #include "grids/control/grid_catalog.h"
 
 #include "grids/export/export_interfaces.h"
+#include "platform/ado/field.h"
 
 #include "platform/sqlite/keyword_finder.h"
 
@@ -51,7 +52,7 @@ QString probeStatement(const QString& sql)
 
 Catalog buildCatalog(const QList<CatalogField>& fields, const CatalogInput& in)
 {
-    using namespace adotype;
+    using namespace ado;
     Catalog c;
     const QString style = QString::number(in.formatDate);
     const QString key = in.primaryKey.isEmpty() ? QStringLiteral("ID") : in.primaryKey;

@@ -15,7 +15,7 @@ QString probeStatement(const QString& sql);
 
 struct CatalogField {
     QString name;
-    int type = 0; // ADO field type (grids::adotype)
+    int type = 0; // ADO field type (ado::DataTypeEnum)
 };
 
 struct CatalogInput {

@@ -2,8 +2,8 @@
 #include "grids/control/grid_values.h"
 
 #include "grids/export/export_interfaces.h"
+#include "platform/ado/field.h"
 #include "platform/lang/lang.h"
-#include "platform/spreadsheet/value_reading.h"
 #include "platform/sqlite/tsql_dates.h"
 
 #include <QDateTime>
@@ -25,7 +25,7 @@ bool isWhole(double v)
 // A number of any kind the value holds, or a text that is one ("." as its point); nothing else.
 std::optional<double> numberOf(const QVariant& value)
 {
-    if (spreadsheet::isNumberVariant(value))
+    if (lang::isNumberValue(value))
         return value.toDouble();
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
@@ -52,8 +52,8 @@ bool hasTime(const QDateTime& at)
 
 ColumnKind columnKind(int adoType)
 {
-    using namespace adotype;
-    if (isDate(adoType))
+    using namespace ado;
+    if (isDateType(adoType))
         return ColumnKind::Date;
     if (adoType == adBoolean)
         return ColumnKind::Boolean;
@@ -62,13 +62,13 @@ ColumnKind columnKind(int adoType)
         return ColumnKind::Amount;
     if (adoType == adSingle || adoType == adDouble)
         return ColumnKind::Real;
-    return isNumeric(adoType) ? ColumnKind::Integer : ColumnKind::Text;
+    return isNumberType(adoType) ? ColumnKind::Integer : ColumnKind::Text;
 }
 
 ColumnKind kindOfValue(const QVariant& value)
 {
     const int type = value.typeId();
-    if (spreadsheet::isNumberVariant(value))
+    if (lang::isNumberValue(value))
         return type == QMetaType::Double || type == QMetaType::Float ? ColumnKind::Real
                                                                      : ColumnKind::Integer;
     if (type == QMetaType::QDate || type == QMetaType::QDateTime)

@@ -12,11 +12,6 @@ namespace
 using sqlite::Token;
 using sqlite::Tokens;
 
-bool isWord(const Token& t, const char* word)
-{
-    return t.kind == Token::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-
 bool isNameToken(const Token& t)
 {
     return t.kind == Token::Name || (t.kind == Token::Word && !t.keyword);
@@ -72,7 +67,7 @@ int topLevelStop(const Tokens& tokens, int from, std::initializer_list<const cha
             --depth;
         else if (depth == 0)
             for (const char* s : stops)
-                if (isWord(tokens[i], s))
+                if (tokens[i].isWord(s))
                     return i;
     }
     return int(tokens.size());
@@ -92,21 +87,21 @@ QList<HostItem> selectItems(const QString& sql)
 {
     const Tokens tokens = sqlite::tokenizeOrEmpty(sql);
     int i = 0;
-    while (i < tokens.size() && !isWord(tokens[i], "SELECT"))
+    while (i < tokens.size() && !tokens[i].isWord("SELECT"))
         ++i;
     if (i == tokens.size())
         return {};
     ++i;
-    if (i < tokens.size() && (isWord(tokens[i], "DISTINCT") || isWord(tokens[i], "ALL")))
+    if (i < tokens.size() && (tokens[i].isWord("DISTINCT") || tokens[i].isWord("ALL")))
         ++i;
-    if (i < tokens.size() && isWord(tokens[i], "TOP")) {
+    if (i < tokens.size() && tokens[i].isWord("TOP")) {
         ++i;
         if (i < tokens.size() && tokens[i].isOp("(")) {
             while (i < tokens.size() && !tokens[i].isOp(")"))
                 ++i;
         }
         ++i;
-        if (i < tokens.size() && isWord(tokens[i], "PERCENT"))
+        if (i < tokens.size() && tokens[i].isWord("PERCENT"))
             ++i;
     }
     const int from = topLevelStop(tokens, i, {"FROM", "INTO"});
@@ -118,12 +113,12 @@ QList<HostItem> selectItems(const QString& sql)
         const qsizetype m = t.size();
         item.star = m > 0 && t.last().isOp("*") && (m == 1 || t[m - 2].isOp("."));
         item.expression = p.text;
-        if (m >= 3 && isWord(t[m - 2], "AS") && isNameToken(t[m - 1])) {
+        if (m >= 3 && t[m - 2].isWord("AS") && isNameToken(t[m - 1])) {
             item.alias = t[m - 1].text;
             item.expression = sql.mid(t[0].position, t[m - 2].position - t[0].position).trimmed();
         } else if (m >= 2 && isNameToken(t[m - 1]) &&
                    (t[m - 2].kind == Token::Name || t[m - 2].kind == Token::Number ||
-                    t[m - 2].kind == Token::Text || t[m - 2].isOp(")") || isWord(t[m - 2], "END") ||
+                    t[m - 2].kind == Token::Text || t[m - 2].isOp(")") || t[m - 2].isWord("END") ||
                     (t[m - 2].kind == Token::Word && !t[m - 2].keyword))) {
             item.alias = t[m - 1].text;
             item.expression = sql.mid(t[0].position, t[m - 1].position - t[0].position).trimmed();
@@ -149,7 +144,7 @@ bool readsOnePlainTable(const QString& sql)
     ++i;
     while (i + 1 < end && tokens[i].isOp(".") && isNameToken(tokens[i + 1]))
         i += 2;
-    if (i < end && isWord(tokens[i], "WITH"))
+    if (i < end && tokens[i].isWord("WITH"))
         ++i;
     if (i < end && tokens[i].isOp("(")) {
         while (i < end && !tokens[i].isOp(")"))
@@ -171,7 +166,7 @@ QList<OrderTerm> orderTerms(const QString& orderBy)
         OrderTerm term;
         term.expression = p.text;
         const Token& last = p.tokens.last();
-        if (p.tokens.size() > 1 && (isWord(last, "ASC") || isWord(last, "DESC"))) {
+        if (p.tokens.size() > 1 && (last.isWord("ASC") || last.isWord("DESC"))) {
             term.direction = last.text;
             term.expression =
                 items.mid(p.tokens.first().position, last.position - p.tokens.first().position)

@@ -2,6 +2,7 @@
 #include "grids/export/excel_engine.h"
 
 #include "platform/ado/field.h"
+#include "platform/lang/lang.h"
 #include "platform/spreadsheet/file_opener.h"
 #include "platform/ui/dialogs.h"
 
@@ -16,39 +17,6 @@ namespace grids
 
 using spreadsheet::DateValue;
 
-namespace adotype
-{
-
-bool isNumeric(int type)
-{
-    switch (type) {
-    case adSmallInt:
-    case adInteger:
-    case adSingle:
-    case adDouble:
-    case adCurrency:
-    case adDecimal:
-    case adTinyInt:
-    case adUnsignedTinyInt:
-    case adUnsignedSmallInt:
-    case adUnsignedInt:
-    case adBigInt:
-    case adUnsignedBigInt:
-    case adNumeric:
-    case adVarNumeric:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isDate(int type)
-{
-    return type == adDate || type == adDBDate || type == adDBTime || type == adDBTimeStamp;
-}
-
-} // namespace adotype
-
 namespace
 {
 
@@ -58,16 +26,6 @@ const QString kDateTime = QStringLiteral("dd/mm/yyyy hh:mm:ss");
 const QString kAmountFormat = QStringLiteral("#,##0.00");
 const QString kText = QStringLiteral("@");
 constexpr quint32 kRed = 255; // 0xBBGGRR
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && text[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && text[to - 1] == QLatin1Char(' '))
-        --to;
-    return text.mid(from, to - from);
-}
 
 // The date a value holds: a date variant, or a text of a date-typed field.
 std::optional<DateValue> dateOf(const QVariant& v, int type)
@@ -82,7 +40,7 @@ std::optional<DateValue> dateOf(const QVariant& v, int type)
     default:
         break;
     }
-    if (adotype::isDate(type))
+    if (ado::isDateType(type))
         return spreadsheet::readDateTime(v.toString());
     return std::nullopt;
 }
@@ -249,13 +207,13 @@ void WorkbookExport::writeValueCell(int row, int column, const QVariant& value,
         s.setValue(row, column, QVariant());
         return;
     }
-    if (spreadsheet::isNumberVariant(value)) {
+    if (lang::isNumberValue(value)) {
         if (!format.isEmpty())
             s.setNumberFormat(row, column, format);
         s.setNumber(row, column, value.toDouble());
         return;
     }
-    if (const auto date = dateOf(value, adotype::adEmpty)) {
+    if (const auto date = dateOf(value, ado::adEmpty)) {
         writeDate(row, column, *date, false, format);
         return;
     }
@@ -290,7 +248,7 @@ void WorkbookExport::writeFieldCell(int row, int column, const QVariant& value, 
 {
     spreadsheet::Sheet& s = sheet();
     const Formats& formats = formatsOf();
-    const bool amountType = type == adotype::adNumeric || type == adotype::adCurrency;
+    const bool amountType = type == ado::adNumeric || type == ado::adCurrency;
     if (!value.isValid() || value.isNull()) {
         if (amountType)
             s.setNumberFormat(row, column, formats.amount);
@@ -307,12 +265,12 @@ void WorkbookExport::writeFieldCell(int row, int column, const QVariant& value, 
     QString text;
     double number = 0;
     bool isNumber = false;
-    if (spreadsheet::isNumberVariant(value)) {
+    if (lang::isNumberValue(value)) {
         number = value.toDouble();
         isNumber = true;
     } else {
         text = value.toString();
-        if (adotype::isNumeric(type)) {
+        if (ado::isNumberType(type)) {
             number = text.toDouble(&isNumber);
             if (!isNumber) {
                 const auto read = spreadsheet::readNumber(text, environment_.separators);
@@ -335,10 +293,10 @@ void WorkbookExport::writeFieldCell(int row, int column, const QVariant& value, 
         const bool blanks =
             !t.isEmpty() && (t.front() == QLatin1Char(' ') || t.back() == QLatin1Char(' '));
         s.setNumberFormat(row, column, formats.text);
-        s.setText(row, column, blanks && isZeroAmount(amount()) ? trimBlanks(t) : t);
+        s.setText(row, column, blanks && isZeroAmount(amount()) ? lang::Trim(t) : t);
     } else if (isZeroAmount(amount())) {
-        s.setValue(row, column, trimBlanks(textOf()));
-    } else if (adotype::isNumeric(type) && isNumber) {
+        s.setValue(row, column, lang::Trim(textOf()));
+    } else if (ado::isNumberType(type) && isNumber) {
         if (amountType)
             s.setNumberFormat(row, column, formats.amount);
         s.setNumber(row, column, number);
@@ -357,7 +315,7 @@ void WorkbookExport::writeGridText(int row, int column, const QString& text)
 void WorkbookExport::writeGridTextCell(int row, int column, const QString& text)
 {
     spreadsheet::Sheet& s = sheet();
-    const QString trimmed = trimBlanks(text);
+    const QString trimmed = lang::Trim(text);
     // A number only when the whole text is one in the regional form: the number reader also
     // takes the leading digits of "15/03/2024", "25 de Mayo 123" or "0042A".
     const std::optional<double> whole = spreadsheet::readNumber(trimmed, environment_.separators);

@@ -12,42 +12,6 @@
 namespace grids
 {
 
-// ADO field type codes the exports tell apart.
-namespace adotype
-{
-constexpr int adEmpty = 0;
-constexpr int adSmallInt = 2;
-constexpr int adInteger = 3;
-constexpr int adSingle = 4;
-constexpr int adDouble = 5;
-constexpr int adCurrency = 6;
-constexpr int adDate = 7;
-constexpr int adBSTR = 8;
-constexpr int adBoolean = 11;
-constexpr int adDecimal = 14;
-constexpr int adTinyInt = 16;
-constexpr int adUnsignedTinyInt = 17;
-constexpr int adUnsignedSmallInt = 18;
-constexpr int adUnsignedInt = 19;
-constexpr int adBigInt = 20;
-constexpr int adUnsignedBigInt = 21;
-constexpr int adGUID = 72;
-constexpr int adChar = 129;
-constexpr int adWChar = 130;
-constexpr int adNumeric = 131;
-constexpr int adDBDate = 133;
-constexpr int adDBTime = 134;
-constexpr int adDBTimeStamp = 135;
-constexpr int adVarNumeric = 139;
-constexpr int adVarChar = 200;
-constexpr int adLongVarChar = 201;
-constexpr int adVarWChar = 202;
-constexpr int adLongVarWChar = 203;
-
-bool isNumeric(int type);
-bool isDate(int type);
-} // namespace adotype
-
 // The cells of a flex grid as the grid-cells export reads them.
 class GridCells
 {

@@ -11,6 +11,7 @@
 #include "platform/ado/sqlite_rows.h"
 #include "platform/folders.h"
 #include "platform/install_settings.h"
+#include "platform/lang/lang.h"
 #include "platform/sqlite/page_plan.h"
 #include "platform/sqlite/rewrite.h"
 #include "platform/sqlite/sqlite_api.h"
@@ -287,10 +288,26 @@ void setConnectionSeam(ConnectionSeam* seam)
     installedSeam.store(seam, std::memory_order_release);
 }
 
-bool Connection::holdsFaults() const
+bool Connection::linkLostBySeam() const
 {
     ConnectionSeam* s = seam();
-    return s && s->holdsFaults(*this);
+    return s && s->linkLost(*this);
+}
+
+void Connection::failLinkLost()
+{
+    loseLink();
+    fail(lostLinkError(source()));
+}
+
+// What an engine reports of a statement that met the fault: its native error, as a server's.
+std::optional<EngineFailure> Connection::injectedFailure() const
+{
+    ConnectionSeam* s = seam();
+    const std::optional<long> native = s ? s->statementFailure(*this) : std::nullopt;
+    if (!native)
+        return std::nullopt;
+    return EngineFailure{QStringLiteral("tsql:%1:injected").arg(*native), "HY000", *native, -1};
 }
 
 Connection::Connection() : openedFiles_(std::make_unique<OpenedFiles>())
@@ -378,10 +395,8 @@ void Connection::beginOperation()
     // An event handled while this connection waits for a lock cannot use it in the meantime.
     if (waitingForLock_)
         fail(busyError(source()));
-    if (ConnectionSeam* s = seam(); s && s->linkLost(*this)) {
-        loseLink();
-        fail(lostLinkError(source()));
-    }
+    if (linkLostBySeam())
+        failLinkLost();
 }
 
 // A broken link takes the open transaction with it, as a server ends the session's transaction.
@@ -600,10 +615,8 @@ bool Connection::runWaiting(const QString& sql, QueryResult* result, long* affec
 {
     for (;;) {
         const QueryResult before = result ? *result : QueryResult();
-        ConnectionSeam* s = seam();
-        if (const std::optional<long> native = s ? s->statementFailure(*this) : std::nullopt) {
-            failure = EngineFailure{QStringLiteral("tsql:%1:injected").arg(*native), "HY000",
-                                    *native, -1};
+        if (std::optional<EngineFailure> injected = injectedFailure()) {
+            failure = std::move(*injected);
         } else if (runStatement(sql, result, affected, failure, values, serverValues)) {
             return true;
         }
@@ -1475,23 +1488,7 @@ QueryResult Connection::Execute(const QString& commandText, const QVariantList& 
 
 bool holdsWholeNumber(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
+    return value.typeId() == QMetaType::Bool || lang::isWholeNumberValue(value);
 }
 
 std::optional<sqlite::Parameter> boundParameter(const QVariant& value)

@@ -39,18 +39,19 @@ class OpenedFiles;
 
 // What a connection meets before it works, as if the link, the server or another station
 // caused it: the seam through which the tests' support sets faults. The program installs none.
+// The faults are met where the engine would report them, on the road the connection takes
+// with or without them: a statement, a transaction call, a row stream's open or its next row.
 class ConnectionSeam
 {
   public:
     virtual ~ConnectionSeam() = default;
-    // Whether faults were set for the connection (its reads then take the recordset's road).
-    virtual bool holdsFaults(const Connection& connection) = 0;
-    // Before an operation: true when it meets a lost link.
+    // Before an operation or a row stream's next row: true when it meets a lost link.
     virtual bool linkLost(const Connection& connection) = 0;
     // Before an Open: the error it fails with, if any; `source` names the provider.
     virtual std::optional<Error> openFailure(const Connection& connection,
                                              const QString& source) = 0;
-    // Before a statement: the native error it fails with, if any, as a server reports it.
+    // Before a statement (a row stream's first included): the native error it fails with, if
+    // any, as a server reports it.
     virtual std::optional<long> statementFailure(const Connection& connection) = 0;
     // The connection is gone.
     virtual void forget(const Connection& connection) = 0;
@@ -300,8 +301,11 @@ class Connection
     QString duplicateKeyOf(const QString& table, const QStringList& columns,
                            const QString& statement, const QList<sqlite::Parameter>* values);
     void loseLink();
-    // Whether a test set faults for this connection (ConnectionSeam).
-    bool holdsFaults() const;
+    // The faults of the installed seam (ConnectionSeam), none without one: whether a lost link
+    // is met here, and what the next statement fails with instead of running.
+    bool linkLostBySeam() const;
+    [[noreturn]] void failLinkLost();
+    std::optional<EngineFailure> injectedFailure() const;
     void noteSessionOptions(const QString& commandText);
     void noteDateFormat(const QString& commandText);
     void endTransactionAfterBusy(const EngineFailure& failure);

@@ -82,17 +82,8 @@ std::optional<double> numberOf(const QVariant& value)
         return numberOfText(value.toString());
     case QMetaType::Bool:
         return value.toBool() ? -1.0 : 0.0; // the language's True
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
     default:
-        return std::nullopt;
+        return lang::isNumberValue(value) ? std::optional<double>(value.toDouble()) : std::nullopt;
     }
 }
 
@@ -166,7 +157,7 @@ FieldType fieldTypeOfValue(const QVariant& value)
 
 bool isDateType(long type)
 {
-    return type == adDate || type == adDBTimeStamp || type == 133 || type == 134;
+    return type == adDate || type == adDBDate || type == adDBTime || type == adDBTimeStamp;
 }
 
 bool isNumberType(long type)
@@ -177,11 +168,15 @@ bool isNumberType(long type)
     case adSingle:
     case adDouble:
     case adCurrency:
-    case adBoolean:
+    case adDecimal:
     case adTinyInt:
     case adUnsignedTinyInt:
+    case adUnsignedSmallInt:
+    case adUnsignedInt:
     case adBigInt:
+    case adUnsignedBigInt:
     case adNumeric:
+    case adVarNumeric:
         return true;
     default:
         return false;

@@ -23,17 +23,22 @@ enum DataTypeEnum : long {
     adDate = 7,
     adBSTR = 8,
     adBoolean = 11,
+    adDecimal = 14,
     adTinyInt = 16,
     adUnsignedTinyInt = 17,
     adUnsignedSmallInt = 18,
     adUnsignedInt = 19,
     adBigInt = 20,
+    adUnsignedBigInt = 21,
     adGUID = 72,
     adBinary = 128,
     adChar = 129,
     adWChar = 130,
     adNumeric = 131,
+    adDBDate = 133,
+    adDBTime = 134,
     adDBTimeStamp = 135,
+    adVarNumeric = 139,
     adVarChar = 200,
     adLongVarChar = 201,
     adVarWChar = 202,
@@ -59,6 +64,7 @@ std::optional<FieldType> fieldTypeOfDeclared(const QString& declaredType);
 // The ADO type of a value read from the engine, for a column whose declared type is unknown.
 FieldType fieldTypeOfValue(const QVariant& value);
 
+// The date and time types; the number types, of every width (a bit is not one).
 bool isDateType(long type);
 bool isNumberType(long type);
 // The types whose values are texts: the character types, and the GUID, which ADO hands over

@@ -11,29 +11,19 @@
 namespace ado
 {
 
-namespace
-{
-
-bool countingWord(const sqlite::Token& t, QLatin1String word)
-{
-    return t.kind == sqlite::Token::Word && t.upper() == word;
-}
-
-} // namespace
-
 std::optional<QString> OdbcRowStream::countingOf(const QString& sql)
 {
     sqlite::Tokens tokens;
     try {
         tokens = sqlite::tokenize(sql);
-        if (tokens.isEmpty() || !countingWord(tokens[0], QLatin1String("SELECT")) ||
+        if (tokens.isEmpty() || !tokens[0].isWord("SELECT") ||
             sqlite::splitBatch(tokens).size() != 1)
             return std::nullopt;
     } catch (const std::exception&) {
         return std::nullopt;
     }
     const auto word = [&](qsizetype i, const char* w) {
-        return i < tokens.size() && countingWord(tokens[i], QLatin1String(w));
+        return i < tokens.size() && tokens[i].isWord(w);
     };
     // TOP of the outer SELECT keeps its ORDER BY: it chooses the rows.
     const bool top = word(1, "TOP") || ((word(1, "DISTINCT") || word(1, "ALL")) && word(2, "TOP"));
@@ -75,9 +65,9 @@ std::optional<QString> OdbcRowStream::countingOf(const QString& sql)
 
 std::unique_ptr<RowStream> OdbcRowStream::open(Connection& connection, const QString& sql)
 {
-    // Faults a test installed and batch variables belong to the recordset's road; so does a
-    // server's open transaction, which a failed count could end (XACT_ABORT).
-    if (connection.holdsFaults() || sql.contains(u'@'))
+    // Batch variables belong to the recordset's road; so does a server's open transaction,
+    // which a failed count could end (XACT_ABORT).
+    if (sql.contains(u'@'))
         return nullptr;
     connection.requireOpen();
     const bool server = connection.engine() != Engine::EmbeddedOdbc;
@@ -105,8 +95,11 @@ std::unique_ptr<RowStream> OdbcRowStream::open(Connection& connection, const QSt
     // Another station's commit in between shows in the rows, not in the count.
     QueryResult counted;
     EngineFailure failure;
-    if (!connection.runStatement(counting, &counted, nullptr, failure) || counted.rows.isEmpty())
-        return nullptr; // the recordset runs the statement and reports what it meets
+    // A count that fails, as the engine reports it or as the tests' seam makes it, leaves the
+    // statement to the recordset, which runs it and reports what it meets.
+    if (connection.injectedFailure() ||
+        !connection.runStatement(counting, &counted, nullptr, failure) || counted.rows.isEmpty())
+        return nullptr;
     const long total = long(counted.rows[0].value(0).toLongLong());
 
     auto query = std::make_unique<QSqlQuery>(connection.db_);
@@ -225,6 +218,10 @@ void OdbcRowStream::moveNext()
 {
     if (eof_)
         return;
+    if (linkLost()) {
+        closeQuery();
+        connection_.failLinkLost();
+    }
     EngineFailure failure;
     if (!advance(failure))
         connection_.failStatement(failure);

@@ -277,8 +277,10 @@ void showValue(QVariant& v, long type)
 {
     // What the engine gives most and needs nothing: numbers, and texts of text columns.
     const int id = v.metaType().id();
+    // A bit is read as a number too.
+    const bool number = isNumberType(type) || type == adBoolean;
     if (id == QMetaType::LongLong || id == QMetaType::Double ||
-        (id == QMetaType::QString && !isDateType(type) && !isNumberType(type)))
+        (id == QMetaType::QString && !isDateType(type) && !number))
         return;
     if (lang::isNull(v)) {
         if (v.isValid())
@@ -290,7 +292,7 @@ void showValue(QVariant& v, long type)
             v = QVariant(*d);
     } else if (isDateType(type) && id == QMetaType::QDate) {
         v = QVariant(v.toDate().startOfDay());
-    } else if (isNumberType(type) && id == QMetaType::QString) {
+    } else if (number && id == QMetaType::QString) {
         // A driver that does not know a declared number type hands its values over as text.
         if (auto n = convertForField(v, type == adBoolean ? adInteger : type))
             v = *n;

@@ -14,16 +14,6 @@ namespace
 using sqlite::Token;
 using sqlite::Tokens;
 
-bool isWord(const Token& t, const char* word)
-{
-    return t.kind == Token::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-
-bool isOp(const Token& t, const char* op)
-{
-    return t.isOp(op);
-}
-
 bool isIdentifier(const Token& t)
 {
     return t.kind == Token::Word || t.kind == Token::Name;
@@ -44,15 +34,15 @@ bool isClauseWord(const Token& t)
     static const char* words[] = {"where",  "group",     "order", "having", "union",
                                   "except", "intersect", "for",   "option", "into"};
     for (const char* w : words)
-        if (isWord(t, w))
+        if (t.isWord(w))
             return true;
     return false;
 }
 
 bool isJoinWord(const Token& t)
 {
-    return isWord(t, "join") || isWord(t, "inner") || isWord(t, "left") || isWord(t, "right") ||
-           isWord(t, "full") || isWord(t, "cross") || isWord(t, "outer") || isWord(t, "on");
+    return t.isWord("join") || t.isWord("inner") || t.isWord("left") || t.isWord("right") ||
+           t.isWord("full") || t.isWord("cross") || t.isWord("outer") || t.isWord("on");
 }
 
 // Tokens [from, to) split at the commas outside parentheses.
@@ -62,11 +52,11 @@ QList<std::pair<int, int>> splitAtCommas(const Tokens& t, int from, int to)
     int depth = 0;
     int start = from;
     for (int i = from; i < to; ++i) {
-        if (isOp(t[i], "("))
+        if (t[i].isOp("("))
             ++depth;
-        else if (isOp(t[i], ")"))
+        else if (t[i].isOp(")"))
             --depth;
-        else if (depth == 0 && isOp(t[i], ",")) {
+        else if (depth == 0 && t[i].isOp(",")) {
             parts.append({start, i});
             start = i + 1;
         }
@@ -79,15 +69,15 @@ QList<std::pair<int, int>> splitAtCommas(const Tokens& t, int from, int to)
 // An item's expression without its alias ("expr AS a", "expr a", "a = expr").
 std::pair<int, int> withoutAlias(const Tokens& t, int from, int to)
 {
-    if (to - from >= 3 && isIdentifier(t[from]) && isOp(t[from + 1], "="))
+    if (to - from >= 3 && isIdentifier(t[from]) && t[from + 1].isOp("="))
         return {from + 2, to};
-    if (to - from >= 3 && isWord(t[to - 2], "as"))
+    if (to - from >= 3 && t[to - 2].isWord("as"))
         return {from, to - 2};
     if (to - from >= 2 && (isIdentifier(t[to - 1]) || t[to - 1].kind == Token::Text) &&
-        !isWord(t[to - 1], "end") && !isOp(t[to - 2], ".")) {
+        !t[to - 1].isWord("end") && !t[to - 2].isOp(".")) {
         const Token& before = t[to - 2];
         if (isIdentifier(before) || before.kind == Token::Number || before.kind == Token::Text ||
-            isOp(before, ")"))
+            before.isOp(")"))
             return {from, to - 1};
     }
     return {from, to};
@@ -99,7 +89,7 @@ int tableReference(const Tokens& t, int i, int to, QString& name)
     if (i >= to || !isIdentifier(t[i]))
         return -1;
     name = t[i++].text;
-    while (i < to && isOp(t[i], ".")) {
+    while (i < to && t[i].isOp(".")) {
         ++i;
         if (i < to && isIdentifier(t[i]))
             name = t[i++].text;
@@ -132,29 +122,29 @@ SelectShape analyseSelect(const QString& sql)
         return shape;
     const Tokens t = tokensOf(sql);
     const int n = int(t.size());
-    if (n == 0 || !isWord(t[0], "select"))
+    if (n == 0 || !t[0].isWord("select"))
         return shape;
     shape.isSelect = true;
     bool updatable = true;
     int i = 1;
-    if (i < n && isWord(t[i], "distinct")) {
+    if (i < n && t[i].isWord("distinct")) {
         updatable = false;
         ++i;
-    } else if (i < n && isWord(t[i], "all")) {
+    } else if (i < n && t[i].isWord("all")) {
         ++i;
     }
-    if (i < n && isWord(t[i], "top")) {
+    if (i < n && t[i].isWord("top")) {
         ++i;
-        if (i < n && isOp(t[i], "(")) {
-            while (i < n && !isOp(t[i], ")"))
+        if (i < n && t[i].isOp("(")) {
+            while (i < n && !t[i].isOp(")"))
                 ++i;
             ++i;
         } else {
             ++i;
         }
-        if (i < n && isWord(t[i], "percent"))
+        if (i < n && t[i].isWord("percent"))
             ++i;
-        if (i < n && isWord(t[i], "with") && i + 1 < n && isWord(t[i + 1], "ties"))
+        if (i < n && t[i].isWord("with") && i + 1 < n && t[i + 1].isWord("ties"))
             i += 2;
     }
     if (i >= n)
@@ -163,20 +153,20 @@ SelectShape analyseSelect(const QString& sql)
     const int listStart = i;
     int depth = 0;
     for (; i < n; ++i) {
-        if (isOp(t[i], "("))
+        if (t[i].isOp("("))
             ++depth;
-        else if (isOp(t[i], ")"))
+        else if (t[i].isOp(")"))
             --depth;
-        else if (depth == 0 && (isWord(t[i], "from") || isClauseWord(t[i])))
+        else if (depth == 0 && (t[i].isWord("from") || isClauseWord(t[i])))
             break;
     }
     for (const auto& [from, to] : splitAtCommas(t, listStart, i)) {
         const auto [a, b] = withoutAlias(t, from, to);
         shape.items.append(t.mid(a, b - a));
     }
-    if (i < n && isWord(t[i], "into"))
+    if (i < n && t[i].isWord("into"))
         updatable = false;
-    if (i >= n || !isWord(t[i], "from"))
+    if (i >= n || !t[i].isWord("from"))
         return shape;
     ++i;
     // The FROM clause: table references after FROM, JOIN or a comma; ON conditions skipped.
@@ -185,20 +175,20 @@ SelectShape analyseSelect(const QString& sql)
     for (; i < n; ++i) {
         if (depth == 0 && isClauseWord(t[i]))
             break;
-        if (isOp(t[i], "(")) {
+        if (t[i].isOp("(")) {
             ++depth;
             if (expectTable)
                 updatable = false; // a derived table
             expectTable = false;
             continue;
         }
-        if (isOp(t[i], ")")) {
+        if (t[i].isOp(")")) {
             --depth;
             continue;
         }
         if (depth > 0)
             continue;
-        if (isWord(t[i], "join") || isOp(t[i], ",")) {
+        if (t[i].isWord("join") || t[i].isOp(",")) {
             updatable = false;
             expectTable = true;
             continue;
@@ -213,9 +203,9 @@ SelectShape analyseSelect(const QString& sql)
         }
         QString alias = name;
         int j = next;
-        if (j < n && isWord(t[j], "as"))
+        if (j < n && t[j].isWord("as"))
             ++j;
-        if (j < n && isIdentifier(t[j]) && !isWord(t[j], "with") && !isClauseWord(t[j]) &&
+        if (j < n && isIdentifier(t[j]) && !t[j].isWord("with") && !isClauseWord(t[j]) &&
             !isJoinWord(t[j])) {
             alias = t[j].text;
             ++j;
@@ -225,8 +215,8 @@ SelectShape analyseSelect(const QString& sql)
         expectTable = false;
     }
     for (; i < n; ++i) {
-        if (isWord(t[i], "group") || isWord(t[i], "having") || isWord(t[i], "union") ||
-            isWord(t[i], "except") || isWord(t[i], "intersect") || isOp(t[i], ";"))
+        if (t[i].isWord("group") || t[i].isWord("having") || t[i].isWord("union") ||
+            t[i].isWord("except") || t[i].isWord("intersect") || t[i].isOp(";"))
             updatable = false;
     }
     if (updatable && shape.tables.size() == 1)
@@ -256,38 +246,38 @@ struct Typing {
 
     QString typeOf(const Tokens& t, int from, int to) const
     {
-        while (to - from >= 2 && isOp(t[from], "(") && isOp(t[to - 1], ")"))
+        while (to - from >= 2 && t[from].isOp("(") && t[to - 1].isOp(")"))
             ++from, --to;
         if (from >= to)
             return {};
         if (to - from == 1 && isIdentifier(t[from]))
             return columnType({}, t[from].text);
-        if (to - from == 3 && isIdentifier(t[from]) && isOp(t[from + 1], ".") &&
+        if (to - from == 3 && isIdentifier(t[from]) && t[from + 1].isOp(".") &&
             isIdentifier(t[to - 1]))
             return columnType(t[from].text, t[to - 1].text);
-        if (to - from >= 3 && t[from].kind == Token::Word && isOp(t[from + 1], "(") &&
-            isOp(t[to - 1], ")")) {
+        if (to - from >= 3 && t[from].kind == Token::Word && t[from + 1].isOp("(") &&
+            t[to - 1].isOp(")")) {
             const Token& f = t[from];
             const bool whole = closingParen(t, from + 1) == to - 1;
             const int first =
-                from + 2 < to - 1 && (isWord(t[from + 2], "distinct") || isWord(t[from + 2], "all"))
+                from + 2 < to - 1 && (t[from + 2].isWord("distinct") || t[from + 2].isWord("all"))
                     ? from + 3
                     : from + 2;
-            if (whole && (isWord(f, "max") || isWord(f, "min")))
+            if (whole && (f.isWord("max") || f.isWord("min")))
                 return typeOf(t, first, to - 1);
-            if (whole && isWord(f, "sum"))
+            if (whole && f.isWord("sum"))
                 return sqlite::sumType(typeOf(t, first, to - 1));
-            if (whole && isWord(f, "avg"))
+            if (whole && f.isWord("avg"))
                 return sqlite::averageType(typeOf(t, first, to - 1));
-            if (whole && isWord(f, "isnull")) {
+            if (whole && f.isWord("isnull")) {
                 const auto arguments = splitAtCommas(t, from + 2, to - 1);
                 return arguments.isEmpty() ? QString()
                                            : typeOf(t, arguments[0].first, arguments[0].second);
             }
-            if (whole && isWord(f, "coalesce")) {
+            if (whole && f.isWord("coalesce")) {
                 QStringList types;
                 for (const auto& [a, b] : splitAtCommas(t, from + 2, to - 1)) {
-                    if (b - a == 1 && isWord(t[a], "null"))
+                    if (b - a == 1 && t[a].isWord("null"))
                         continue;
                     const QString type = typeOf(t, a, b);
                     if (type.isEmpty())
@@ -296,21 +286,21 @@ struct Typing {
                 }
                 return sqlite::commonType(types);
             }
-            if (isWord(f, "count"))
+            if (f.isWord("count"))
                 return "int";
-            if (isWord(f, "count_big"))
+            if (f.isWord("count_big"))
                 return "bigint";
-            if (isWord(f, "getdate") || isWord(f, "dateadd") || isWord(f, "getutcdate"))
+            if (f.isWord("getdate") || f.isWord("dateadd") || f.isWord("getutcdate"))
                 return "datetime";
-            if (isWord(f, "convert") && to - from > 3 && t[from + 2].kind == Token::Word) {
+            if (f.isWord("convert") && to - from > 3 && t[from + 2].kind == Token::Word) {
                 const auto arguments = splitAtCommas(t, from + 2, to - 1);
                 return isDateTypeName(t[from + 2].text)
                            ? QStringLiteral("datetime")
                            : text(t, arguments.value(0).first, arguments.value(0).second);
             }
-            if (isWord(f, "cast") && whole) {
+            if (f.isWord("cast") && whole) {
                 int as = to - 2;
-                while (as > from + 2 && !isWord(t[as], "as"))
+                while (as > from + 2 && !t[as].isWord("as"))
                     --as;
                 if (as > from + 2)
                     return isDateTypeName(t[as + 1].text) ? QStringLiteral("datetime")
@@ -353,9 +343,9 @@ struct Typing {
     {
         int depth = 0;
         for (int i = open; i < t.size(); ++i) {
-            if (isOp(t[i], "("))
+            if (t[i].isOp("("))
                 ++depth;
-            else if (isOp(t[i], ")") && --depth == 0)
+            else if (t[i].isOp(")") && --depth == 0)
                 return i;
         }
         return -1;
@@ -371,7 +361,7 @@ std::optional<QList<QString>> declaredTypesOf(const SelectShape& shape, const Ta
     Typing typing{shape, columns};
     QList<QString> types;
     for (const Tokens& t : shape.items) {
-        if (t.size() == 1 && isOp(t[0], "*")) {
+        if (t.size() == 1 && t[0].isOp("*")) {
             if (shape.tables.isEmpty())
                 return std::nullopt;
             for (const auto& [table, alias] : shape.tables) {
@@ -381,7 +371,7 @@ std::optional<QList<QString>> declaredTypesOf(const SelectShape& shape, const Ta
                 for (const auto& c : declared)
                     types.append(c.second);
             }
-        } else if (t.size() == 3 && isIdentifier(t[0]) && isOp(t[1], ".") && isOp(t[2], "*")) {
+        } else if (t.size() == 3 && isIdentifier(t[0]) && t[1].isOp(".") && t[2].isOp("*")) {
             bool found = false;
             for (const auto& [table, alias] : shape.tables) {
                 if (t[0].text.compare(alias, Qt::CaseInsensitive) != 0 &&

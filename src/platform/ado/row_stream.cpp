@@ -89,11 +89,18 @@ void RowStream::end()
     current_.clear();
 }
 
+bool RowStream::linkLost()
+{
+    if (!connection_.linkLostBySeam())
+        return false;
+    end();
+    return true;
+}
+
 std::unique_ptr<RowStream> SqliteRowStream::open(Connection& connection, const QString& sql)
 {
-    // Faults a test installed, batch variables and the busy question belong to the recordset's
-    // road.
-    if (connection.holdsFaults() || sql.contains(u'@'))
+    // Batch variables and the busy question belong to the recordset's road.
+    if (sql.contains(u'@'))
         return nullptr;
     connection.requireOpen();
     connection.beginOperation();
@@ -116,6 +123,11 @@ std::unique_ptr<RowStream> SqliteRowStream::open(Connection& connection, const Q
         return nullptr; // typed by every row's value: read whole
     std::unique_ptr<SqliteRowStream> stream(new SqliteRowStream(
         connection, db, std::move(statement), std::move(text), std::move(fields)));
+    if (std::optional<EngineFailure> injected = connection.injectedFailure()) {
+        if (connection.isBusyFailure(*injected))
+            return nullptr; // as a lock met at the first row
+        connection.failStatement(*injected);
+    }
     if (!stream->step(rc)) {
         // A lock another station holds: the recordset waits and asks.
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
@@ -161,6 +173,10 @@ void SqliteRowStream::moveNext()
 {
     if (eof_)
         return;
+    if (linkLost()) {
+        statement_ = StatementCache::Lease();
+        connection_.failLinkLost();
+    }
     int rc = SQLITE_OK;
     if (!step(rc))
         fail(rc);

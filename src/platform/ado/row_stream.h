@@ -32,8 +32,8 @@ class RowStream
     // engine) opened and read to its first row. Nothing where only a recordset reads it as it
     // must be read: a batch or anything but one SELECT, batch variables, a column typed by its
     // values, a database busy with another station's lock, a server connection inside a
-    // transaction, a statement whose rows cannot be counted apart, a connection with a fault
-    // injected. Throws what the statement's translation, preparation or first row fails with.
+    // transaction, a statement whose rows cannot be counted apart. Throws what the statement's
+    // translation, preparation or first row fails with.
     // The stream must not outlive the connection.
     static std::unique_ptr<RowStream> open(Connection& connection, const QString& sql);
     virtual ~RowStream();
@@ -61,6 +61,9 @@ class RowStream
     void setCurrent(QList<QVariant> row);
     // The rows are over: at their end, or at a failure.
     void end();
+    // Before the next row: whether it meets a lost link (ConnectionSeam); the rows are then
+    // over, and the stream lets go of the engine's statement and fails as the link does.
+    bool linkLost();
 
     Connection& connection_;
     QList<FieldInfo> fields_;

@@ -53,6 +53,11 @@ class OverflowError : public std::overflow_error
     using std::overflow_error::overflow_error;
 };
 
+// Whether a value holds a number of any width, an integer or a floating point one (a bool, a
+// text, a date or Null is none); whether it holds an integer of any width.
+bool isNumberValue(const QVariant& v);
+bool isWholeNumberValue(const QVariant& v);
+
 // The leading number of a text, as the language reads it: blanks, tabs and line feeds are
 // skipped wherever they stand, an optional sign, digits, "." as decimal point and an optional
 // exponent (E or D); reading stops at the first other character. No number gives 0.

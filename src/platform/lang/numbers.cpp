@@ -34,6 +34,34 @@ QString Trim(const QString& s)
     return LTrim(RTrim(s));
 }
 
+// ---- Numbers --------------------------------------------------------------------------------
+
+bool isWholeNumberValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumberValue(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ||
+           isWholeNumberValue(v);
+}
+
 // ---- Exact decimals -------------------------------------------------------------------------
 
 namespace detail

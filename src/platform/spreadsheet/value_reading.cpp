@@ -1,35 +1,17 @@
 // Reading texts handed to cells as numbers and dates, date serial numbers and column letters.
 #include "platform/spreadsheet/value_reading.h"
 
+#include "platform/lang/lang.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
 namespace spreadsheet
 {
 
-namespace
-{
-
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && isBlank(text[from]))
-        ++from;
-    while (to > from && isBlank(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
-}
-
-} // namespace
-
 std::optional<double> readNumber(const QString& text, const Separators& separators)
 {
-    const QString t = trimBlanks(text);
+    const QString t = lang::Trim(text);
     qsizetype i = 0;
     const qsizetype n = t.size();
     QByteArray plain; // the number in the C locale's form
@@ -84,28 +66,6 @@ std::optional<double> readNumber(const QString& text, const Separators& separato
     return value;
 }
 
-bool isNumberVariant(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::optional<DateValue> readDateTime(const QString& text)
 {
     static const QRegularExpression timeOnly(
@@ -115,7 +75,7 @@ std::optional<DateValue> readDateTime(const QString& text)
     static const QRegularExpression dayFirst(QStringLiteral(
         R"(^(\d{2})/(\d{1,2})/(\d{4})(?: (\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d+)?)?)?$)"));
 
-    const QString t = trimBlanks(text);
+    const QString t = lang::Trim(text);
     auto timeOf = [](const QRegularExpressionMatch& m, int first) -> std::optional<QTime> {
         if (!m.hasCaptured(first))
             return QTime();

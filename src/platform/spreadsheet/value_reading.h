@@ -25,9 +25,6 @@ struct Separators {
 // Nothing when the text holds anything else.
 std::optional<double> readNumber(const QString& text, const Separators& separators);
 
-// Whether a value is a number of any width (integers, floating point).
-bool isNumberVariant(const QVariant& value);
-
 // A date, a time of day, or both. A null date means a time of day alone.
 struct DateValue {
     QDate date;

@@ -2,6 +2,7 @@
 // the reading of texts handed to cells.
 #include "platform/spreadsheet/workbook.h"
 
+#include "platform/lang/lang.h"
 #include "platform/spreadsheet/style_packing.h"
 
 #include <QDateTime>
@@ -174,7 +175,7 @@ bool Sheet::setValue(int row, int column, const QVariant& value)
         c->number = 0;
         return true;
     }
-    if (isNumberVariant(value))
+    if (lang::isNumberValue(value))
         return setNumber(row, column, value.toDouble());
     switch (value.typeId()) {
     case QMetaType::Bool:

@@ -44,6 +44,10 @@ QString render(const Nodes& nodes);
 // Splits a level at top-level commas.
 QList<Nodes> splitCommas(const Nodes& level);
 Nodes joinCommas(const QList<Nodes>& parts);
+// The runs of a level between its `boundary` nodes that hold a `holds` node after their first,
+// as [from, to) pairs, last first: rewriting one leaves the indexes of those before it valid.
+QList<QPair<int, int>> runsHolding(const Nodes& level, bool (*boundary)(const Node&),
+                                   bool (*holds)(const Node&));
 // A possibly qualified name at `i` (db.dbo.T, a.col): its last part; moves `i` past it.
 // Throws naming `what` when there is no name.
 QString qualifiedName(const Nodes& nodes, int& i, const char* what);

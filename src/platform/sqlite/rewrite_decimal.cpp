@@ -346,25 +346,7 @@ QString arithmeticType(const Nodes& e, Context& cx, const Scope& scope)
 
 void rewriteDecimalArithmetic(Nodes& level, Context& cx, const Scope& scope)
 {
-    // The runs between boundaries that hold an operator, last first (their indexes stay valid).
-    QList<QPair<int, int>> runs;
-    int s = 0;
-    while (s < level.size()) {
-        if (isRunBoundary(level[s])) {
-            ++s;
-            continue;
-        }
-        int e = s;
-        bool op = false;
-        while (e < level.size() && !isRunBoundary(level[e])) {
-            op = op || (e > s && isArithmetic(level[e]));
-            ++e;
-        }
-        if (op)
-            runs.prepend({s, e});
-        s = e;
-    }
-    for (const auto& [from, to] : runs) {
+    for (const auto& [from, to] : runsHolding(level, isRunBoundary, isArithmetic)) {
         Nodes folded;
         bool changed = false;
         if (fold(level, from, to, cx, scope, &folded, &changed) && changed)

@@ -558,25 +558,9 @@ Nodes foldPlus(const Nodes& level, int s, int e, Context& cx, const Scope& scope
 // of unknown type, so anything not clearly both numbers or both texts goes to tsql_add.
 void rewritePlus(Nodes& level, Context& cx, const Scope& scope)
 {
-    // the expressions (runs between boundaries) that hold a binary "+", last first
-    QList<QPair<int, int>> runs;
-    int s = 0;
-    while (s < level.size()) {
-        if (isBoundary(level[s])) {
-            ++s;
-            continue;
-        }
-        int e = s;
-        bool plus = false;
-        while (e < level.size() && !isBoundary(level[e])) {
-            plus = plus || (e > s && level[e].isOp("+"));
-            ++e;
-        }
-        if (plus)
-            runs.prepend({s, e});
-        s = e;
-    }
-    for (const auto& [from, to] : runs) {
+    // The expressions (runs between boundaries) that hold a binary "+".
+    const auto plus = [](const Node& n) { return n.isOp("+"); };
+    for (const auto& [from, to] : runsHolding(level, isBoundary, plus)) {
         Nodes folded = foldPlus(level, from, to, cx, scope);
         level = level.mid(0, from) + folded + level.mid(to);
     }

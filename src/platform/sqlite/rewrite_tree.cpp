@@ -165,6 +165,29 @@ QList<Nodes> splitCommas(const Nodes& level)
     return parts;
 }
 
+QList<QPair<int, int>> runsHolding(const Nodes& level, bool (*boundary)(const Node&),
+                                   bool (*holds)(const Node&))
+{
+    QList<QPair<int, int>> runs;
+    int s = 0;
+    while (s < level.size()) {
+        if (boundary(level[s])) {
+            ++s;
+            continue;
+        }
+        int e = s;
+        bool held = false;
+        while (e < level.size() && !boundary(level[e])) {
+            held = held || (e > s && holds(level[e]));
+            ++e;
+        }
+        if (held)
+            runs.prepend({s, e});
+        s = e;
+    }
+    return runs;
+}
+
 Nodes joinCommas(const QList<Nodes>& parts)
 {
     Nodes out;

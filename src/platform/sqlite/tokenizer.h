@@ -53,6 +53,11 @@ struct Token {
     // A Word (or Operator) equal to `word`, without regard to case. `word` is given in capitals
     // and is one of the words the tokenizer knows (knownWords in tokenizer.cpp).
     bool is(const char* word) const;
+    // A Word spelled `word`, without regard to case: any word, known to the tokenizer or not.
+    bool isWord(const char* word) const
+    {
+        return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
     // An Operator spelled `op` (one or two characters).
     bool isOp(const char* op) const
     {
