@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -48,8 +49,10 @@ void frmEmpaque2024::conectarEventos()
         modelo_.usarBalanza(usa);
         CMdPesar->setEnabled(usa && txtFields[kKilos]->isEnabled());
     });
-    connect(txtFields[kKilos], &QLineEdit::textEdited, this,
-            [this](const QString& texto) { modelo_.teclearKilos(texto); });
+    connect(txtFields[kKilos], &QLineEdit::textEdited, this, [this](const QString& texto) {
+        kilosDelOperador_ = true;
+        modelo_.teclearKilos(texto);
+    });
 
     // A check box's click also comes when code changes its value, as the timer switch expects.
     connect(Chkautomatica, &QCheckBox::toggled, this, &frmEmpaque2024::Chkautomatica_Click);
@@ -102,11 +105,20 @@ bool frmEmpaque2024::eventFilter(QObject* watched, QEvent* event)
         return despacharTecla(control, static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn:
         razonFoco_ = static_cast<QFocusEvent*>(event)->reason();
+        // A click starts what is typed next anew: keys typed before it make no scan with it.
+        if (razonFoco_ == Qt::MouseFocusReason)
+            escaner_.olvidar();
         despacharFoco(control, true);
         break;
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
+        // The operator left KILOS (not for a box or a menu over the window).
+        const Qt::FocusReason razon = static_cast<QFocusEvent*>(event)->reason();
+        if (control == txtFields[kKilos] && razon != Qt::ActiveWindowFocusReason &&
+            razon != Qt::PopupFocusReason)
+            terminarTecleoKilos();
         despacharFoco(control, false);
         break;
+    }
     default:
         break;
     }
@@ -118,6 +130,17 @@ bool frmEmpaque2024::despacharTecla(QWidget* control, QKeyEvent* evento)
     // A key the control leaves unaccepted travels on to its parents: handled once.
     if (!burbuja_.firstReceipt(control, evento))
         return false;
+    // A scanner's code, wherever it was typed, goes to the one place that takes scans.
+    if (!reenviando_ && oirTecla(control, evento))
+        return true;
+    // Enter or Escape in KILOS ends the operator's typing there, once the key has done its work.
+    const bool finTecleo = control == txtFields[kKilos] &&
+                           (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter ||
+                            evento->key() == Qt::Key_Escape);
+    const auto alTerminar = qScopeGuard([&] {
+        if (finTecleo)
+            terminarTecleoKilos();
+    });
 
     const int codigo = teclas::codigoTecla(evento->key());
     const int shift = teclas::estadoShift(evento->modifiers());
@@ -147,7 +170,9 @@ bool frmEmpaque2024::despacharTecla(QWidget* control, QKeyEvent* evento)
     // there, never lost (a scan typed there is the next piece's, not a weight).
     if (control == CmdAgregar && tecleado > u' ' &&
         QApplication::focusWidget() == txtFields[kKilos]) {
+        reenviando_ = true;
         QCoreApplication::sendEvent(txtFields[kKilos], evento);
+        reenviando_ = false;
         return true;
     }
     if (caracter == tecleado)

@@ -141,13 +141,18 @@ void Modelo::fallarPesada(platform::serial::WeighingFailure motivo)
 
 void Modelo::teclearKilos(const QString& texto)
 {
-    // With the scale in use a typed text is no weighing: the scale must be asked again. An
-    // empty field reads as no kilos.
+    // An empty field reads as no kilos.
     const bool vacio = lang::Trim(texto).isEmpty();
     const std::optional<lang::Currency> kilos = vacio ? lang::Currency() : leerKilos(texto);
     kilosNoNumero_.reset();
-    if (usaBalanza_ || !kilos)
+    // With the scale in use a typed text is no weighing: the scale must answer a request. One
+    // under way still takes its answer, which the window shows once the operator is done typing.
+    if (usaBalanza_) {
+        pesada_.reset();
+        falloPesada_.reset();
+    } else if (!kilos) {
         terminarPesada();
+    }
     if (!kilos) {
         kilosNoNumero_ = lang::Trim(texto);
         return;
@@ -292,7 +297,7 @@ Resultado Modelo::nueva(Especie especie, qint32& numero)
 
 Resultado Modelo::preguntarFinalizar(const QString& textoPedido) const
 {
-    return Resultado::pregunta(
+    return Resultado::preguntaQueBorra(
         QStringLiteral("Este proceso marca como finalizado la preparacion ") + textoPedido +
             QStringLiteral("\n-Desea continuar? "),
         QStringLiteral("Atencion"));

@@ -395,8 +395,9 @@ Resultado Modelo::preguntarBorrado() const
 {
     if (!cajaElegida_)
         return Resultado::rechazado(kSinCajaElegida, kAviso);
-    return Resultado::pregunta(QStringLiteral("Esta seguro de borrar el registro seleccionado?"),
-                               QStringLiteral("Atencion"));
+    return Resultado::preguntaQueBorra(
+        QStringLiteral("Esta seguro de borrar el registro seleccionado?"),
+        QStringLiteral("Atencion"));
 }
 
 Resultado Modelo::borrarCaja()
