@@ -332,8 +332,9 @@ TEST_F(Escaneo, AScanNeverAnswersAQuestionAndADeletionDefaultsToNo)
 // ---- KILOS and the scale -------------------------------------------------------------------
 
 // With the automatic reading on, what the operator types into KILOS stays: the timer's requests
-// neither empty nor overwrite it, their answer is shown once the operator is done (Escape), and
-// the Enter that ends a code typed there is that code's scan, never a box of the piece before.
+// neither empty nor overwrite it, their answer is shown once the operator is done there (Enter,
+// Escape), and the Enter that ends a code typed there is that code's scan, never a box of the
+// piece before.
 TEST_F(Escaneo, KilosIsTheOperatorsWhileTypingThoughTheReadingIsAutomatic)
 {
     ASSERT_NO_FATAL_FAILURE(primeraCaja());
@@ -379,6 +380,20 @@ TEST_F(Escaneo, KilosIsTheOperatorsWhileTypingThoughTheReadingIsAutomatic)
     ASSERT_EQ(cajas(), 2);
     EXPECT_EQ(ultimaCaja()["CLAVEROMANEO"].toInt(), 4);
     EXPECT_DOUBLE_EQ(ultimaCaja()["KG"].toDouble(), 22.4);
+
+    // Kilos typed for "Reimprimir/Modificar": the click that leaves KILOS writes what was typed
+    // (the answer that waited is dropped), and the next reading shows the scale again.
+    const int segunda = ultimaCaja()["ID"].toInt();
+    clicEnCelda(filaDeCaja(segunda), gc::kKg);
+    kilos->setFocus();
+    kilos->selectAll();
+    QTest::keyClicks(kilos, QStringLiteral("30"));
+    ASSERT_NO_FATAL_FAILURE(tic(231));
+    EXPECT_EQ(kilos->text(), "30");
+    QTest::mouseClick(w->cmdReimprimirUno, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(kgDeCaja(segunda), 30);
+    ASSERT_NO_FATAL_FAILURE(tic(232));
+    EXPECT_EQ(kilos->text(), "23,2");
     EXPECT_EQ(testsupport::dialogs().pending(), 0);
 }
 

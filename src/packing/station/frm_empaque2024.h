@@ -485,12 +485,14 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     bool reenviando_ = false;
 
     // ---- KILOS while the operator types into it ----
-    // The operator has typed into KILOS, and still has it: the timer's requests leave it alone
-    // and their answers wait until the operator confirms (Enter), gives up (Escape) or leaves.
+    // The operator has typed into KILOS, and has it: the timer's requests leave what was typed
+    // alone, and their answer waits until the operator confirms it (Enter) or gives it up
+    // (Escape); leaving KILOS drops it.
     bool escribiendoKilos() const;
-    // The operator is done with KILOS: the answer that waited is shown.
+    // The operator is done with KILOS (Enter, Escape): the answer that waited is shown.
     void terminarTecleoKilos();
     bool kilosDelOperador_ = false;
+    QString kilosTecleados_; // what the operator's last key left in KILOS
     std::optional<platform::serial::ScaleReading> lecturaEnEspera_;
 
     // The cell editor's text given back to the current cell.

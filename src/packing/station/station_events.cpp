@@ -49,8 +49,15 @@ void frmEmpaque2024::conectarEventos()
         modelo_.usarBalanza(usa);
         CMdPesar->setEnabled(usa && txtFields[kKilos]->isEnabled());
     });
+    // KILOS is the operator's from a key typed into it until the window writes another text
+    // there (the operator's change comes as textEdited and textChanged alike).
+    connect(txtFields[kKilos], &QLineEdit::textChanged, this, [this](const QString& texto) {
+        if (texto != kilosTecleados_)
+            kilosDelOperador_ = false;
+    });
     connect(txtFields[kKilos], &QLineEdit::textEdited, this, [this](const QString& texto) {
         kilosDelOperador_ = true;
+        kilosTecleados_ = texto;
         modelo_.teclearKilos(texto);
     });
 
@@ -103,19 +110,23 @@ bool frmEmpaque2024::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
         return despacharTecla(control, static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonPress:
+        // A click starts what is typed next anew: keys typed before it make no scan with it.
+        escaner_.olvidar();
+        break;
     case QEvent::FocusIn:
         razonFoco_ = static_cast<QFocusEvent*>(event)->reason();
-        // A click starts what is typed next anew: keys typed before it make no scan with it.
-        if (razonFoco_ == Qt::MouseFocusReason)
-            escaner_.olvidar();
         despacharFoco(control, true);
         break;
     case QEvent::FocusOut: {
-        // The operator left KILOS (not for a box or a menu over the window).
+        // The operator left KILOS (not for a box or a menu over the window): an answer that
+        // waited is dropped, never shown under the step that took the focus away (a click on
+        // "Confirma Pesada" or "Reimprimir/Modificar" acts on what was typed); the next
+        // reading shows the scale again.
         const Qt::FocusReason razon = static_cast<QFocusEvent*>(event)->reason();
         if (control == txtFields[kKilos] && razon != Qt::ActiveWindowFocusReason &&
             razon != Qt::PopupFocusReason)
-            terminarTecleoKilos();
+            lecturaEnEspera_.reset();
         despacharFoco(control, false);
         break;
     }
