@@ -36,8 +36,10 @@ class Escaneo : public estaciontest::Camino
     // it arrives, `intervalo` ms apart.
     void escanear(const QString& codigo, int intervalo = kScannerGapMs)
     {
+        // With no control focused the keys go to the window itself.
         for (const testsupport::TimedKey& k : testsupport::typedKeys(codigo, reloj_, intervalo))
-            testsupport::sendTimedKey(QApplication::focusWidget(), k);
+            testsupport::sendTimedKey(
+                QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), k);
         reloj_ += 100000;
     }
     // The keys of a scan, as typed into a message box while it is open.
@@ -152,6 +154,15 @@ const QList<Lugar>& EscaneoDondeCae::lugares()
              e.clic(e.campo(frmEmpaque2024::kIdPreparacion));
          }},
         {"Kilos", [](Escaneo&) {}},
+        {"NoControl",
+         [](Escaneo& t) {
+             auto& e = static_cast<EscaneoDondeCae&>(t);
+             // A key typed into a field first, then the focus gone from every control.
+             testsupport::sendTimedKey(e.campo(frmEmpaque2024::kKilos),
+                                       {Qt::Key_Escape, QStringLiteral("\x1b"), 1});
+             QApplication::focusWidget()->clearFocus();
+             ASSERT_EQ(QApplication::focusWidget(), nullptr);
+         }},
     };
     return l;
 }
@@ -164,8 +175,7 @@ TEST_P(EscaneoDondeCae, TheScanIsThatPiecesAndItsBoxFollows)
     ASSERT_NO_FATAL_FAILURE(primeraCaja());
     ASSERT_NO_FATAL_FAILURE(lugar.preparar(*this));
     ASSERT_EQ(testsupport::dialogs().pending(), 0);
-    QWidget* foco = QApplication::focusWidget();
-    ASSERT_NE(foco, nullptr);
+    QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
     const QString enFoco = foco->objectName();
     // What the operator had entered (a chosen box's product, given up with its rewrite, comes
     // back as the operator typed it).
@@ -215,8 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Lugares, EscaneoDondeCae,
                                          std::pair{2, kScannerGapMs}, std::pair{3, kScannerGapMs},
                                          std::pair{4, kScannerGapMs}, std::pair{5, kScannerGapMs},
                                          std::pair{6, kScannerGapMs}, std::pair{7, kScannerGapMs},
-                                         std::pair{8, kScannerGapMs}, std::pair{0, kPersonGapMs},
-                                         std::pair{3, kPersonGapMs}, std::pair{5, kPersonGapMs}),
+                                         std::pair{8, kScannerGapMs}, std::pair{9, kScannerGapMs},
+                                         std::pair{0, kPersonGapMs}, std::pair{3, kPersonGapMs},
+                                         std::pair{5, kPersonGapMs}),
                          nombreDeLugar);
 
 // A scan refused, or one nothing identifies, ends the earlier piece wherever it lands: no box is

@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -359,6 +360,9 @@ void OperadorTeclado::teclearConTiempos(const QString& codigo, int intervalo, bo
 
 std::optional<int> OperadorTeclado::escanerEnCaja(const QString& prompt, int style)
 {
+    // What is typed into a box makes a run of its own.
+    oido_.olvidar();
+    const auto alCerrar = qScopeGuard([this] { oido_.olvidar(); });
     if (azar(8) != 0)
         return std::nullopt;
     // A code (or junk, at a scanner's speed) typed into the box before the operator answers it.
@@ -382,12 +386,12 @@ std::optional<int> OperadorTeclado::escanerEnCaja(const QString& prompt, int sty
             escaneoReconocido(escaneo->codigo);
             ++escaneosEnCajas;
         }
-        // A scanner's Enter, and its keys after the first, never reach the box.
-        if (!tomada && (enter || rafaga)) {
+        // A scanner's Enter, and its keys after the first, never reach the box; an Enter that
+        // reaches it answers it with its default button.
+        if (!tomada && (escaneo || rafaga))
             preguntaPorEscaner_ = prompt;
-            if (enter)
-                return ui::defaultAnswer(style);
-        }
+        if (!tomada && enter)
+            return ui::defaultAnswer(style);
     }
     reloj_ += 2000;
     return std::nullopt;
@@ -408,7 +412,10 @@ void OperadorTeclado::esperarBalanza()
         EXPECT_TRUE(QTest::qWaitFor([&] { return !lector->awaitingAnswer(); },
                                     testsupport::FakeScale::waitMs));
     }
-    QCoreApplication::processEvents();
+    // What the events just run posted (a scan held while a box they showed was open) runs in
+    // the next passes.
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
 }
 
 std::optional<PiezaVista> OperadorTeclado::piezaEnPanel() const

@@ -471,6 +471,7 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     // Keys typed into an open message box (ui::BoxKeyWatcher): a scanner's are taken, its code
     // held for when the box has closed and the step that asked it is over.
     bool takeKey(const QKeyEvent& key) override;
+    void boxOpened() override;
     void boxClosed() override;
     void programarEntrega();
     void entregarEscaneos();

@@ -169,8 +169,16 @@ bool frmEmpaque2024::takeKey(const QKeyEvent& key)
     return false;
 }
 
+// Keys typed into a box make a run of their own: none joins what was typed before it opened or
+// after it closed.
+void frmEmpaque2024::boxOpened()
+{
+    escaner_.olvidar();
+}
+
 void frmEmpaque2024::boxClosed()
 {
+    escaner_.olvidar();
     if (!escaneosRetenidos_.isEmpty())
         programarEntrega();
 }
@@ -186,16 +194,17 @@ void frmEmpaque2024::programarEntrega()
 void frmEmpaque2024::entregarEscaneos()
 {
     entregaPendiente_ = false;
-    // A box still open hands them on when it closes.
-    if (ui::boxesOpen() > 0)
-        return;
-    if (confirmacionEnCurso_ > 0) {
-        programarEntrega();
-        return;
+    // In the order typed, those typed into the boxes the scans themselves open included.
+    while (!escaneosRetenidos_.isEmpty()) {
+        // A box still open hands them on when it closes.
+        if (ui::boxesOpen() > 0)
+            return;
+        if (confirmacionEnCurso_ > 0) {
+            programarEntrega();
+            return;
+        }
+        recibirEscaneo(escaneosRetenidos_.takeFirst());
     }
-    const QStringList codigos = std::exchange(escaneosRetenidos_, QStringList());
-    for (const QString& codigo : codigos)
-        recibirEscaneo(codigo);
 }
 
 bool frmEmpaque2024::escribiendoKilos() const

@@ -110,6 +110,10 @@ bool frmEmpaque2024::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
         return despacharTecla(control, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+        // The press has travelled as far as it goes: the next press is a new one.
+        burbuja_.reset();
+        break;
     case QEvent::MouseButtonPress:
         // A click starts what is typed next anew: keys typed before it make no scan with it.
         escaner_.olvidar();

@@ -91,6 +91,8 @@ int boxesOpen()
 OpenBox::OpenBox()
 {
     ++openBoxes();
+    if (BoxKeyWatcher* watcher = installedWatcher())
+        watcher->boxOpened();
 }
 
 OpenBox::~OpenBox()
@@ -133,6 +135,8 @@ class BoxKeys : public QObject
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyRelease)
+            bubble_.reset();
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto* receiver = static_cast<QWidget*>(watched);

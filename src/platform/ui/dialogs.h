@@ -85,13 +85,15 @@ std::unique_ptr<DialogService> setDialogService(std::unique_ptr<DialogService> s
 // Keys typed while a message box is open. A program that reads keys of its own kind (a scanner
 // typing a code and its Enter) installs a watcher: each key press meant for an open box is offered
 // to it first, and a key it takes never reaches the box, so that such keys cannot answer it. The
-// watcher is told each time a box has closed, before its answer reaches the caller.
+// watcher is told each time a box opens, and each time one has closed, before its answer reaches
+// the caller.
 class BoxKeyWatcher
 {
   public:
     virtual ~BoxKeyWatcher() = default;
     // True when the watcher takes the key.
     virtual bool takeKey(const QKeyEvent& key) = 0;
+    virtual void boxOpened() {}
     virtual void boxClosed() {}
 };
 // Installs the watcher (nullptr: none); returns the one installed before.
@@ -103,7 +105,7 @@ bool offerBoxKey(const QKeyEvent& key);
 // Message boxes open now.
 int boxesOpen();
 // A message box open for as long as it lives: counted by boxesOpen(), and the watcher told when it
-// closes.
+// opens and when it closes.
 class OpenBox
 {
   public:
