@@ -408,6 +408,33 @@ TEST_F(Escaneo, KilosIsTheOperatorsWhileTypingThoughTheReadingIsAutomatic)
     EXPECT_EQ(testsupport::dialogs().pending(), 0);
 }
 
+// The weight a rewrite showed in KILOS goes with the rewrite: once "Reimprimir/Modificar" has
+// written it, or a click on the empty row has given the rewrite up, "Confirma Pesada" writes no
+// new box with that weight, which KILOS no longer shows.
+TEST_F(Escaneo, TheWeightOfAFinishedRewriteWritesNoNewBox)
+{
+    ASSERT_NO_FATAL_FAILURE(primeraCaja());
+    const struct {
+        const char* como;
+        std::function<void()> terminar;
+    } casos[] = {
+        {"Reimprimir/Modificar", [&] { QTest::mouseClick(w->cmdReimprimirUno, Qt::LeftButton); }},
+        {"the empty row", [&] { clicEnCelda(w->MSFlexGrid5->Rows() - 1, gc::kKg); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.como);
+        clicEnCelda(1, gc::kKg);
+        altP(480);
+        caso.terminar();
+        EXPECT_FALSE(w->ModoModificacion());
+        EXPECT_TRUE(campo(frmEmpaque2024::kKilos)->text().isEmpty());
+        testsupport::dialogs().answer(ui::vbOK, QStringLiteral("presione PESAR"));
+        QTest::mouseClick(w->CmdAgregar, Qt::LeftButton);
+        EXPECT_EQ(testsupport::dialogs().pending(), 0);
+        EXPECT_EQ(cajas(), 1);
+    }
+}
+
 // Enter on KILOS after PESAR, before the scale has answered, says that the scale has not
 // answered yet; once it has, Enter packs the box.
 TEST_F(Escaneo, EnterBeforeTheScaleAnsweredSaysSo)

@@ -166,6 +166,12 @@ QString Modelo::textoPesada() const
     return pesada_ ? lang::textOf(pesada_->kilos.toDouble()) : QString();
 }
 
+void Modelo::descartarPesada()
+{
+    pesada_.reset();
+    kilosNoNumero_.reset();
+}
+
 void Modelo::perderBalanza()
 {
     terminarPesada();

@@ -231,6 +231,9 @@ class Modelo
     Resultado pesadaCerrada();
     // The weighing as the kilos field shows it (empty without one).
     QString textoPesada() const;
+    // The window emptied the kilos field: the weighing it showed is gone (a request under way
+    // still takes its answer).
+    void descartarPesada();
     // The scale was lost (its port closed, its device gone, or it stopped answering): its
     // weighing goes, and a confirmation says so until the scale is back.
     void perderBalanza();
