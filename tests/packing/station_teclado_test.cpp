@@ -75,7 +75,7 @@ QString texto(const QVariant& v)
 std::optional<double> numero(const QString& t)
 {
     const QString s = lang::Trim(t);
-    static const QRegularExpression forma(QStringLiteral("^-?[0-9]+(,[0-9]+)?$"));
+    static const QRegularExpression forma(QStringLiteral("^-?[0-9]+(,[0-9]*)?$"));
     if (!forma.match(s).hasMatch())
         return std::nullopt;
     return QString(s).replace(u',', u'.').toDouble();
