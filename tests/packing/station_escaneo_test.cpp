@@ -340,6 +340,34 @@ TEST_F(Escaneo, AScanNeverAnswersAQuestionAndADeletionDefaultsToNo)
             .isNull());
 }
 
+// A scan typed while the operator is asked about a database another station keeps busy gives
+// the box up, even when the operator then answers Reintentar: the box was the earlier piece's.
+// The scan is taken once the question is over.
+TEST_F(Escaneo, AScanTypedIntoTheBusyQuestionGivesTheBoxUp)
+{
+    arrancar(kBovino);
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
+    teclear(frmEmpaque2024::kCategoria, QStringLiteral("LOMO"));
+    teclear(frmEmpaque2024::kPiezas, QStringLiteral("1"));
+    altP(200);
+    estaciontest::BloqueoDeOtraEstacion otra;
+    testsupport::dialogs()
+        .typeIntoNextBox(teclasDeEscaneo(QStringLiteral("D4")))
+        .answer(ui::vbRetry, QStringLiteral("ocupada con el trabajo"));
+    {
+        // The other station lets go while the question is open: Reintentar would write the box.
+        auto previo =
+            ui::setDialogService(std::make_unique<estaciontest::ConAccion>([&] { otra.soltar(); }));
+        QTest::keyClick(campo(frmEmpaque2024::kKilos), Qt::Key_Return);
+        ui::setDialogService(std::move(previo));
+    }
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_EQ(cajas(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lbltropa->text() == "102"; }, 2000));
+    EXPECT_EQ(cajas(), 0);
+    EXPECT_FALSE(enTransaccion());
+}
+
 // ---- KILOS and the scale -------------------------------------------------------------------
 
 // With the automatic reading on, what the operator types into KILOS stays: the timer's requests
