@@ -818,8 +818,13 @@ QString OperadorTeclado::clicEnGrilla()
     x += 6;
     const int y = (1 + fila - g.TopRow()) * alto + alto / 2;
     // A click on a row without a box only gives a rewrite up: with none armed it has nothing
-    // to change or tell.
-    pidioRespuesta_ = g.isEnabled() && (g.RowData(fila) != 0 || w->ModoModificacion());
+    // to change or tell. The box already chosen, clicked again with the focus already in KILOS,
+    // goes on to the weighing where the operator already is.
+    const bool yaEnSuPesada = w->ModoModificacion() &&
+                              w->modelo().cajaElegida() == g.RowData(fila) &&
+                              foco() == campo(frmEmpaque2024::kKilos);
+    pidioRespuesta_ =
+        g.isEnabled() && (g.RowData(fila) != 0 || w->ModoModificacion()) && !yaEnSuPesada;
     clic(g.viewport(), QPoint(x, y));
     if (w->ModoModificacion())
         eligioTrasEscaneo_ = true;
