@@ -1,11 +1,14 @@
 // The random operators' dialog service: every box answered as the step wants (questions Yes or
 // No, Abort/Retry/Ignore with Ignore, Retry or OK with Cancel, any other box OK), no input, file
-// or date given, and every prompt kept in the order shown.
+// or date given, and every prompt kept in the order shown. Keys can be typed into each box while
+// it is open.
 #pragma once
 
 #include "platform/ui/dialogs.h"
 
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace estaciontest
 {
@@ -15,7 +18,12 @@ class RespuestasOperador : public ui::DialogService
   public:
     int msgBox(const QString& prompt, int style, const QString&) override
     {
+        const ui::OpenBox abierta;
         vistos << prompt;
+        // Keys typed into it while it is open may answer it before the operator does.
+        if (mientrasAbierta)
+            if (const std::optional<int> respuesta = mientrasAbierta(prompt, style))
+                return *respuesta;
         switch (style & 7) {
         case ui::vbYesNo:
         case ui::vbYesNoCancel:
@@ -39,6 +47,9 @@ class RespuestasOperador : public ui::DialogService
 
     // The answer to the next question.
     bool si = true;
+    // Runs while each box is open, before the operator answers; an answer it gives closed the
+    // box.
+    std::function<std::optional<int>(const QString& prompt, int style)> mientrasAbierta;
     QStringList vistos;
 };
 

@@ -244,10 +244,12 @@ TEST_F(Cruces, AClosedOrderTakesNoMoreCorrectionsOrPieces)
           static_cast<QWidget*>(campo(frmEmpaque2024::kPieza))})
         EXPECT_FALSE(control->isEnabledTo(w.get())) << control->objectName().toStdString();
 
-    // The operator tries anyway: the box stays, no piece is marked.
+    // The operator tries anyway: the box stays, no piece is marked, and the scan is told why.
     clicEnCelda(1, gc::kKg);
     QTest::mouseClick(w->CmdBorrarCuarteo, Qt::LeftButton);
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("esta finalizada"));
     teclear(frmEmpaque2024::kPieza, QStringLiteral("D4"));
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
     EXPECT_EQ(cajas(), 1);
     EXPECT_TRUE(marcaMedia(5).isEmpty());
 }

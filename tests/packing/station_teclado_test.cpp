@@ -1,15 +1,24 @@
 // The random operator's second pair of hands: a seeded operator at the station window who types
 // into whatever control has the focus (a scanner typing piece codes with or without their Enter,
-// digits and junk, Alt+P, Enter, Tab, Escape), clicks the box grid's rows and the buttons, while
-// the simulated scale answers, fails or is unplugged and a second station of either species works
-// on the same plant. After every step the window is held to what the operator saw:
+// at a scanner's speed or a person's, into fields, the box grid, buttons, check boxes and the
+// questions the station opens; digits and junk, Alt+P, Enter, Tab, Escape), clicks the box grid's
+// rows and the buttons, while the simulated scale answers, fails or is unplugged, the automatic
+// reading asks for a weight every 1 to 3 seconds on some seeds (the timer's ticks come as the
+// operator's time goes by, key by key, never from the clock), and a second station of either
+// species works on the same plant. After every step the window is held to what the operator saw:
 // - a new box is of the piece the operator last saw accepted (a scan whose piece the panel then
 //   showed; a scan that was not, or a panel that stopped showing it, leaves none);
 // - a box written weighs the kilos shown when it was confirmed, and its label prints that weight
 //   and carries it in its barcode;
 // - every grid row that holds a box shows that box as the database holds it;
 // - no order holds boxes of two species;
-// - every Enter, Alt+P and click on an enabled control changed something or said why not.
+// - every Enter, Alt+P and click on an enabled control changed something or said why not;
+// - after a scan the piece is that scan's or none; no box is written of any piece but the last
+//   one scanned (or loaded with "Cargar  >"), and no box rewritten unless chosen after the last
+//   scan;
+// - no question is answered by a scanner's keys, and the automatic reading never empties or
+//   overwrites what is being typed into KILOS.
+// What is a scan is what the station's scan recogniser hears in the same keys.
 // A failure prints its seed and steps; TECLADO_SEMILLA and TECLADO_PASOS run one seed again,
 // printing every step.
 #include "packing/modelo/operador_aleatorio.h"
@@ -18,11 +27,13 @@
 #include "station_species_menu.h"
 
 #include "packing/station/box_grid_columns.h"
+#include "packing/station/modelo/reconocedor_escaneo.h"
 #include "packing/station/station_inicio.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/serial/scale_reader.h"
 #include "platform/ui/twips.h"
 #include "support/fake_scale.h"
+#include "support/timed_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +41,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -63,7 +75,7 @@ QString texto(const QVariant& v)
 std::optional<double> numero(const QString& t)
 {
     const QString s = lang::Trim(t);
-    static const QRegularExpression forma(QStringLiteral("^-?[0-9]+(,[0-9]+)?$"));
+    static const QRegularExpression forma(QStringLiteral("^-?[0-9]+(,[0-9]*)?$"));
     if (!forma.match(s).hasMatch())
         return std::nullopt;
     return QString(s).replace(u',', u'.').toDouble();
@@ -136,8 +148,23 @@ class OperadorTeclado : public estaciontest::ConBalanzaSimulada<estaciontest::Pl
     QString otraEstacion();
     QString cargarPedido();
     void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
-    // Types into the focus, key by key.
+    // Types into the focus, key by key, at a person's speed.
     void escribir(const QString& t);
+    // A click: what is typed after it starts anew.
+    void clic(QWidget* control, QPoint donde = QPoint());
+    // The scanner (or a person) types a code, and its Enter when `conEnter`, `intervalo` ms a key.
+    void teclearConTiempos(const QString& codigo, int intervalo, bool conEnter);
+    // The operator's time goes by: the automatic reading's ticks that fall due meanwhile.
+    void avanzar(quint64 ms);
+    // The Enter about to be typed into the focus, as the station will hear it.
+    void oirEnter(quint64 ms);
+    // A scan the station takes (typed into the window or into a box): the piece to come.
+    void escaneoReconocido(const QString& codigo);
+    // The step's key or click that confirms a box: what the operator saw right before it.
+    void alConfirmar();
+    // The scanner types into a box while it is open (now and then): the answer its keys gave, if
+    // the box let them answer it.
+    std::optional<int> escanerEnCaja(const QString& prompt, int style);
     // Waits for the scale's answer to a request in flight, however long a loaded machine takes.
     void esperarBalanza();
 
@@ -186,31 +213,188 @@ class OperadorTeclado : public estaciontest::ConBalanzaSimulada<estaciontest::Pl
     QSet<qint32> cajasDeLaOtraNuevas_;
     std::optional<QString> escaneado_; // the code scanned by the step, Enter included
 
+    // The keys as the station hears them: what is a scan.
+    estacion::ReconocedorEscaneo oido_;
+    // The operator's time (ms), which the keys carry and the automatic reading's ticks follow.
+    quint64 reloj_ = 10000000;
+    quint64 proximoTic_ = 0;
+    int tics_ = 0;
+    QStringList notas_; // what happened within the step besides its own key or click
+    // The last piece code given to the station (scanned, or loaded with "Cargar  >" or the piece
+    // field's Enter), and the one given before the step's confirming key.
+    std::optional<QString> ultimoCodigo_, ultimoCodigoAlConfirmar_;
+    // A box was chosen in the grid since the last scan, and was before the confirming key.
+    bool eligioTrasEscaneo_ = false, eligioAlConfirmar_ = false, eligioAlEmpezar_ = false;
+    // A box a scanner's key answered; what the automatic reading did to KILOS as it was typed.
+    QString preguntaPorEscaner_;
+    QString kilosPisados_;
+
   public:
     // What the run came to.
     int nuevas = 0, reescritas = 0, etiquetas = 0, aceptadas = 0, cajasOtra = 0;
+    int escaneos = 0, escaneosEnCajas = 0, ticsTotales = 0;
     QString resumen() const
     {
         return QStringLiteral("%1 boxes written and %2 rewritten at the window, %3 labels read, "
-                              "%4 scans accepted; %5 boxes of the other station")
+                              "%4 scans (%5 typed into boxes), %6 accepted; %7 ticks of the "
+                              "automatic reading; %8 boxes of the other station")
             .arg(nuevas)
             .arg(reescritas)
             .arg(etiquetas)
+            .arg(escaneos)
+            .arg(escaneosEnCajas)
             .arg(aceptadas)
+            .arg(ticsTotales)
             .arg(cajasOtra);
     }
 };
 
 void OperadorTeclado::tecla(Qt::Key k, Qt::KeyboardModifiers m)
 {
+    // The keyboard's keys carry no time: the station judges them by what they type.
+    if (k == Qt::Key_Return || k == Qt::Key_Enter)
+        oirEnter(0);
+    else
+        oido_.otraTecla();
     QTest::keyClick(foco(), k, m);
 }
 
 void OperadorTeclado::escribir(const QString& t)
 {
-    // Each key goes where the focus is when it is typed, as a keyboard's (a scanner's) do.
-    for (const QChar c : t)
+    // Each key goes where the focus is when it is typed, as a keyboard's (a scanner's) do; the
+    // automatic reading may ask between them, and leaves what was typed into KILOS alone.
+    for (const QChar c : t) {
+        oido_.caracter(0, c);
         QTest::keyClicks(foco(), QString(c));
+        const QLineEdit* kilos = campo(frmEmpaque2024::kKilos);
+        const QString tecleado = kilos->text();
+        const bool enKilos = foco() == kilos;
+        avanzar(quint64(120 + azar(300)));
+        if (enKilos && foco() == kilos && kilos->text() != tecleado && kilosPisados_.isEmpty())
+            kilosPisados_ = QStringLiteral("KILOS went from '%1' to '%2' while being typed")
+                                .arg(tecleado, kilos->text());
+    }
+}
+
+void OperadorTeclado::clic(QWidget* control, QPoint donde)
+{
+    oido_.olvidar();
+    QTest::mouseClick(control, Qt::LeftButton, {}, donde);
+}
+
+void OperadorTeclado::oirEnter(quint64 ms)
+{
+    const QWidget* f = foco();
+    const QLineEdit* texto = qobject_cast<const QLineEdit*>(f);
+    if (const auto* lista = qobject_cast<const QComboBox*>(f))
+        texto = lista->lineEdit();
+    const std::optional<estacion::ReconocedorEscaneo::Escaneo> escaneo =
+        oido_.enter(ms, texto ? texto->text() : QString());
+    if (escaneo) {
+        escaneoReconocido(escaneo->codigo);
+        // The scan's own Enter confirms nothing, and always changes or says something.
+        kilosAlConfirmar_.reset();
+        aceptadaAlConfirmar_.reset();
+        pidioRespuesta_ = true;
+        return;
+    }
+    // The piece field's Enter identifies what it holds.
+    if (f == campo(frmEmpaque2024::kPieza) && !lang::Trim(texto->text()).isEmpty())
+        ultimoCodigo_ = lang::Trim(texto->text());
+}
+
+void OperadorTeclado::escaneoReconocido(const QString& codigo)
+{
+    escaneado_ = codigo;
+    ultimoCodigo_ = codigo;
+    eligioTrasEscaneo_ = false;
+    ++escaneos;
+}
+
+void OperadorTeclado::alConfirmar()
+{
+    kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
+    aceptadaAlConfirmar_ = aceptada_;
+    ultimoCodigoAlConfirmar_ = ultimoCodigo_;
+    eligioAlConfirmar_ = eligioTrasEscaneo_;
+}
+
+void OperadorTeclado::avanzar(quint64 ms)
+{
+    reloj_ += ms;
+    const int intervalo = w->Timer1->interval();
+    if (!w->Chkautomatica->isChecked() || !w->ChkBalanza->isChecked() || intervalo <= 0) {
+        proximoTic_ = reloj_ + quint64(std::max(intervalo, 1));
+        return;
+    }
+    while (reloj_ >= proximoTic_) {
+        proximoTic_ += quint64(intervalo);
+        ++tics_;
+        ++ticsTotales;
+        w->Timer1_Timer();
+        esperarBalanza();
+    }
+}
+
+void OperadorTeclado::teclearConTiempos(const QString& codigo, int intervalo, bool conEnter)
+{
+    for (const testsupport::TimedKey& k : testsupport::typedKeys(codigo, 0, 0, conEnter)) {
+        if (k.key == Qt::Key_Return) {
+            // Unless the station takes it as a scan, the Enter does what Enter does where it lands.
+            alConfirmar();
+            pidioRespuesta_ = enLaRuta();
+            oirEnter(reloj_);
+        } else
+            oido_.caracter(reloj_, k.text.at(0));
+        QLineEdit* kilos = campo(frmEmpaque2024::kKilos);
+        const bool enKilos = foco() == kilos;
+        testsupport::sendTimedKey(foco(), {k.key, k.text, reloj_});
+        const QString tecleado = kilos->text();
+        avanzar(quint64(intervalo));
+        if (k.key != Qt::Key_Return && enKilos && foco() == kilos && kilos->text() != tecleado &&
+            kilosPisados_.isEmpty())
+            kilosPisados_ = QStringLiteral("KILOS went from '%1' to '%2' while being typed")
+                                .arg(tecleado, kilos->text());
+    }
+}
+
+std::optional<int> OperadorTeclado::escanerEnCaja(const QString& prompt, int style)
+{
+    // What is typed into a box makes a run of its own.
+    oido_.olvidar();
+    const auto alCerrar = qScopeGuard([this] { oido_.olvidar(); });
+    if (azar(8) != 0)
+        return std::nullopt;
+    // A code (or junk, at a scanner's speed) typed into the box before the operator answers it.
+    const bool rapido = azar(3) != 0;
+    const QStringList codigos = estaciontest::codigosDePiezas(w->modelo().especie());
+    const QString codigo =
+        rapido && azar(4) == 0 ? uno(QStringList{"X1", "D99", "C2"}) : uno(codigos);
+    notas_ << QStringLiteral("scan %1 into the box \"%2\"%3")
+                  .arg(codigo, prompt.left(30), rapido ? "" : " slowly");
+    for (const testsupport::TimedKey& k :
+         testsupport::typedKeys(codigo, reloj_, rapido ? testsupport::kScannerGapMs : 300)) {
+        const bool enter = k.key == Qt::Key_Return;
+        std::optional<estacion::ReconocedorEscaneo::Escaneo> escaneo;
+        if (enter)
+            escaneo = oido_.enter(k.ms, QString());
+        else
+            oido_.caracter(k.ms, k.text.at(0));
+        const bool rafaga = !enter && oido_.rafaga();
+        const bool tomada = testsupport::offerToOpenBox(k);
+        if (escaneo) {
+            escaneoReconocido(escaneo->codigo);
+            ++escaneosEnCajas;
+        }
+        // A scanner's Enter, and its keys after the first, never reach the box; an Enter that
+        // reaches it answers it with its default button.
+        if (!tomada && (escaneo || rafaga))
+            preguntaPorEscaner_ = prompt;
+        if (!tomada && enter)
+            return ui::defaultAnswer(style);
+    }
+    reloj_ += 2000;
+    return std::nullopt;
 }
 
 void OperadorTeclado::esperarBalanza()
@@ -228,7 +412,10 @@ void OperadorTeclado::esperarBalanza()
         EXPECT_TRUE(QTest::qWaitFor([&] { return !lector->awaitingAnswer(); },
                                     testsupport::FakeScale::waitMs));
     }
-    QCoreApplication::processEvents();
+    // What the events just run posted (a scan held while a box they showed was open) runs in
+    // the next passes.
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
 }
 
 std::optional<PiezaVista> OperadorTeclado::piezaEnPanel() const
@@ -317,9 +504,27 @@ bool OperadorTeclado::correr(quint32 semilla, int pasos)
     otra_.usarBalanza(false);
     registro
         << QStringLiteral("the other station packs %1").arg(estacion::nombreEspecie(especieOtra));
+    // The timer's ticks come as the operator's time goes by, never from the clock. On half the
+    // seeds that weigh, the automatic reading is on from the start, every 1 to 3 seconds.
+    w->Timer1->blockSignals(true);
+    if (w->ChkBalanza->isChecked() && azar(2) == 0) {
+        const int segundos = 1 + azar(3);
+        w->TxtSegundos->setText(QString::number(segundos));
+        w->TxtSegundos_LostFocus();
+        w->Chkautomatica->setChecked(true);
+        registro.last() += QStringLiteral("; the automatic reading every %1 s").arg(segundos);
+    }
+    proximoTic_ = reloj_ + quint64(std::max(w->Timer1->interval(), 1));
+    mensajes_->mientrasAbierta = [this](const QString& prompt, int style) {
+        return escanerEnCaja(prompt, style);
+    };
 
     bool bien = true;
     for (int i = 1; i <= pasos && bien; ++i) {
+        // The operator's time between steps, with the ticks due in it.
+        tics_ = 0;
+        notas_.clear();
+        avanzar(quint64(200 + azar(1300)));
         // Before the step: what the operator sees, and the boxes.
         cajasAntes_.clear();
         for (const QVariantList& f :
@@ -334,6 +539,9 @@ bool OperadorTeclado::correr(quint32 semilla, int pasos)
         pdfsAntes_ = impresos();
         kilosAlConfirmar_.reset();
         aceptadaAlConfirmar_.reset();
+        ultimoCodigoAlConfirmar_.reset();
+        eligioAlConfirmar_ = false;
+        eligioAlEmpezar_ = eligioTrasEscaneo_;
         escaneado_.reset();
         pidioRespuesta_ = false;
         deLaOtra_ = false;
@@ -349,6 +557,10 @@ bool OperadorTeclado::correr(quint32 semilla, int pasos)
         registro << QStringLiteral("%1. ").arg(i) + paso();
         esperarBalanza();
         menu.fila = -1;
+        if (tics_ > 0)
+            registro.last() += QStringLiteral(" [%1 ticks]").arg(tics_);
+        for (const QString& nota : std::as_const(notas_))
+            registro.last() += QStringLiteral(" {%1}").arg(nota);
         if (mensajes_->vistos.size() > mensajesAntes_)
             registro.last() += QStringLiteral(" -> ") +
                                mensajes_->vistos.mid(mensajesAntes_).join(QStringLiteral(" / "));
@@ -406,8 +618,7 @@ QString OperadorTeclado::paso()
         return escanear(false);
     if (r < 33) {
         const QString donde = foco()->objectName();
-        kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
-        aceptadaAlConfirmar_ = aceptada_;
+        alConfirmar();
         pidioRespuesta_ = enLaRuta();
         tecla(Qt::Key_Return);
         return QStringLiteral("Enter in ") + donde;
@@ -421,8 +632,7 @@ QString OperadorTeclado::paso()
         escribir(producto);
         const bool conEnter = azar(3) != 0;
         if (conEnter) {
-            kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
-            aceptadaAlConfirmar_ = aceptada_;
+            alConfirmar();
             pidioRespuesta_ = enLaRuta();
             tecla(Qt::Key_Return);
         }
@@ -471,11 +681,10 @@ QString OperadorTeclado::caminar()
     const auto ir = [&](int indice) {
         QLineEdit* c = campo(indice);
         if (foco() != c && c->isVisible() && azar(2) == 0)
-            QTest::mouseClick(c, Qt::LeftButton);
+            clic(c);
     };
     const auto enter = [&] {
-        kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
-        aceptadaAlConfirmar_ = aceptada_;
+        alConfirmar();
         pidioRespuesta_ = enLaRuta();
         tecla(Qt::Key_Return);
     };
@@ -534,10 +743,9 @@ QString OperadorTeclado::caminar()
     // The box: Enter where the focus is, or "Confirma Pesada".
     const QString donde = foco()->objectName();
     if (azar(4) == 0 || !enLaRuta()) {
-        kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
-        aceptadaAlConfirmar_ = aceptada_;
+        alConfirmar();
         pidioRespuesta_ = w->CmdAgregar->isEnabled();
-        QTest::mouseClick(w->CmdAgregar, Qt::LeftButton);
+        clic(w->CmdAgregar);
         return QStringLiteral("road: click on CmdAgregar");
     }
     enter();
@@ -559,19 +767,12 @@ QString OperadorTeclado::escanear(bool conEnter)
 QString OperadorTeclado::escanear(bool conEnter, const QString& codigo)
 {
     const QString donde = foco()->objectName();
-    escribir(codigo);
-    if (conEnter) {
-        // The scan in progress is the operator's last: its own Enter confirms no box of an
-        // earlier piece.
-        kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
-        aceptadaAlConfirmar_.reset();
-        // Keys typed where no text goes (a button, a list) never reach the station as a scan.
-        if (qobject_cast<QLineEdit*>(foco()))
-            escaneado_ = codigo;
-        pidioRespuesta_ = enLaRuta();
-        tecla(Qt::Key_Return);
-    }
-    return QStringLiteral("scan %1%2 into %3").arg(codigo, conEnter ? "+Enter" : "", donde);
+    // Mostly at a scanner's speed; now and then at a person's (a slow scanner, or the code typed),
+    // the automatic reading asking meanwhile.
+    const bool rapido = azar(4) != 0;
+    teclearConTiempos(codigo, rapido ? testsupport::kScannerGapMs : 150 + azar(350), conEnter);
+    return QStringLiteral("scan %1%2 into %3%4")
+        .arg(codigo, conEnter ? "+Enter" : "", donde, rapido ? "" : " slowly");
 }
 
 QString OperadorTeclado::teclearKilos()
@@ -589,12 +790,13 @@ QString OperadorTeclado::teclearKilos()
 
 QString OperadorTeclado::clicEnCampo()
 {
-    const QList<int> campos{frmEmpaque2024::kPieza, frmEmpaque2024::kKilos, frmEmpaque2024::kKilos,
-                            frmEmpaque2024::kCategoria, frmEmpaque2024::kPiezas};
+    const QList<int> campos{frmEmpaque2024::kPieza,  frmEmpaque2024::kKilos,
+                            frmEmpaque2024::kKilos,  frmEmpaque2024::kCategoria,
+                            frmEmpaque2024::kPiezas, frmEmpaque2024::kIdPreparacion};
     QLineEdit* c = campo(uno(campos));
     if (!c->isVisible())
         return QStringLiteral("click on hidden ") + c->objectName();
-    QTest::mouseClick(c, Qt::LeftButton);
+    clic(c);
     return QStringLiteral("click into ") + c->objectName();
 }
 
@@ -616,9 +818,16 @@ QString OperadorTeclado::clicEnGrilla()
     x += 6;
     const int y = (1 + fila - g.TopRow()) * alto + alto / 2;
     // A click on a row without a box only gives a rewrite up: with none armed it has nothing
-    // to change or tell.
-    pidioRespuesta_ = g.isEnabled() && (g.RowData(fila) != 0 || w->ModoModificacion());
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(x, y));
+    // to change or tell. The box already chosen, clicked again with the focus already in KILOS,
+    // goes on to the weighing where the operator already is.
+    const bool yaEnSuPesada = w->ModoModificacion() &&
+                              w->modelo().cajaElegida() == g.RowData(fila) &&
+                              foco() == campo(frmEmpaque2024::kKilos);
+    pidioRespuesta_ =
+        g.isEnabled() && (g.RowData(fila) != 0 || w->ModoModificacion()) && !yaEnSuPesada;
+    clic(g.viewport(), QPoint(x, y));
+    if (w->ModoModificacion())
+        eligioTrasEscaneo_ = true;
     return QStringLiteral("click on grid row %1 (box %2)").arg(fila).arg(g.RowData(fila));
 }
 
@@ -632,7 +841,7 @@ QString OperadorTeclado::clicEnBoton()
         {w->CmdAgregar, 8},       {w->CMdPesar, 6},      {w->cmdReimprimirUno, 4},
         {w->CmdBorrarCuarteo, 3}, {w->CmdInicializa, 2}, {w->CmdCargar, 2},
         {w->CmdIniciar, 1},       {w->CmdNueva, 1},      {w->CmdFinalizar, 1},
-        {w->ChkBalanza, 1},       {w->ChkImprimir, 1},
+        {w->ChkBalanza, 1},       {w->ChkImprimir, 1},   {w->Chkautomatica, 1},
     };
     int total = 0;
     for (const Boton& b : botones)
@@ -648,17 +857,19 @@ QString OperadorTeclado::clicEnBoton()
     }
     if (!boton->isVisible())
         return QStringLiteral("click on hidden ") + boton->objectName();
-    if (boton == w->CmdAgregar || boton == w->cmdReimprimirUno) {
-        kilosAlConfirmar_ = campo(frmEmpaque2024::kKilos)->text();
-        aceptadaAlConfirmar_ = aceptada_;
-    }
+    if (boton == w->CmdAgregar || boton == w->cmdReimprimirUno)
+        alConfirmar();
+    // "Cargar  >" identifies what the piece field holds.
+    if (boton == w->CmdCargar && boton->isEnabled() &&
+        !lang::Trim(campo(frmEmpaque2024::kPieza)->text()).isEmpty())
+        ultimoCodigo_ = lang::Trim(campo(frmEmpaque2024::kPieza)->text());
     // "Cancelar" on a screen already reset and "Iniciar" on the order loaded may rightly show
     // nothing new.
     pidioRespuesta_ = boton->isEnabled() && boton != w->CmdInicializa &&
                       !(boton == w->CmdIniciar && w->modelo().pedido() &&
                         lang::Trim(campo(frmEmpaque2024::kIdPreparacion)->text()) ==
                             QString::number(w->modelo().pedido()->numero));
-    QTest::mouseClick(boton, Qt::LeftButton);
+    clic(boton);
     return QStringLiteral("click on ") + boton->objectName() + (boton->isEnabled() ? "" : " (off)");
 }
 
@@ -693,11 +904,11 @@ QString OperadorTeclado::cargarPedido()
         QStringLiteral("SELECT IDPREPARACION FROM V_MV_TROPA_EMPAQUE_CAB"));
     const qint32 numero = pedidos.rows[azar(pedidos.rows.size())][0].toInt();
     QLineEdit* c = campo(frmEmpaque2024::kIdPreparacion);
-    QTest::mouseClick(c, Qt::LeftButton);
+    clic(c);
     c->selectAll();
-    QTest::keyClicks(c, QString::number(numero));
+    escribir(QString::number(numero));
     pidioRespuesta_ = !w->modelo().pedido() || w->modelo().pedido()->numero != numero;
-    QTest::mouseClick(w->CmdIniciar, Qt::LeftButton);
+    clic(w->CmdIniciar);
     return QStringLiteral("order %1 typed, Iniciar").arg(numero);
 }
 
@@ -783,6 +994,21 @@ QString OperadorTeclado::comprobar()
         aceptada_.reset();
     }
 
+    // After a scan the piece is that scan's, or none.
+    if (escaneado_) {
+        const std::optional<estacion::Pieza>& pieza = w->modelo().pieza();
+        const std::optional<estacion::CodigoPieza> c = estacion::leerCodigoPieza(*escaneado_);
+        if (pieza && (!c || pieza->codigo.texto() != c->texto()))
+            return QStringLiteral("after the scan %1 the piece is %2")
+                .arg(*escaneado_, pieza->codigo.texto());
+    }
+    // No question is answered by a scanner's keys; what is typed into KILOS is the operator's.
+    if (!preguntaPorEscaner_.isEmpty())
+        return QStringLiteral("a scanner's keys reached the box \"%1\"")
+            .arg(std::exchange(preguntaPorEscaner_, QString()));
+    if (!kilosPisados_.isEmpty())
+        return std::exchange(kilosPisados_, QString());
+
     // The boxes now.
     QHash<qint32, QVariantList> cajas;
     for (const QVariantList& f :
@@ -807,6 +1033,15 @@ QString OperadorTeclado::comprobar()
         if (nueva) {
             if (!kilosAlConfirmar_)
                 return QStringLiteral("box %1 written by a step that confirmed nothing").arg(id);
+            // Of the last piece scanned (or loaded) before its confirmation.
+            const std::optional<estacion::CodigoPieza> dado =
+                ultimoCodigoAlConfirmar_ ? estacion::leerCodigoPieza(*ultimoCodigoAlConfirmar_)
+                                         : std::nullopt;
+            if (!dado || it.value()[7].toLongLong() != dado->numero)
+                return QStringLiteral("box %1 written with key %2; the last piece scanned before "
+                                      "its confirmation was '%3'")
+                    .arg(id)
+                    .arg(texto(it.value()[7]), ultimoCodigoAlConfirmar_.value_or(QString()));
             // Of the piece the operator last saw accepted.
             if (!aceptadaAlConfirmar_)
                 return QStringLiteral(
@@ -833,6 +1068,10 @@ QString OperadorTeclado::comprobar()
                 if (!kilosAlConfirmar_)
                     return QStringLiteral("box %1 rewritten by a step that confirmed nothing")
                         .arg(id);
+                if (!eligioAlConfirmar_)
+                    return QStringLiteral("box %1 rewritten, though no box was chosen in the grid "
+                                          "since the last scan")
+                        .arg(id);
                 escritas << id;
                 ++reescritas;
             }
@@ -840,6 +1079,13 @@ QString OperadorTeclado::comprobar()
     }
     if (escritas.size() > 1)
         return QStringLiteral("one confirmation wrote %1 boxes").arg(escritas.size());
+    // A box the window deleted was chosen in the grid since the last scan.
+    if (!deLaOtra_ && !eligioAlEmpezar_)
+        for (auto it = cajasAntes_.cbegin(); it != cajasAntes_.cend(); ++it)
+            if (!cajas.contains(it.key()))
+                return QStringLiteral("box %1 deleted, though no box was chosen in the grid since "
+                                      "the last scan")
+                    .arg(it.key());
     if (!deLaOtra_ && (!escritas.isEmpty() || cajas.size() != cajasAntes_.size())) {
         // The window wrote: its grid is redrawn from what it read back.
         cajasDeLaOtra_.clear();

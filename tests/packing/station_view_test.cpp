@@ -302,8 +302,13 @@ TEST_F(Vista, KilosTypedAnywhereAreToldWithTheirCause)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
         const QString texto = QString::fromUtf8(c.texto);
-        // The piece scanned again: any rewrite given up, the box waits for its kilos.
+        // The piece scanned again (told it is the one accepted, unless a text in KILOS that held
+        // a letter ended it): any rewrite given up, the box waits for its kilos.
+        testsupport::dialogs().clear();
+        if (w->modelo().pieza())
+            testsupport::dialogs().answer(ui::vbOK, QStringLiteral("ya esta cargada"));
         teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
+        ASSERT_EQ(testsupport::dialogs().pending(), 0);
         ASSERT_TRUE(enfocado(frmEmpaque2024::kKilos));
         dicho(c.enKilos, [&] { enKilos(texto); });
         dicho(c.enKgActual, [&] { enCampo(frmEmpaque2024::kKilosAnimal, texto); });

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/dialogs.h"
+#include "support/timed_keys.h"
 
 #include <QList>
 #include <QStringList>
@@ -18,11 +19,17 @@ struct DialogRecord {
     QString title;
     int style = 0;
     QList<int> buttons;
+    // A key typed into the box while it was open answered it (its default button, or the button
+    // of its mnemonic), not the answer queued.
+    bool answeredByKeys = false;
 };
 
 // A service for tests: answers from a queue in order and records every dialog. A dialog with
 // no queued answer, or of another kind than the one queued, is reported to the failure
-// handler at once and answered as if cancelled, so a test never hangs on a hidden box.
+// handler at once and answered as if cancelled, so a test never hangs on a hidden box. Keys can
+// be typed into a message box while it is open: each is offered to the installed key watcher as
+// the program's boxes offer it, and one the watcher leaves to the box acts on it as Qt's box
+// does (Enter presses the default button, a letter the button it underlines).
 class ScriptedDialogs : public DialogService
 {
   public:
@@ -37,6 +44,8 @@ class ScriptedDialogs : public DialogService
                                  const QString& expectPrompt = QString());
     ScriptedDialogs& answerFile(std::optional<QString> path);
     ScriptedDialogs& answerDate(std::optional<QDate> date);
+    // Keys typed into the next message box while it is open, before it is answered.
+    ScriptedDialogs& typeIntoNextBox(QList<testsupport::TimedKey> keys);
 
     int msgBox(const QString& prompt, int style, const QString& title) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
@@ -65,6 +74,7 @@ class ScriptedDialogs : public DialogService
 
     FailureHandler onUnexpected_;
     QList<Answer> queue_;
+    QList<QList<testsupport::TimedKey>> keysForBoxes_;
     QList<DialogRecord> shown_;
     QStringList statusLines_;
 };

@@ -6,7 +6,9 @@
 #pragma once
 
 #include "packing/station/modelo/modelo.h"
+#include "packing/station/modelo/reconocedor_escaneo.h"
 #include "packing/station/modelo/scale_weight.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/key_bubble_guard.h"
 
 #include <QHash>
@@ -55,7 +57,9 @@ namespace session
 class SkinFramework;
 }
 
-class frmEmpaque2024 : public QMainWindow
+// The window also watches the keys typed into its message boxes, so that a scanner's keys never
+// answer them (ui::BoxKeyWatcher).
+class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
 {
     Q_OBJECT
   public:
@@ -450,6 +454,47 @@ class frmEmpaque2024 : public QMainWindow
     // Confirmations in progress (a busy guard's count): while one runs, the button, Enter in
     // the kilos field and the box grid's actions are ignored.
     int confirmacionEnCurso_ = 0;
+
+    // ---- Scans ----
+    // A key press the window received, heard by the scan recogniser: true when it was the Enter
+    // of a scan, which has then been routed and goes no further.
+    bool oirTecla(QWidget* control, QKeyEvent* evento);
+    // The one place a scan goes, wherever it was typed: the weighing and any rewrite end, and the
+    // code is the piece field's, identified as its Enter identifies it (the accepted piece
+    // scanned again is told and stays). While a message box is open or a box is being confirmed
+    // the scan waits, and is taken as soon as they are over.
+    void recibirEscaneo(const QString& codigo);
+    // The window's text fields as they stood before the key at place `desde` of the recogniser's
+    // run: what the scan's keys typed into them goes.
+    void deshacerTeclas(int desde);
+    QStringList textosDeCampos();
+    // Keys typed into an open message box (ui::BoxKeyWatcher): a scanner's are taken, its code
+    // held for when the box has closed and the step that asked it is over.
+    bool takeKey(const QKeyEvent& key) override;
+    void boxOpened() override;
+    void boxClosed() override;
+    void programarEntrega();
+    void entregarEscaneos();
+    estacion::ReconocedorEscaneo escaner_;
+    // The window's text fields, and their texts before each key of the recogniser's run (empty
+    // for a key typed into a message box).
+    QList<QLineEdit*> camposDeTexto_;
+    QList<QStringList> huellas_;
+    QStringList escaneosRetenidos_;
+    bool entregaPendiente_ = false;
+    // A key sent on to another control by the window itself: already heard.
+    bool reenviando_ = false;
+
+    // ---- KILOS while the operator types into it ----
+    // The operator has typed into KILOS, and has it: the timer's requests leave what was typed
+    // alone, and their answer waits until the operator confirms it (Enter) or gives it up
+    // (Escape); leaving KILOS drops it.
+    bool escribiendoKilos() const;
+    // The operator is done with KILOS (Enter, Escape): the answer that waited is shown.
+    void terminarTecleoKilos();
+    bool kilosDelOperador_ = false;
+    QString kilosTecleados_; // what the operator's last key left in KILOS
+    std::optional<platform::serial::ScaleReading> lecturaEnEspera_;
 
     // The cell editor's text handed to the model as the correction of the box in the current
     // cell, whose cells then show the box as the model holds it; true when the editor is closed

@@ -35,9 +35,10 @@ void frmEmpaque2024::CmdAgregar_Click()
     if (!paso([&] { r = modelo_.confirmar(datos); }))
         return;
     // The database was busy: nothing was written and nothing is held while the operator
-    // decides. Reintentar confirms again from the start; Cancelar leaves the box unwritten.
+    // decides. Reintentar confirms again from the start; Cancelar leaves the box unwritten, and
+    // so does a scan typed meanwhile: the box was the earlier piece's.
     while (r.tipo == estacion::Resultado::Pregunta) {
-        if (mostrar(r) != ui::vbRetry) {
+        if (mostrar(r) != ui::vbRetry || !escaneosRetenidos_.isEmpty()) {
             r = estacion::Resultado::rechazado(
                 core::avisarBaseOcupadaAbandonada(QStringLiteral("CmdAgregar_Click")));
             break;

@@ -137,7 +137,9 @@ void frmEmpaque2024::terminarReescritura(bool devolverCampos)
     campoDe(QStringLiteral("fecha"), kFecha)->setText(antes->fecha);
     campoDe(QStringLiteral("PIEZAS"), kPiezas)->setText(antes->piezas);
     lblCategoria->setText(antes->rotuloProducto);
+    // The weight the rewrite showed goes with it: no new box takes it unseen.
     txtFields[kKilos]->clear();
+    modelo_.descartarPesada();
 }
 
 void frmEmpaque2024::habilitarPesada(bool pedidoAbierto)

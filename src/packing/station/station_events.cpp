@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -48,8 +49,17 @@ void frmEmpaque2024::conectarEventos()
         modelo_.usarBalanza(usa);
         CMdPesar->setEnabled(usa && txtFields[kKilos]->isEnabled());
     });
-    connect(txtFields[kKilos], &QLineEdit::textEdited, this,
-            [this](const QString& texto) { modelo_.teclearKilos(texto); });
+    // KILOS is the operator's from a key typed into it until the window writes another text
+    // there (the operator's change comes as textEdited and textChanged alike).
+    connect(txtFields[kKilos], &QLineEdit::textChanged, this, [this](const QString& texto) {
+        if (texto != kilosTecleados_)
+            kilosDelOperador_ = false;
+    });
+    connect(txtFields[kKilos], &QLineEdit::textEdited, this, [this](const QString& texto) {
+        kilosDelOperador_ = true;
+        kilosTecleados_ = texto;
+        modelo_.teclearKilos(texto);
+    });
 
     // A check box's click also comes when code changes its value, as the timer switch expects.
     connect(Chkautomatica, &QCheckBox::toggled, this, &frmEmpaque2024::Chkautomatica_Click);
@@ -100,13 +110,30 @@ bool frmEmpaque2024::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
         return despacharTecla(control, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+        // The press has travelled as far as it goes: the next press is a new one.
+        burbuja_.reset();
+        break;
+    case QEvent::MouseButtonPress:
+        // A click starts what is typed next anew: keys typed before it make no scan with it.
+        escaner_.olvidar();
+        break;
     case QEvent::FocusIn:
         razonFoco_ = static_cast<QFocusEvent*>(event)->reason();
         despacharFoco(control, true);
         break;
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
+        // The operator left KILOS (not for a box or a menu over the window): an answer that
+        // waited is dropped, never shown under the step that took the focus away (a click on
+        // "Confirma Pesada" or "Reimprimir/Modificar" acts on what was typed); the next
+        // reading shows the scale again.
+        const Qt::FocusReason razon = static_cast<QFocusEvent*>(event)->reason();
+        if (control == txtFields[kKilos] && razon != Qt::ActiveWindowFocusReason &&
+            razon != Qt::PopupFocusReason)
+            lecturaEnEspera_.reset();
         despacharFoco(control, false);
         break;
+    }
     default:
         break;
     }
@@ -118,6 +145,17 @@ bool frmEmpaque2024::despacharTecla(QWidget* control, QKeyEvent* evento)
     // A key the control leaves unaccepted travels on to its parents: handled once.
     if (!burbuja_.firstReceipt(control, evento))
         return false;
+    // A scanner's code, wherever it was typed, goes to the one place that takes scans.
+    if (!reenviando_ && oirTecla(control, evento))
+        return true;
+    // Enter or Escape in KILOS ends the operator's typing there, once the key has done its work.
+    const bool finTecleo = control == txtFields[kKilos] &&
+                           (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter ||
+                            evento->key() == Qt::Key_Escape);
+    const auto alTerminar = qScopeGuard([&] {
+        if (finTecleo)
+            terminarTecleoKilos();
+    });
 
     const int codigo = teclas::codigoTecla(evento->key());
     const int shift = teclas::estadoShift(evento->modifiers());
@@ -147,7 +185,9 @@ bool frmEmpaque2024::despacharTecla(QWidget* control, QKeyEvent* evento)
     // there, never lost (a scan typed there is the next piece's, not a weight).
     if (control == CmdAgregar && tecleado > u' ' &&
         QApplication::focusWidget() == txtFields[kKilos]) {
+        reenviando_ = true;
         QCoreApplication::sendEvent(txtFields[kKilos], evento);
+        reenviando_ = false;
         return true;
     }
     if (caracter == tecleado)

@@ -67,20 +67,12 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
                 CmdOtro_Click();
             }
         } else if (lang::igual(dato, QStringLiteral("Kilos"))) {
-            // A piece's code that reaches the kilos (the scanner typed the next piece while the
-            // focus stayed there) is that piece's scan, never a weight.
+            // A scan typed there never gets here: the window took it as the scan it is.
             const bool conPieza = modelo_.pieza().has_value();
             const estacion::Modelo::EntradaKilos entrada =
                 modelo_.enterEnKilos(txtFields[kKilos]->text());
             if (entrada.tipo == estacion::Modelo::EntradaKilos::Vacia) {
                 txtFields[kCategoria]->setFocus();
-            } else if (entrada.tipo == estacion::Modelo::EntradaKilos::Escaneo) {
-                txtFields[kKilos]->clear();
-                modelo_.teclearKilos(QString());
-                if (const auto yaAceptada = modelo_.piezaYaAceptada(entrada.codigo))
-                    mostrar(*yaAceptada);
-                else
-                    identificarPieza(entrada.codigo, rechazo);
             } else if (entrada.tipo == estacion::Modelo::EntradaKilos::Rechazo) {
                 if (conPieza && !modelo_.pieza())
                     mostrarPieza();

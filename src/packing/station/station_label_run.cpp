@@ -79,7 +79,9 @@ void frmEmpaque2024::CmdPrimario_Click()
         pregunta +=
             QStringLiteral("Recuerde que al imprimir las etiquetas se cierra la produccion\n");
     pregunta += QStringLiteral("-CONFIRMA ? ");
-    if (ui::MsgBox(pregunta, ui::vbQuestion + ui::vbYesNo, QStringLiteral("ATENCION")) != ui::vbYes)
+    // A run that closes the order has No as its default answer.
+    const int estilo = ui::vbQuestion + ui::vbYesNo + (finalizado ? 0 : ui::vbDefaultButton2);
+    if (ui::MsgBox(pregunta, estilo, QStringLiteral("ATENCION")) != ui::vbYes)
         return;
 
     if (texto.length() < 100) {

@@ -77,7 +77,10 @@ void frmEmpaque2024::EstadoBalanza()
         modelo_.recuperarBalanza();
     } else {
         modelo_.perderBalanza();
-        txtFields[kKilos]->clear();
+        lecturaEnEspera_.reset();
+        // What the operator is typing is no weight of the scale's: it stays.
+        if (!escribiendoKilos())
+            txtFields[kKilos]->clear();
     }
 }
 
@@ -89,7 +92,9 @@ void frmEmpaque2024::BalanzaPerdida()
 {
     modelo_.perderBalanza();
     EstadoBalanza();
-    txtFields[kKilos]->clear();
+    lecturaEnEspera_.reset();
+    if (!escribiendoKilos())
+        txtFields[kKilos]->clear();
     const bool avisada = pedidoAvisado_ == lectorBalanza().requests() &&
                          (MSComm1->PortOpen() || motivoAvisado_ == WeighingFailure::ScaleLost);
     if (avisada)
@@ -104,8 +109,15 @@ void frmEmpaque2024::pedirPeso(bool delOperador)
     if (!modelo_.usaBalanza())
         return;
     pedidoDelOperador_ = pedidoDelOperador_ || delOperador;
+    // An answer that waited for the operator's typing belongs to an earlier request.
+    lecturaEnEspera_.reset();
+    // The operator's own request takes KILOS back; the timer's leaves alone what the operator is
+    // typing there.
+    if (delOperador)
+        kilosDelOperador_ = false;
     modelo_.pedirPeso();
-    txtFields[kKilos]->clear();
+    if (!escribiendoKilos())
+        txtFields[kKilos]->clear();
     lectorBalanza().request();
 }
 
@@ -115,6 +127,11 @@ void frmEmpaque2024::pesoLeido(const ScaleReading& lectura)
     if (!estadoSinPeso_.isEmpty() && lblDesc->text() == estadoSinPeso_)
         lblDesc->clear();
     estadoSinPeso_.clear();
+    // While the operator types into KILOS the weight waits, and is shown once they are done.
+    if (escribiendoKilos()) {
+        lecturaEnEspera_ = lectura;
+        return;
+    }
     if (modelo_.leerPeso(lang::Currency::fromDouble(lectura.kilos())))
         txtFields[kKilos]->setText(packing::kilosDeLectura(lectura));
 }
@@ -122,7 +139,9 @@ void frmEmpaque2024::pesoLeido(const ScaleReading& lectura)
 void frmEmpaque2024::pesadaFallida(WeighingFailure motivo)
 {
     modelo_.fallarPesada(motivo);
-    txtFields[kKilos]->clear();
+    lecturaEnEspera_.reset();
+    if (!escribiendoKilos())
+        txtFields[kKilos]->clear();
     const QString texto = packing::textoSinPeso(motivo);
     if (!std::exchange(pedidoDelOperador_, false)) {
         // The timer asks again in a moment: a box each time would pile up.

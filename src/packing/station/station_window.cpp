@@ -77,9 +77,15 @@ frmEmpaque2024::frmEmpaque2024(QWidget* parent) : QMainWindow(parent)
     QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
     for (QWidget* w : findChildren<QWidget*>())
         QCoreApplication::removePostedEvents(w, QEvent::PolishRequest);
+    // The keys typed into the station's message boxes are heard too: a scanner's never answer one.
+    ui::setBoxKeyWatcher(this);
 }
 
-frmEmpaque2024::~frmEmpaque2024() = default;
+frmEmpaque2024::~frmEmpaque2024()
+{
+    if (ui::boxKeyWatcher() == this)
+        ui::setBoxKeyWatcher(nullptr);
+}
 
 QList<QWidget*> frmEmpaque2024::controlesCampos() const
 {

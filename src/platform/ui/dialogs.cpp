@@ -1,5 +1,6 @@
 // Qt dialogs behind the dialog service, and the scripted service tests use.
 #include "platform/ui/dialogs.h"
+#include "platform/ui/key_bubble_guard.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -7,11 +8,13 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace ui
 {
@@ -40,6 +43,65 @@ int escapeAnswer(int style)
     return b.contains(vbCancel) ? int(vbCancel) : b.last();
 }
 
+int defaultAnswer(int style)
+{
+    const QList<int> b = buttonsOf(style);
+    const int i = (style & 0x300) >> 8;
+    return b.value(i, b.first());
+}
+
+namespace
+{
+
+BoxKeyWatcher*& installedWatcher()
+{
+    static BoxKeyWatcher* watcher = nullptr;
+    return watcher;
+}
+
+int& openBoxes()
+{
+    static int open = 0;
+    return open;
+}
+
+} // namespace
+
+BoxKeyWatcher* setBoxKeyWatcher(BoxKeyWatcher* watcher)
+{
+    return std::exchange(installedWatcher(), watcher);
+}
+
+BoxKeyWatcher* boxKeyWatcher()
+{
+    return installedWatcher();
+}
+
+bool offerBoxKey(const QKeyEvent& key)
+{
+    BoxKeyWatcher* watcher = installedWatcher();
+    return watcher && watcher->takeKey(key);
+}
+
+int boxesOpen()
+{
+    return openBoxes();
+}
+
+OpenBox::OpenBox()
+{
+    ++openBoxes();
+    if (BoxKeyWatcher* watcher = installedWatcher())
+        watcher->boxOpened();
+}
+
+OpenBox::~OpenBox()
+{
+    --openBoxes();
+    if (BoxKeyWatcher* watcher = installedWatcher())
+        watcher->boxClosed();
+}
+
 namespace
 {
 
@@ -62,11 +124,41 @@ QStringList qtFilters(const QString& filter)
     return out;
 }
 
+// While a box is open, the key presses meant for it (or for one of its buttons) go first to the
+// installed key watcher; a press is offered once, where it first arrives.
+class BoxKeys : public QObject
+{
+  public:
+    explicit BoxKeys(QWidget& box) : box_(box) { qApp->installEventFilter(this); }
+    ~BoxKeys() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease)
+            bubble_.reset();
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* receiver = static_cast<QWidget*>(watched);
+        if (receiver != &box_ && !box_.isAncestorOf(receiver))
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!bubble_.firstReceipt(receiver, key))
+            return false;
+        return offerBoxKey(*key);
+    }
+
+  private:
+    QWidget& box_;
+    KeyBubbleGuard bubble_;
+};
+
 class QtDialogs : public DialogService
 {
   public:
     int msgBox(const QString& prompt, int style, const QString& title) override
     {
+        const OpenBox open;
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
         box.setText(prompt);
@@ -126,6 +218,7 @@ class QtDialogs : public DialogService
         box.setDefaultButton(static_cast<QPushButton*>(buttons[def]));
         const int escIndex = int(codes.indexOf(escapeAnswer(style)));
         box.setEscapeButton(buttons[escIndex]);
+        const BoxKeys keys(box);
         box.exec();
         const int idx = int(buttons.indexOf(box.clickedButton()));
         return idx >= 0 ? codes[idx] : escapeAnswer(style);

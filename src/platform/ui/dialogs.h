@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
+
 namespace ui
 {
 
@@ -79,6 +81,42 @@ class DialogService
 DialogService& dialogs();
 // Installs a service; returns the previous one. Passing nullptr restores the Qt dialogs.
 std::unique_ptr<DialogService> setDialogService(std::unique_ptr<DialogService> service);
+
+// Keys typed while a message box is open. A program that reads keys of its own kind (a scanner
+// typing a code and its Enter) installs a watcher: each key press meant for an open box is offered
+// to it first, and a key it takes never reaches the box, so that such keys cannot answer it. The
+// watcher is told each time a box opens, and each time one has closed, before its answer reaches
+// the caller.
+class BoxKeyWatcher
+{
+  public:
+    virtual ~BoxKeyWatcher() = default;
+    // True when the watcher takes the key.
+    virtual bool takeKey(const QKeyEvent& key) = 0;
+    virtual void boxOpened() {}
+    virtual void boxClosed() {}
+};
+// Installs the watcher (nullptr: none); returns the one installed before.
+BoxKeyWatcher* setBoxKeyWatcher(BoxKeyWatcher* watcher);
+BoxKeyWatcher* boxKeyWatcher();
+// A key typed into an open message box, offered to the watcher: true when it took it. Every
+// service that shows boxes offers them their keys this way.
+bool offerBoxKey(const QKeyEvent& key);
+// Message boxes open now.
+int boxesOpen();
+// A message box open for as long as it lives: counted by boxesOpen(), and the watcher told when it
+// opens and when it closes.
+class OpenBox
+{
+  public:
+    OpenBox();
+    ~OpenBox();
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+};
+// The answer of a box's default button (its style's vbDefaultButton, the first button when the
+// set has no such button): what Enter gives.
+int defaultAnswer(int style);
 
 // Convenience forms with the suite's defaults.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());

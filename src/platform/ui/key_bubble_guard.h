@@ -1,6 +1,9 @@
 // The key-bubbling guard: a key a control leaves unaccepted travels on to its parents, so a
 // window that watches every one of its controls hears the same press once per parent. The guard
-// lets the window handle each press once, at the first control that receives it.
+// lets the window handle each press once, at the first control that receives it. The watcher
+// resets it at each key release, when the press has travelled as far as it goes: a new press that
+// reuses the last one's address (events live on the stack) and goes straight to a parent of the
+// last receiver (the window itself, when no control has the focus) is then heard too.
 #pragma once
 
 #include <QKeyEvent>
@@ -23,6 +26,11 @@ class KeyBubbleGuard
         last_ = event;
         receiver_ = control;
         return true;
+    }
+    void reset()
+    {
+        last_ = nullptr;
+        receiver_ = nullptr;
     }
 
   private:

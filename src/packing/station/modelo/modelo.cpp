@@ -117,11 +117,16 @@ void Modelo::fallarPesada(platform::serial::WeighingFailure motivo)
 
 void Modelo::teclearKilos(const QString& texto)
 {
-    // With the scale in use a typed text is no weighing: the scale must be asked again.
     const LecturaKilos kilos = leerKilos(texto);
     kilosRechazados_.reset();
-    if (usaBalanza_ || !kilos.esPeso())
+    // With the scale in use a typed text is no weighing: the scale must answer a request. One
+    // under way still takes its answer, which the window shows once the operator is done typing.
+    if (usaBalanza_) {
+        pesada_.reset();
+        falloPesada_.reset();
+    } else if (!kilos.esPeso()) {
         terminarPesada();
+    }
     if (kilos.esPeso()) {
         if (!usaBalanza_)
             pesada_ = Pesada{kilos.kilos, Pesada::Tecleada};
@@ -136,6 +141,12 @@ void Modelo::teclearKilos(const QString& texto)
 QString Modelo::textoPesada() const
 {
     return pesada_ ? lang::textOf(pesada_->kilos.toDouble()) : QString();
+}
+
+void Modelo::descartarPesada()
+{
+    pesada_.reset();
+    kilosRechazados_.reset();
 }
 
 void Modelo::perderBalanza()
@@ -302,7 +313,7 @@ Resultado Modelo::preguntarFinalizar(const QString& textoPedido) const
 {
     if (auto refusal = verificarFinalizar(textoPedido))
         return *refusal;
-    return Resultado::pregunta(
+    return Resultado::preguntaQueBorra(
         QStringLiteral("Este proceso marca como finalizado la preparacion ") + textoPedido +
             QStringLiteral("\n-Desea continuar? "),
         QStringLiteral("Atencion"));

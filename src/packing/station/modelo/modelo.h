@@ -204,32 +204,40 @@ class Modelo
     bool leerPeso(lang::Currency kilos);
     // The last request brought no weight; the box waits for another request.
     void fallarPesada(platform::serial::WeighingFailure motivo);
-    // The kilos field's text as typed. With the scale off a weight is the weighing; a text that is
+    // The kilos field's text as typed. With the scale off a weight is the weighing; with it on,
+    // a typed text is none (a request still open takes its answer all the same). A text that is
     // no weight is kept, to be told with its reason when the box is confirmed.
     void teclearKilos(const QString& texto);
     // Enter on the kilos field, with its text. Empty: nothing to weigh, the road goes back to the
-    // product. A piece's code, alone or typed by the scanner after the weight the field showed
-    // ("27,4D25"): that piece's scan, `codigo`. A number: the weighing the box takes, though
-    // kilos typed below zero are refused (`rechazo`). Anything else is refused with the reason
-    // leerKilos gives; when it holds a letter it was a scan nothing identifies, and the accepted
-    // piece ends, as after any refused scan.
+    // product, unless the scale has not answered its request yet, which is told (`rechazo`). A
+    // number: the weighing the box takes, though kilos typed below zero are refused. Anything
+    // else is refused with the reason leerKilos gives; when it holds a letter it was a scan
+    // nothing identifies, and the accepted piece ends, as after any refused scan.
     struct EntradaKilos {
-        enum Tipo { Vacia, Escaneo, Pesada, Rechazo };
+        enum Tipo { Vacia, Pesada, Rechazo };
         Tipo tipo = Vacia;
-        QString codigo;
+        QString texto;
         Resultado rechazo;
     };
     EntradaKilos enterEnKilos(const QString& texto);
-    // A piece code scanned where the kilos go: the piece already accepted (with no rewrite armed)
-    // is told as such and stays; nothing for any other code, which is identified as in the piece
-    // field.
+    // A scan arrived, wherever it was typed: the weighing and any rewrite under way end, and the
+    // piece is then the scan's once identified (identificarPieza), or none.
+    void recibirEscaneo();
+    // The piece already accepted scanned again (with no rewrite armed): told as such, and it
+    // stays; nothing for any other code, which is identified as in the piece field.
     std::optional<Resultado> piezaYaAceptada(const QString& codigo) const;
+    // A scan where no piece can be taken now (the piece panel is off: secondary packing, edit
+    // mode, a finished order): the earlier piece ends, and the refusal says why.
+    Resultado rechazarEscaneo(const QString& codigo);
     // Why the weighing is closed to Enter on the box grid (no order loaded, the order finished
     // or of the other species, no piece accepted): the box grid's Enter cannot go on to the
     // kilos.
     Resultado pesadaCerrada();
     // The weighing as the kilos field shows it (empty without one).
     QString textoPesada() const;
+    // The window emptied the kilos field: the weighing it showed is gone (a request under way
+    // still takes its answer).
+    void descartarPesada();
     // The scale was lost (its port closed, its device gone, or it stopped answering): its
     // weighing goes, and a confirmation says so until the scale is back.
     void perderBalanza();

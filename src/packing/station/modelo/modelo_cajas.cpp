@@ -402,8 +402,9 @@ Resultado Modelo::preguntarBorrado()
     // A deletion the order refuses is told before the operator is asked to confirm it.
     if (auto refusal = verificarPedido(Escritura::Borrado, QString()))
         return *refusal;
-    return Resultado::pregunta(QStringLiteral("Esta seguro de borrar el registro seleccionado?"),
-                               QStringLiteral("Atencion"));
+    return Resultado::preguntaQueBorra(
+        QStringLiteral("Esta seguro de borrar el registro seleccionado?"),
+        QStringLiteral("Atencion"));
 }
 
 Resultado Modelo::borrarCaja()

@@ -240,17 +240,12 @@ QStringList Modelo::listarPiezas()
 Modelo::EntradaKilos Modelo::enterEnKilos(const QString& texto)
 {
     const QString t = lang::Trim(texto);
-    if (t.isEmpty())
+    if (t.isEmpty()) {
+        // The scale asked and not answered yet: the box waits for its weight.
+        if (usaBalanza_ && esperandoTrama_)
+            return {EntradaKilos::Rechazo, t,
+                    Resultado::rechazado(kEsperandoPesada, kAvisoOperador, ui::vbExclamation)};
         return {};
-    if (leerCodigoPieza(t))
-        return {EntradaKilos::Escaneo, t};
-    // The scanner typed after the weight the field showed: the code follows a number.
-    for (qsizetype i = 1; i < t.size(); ++i) {
-        if (!t[i].isLetter())
-            continue;
-        if (leerKilos(t.left(i)).esNumero() && leerCodigoPieza(t.mid(i)))
-            return {EntradaKilos::Escaneo, t.mid(i)};
-        break;
     }
     // The scale's own reading below zero is told as the scale's when the box is confirmed.
     const LecturaKilos kilos = leerKilos(t);
@@ -262,6 +257,12 @@ Modelo::EntradaKilos Modelo::enterEnKilos(const QString& texto)
             Resultado::rechazado(kilos.motivo(), kAvisoOperador, ui::vbExclamation)};
 }
 
+void Modelo::recibirEscaneo()
+{
+    terminarPesada();
+    terminarReescritura();
+}
+
 std::optional<Resultado> Modelo::piezaYaAceptada(const QString& codigo) const
 {
     const std::optional<CodigoPieza> c = leerCodigoPieza(codigo);
@@ -270,6 +271,17 @@ std::optional<Resultado> Modelo::piezaYaAceptada(const QString& codigo) const
     return Resultado::aceptado(QStringLiteral("La pieza ") + c->texto() +
                                    QStringLiteral(" ya esta cargada: pese su caja."),
                                kAvisoOperador);
+}
+
+Resultado Modelo::rechazarEscaneo(const QString& codigo)
+{
+    terminarPieza();
+    piezaRechazada_ = true;
+    if (auto refusal = verificarPedido(Escritura::Marca, QString()))
+        return *refusal;
+    return Resultado::rechazado(QStringLiteral("No se identifican piezas en esta pantalla: la "
+                                               "lectura ") +
+                                lang::Trim(codigo) + QStringLiteral(" no se tomo."));
 }
 
 void Modelo::terminarPieza()

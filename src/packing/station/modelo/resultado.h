@@ -40,6 +40,14 @@ struct Resultado {
         return {Pregunta, std::move(mensaje), std::move(titulo), ui::vbQuestion + ui::vbYesNo, 0,
                 {}};
     }
+    // A question whose Yes deletes or closes something: No is its default, so that an Enter
+    // that was not meant for it (a scanner's, a key pressed twice) changes nothing.
+    static Resultado preguntaQueBorra(QString mensaje, QString titulo)
+    {
+        Resultado r = pregunta(std::move(mensaje), std::move(titulo));
+        r.icono += ui::vbDefaultButton2;
+        return r;
+    }
     bool acepto() const { return tipo == Aceptado; }
 };
 
