@@ -9,7 +9,7 @@
 #include "packing/station/modelo/reconocedor_escaneo.h"
 #include "packing/station/modelo/scale_weight.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/key_bubble_guard.h"
+#include "session/forms/vista_previa_teclas.h"
 
 #include <QHash>
 #include <QList>
@@ -527,9 +527,9 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     QString estadoSinPeso_;
     std::shared_ptr<report::ReportEngine> motorInforme_;
 
-    // The last key press seen by the key preview and its first receiver: Qt hands an
-    // unaccepted key to the parents too, and the window must see each press once.
-    ui::KeyBubbleGuard burbuja_;
+    // Key preview: Qt hands an unaccepted key to the parents too, and the window must hand each
+    // press to its handlers once.
+    session::TeclasDeVentana teclas_;
     // How the focus came to the control that got it last.
     Qt::FocusReason razonFoco_ = Qt::OtherFocusReason;
     bool descargada_ = false;
