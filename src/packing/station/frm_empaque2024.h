@@ -375,7 +375,19 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The controls, built panel by panel (station_layout.cpp), then their data fields.
     void construirControles();
+    void construirPanelOrden(QWidget* c);
+    void construirPanelPieza(QWidget* c);
+    void construirOpcionesBalanza(QWidget* c);
+    void construirListaProductos(QWidget* c);
+    void construirPanelTropas(QWidget* c);
+    void construirPanelBalanza(QWidget* c);
+    void construirGrillaCajas(QWidget* c);
+    void construirBotonesInferiores(QWidget* c);
+    void definirCampos();
+    void construirBarraEstado();
+    void construirControlesSinCara();
     void conectarEventos();
     void establecerOrdenTabulacion();
     bool despacharTecla(QWidget* control, QKeyEvent* evento);
