@@ -277,6 +277,9 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     void CampoValida(QWidget* campo);
     void Diferencia();
     void Consultar();
+    // The look-up service's list of a statement's rows (the model's look-ups): the chosen row's
+    // column `devuelto`, "" when the operator chose none.
+    static QString consultarLista(const QString& sentencia, const QString& devuelto);
 
     // ---- Weighing, boxes and labels ----
     void AbrirComm();
@@ -287,15 +290,13 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     void BalanzaPerdida();
     static inline const QString kBalanzaPerdida =
         packing::textoSinPeso(platform::serial::WeighingFailure::ScaleLost);
+    // The scale options applied to the window and stored in the configuration (group "DATOS").
     void GrabaBalanza();
     // The scale options as the start-up reads them from the configuration
     // ("UsaBalanzaMenudencias", "UsaBalanzaMenudenciasAutomatica",
     // "UsaBalanzaMenudenciasSegundo"): ticks the boxes, opens the port when the scale is in
     // use, sets and runs the timer.
     void AplicarOpcionesBalanza(bool usaBalanza, bool automatica, const QString& segundos);
-    // Stores one scale option in the configuration (group "DATOS"); installed by the start-up.
-    // Unset, GrabaBalanza applies the options to the window and stores nothing.
-    std::function<void(const QString& clave, const QString& valor)> GrabarOpcionBalanza;
     void MarcarFilaGrilla(std::int16_t fila);
     void DesmarcarFilaGrilla(std::int16_t fila);
     void ModificarUno();

@@ -105,12 +105,10 @@ void frmEmpaque2024::prepararPesada(std::optional<std::int16_t> siguiente)
 void frmEmpaque2024::AsignarDatos(std::int32_t identificacion)
 {
     prepararPesada();
-    if (!PesoValido())
-        return;
-    std::optional<estacion::Caja> caja;
     // A box that cannot be read back stays written: the order read again shows it.
-    pasoSilencioso([&] { caja = modelo_.leerCaja(identificacion); });
-    if (caja)
+    bool agregada = false;
+    pasoSilencioso([&] { agregada = modelo_.agregarCaja(identificacion); });
+    if (const estacion::Caja* caja = agregada ? modelo_.caja(identificacion) : nullptr)
         agregarCaja(*caja);
 }
 

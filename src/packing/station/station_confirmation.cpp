@@ -1,7 +1,6 @@
 // The confirmation of a weighing ("Confirma Pesada", or Enter in the kilos field) on the window:
 // what the operator typed handed to the model, which checks and writes the box, and the box
 // shown in the grid with its label printed.
-#include "core/datos/db_dll.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/box_grid_columns.h"
 #include "packing/station/frm_empaque2024.h"
@@ -39,8 +38,7 @@ void frmEmpaque2024::CmdAgregar_Click()
     // so does a scan typed meanwhile: the box was the earlier piece's.
     while (r.tipo == estacion::Resultado::Pregunta) {
         if (mostrar(r) != ui::vbRetry || !escaneosRetenidos_.isEmpty()) {
-            r = estacion::Resultado::rechazado(
-                core::avisarBaseOcupadaAbandonada(QStringLiteral("CmdAgregar_Click")));
+            r = modelo_.abandonarCaja();
             break;
         }
         if (!paso([&] { r = modelo_.confirmar(datos); }))

@@ -50,6 +50,5 @@ void frmEmpaque2024::habilitarConfirmacion()
 
 void frmEmpaque2024::ModificaFinalizacion()
 {
-    const auto dia = lang::parseDate(campoDe(QStringLiteral("fecha"), kFecha)->text());
-    mostrar(modelo_.finalizarLotesDelDia(dia ? std::optional<QDate>(dia->date()) : std::nullopt));
+    mostrar(modelo_.finalizarLotesDelDia());
 }

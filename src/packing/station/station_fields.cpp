@@ -1,6 +1,5 @@
 // The input fields: their validation by data field (piece identification, weights, product),
 // their focus and key events, "Cargar  >", the weight difference and the window's key preview.
-#include "core/datos/db_dll.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/frm_empaque2024.h"

@@ -4,7 +4,6 @@
 #include "core/sesion.h"
 #include "packing/reportes/origen_conexion_principal.h"
 #include "packing/station/frm_empaque2024.h"
-#include "packing/station/modelo/mod_tropas.h"
 #include "packing/station/modelo/station_pedido.h"
 #include "packing/station/station_print.h"
 #include "platform/report/driver.h"
@@ -71,20 +70,16 @@ void frmEmpaque2024::imprimirEtiqueta(std::int32_t idCaja, const QString& produc
 
 void frmEmpaque2024::cmdImprimirRomaneoInterno_Click()
 {
-    if (lang::Trim(txtFields[kFecha]->text()).isEmpty()) {
-        ui::MsgBox(QStringLiteral("debe seleccionar la FECHA"), ui::vbOKOnly);
+    // A refusal stages and shows nothing; a staging that failed is told, and the sheet shows what
+    // is staged.
+    const estacion::LecturaPedido pedido = estacion::leerPedido(textoPedido());
+    const estacion::Resultado r = modelo_.prepararPlanilla(pedido);
+    mostrar(r);
+    if (r.tipo == estacion::Resultado::Rechazado)
         return;
-    }
-    // A sheet needs an order number; any other text stages nothing.
-    const std::optional<qint32> pedido = estacion::pedidoParaImprimir(textoPedido());
-    if (!pedido)
-        return;
-    if (const auto error = modTropas::GenerarTropaAux(*pedido, EmpaqueSecundario()))
-        ui::MsgBox(*error, ui::vbCritical, QStringLiteral("Error"));
-
     estacion::imprimirInforme(motorInforme(), report::archivoPlanilla(EmpaqueSecundario()),
                               report::seleccionPlanilla(EmpaqueSecundario(),
-                                                        QString::number(*pedido),
+                                                        QString::number(*pedido.numero),
                                                         core::sesion().gPcUsuario),
                               report::DestinoVentana, std::nullopt);
 }

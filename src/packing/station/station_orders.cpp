@@ -1,7 +1,6 @@
 // The production order's life on the window: the order opened at start, "Nueva ", "Cargar",
 // "Cancelar" and "Finalizar" forwarded to the model and their outcome shown, the order's state
 // on screen, and the species question.
-#include "core/datos/comunes.h"
 #include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/modelo/station_pedido.h"
@@ -45,7 +44,7 @@ void frmEmpaque2024::CmdNueva_Click()
         qint32 numero = 0;
         mostrar(modelo_.nueva(modelo_.especieElegida(), numero));
         txtFields[kIdPreparacion]->setText(QString::number(numero));
-        txtFields[kFecha]->setText(core::FechaServidor().toString(QStringLiteral("dd/MM/yyyy")));
+        txtFields[kFecha]->setText(modelo_.fechaProduccion());
         txtFields[kPieza]->clear();
         CmdIniciar_Click();
     });
@@ -77,10 +76,7 @@ void frmEmpaque2024::CmdIniciar_Click()
     // A failed read of the order's state leaves it shown as it was; each write checks it again.
     pasoSilencioso([&] { MensajeFinalizado(); });
     txtFields[kPiezas]->setFocus();
-    // The last label's product is only shown: unread, the label stays as it was.
-    pasoSilencioso([&] {
-        lblCategoria->setText(modelo_.descripcionArticulo(modelo_.ultimoCodigoEtiqueta()));
-    });
+    lblCategoria->setText(modelo_.descripcionUltimaEtiqueta());
 }
 
 void frmEmpaque2024::CmdInicializa_Click()

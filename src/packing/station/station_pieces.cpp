@@ -72,7 +72,9 @@ bool frmEmpaque2024::PedidoConPiezasMarcadas(const QString& pedido)
 QString frmEmpaque2024::obtieneClaveRomaneo(double idtropa, double idplanilla, double secuencia,
                                             const QString& lado)
 {
-    return modelo_.claveRomaneo(idtropa, idplanilla, secuencia, lado);
+    const std::optional<estacion::CodigoPieza> codigo =
+        modelo_.codigoDeMedia(qint64(idtropa), idplanilla, qint64(secuencia), lado);
+    return codigo ? codigo->texto() : QString();
 }
 
 void frmEmpaque2024::CmdOtro_Click()
@@ -127,39 +129,13 @@ void frmEmpaque2024::CmdBorrar_Click()
 
 bool frmEmpaque2024::MarcaCuarteoDesposte()
 {
-    // The model marks only for the loaded open order, a half of its species; nothing is shown.
-    return modelo_
-        .marcarMediaPorClave(
-            {txtFields[kPieza]->text(), campoDe(QStringLiteral("idtropa"), kIdTropa)->text(),
-             lblplanilla->text(), lblCategoriaTropa->text(), lblLado->text(), lblSecuencia->text()})
-        .acepto();
+    // The model marks the accepted piece's half, only for the loaded open order and a half of its
+    // species; nothing is shown.
+    return modelo_.marcarMediaDeLaPieza().acepto();
 }
 
 std::int16_t frmEmpaque2024::cantidadCabezas(const QString& codigoTropa, double idPlanilla,
                                              const QString& categoria)
 {
-    const std::optional<QVariant> detalle = modelo_.detalleIngreso(codigoTropa, idPlanilla);
-    if (!detalle)
-        return 0;
-    // The entry detail: lines of comma-separated fields, the category second and the heads
-    // fourth.
-    if (lang::isNull(*detalle))
-        throw std::invalid_argument("Invalid use of Null");
-    const QString buscada = lang::Trim(categoria);
-    lang::Currency total;
-    for (const QString& linea : lang::textOf(*detalle).split(QStringLiteral("\r\n"))) {
-        if (lang::Trim(linea).isEmpty())
-            continue;
-        const QStringList campos = linea.split(u',');
-        if (!buscada.isEmpty()) {
-            if (campos.size() < 2)
-                throw std::out_of_range("Subscript out of range");
-            if (lang::Trim(campos[1]).compare(buscada, Qt::CaseInsensitive) != 0)
-                continue;
-        }
-        if (campos.size() < 4)
-            throw std::out_of_range("Subscript out of range");
-        total = total + core::gFunciones().ValorMoneda(campos[3]);
-    }
-    return lang::CInt(total.toDouble());
+    return modelo_.cabezasDeLote(qint64(lang::Val(codigoTropa)), idPlanilla, categoria);
 }

@@ -28,19 +28,6 @@ namespace gc = grilla_cajas;
 
 constexpr quint32 kRojo = platform::RGB(255, 0, 0);
 
-// A date field as "dd/mm/yyyy"; a value that is no date as its text.
-QString fechaCorta(const QVariant& valor)
-{
-    if (valor.typeId() == QMetaType::QDateTime)
-        return valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
-    if (valor.typeId() == QMetaType::QDate)
-        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    const QString t = lang::textOf(valor.isNull() ? QVariant(QString()) : valor);
-    if (const auto f = lang::parseDate(t))
-        return f->toString(QStringLiteral("dd/MM/yyyy"));
-    return t;
-}
-
 // A box column's value as the grid shows it: its default text form, Null as empty.
 QString celda(const QVariant& valor)
 {
@@ -178,12 +165,9 @@ void frmEmpaque2024::mostrarCajas()
     inicializaGrid();
     g.setRows(2);
     int fila = 0;
-    const int indiceFecha =
-        core::gEnlaceCampos().IndiceCampo(QStringLiteral("Fecha"), controlesCampos());
+    // The production date of the boxes read, as the model holds it.
+    campoDe(QStringLiteral("Fecha"), kFecha)->setText(modelo_.fechaProduccion());
     for (const estacion::Caja& caja : modelo_.cajas()) {
-        // The date of the last box in sequence order, shown or not.
-        txtFields[indiceFecha < 0 ? kFecha : indiceFecha]->setText(
-            fechaCorta(caja.fechaElaboracion));
         if (caja.articulo.isEmpty())
             continue;
         ++fila;

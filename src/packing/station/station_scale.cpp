@@ -21,14 +21,6 @@
 
 using namespace platform::serial;
 
-namespace
-{
-QString siNo(bool valor)
-{
-    return valor ? QStringLiteral("SI") : QStringLiteral("NO");
-}
-} // namespace
-
 ScaleReader& frmEmpaque2024::lectorBalanza()
 {
     if (lectorBalanza_)
@@ -178,22 +170,15 @@ void frmEmpaque2024::AplicarOpcionesBalanza(bool usaBalanza, bool automatica,
 
 void frmEmpaque2024::GrabaBalanza()
 {
-    const auto grabar = [this](const QString& clave, const QString& valor) {
-        if (GrabarOpcionBalanza)
-            GrabarOpcionBalanza(clave, valor);
-    };
     const bool usa = ChkBalanza->isChecked();
     modelo_.usarBalanza(usa);
     CMdPesar->setEnabled(usa);
-    grabar(QStringLiteral("UsaBalanzaMenudencias"), siNo(usa));
     if (usa)
         AbrirComm();
     const bool automatica = Chkautomatica->isChecked();
     lectorBalanza().setAutomatic(automatica);
-    grabar(QStringLiteral("UsaBalanzaMenudenciasAutomatica"), siNo(automatica));
     // Seconds above the limit (a stored "100" shown as read included) are stored as the default.
-    grabar(QStringLiteral("UsaBalanzaMenudenciasSegundo"),
-           storedReadingSeconds(TxtSegundos->text()));
+    modelo_.guardarOpcionesBalanza(usa, automatica, storedReadingSeconds(TxtSegundos->text()));
 }
 
 void frmEmpaque2024::CMdPesar_Click()

@@ -43,8 +43,7 @@ class ReglasModelo : public PlantaModelo
         sql("DELETE FROM V_MV_TROPA_EMPAQUE");
         sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = NULL");
         liberarTodo();
-        Modelo nuevo;
-        m = nuevo;
+        m = Modelo();
         m.fijarLimites(5, 600);
         abrir(5);
         ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
@@ -132,8 +131,7 @@ TEST_F(ReglasModelo, NothingIsMarkedIntoAnOrderNotLoadedNotShownOrFinished)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
-        Modelo nuevo;
-        m = nuevo;
+        m = Modelo();
         c.preparar(*this);
         const Resultado r =
             m.identificarPieza(QStringLiteral("D1"), QString::fromLatin1(c.pantalla));

@@ -3,8 +3,11 @@
 // lists of the species.
 #include "packing/station/modelo/modelo.h"
 
+#include "packing/station/modelo/repositorio.h"
+
 #include "core/datos/comunes.h"
 #include "core/sesion.h"
+#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/modelo/box_confirmation.h"
 #include "packing/station/modelo/scale_weight.h"
@@ -43,7 +46,35 @@ std::optional<qint32> numeroPedido(const QString& texto)
     return cifras.toInt();
 }
 
-Modelo::Modelo(Repositorio repositorio) : repo_(std::move(repositorio)) {}
+LecturaPedido leerPedido(const QString& texto)
+{
+    return {numeroPedido(texto), lang::Trim(texto)};
+}
+
+QString LecturaPedido::motivo() const
+{
+    if (numero)
+        return {};
+    if (texto.isEmpty())
+        return QStringLiteral("Debe informar el numero de la orden de produccion!");
+    const bool cifras =
+        std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return cifras ? QStringLiteral("El numero de orden de produccion ingresado es demasiado "
+                                   "grande: ") +
+                        texto
+                  : QStringLiteral("El texto ingresado no es un numero de orden de produccion: ") +
+                        texto;
+}
+
+Modelo::Modelo() : repo_(std::make_unique<Repositorio>()) {}
+
+void Modelo::pasoSilencioso(const std::function<void()>& paso)
+{
+    core::pasoSilencioso(QStringLiteral("frmEmpaque2024"), paso);
+}
+Modelo::~Modelo() = default;
+Modelo::Modelo(Modelo&&) noexcept = default;
+Modelo& Modelo::operator=(Modelo&&) noexcept = default;
 
 // ---- Mode, species, limits -----------------------------------------------------------------
 
@@ -57,7 +88,7 @@ void Modelo::elegirEspecie(Especie especie)
 
 void Modelo::leerLimites()
 {
-    const auto [minimo, maximo] = repo_.limitesPeso();
+    const auto [minimo, maximo] = repo_->limitesPeso();
     fijarLimites(minimo, maximo);
 }
 
@@ -166,7 +197,7 @@ void Modelo::recuperarBalanza()
 
 qint32 Modelo::pedidoAlIniciar() const
 {
-    return repo_.pedidoAlIniciar(secundario());
+    return repo_->pedidoAlIniciar(secundario());
 }
 
 void Modelo::aplicarCabecera(const std::optional<Cabecera>& cabecera)
@@ -180,20 +211,8 @@ void Modelo::aplicarCabecera(const std::optional<Cabecera>& cabecera)
 
 Resultado Modelo::verificarNumeroPedido(const QString& textoPedido)
 {
-    if (numeroPedido(textoPedido))
-        return Resultado::aceptado();
-    const QString texto = lang::Trim(textoPedido);
-    if (texto.isEmpty())
-        return Resultado::rechazado(
-            QStringLiteral("Debe informar el numero de la orden de produccion!"));
-    const bool cifras =
-        std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    return Resultado::rechazado(
-        cifras
-            ? QStringLiteral("El numero de orden de produccion ingresado es demasiado grande: ") +
-                  texto
-            : QStringLiteral("El texto ingresado no es un numero de orden de produccion: ") +
-                  texto);
+    const LecturaPedido pedido = leerPedido(textoPedido);
+    return pedido.esPedido() ? Resultado::aceptado() : Resultado::rechazado(pedido.motivo());
 }
 
 Resultado Modelo::cargar(const QString& textoPedido)
@@ -218,7 +237,7 @@ Resultado Modelo::cargar(const QString& textoPedido)
         piezas_.clear();
         cajas_.clear();
     });
-    aplicarCabecera(repo_.cabecera(*numero));
+    aplicarCabecera(repo_->cabecera(*numero));
     cargarCortes();
     const int corte = indiceCorte(lang::Trim(pedido_->controladoPor));
     if (corte >= 0) {
@@ -227,10 +246,15 @@ Resultado Modelo::cargar(const QString& textoPedido)
             ultimoCodigoEtiqueta_.clear();
     }
     const QStringList avisos = listarPiezas();
-    cajas_ = repo_.cajas(*numero);
+    cajas_ = repo_->cajas(*numero);
     sinPedido.dismiss();
     versionCajas_.reset();
+    fechaDeCajas();
     empezarEdicion();
+    // The last label's product is only shown: unread, the label shows none.
+    descripcionEtiqueta_.clear();
+    pasoSilencioso(
+        [&] { descripcionEtiqueta_ = repo_->descripcionArticulo(ultimoCodigoEtiqueta_); });
     // The pieces that could not be listed are told, each with its own text.
     Resultado r = Resultado::aceptado(avisos.value(0), kAvisoOperador);
     r.siguientes = avisos.mid(1);
@@ -241,7 +265,7 @@ bool Modelo::pedidoFinalizado()
 {
     if (!pedido_)
         return false;
-    const std::optional<Cabecera> cabecera = repo_.cabecera(pedido_->numero);
+    const std::optional<Cabecera> cabecera = repo_->cabecera(pedido_->numero);
     pedido_->conCabecera = cabecera.has_value();
     pedido_->finalizacion = cabecera ? cabecera->finalizacion : QVariant();
     return pedido_->finalizado();
@@ -249,17 +273,17 @@ bool Modelo::pedidoFinalizado()
 
 QVariant Modelo::finalizacionDe(qint32 pedido) const
 {
-    const std::optional<Cabecera> cabecera = repo_.cabecera(pedido);
+    const std::optional<Cabecera> cabecera = repo_->cabecera(pedido);
     return cabecera ? cabecera->finalizacion : QVariant();
 }
 
 Resultado Modelo::preguntarNueva()
 {
-    const qint32 mayor = repo_.mayorPedido();
+    const qint32 mayor = repo_->mayorPedido();
     // The last order is in use once a piece carries its mark or its header is finished: then a
     // new number is taken, else the last order is worked on again.
-    const bool enUso =
-        mayor > 0 && (repo_.pedidoConPiezasMarcadas(mayor) || !lang::isNull(finalizacionDe(mayor)));
+    const bool enUso = mayor > 0 && (repo_->pedidoConPiezasMarcadas(mayor) ||
+                                     !lang::isNull(finalizacionDe(mayor)));
     if (!enUso) {
         planNueva_ = {{mayor == 0 ? 1 : mayor, false}};
         return Resultado::aceptado();
@@ -282,15 +306,17 @@ Resultado Modelo::nueva(Especie especie, qint32& numero)
     cancelar();
     especieElegida_ = especie;
     especie_ = especie;
+    // The new order's boxes are made today; unread, the date stays as it was.
+    pasoSilencioso([&] { fecha_ = core::FechaServidor().toString(QStringLiteral("dd/MM/yyyy")); });
     if (!conCabecera)
         return Resultado::aceptado();
     // Another station may have taken the number meanwhile: the largest is read again and the
     // next one tried once more; failing again, the order open before stays.
     bool repetida = false;
-    std::optional<QString> error = repo_.insertarCabecera(numero, &repetida);
+    std::optional<QString> error = repo_->insertarCabecera(numero, &repetida);
     if (error && repetida) {
-        numero = repo_.mayorPedido() + 1;
-        error = repo_.insertarCabecera(numero);
+        numero = repo_->mayorPedido() + 1;
+        error = repo_->insertarCabecera(numero);
     }
     if (!error)
         return Resultado::aceptado();
@@ -326,7 +352,7 @@ Resultado Modelo::finalizar(const QString& textoPedido)
     if (auto refusal = verificarFinalizar(textoPedido))
         return *refusal;
     const qint32 numero = *numeroPedido(textoPedido);
-    if (const auto error = repo_.finalizar(numero, cambiadas))
+    if (const auto error = repo_->finalizar(numero, cambiadas))
         return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
     // Only a header really finished is reported as such.
     if (cambiadas < 1)
@@ -378,13 +404,13 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
     };
     // The database decides whether the order is still open, so a second run never closes it
     // again.
-    const std::optional<Cabecera> cabecera = repo_.cabecera(corrida.pedido);
+    const std::optional<Cabecera> cabecera = repo_->cabecera(corrida.pedido);
     if (!cabecera || lang::isNull(cabecera->finalizacion)) {
         if (!cabecera)
-            if (const auto error = repo_.insertarCabecera(corrida.pedido))
+            if (const auto error = repo_->insertarCabecera(corrida.pedido))
                 avisar(*error);
         qint32 cambiadas = 0;
-        if (const auto error = repo_.cerrar(corrida.pedido, corrida.codigoCorte, cambiadas))
+        if (const auto error = repo_->cerrar(corrida.pedido, corrida.codigoCorte, cambiadas))
             avisar(*error);
         // The closed order takes no more pieces or boxes.
         if (cambiadas > 0 && pedido_ && pedido_->numero == corrida.pedido) {
@@ -393,7 +419,7 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
         }
     }
     if (corrida.bovino)
-        if (const auto error = repo_.marcarCuartosEtiquetados(corrida))
+        if (const auto error = repo_->marcarCuartosEtiquetados(corrida))
             avisar(*error);
     return r;
 }
@@ -405,8 +431,8 @@ Resultado Modelo::verificarProducto(const QString& codigo, Producto* leido) cons
     const QString producto = lang::Trim(codigo);
     if (producto.isEmpty())
         return Resultado::aceptado();
-    const QString tipo = repo_.tipoDesposte();
-    const Producto p = repo_.producto(producto, tipo);
+    const QString tipo = repo_->tipoDesposte();
+    const Producto p = repo_->producto(producto, tipo);
     if (leido)
         *leido = p;
     if (!p.existe)
@@ -449,7 +475,7 @@ void Modelo::cargarCortes()
                                 "CORTES OVINOS CON HUESO",
                                 "3C");
     } else {
-        for (const auto& [descripcion, codigo] : repo_.cortesBovinos(repo_.tipoDesposte()))
+        for (const auto& [descripcion, codigo] : repo_->cortesBovinos(repo_->tipoDesposte()))
             cortes_ << core::gFunciones().AnchoFijo(descripcion, 100) + kBarraCortes +
                            QString(10, u' ') + codigo;
     }
@@ -462,16 +488,16 @@ void Modelo::cargarArticulos()
 {
     if (pieza_ && pieza_->articulo == QStringLiteral("."))
         return;
-    const QString tipo = repo_.tipoDesposte();
+    const QString tipo = repo_->tipoDesposte();
     productos_.clear();
     if (lang::Trim(tipo).isEmpty()) {
         tituloProductos_ = QStringLiteral("Mostrando Todos los Articulos");
     } else {
-        tituloProductos_ = QStringLiteral("Mostrando ") + repo_.descripcionTipo(tipo);
+        tituloProductos_ = QStringLiteral("Mostrando ") + repo_->descripcionTipo(tipo);
         if (lang::Trim(tipo).compare(QStringLiteral("MND"), Qt::CaseInsensitive) == 0)
             return;
     }
-    for (const auto& [codigo, descripcion] : repo_.articulosDelTipo(tipo))
+    for (const auto& [codigo, descripcion] : repo_->articulosDelTipo(tipo))
         productos_ << codigo + QStringLiteral(" - ") + descripcion;
 }
 

@@ -7,19 +7,30 @@
 #pragma once
 
 #include "packing/station/modelo/especie.h"
+#include "packing/station/modelo/filas.h"
 #include "packing/station/modelo/kilos.h"
 #include "packing/station/modelo/pieza.h"
-#include "packing/station/modelo/repositorio.h"
 #include "packing/station/modelo/resultado.h"
+#include "packing/station/modelo/station_pedido.h"
 #include "platform/lang/lang.h"
 #include "platform/serial/scale_reader.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace estacion
 {
+
+// The repository's statements stay behind the model: its users see none of them.
+class Repositorio;
+struct Cabecera;
+struct CajaNueva;
 
 // The three ways the station works, fixed when it starts.
 enum class Modo { Primario, Secundario, Edicion };
@@ -54,11 +65,6 @@ struct DatosCaja {
     QString pedido;
 };
 
-// A stock half by its slaughter key, and the piece code it is marked with.
-struct ClaveMedia {
-    QString pieza, lote, planilla, categoria, lado, secuencia;
-};
-
 // The staging rows of an order's general label: one per piece (`total`).
 struct EtiquetasOrden {
     qint32 pedido = 0;
@@ -66,6 +72,40 @@ struct EtiquetasOrden {
     QString nombre, fecha, total;
     bool alvacio = false;
     bool congelado = false;
+};
+
+// The options the station keeps in the configuration (group "DATOS"), as it opens with them.
+struct Opciones {
+    bool usaBalanza = false;              // "UsaBalanzaMenudencias" reads "SI"
+    bool lecturaAutomatica = false;       // "UsaBalanzaMenudenciasAutomatica" reads "SI"
+    QString segundos;                     // "UsaBalanzaMenudenciasSegundo" as stored
+    QString copias = QStringLiteral("1"); // "CopiasEmpaquePrimario"; "1" when its number is 0
+    quint32 colorFoco = 0; // "CFondo": the focused field's background (0x00BBGGRR), 0 for none
+};
+
+// A label run as the operator asks for it ("Imprimir Etiqueta ..."): the label type as the cut list
+// shows it (one of its entries, or a text typed into it), the order the run is for, the pieces its
+// labels are for ("Total Animales:") and the marks of the boxes.
+struct SolicitudEtiquetas {
+    QString tipo;
+    LecturaPedido pedido;
+    double piezas = 0;
+    bool congelado = false;
+    bool alvacio = false;
+};
+
+// What a label run prints, once it has closed the order: its label files for the cut code (each
+// one copy), for the order's lot, with the two formulas of the general label; and what the
+// station shows after it.
+struct ImpresionEtiquetas {
+    QString tipo;        // the label type as the cut list shows it (a typed text made an entry)
+    QString codigoCorte; // the cut code the run stored as the order's
+    qint64 tropa = 0;    // the order's lot
+    QString formula0, formula1;
+    QString copias; // the label copies the station keeps from now on
+    // Its labels print: not when the earlier run's staging rows could not be replaced (its labels
+    // would print again).
+    bool imprime = false;
 };
 
 // Texts the model refuses with, for its callers and tests.
@@ -88,7 +128,23 @@ inline const QString kBalanzaNegativa = QStringLiteral(
 class Modelo
 {
   public:
-    explicit Modelo(Repositorio repositorio = {});
+    Modelo();
+    ~Modelo();
+    Modelo(Modelo&&) noexcept;
+    Modelo& operator=(Modelo&&) noexcept;
+
+    // ---- Opening and closing ----------------------------------------------------------------
+    // The station opens: its options read (one that cannot be read keeps its default) and the
+    // signed-in user told to the server, as every write tells it again; the production date is
+    // the server's.
+    Opciones abrir();
+    // The options stored back as the station closes; nothing while no database is open (false
+    // for the copies, so that the station stores nothing more).
+    bool guardarCopias(double copias);
+    void guardarOpcionesBalanza(bool usa, bool automatica, const QString& segundos);
+    // The production date the screen shows ("dd/mm/yyyy"): the server's when the station opens
+    // or a new order starts, the last box's once the order's boxes are read; empty when unknown.
+    const QString& fechaProduccion() const { return fecha_; }
 
     // ---- Mode, species, limits, scale -------------------------------------------------------
     void fijarModo(Modo modo) { modo_ = modo; }
@@ -128,9 +184,6 @@ class Modelo
     // and rewrite under way end, and `numero` is the order to load: the last one again, or a new
     // one whose header is made (the order loaded before when that fails).
     Resultado nueva(Especie especie, qint32& numero);
-    // The finishing date of an order's header as the database gives it now (Null: open or no
-    // header).
-    QVariant finalizacionDe(qint32 pedido) const;
     // "Finalizar": its question (or the refusal, before any question, of a text that names no
     // order or of an order holding the other species), then the finishing itself.
     Resultado preguntarFinalizar(const QString& textoPedido) const;
@@ -141,9 +194,22 @@ class Modelo
     // and marks a cattle order's pieces; any rewrite ends. Refused, with nothing written, unless
     // the run's order is the loaded one and its label of the order's species.
     Resultado corridaEtiquetas(CorridaEtiquetas corrida);
-    // The run's refusal, if any, as `corridaEtiquetas` would give it: the operator is asked to
-    // confirm only a run that can take place.
-    std::optional<Resultado> verificarCorridaEtiquetas(const CorridaEtiquetas& corrida) const;
+    // The label run the operator asked for: its refusal before any question (no label type, an
+    // order field that names no order or another order than the loaded one, an order or a label
+    // of the other species), or its question, whose default is No when the run closes the order.
+    Resultado preguntarEtiquetas(const SolicitudEtiquetas& solicitud);
+    // The run once confirmed: the label type made an entry of the cut list, the order closed
+    // (corridaEtiquetas) and, for a general label, its staging rows written in place of the
+    // earlier run's, one per piece. Refused, nothing is written; otherwise the texts of the
+    // steps that failed, and in `impresion` what to print.
+    Resultado imprimirEtiquetas(const SolicitudEtiquetas& solicitud, ImpresionEtiquetas& impresion);
+    // "Planilla": the lines of the order the order field names staged as this workstation's rows
+    // of the order sheet. Refused without a production date or for a text that names no order; a
+    // failure of the staging is told (titled "Error"), and the sheet still shows what is staged.
+    Resultado prepararPlanilla(const LecturaPedido& pedido);
+    // The description of the order's last label type (`ultimoCodigoEtiqueta`) as the product
+    // label shows it once the order is loaded; empty when there is none.
+    const QString& descripcionUltimaEtiqueta() const { return descripcionEtiqueta_; }
     // The label code of the last sheep box label, or the order's stored cut code.
     const QString& ultimoCodigoEtiqueta() const { return ultimoCodigoEtiqueta_; }
     void fijarUltimoCodigoEtiqueta(const QString& codigo) { ultimoCodigoEtiqueta_ = codigo; }
@@ -164,8 +230,19 @@ class Modelo
     const QList<Pieza>& piezas() const { return piezas_; }
     // The order's pieces listed again from their marks; those that cannot be read are told.
     Resultado releerPiezas();
-    // A piece found by the look-up of free halves: its code, "" when it cannot be built.
-    QString codigoDeStock(const QString& idStock) const { return repo_.codigoDeStock(idStock); }
+
+    // ---- Look-ups (F5) ----------------------------------------------------------------------
+    // The look-up service that lists a statement's rows and gives back the chosen row's
+    // `columna` ("" when the operator chose none); the window installs it.
+    using Lista = std::function<QString(const QString& sentencia, const QString& columna)>;
+    void fijarLista(Lista lista) { lista_ = std::move(lista); }
+    // An order chosen from the list of orders.
+    std::optional<qint32> elegirPedido() const;
+    // A free piece of the order's species chosen from its list (halves for sheep, cuts for
+    // cattle): its code; nothing when none was chosen or its code cannot be built.
+    std::optional<CodigoPieza> elegirPieza() const;
+    // A cattle product of the boning type chosen from its list: its code ("" for none).
+    QString elegirProducto() const;
 
     // ---- Products and lists ---------------------------------------------------------------
     // The product check that Enter and every box apply: the article exists and is of the
@@ -269,6 +346,9 @@ class Modelo
     // another station kept the database busy past the wait, nothing is written and the busy
     // question comes back (Reintentar: confirm again from the start).
     Resultado confirmar(const DatosCaja& datos);
+    // The busy question of a confirmation answered Cancelar (or given up for a scan that came
+    // meanwhile): the box stays unwritten, and its refusal is the notice that nothing was written.
+    Resultado abandonarCaja();
     // "Borrar": its question, or the refusal that comes before it (no box chosen, the order not
     // open to changes or of the other species); then the deletion of the chosen box.
     Resultado preguntarBorrado();
@@ -317,56 +397,44 @@ class Modelo
     // ---- The window's routines beside the operator's steps ----------------------------------
     // The next box number of the order the text names; 1 when it names none.
     std::int16_t siguienteSecuencia(const QString& textoPedido) const;
-    // One box of the order read again by its identity, as the grid shows it.
-    std::optional<Caja> leerCaja(qint32 id) const { return repo_.caja(id); }
-    // Tells the server the signed-in user, as every write does before it writes.
-    void enviarContextoSesion() const { repo_.contextoSesion(); }
+    // A box of the loaded order written elsewhere, taken into its boxes by its identity while a
+    // box was confirmed within the limits since they were read (the box grid's AsignarDatos):
+    // it is then the box highlighted. False for a box that is not the order's, or not read.
+    bool agregarCaja(qint32 id);
     // Whether any piece carries the mark of the order the text names.
     bool pedidoConPiezasMarcadas(const QString& textoPedido) const;
-    QString claveRomaneo(double idtropa, double idplanilla, double secuencia,
-                         const QString& lado) const
-    {
-        return repo_.claveRomaneo(idtropa, idplanilla, secuencia, lado);
-    }
-    std::optional<QVariant> detalleIngreso(const QString& lote, double planilla) const
-    {
-        return repo_.detalleIngreso(lote, planilla);
-    }
-    QString descripcionArticulo(const QString& codigo) const
-    {
-        return repo_.descripcionArticulo(codigo);
-    }
-    // The look-ups' lists: orders, free halves, free cuts, cattle products.
-    static QString listaPedidos() { return Repositorio::listaPedidos(); }
-    static QString listaMediasLibres() { return Repositorio::listaMediasLibres(); }
-    static QString listaCortesLibres() { return Repositorio::listaCortesLibres(); }
-    QString listaProductosBovinos() const { return repo_.listaProductosBovinos(); }
+    // The half of the weight-list animal of a lot, sheet and number (garron), on that side:
+    // its code; nothing when the animal is not on the list.
+    std::optional<CodigoPieza> codigoDeMedia(qint64 lote, double planilla, qint64 secuencia,
+                                             const QString& lado) const;
+    // The heads of a category (blank: all) that a lot brought in on a slaughter sheet, as its
+    // entry detail lists them (lines of comma-separated fields, the category second and the
+    // heads fourth); 0 when the lot has no entry on the sheet.
+    std::int16_t cabezasDeLote(qint64 lote, double planilla, const QString& categoria) const;
     // The header of the order the text names, made open ("Nuevo"); refused for a text that names
     // no order or an order that has one already.
     Resultado crearCabecera(const QString& textoPedido);
-    // The stock half of a slaughter key marked with the piece code: only for the loaded order
-    // while it is open, and for a half of the order's species.
-    Resultado marcarMediaPorClave(const ClaveMedia& clave);
-    // The collector's pending codes of the packing zone (identity, code).
-    QList<std::pair<QVariant, QString>> codigosColector() const { return repo_.codigosColector(); }
+    // The stock half of the accepted piece's slaughter key marked with its code: only for the
+    // loaded order while it is open, and for a half of the order's species.
+    Resultado marcarMediaDeLaPieza();
+    // "Colector": the pending codes of the packing zone, in their order, each handed to `cargar`
+    // (the piece field's "Cargar  >", which tells what came of it) and then treated
+    // (marcarCodigoColector). Codes that cannot be read stay pending for the next run.
+    void tratarColector(const std::function<void(const QString& codigo)>& cargar);
     // A collector's code treated: its row marked processed, unless no order could take it (none
     // loaded, or the loaded one finished) or it is a piece of the other species, which a
     // station of that species takes: then the row stays pending, and the refusal says why.
     Resultado marcarCodigoColector(const QVariant& id, const QString& codigo);
-    // The label run's steps beside the closing: the cut-list entry for a label text typed, the
-    // general label's article text, and its staging rows (`borradas`: the earlier run's rows
-    // went), these only for the loaded order.
-    QString entradaTecleada(const QString& texto) const { return repo_.entradaTecleada(texto); }
-    QString textoArticuloEtiqueta(const QString& codigo, bool alvacio, bool congelado) const
-    {
-        return repo_.textoArticuloEtiqueta(codigo, alvacio, congelado);
-    }
+    // The general label's staging rows (`borradas`: the earlier run's rows went), only for the
+    // loaded order.
     Resultado grabarEtiquetasOrden(const EtiquetasOrden& etiquetas, bool& borradas);
     // Edit mode's closing after "Confirmar Modificacion": the end-of-processing stamp of the lots
     // registered on the production date; only in edit mode, with an order loaded and a date.
-    Resultado finalizarLotesDelDia(const std::optional<QDate>& dia);
+    Resultado finalizarLotesDelDia();
 
   private:
+    // A step of the station whose failure is passed over, written down under the window's name.
+    static void pasoSilencioso(const std::function<void()>& paso);
     enum class Escritura { CajaNueva, Reescritura, Borrado, Marca };
     // The rules every write passes before anything is written: the order loaded (and the one
     // the screen shows) and, where the mode requires it, still open in the database.
@@ -403,6 +471,13 @@ class Modelo
     std::optional<Resultado> verificarFinalizar(const QString& textoPedido) const;
     // The label run for the loaded order, with a label of its species.
     std::optional<Resultado> verificarCorrida(const CorridaEtiquetas& corrida) const;
+    // The run's refusal, if any, as `corridaEtiquetas` would give it.
+    std::optional<Resultado> verificarCorridaEtiquetas(const CorridaEtiquetas& corrida) const;
+    // The finishing date of an order's header as the database gives it now (Null: open or no
+    // header).
+    QVariant finalizacionDe(qint32 pedido) const;
+    // The production date of the order's boxes as read: the last one's, shown or not.
+    void fechaDeCajas();
     // The species of a piece's code as its row's article says, when it says one.
     std::optional<Especie> especieDeCodigo(const CodigoPieza& codigo) const;
     void terminarPieza();
@@ -423,7 +498,10 @@ class Modelo
     Resultado leerPieza(const CodigoPieza& codigo, Pieza& pieza);
     void agregarALista(const Pieza& pieza);
 
-    Repositorio repo_;
+    std::unique_ptr<Repositorio> repo_;
+    Lista lista_;
+    QString fecha_;
+    QString descripcionEtiqueta_;
     Modo modo_ = Modo::Primario;
     Especie especie_ = Especie::Bovina;        // the loaded order's
     Especie especieElegida_ = Especie::Bovina; // the operator's choice

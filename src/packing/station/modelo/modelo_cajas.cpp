@@ -4,6 +4,8 @@
 // of a chosen box.
 #include "packing/station/modelo/modelo.h"
 
+#include "packing/station/modelo/repositorio.h"
+
 #include "core/datos/db_dll.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
@@ -131,7 +133,7 @@ std::optional<Especie> Modelo::especieDeArticulo(const QString& articulo) const
     const auto conocida = especiesDeArticulos_.constFind(codigo);
     if (conocida != especiesDeArticulos_.cend())
         return *conocida;
-    const std::optional<Especie> e = especieDeRubro(repo_.articulo(codigo).rubro);
+    const std::optional<Especie> e = especieDeRubro(repo_->articulo(codigo).rubro);
     especiesDeArticulos_.insert(codigo, e);
     return e;
 }
@@ -203,9 +205,41 @@ void Modelo::leerCajas()
 {
     terminarReescritura();
     pesoValido_ = false;
-    cajas_ = pedido_ ? repo_.cajas(pedido_->numero) : QList<Caja>();
+    cajas_ = pedido_ ? repo_->cajas(pedido_->numero) : QList<Caja>();
     versionCajas_.reset();
+    fechaDeCajas();
     empezarEdicion();
+}
+
+void Modelo::fechaDeCajas()
+{
+    if (cajas_.isEmpty())
+        return;
+    const QVariant& valor = cajas_.constLast().fechaElaboracion;
+    if (valor.typeId() == QMetaType::QDateTime) {
+        fecha_ = valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+        return;
+    }
+    if (valor.typeId() == QMetaType::QDate) {
+        fecha_ = valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return;
+    }
+    // A value that is no date is shown as its text.
+    const QString texto = lang::textOf(valor.isNull() ? QVariant(QString()) : valor);
+    const auto fecha = lang::parseDate(texto);
+    fecha_ = fecha ? fecha->toString(QStringLiteral("dd/MM/yyyy")) : texto;
+}
+
+bool Modelo::agregarCaja(qint32 id)
+{
+    if (!pedido_ || !pesoValido_)
+        return false;
+    const std::optional<Caja> leida = repo_->caja(id);
+    if (!leida)
+        return false;
+    if (!caja(id))
+        cajas_.append(*leida);
+    return true;
 }
 
 Resultado Modelo::elegirCaja(qint32 id)
@@ -228,7 +262,7 @@ void Modelo::soltarCaja()
 
 std::int16_t Modelo::siguienteSecuencia() const
 {
-    return pedido_ ? repo_.siguienteSecuencia(pedido_->numero) : std::int16_t(1);
+    return pedido_ ? repo_->siguienteSecuencia(pedido_->numero) : std::int16_t(1);
 }
 
 Resultado Modelo::confirmar(const DatosCaja& datos)
@@ -268,7 +302,7 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
 
     Escrito escrito;
     if (reescritura) {
-        escrito = repo_.reescribirCaja(*cajaElegida_, pedido_->numero, kilos, piezas);
+        escrito = repo_->reescribirCaja(*cajaElegida_, pedido_->numero, kilos, piezas);
     } else {
         CajaNueva caja;
         caja.pedido = pedido_->numero;
@@ -289,7 +323,7 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         // tells that nothing was written to it since the boxes held were read, they are the
         // order's boxes still, and nothing is read.
         std::optional<QList<Caja>> leidas;
-        escrito = repo_.insertarCaja(caja, [&]() -> std::optional<QString> {
+        escrito = repo_->insertarCaja(caja, [&]() -> std::optional<QString> {
             refusal = verificarProductoDeCaja(datos.producto, &producto);
             if (!refusal)
                 refusal = verificarAbierto(Escritura::CajaNueva);
@@ -302,7 +336,7 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
             // A product a primary station packs is of its species.
             if (modo_ == Modo::Primario)
                 especiesDeArticulos_.insert(lang::Trim(datos.producto), especie_);
-            const std::optional<quint64> version = repo_.versionDatos();
+            const std::optional<quint64> version = repo_->versionDatos();
             if (version && version == versionCajas_) {
                 leidas = cajas_;
                 return producto.descripcion;
@@ -310,7 +344,7 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
             core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
                 QHash<QString, QString> conocidas = descripcionesConocidas();
                 conocidas.insert(lang::Trim(datos.producto), producto.descripcion);
-                leidas = repo_.cajas(pedido_->numero, conocidas);
+                leidas = repo_->cajas(pedido_->numero, conocidas);
                 cajasReleidas_ = true;
             });
             // Another station may have packed into the order since it was read here: its boxes,
@@ -359,8 +393,8 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         cajas_.append(*escrito.caja);
         // The boxes held are the order's as the database holds them after this commit.
         if (releida)
-            versionCajas_ = repo_.versionDatos();
-    } else if (const std::optional<Caja> leida = repo_.caja(escrito.idCaja)) {
+            versionCajas_ = repo_->versionDatos();
+    } else if (const std::optional<Caja> leida = repo_->caja(escrito.idCaja)) {
         cajas_.append(*leida);
     }
     if (!releida)
@@ -368,6 +402,12 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
     Resultado r = Resultado::aceptado();
     r.idCaja = escrito.idCaja;
     return r;
+}
+
+Resultado Modelo::abandonarCaja()
+{
+    return Resultado::rechazado(
+        core::avisarBaseOcupadaAbandonada(QStringLiteral("CmdAgregar_Click")));
 }
 
 bool Modelo::cajaConcuerda(const CajaNueva& caja, const Producto& producto, bool conPieza) const
@@ -414,7 +454,7 @@ Resultado Modelo::borrarCaja()
     if (auto refusal = verificarPedido(Escritura::Borrado, QString()))
         return *refusal;
     const qint32 id = *cajaElegida_;
-    const Escrito escrito = repo_.borrarCaja(id, pedido_->numero);
+    const Escrito escrito = repo_->borrarCaja(id, pedido_->numero);
     if (escrito.error)
         return cajaNoEscrita(id, *escrito.error, ui::vbCritical);
     cajas_.removeIf([&](const Caja& c) { return c.id == id; });
@@ -455,7 +495,7 @@ Resultado Modelo::modificarUno(const QString& kilosTexto, const QString& product
         terminarReescritura();
         return hecho;
     }
-    const Escrito escrito = repo_.modificarCaja(id, pedido_->numero, kilos, articulo);
+    const Escrito escrito = repo_->modificarCaja(id, pedido_->numero, kilos, articulo);
     if (escrito.error)
         return cajaNoEscrita(id, *escrito.error, ui::vbCritical);
     for (Caja& caja : cajas_)
@@ -473,7 +513,7 @@ Resultado Modelo::cajaNoEscrita(qint32 id, const QString& error, int icono)
     const QString numero =
         c && !lang::isNull(c->secuencia) ? lang::textOf(c->secuencia) : QString::number(id);
     Resultado r = Resultado::rechazado(error, kAviso, icono);
-    if (!repo_.existeCaja(id)) {
+    if (!repo_->existeCaja(id)) {
         r.mensaje = QStringLiteral("La caja ") + numero +
                     QStringLiteral(" fue borrada por otra estacion: ya no esta en la orden.");
         terminarReescritura();
@@ -502,7 +542,7 @@ void Modelo::releerCajas()
     QList<Caja> leidas;
     bool leido = false;
     core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
-        leidas = repo_.cajas(pedido_->numero, descripcionesConocidas());
+        leidas = repo_->cajas(pedido_->numero, descripcionesConocidas());
         leido = true;
     });
     if (leido)

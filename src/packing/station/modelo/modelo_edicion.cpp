@@ -4,6 +4,8 @@
 // it was read.
 #include "packing/station/modelo/modelo.h"
 
+#include "packing/station/modelo/repositorio.h"
+
 namespace estacion
 {
 namespace
@@ -225,15 +227,15 @@ Resultado Modelo::reescribirPedido(QList<std::pair<qint32, QString>>& reescritas
         }
         correcciones.append(c);
     }
-    const Reescritura hecha = repo_.reescribirPedido(pedido_->numero, correcciones);
+    const Reescritura hecha = repo_->reescribirPedido(pedido_->numero, correcciones);
     if (hecha.error || hecha.cambiada) {
         reescritas.clear();
         if (hecha.error)
             return Resultado::rechazado(*hecha.error, kAvisoEdicion, ui::vbCritical);
         const CajaEditada* e = editada(*hecha.cambiada);
         const QString numero = e ? lang::Trim(textoEnGrilla(e->leida.secuencia)) : QString();
-        const QString que = repo_.existeCaja(*hecha.cambiada) ? QStringLiteral(" fue modificada")
-                                                              : QStringLiteral(" fue borrada");
+        const QString que = repo_->existeCaja(*hecha.cambiada) ? QStringLiteral(" fue modificada")
+                                                               : QStringLiteral(" fue borrada");
         return Resultado::rechazado(
             QStringLiteral("La caja ") +
                 (numero.isEmpty() ? QString::number(*hecha.cambiada) : numero) + que +

@@ -4,6 +4,8 @@
 // order's piece list, the mark renewed with an actual weight, and a piece freed.
 #include "packing/station/modelo/modelo.h"
 
+#include "packing/station/modelo/repositorio.h"
+
 #include "core/utilidades/globales.h"
 
 namespace estacion
@@ -27,7 +29,7 @@ bool libreOPropia(const QString& marca, qint32 pedido)
 
 Resultado Modelo::leerPieza(const CodigoPieza& codigo, Pieza& p)
 {
-    const Repositorio& repo = repo_;
+    const Repositorio& repo = *repo_;
     p.codigo = codigo;
     p.pedido = pedido_->numero;
     p.lado = codigo.letra;
@@ -104,8 +106,8 @@ Resultado Modelo::identificarPieza(const QString& texto, const QString& pedidoEn
                                     QStringLiteral(" es de especie ") + nombreEspecie(p.especie) +
                                     QStringLiteral(": esta estacion empaca especie ") +
                                     nombreEspecie(especie_) + QStringLiteral(". No se acepta."));
-    const Marca marca = repo_.marcar(p.codigo.clase, p.idStock, p.pedido,
-                                     core::gFunciones().ValorMoneda(p.kilosActual));
+    const Marca marca = repo_->marcar(p.codigo.clase, p.idStock, p.pedido,
+                                      core::gFunciones().ValorMoneda(p.kilosActual));
     if (marca.error)
         return Resultado::rechazado(*marca.error, QString(), ui::vbOKOnly);
     if (!marca.tomada)
@@ -115,10 +117,10 @@ Resultado Modelo::identificarPieza(const QString& texto, const QString& pedidoEn
     // at once at least one sees the other's piece; a piece taken by this mark is freed again.
     if (modo_ == Modo::Primario) {
         std::optional<QString> error;
-        const bool mezcla = repo_.pedidoConOtroRubro(p.pedido, p.rubro, error);
+        const bool mezcla = repo_->pedidoConOtroRubro(p.pedido, p.rubro, error);
         if (error || mezcla) {
             if (!p.delPedido)
-                repo_.liberar(p.codigo.clase, p.idStock, p.pedido);
+                repo_->liberar(p.codigo.clase, p.idStock, p.pedido);
             if (error)
                 return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
             const Especie otra = p.especie == Especie::Bovina ? Especie::Ovina : Especie::Bovina;
@@ -151,7 +153,7 @@ Resultado Modelo::remarcarPieza(const QString& kilosActual)
     if (auto refusal = verificarPedido(Escritura::Marca, QString()))
         return *refusal;
     const Marca marca =
-        repo_.marcar(pieza_->codigo.clase, pieza_->idStock, pieza_->pedido, kilos.kilos);
+        repo_->marcar(pieza_->codigo.clase, pieza_->idStock, pieza_->pedido, kilos.kilos);
     if (marca.error)
         return Resultado::rechazado(*marca.error, QString(), ui::vbOKOnly);
     if (!marca.tomada) {
@@ -173,7 +175,7 @@ Resultado Modelo::quitarPieza(ClasePieza clase, qint64 idStock)
 {
     if (auto refusal = verificarPedido(Escritura::Marca, QString()))
         return *refusal;
-    if (const auto error = repo_.liberar(clase, idStock, pedido_->numero))
+    if (const auto error = repo_->liberar(clase, idStock, pedido_->numero))
         return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
     // A piece no longer of the order goes from the list and packs no more boxes; one whose mark
     // was gone already goes too.
@@ -212,7 +214,7 @@ QStringList Modelo::listarPiezas()
     QStringList avisos;
     if (edita())
         return avisos;
-    for (const QString& texto : repo_.codigosMarcados(pedido_->numero)) {
+    for (const QString& texto : repo_->codigosMarcados(pedido_->numero)) {
         const std::optional<CodigoPieza> codigo = leerCodigoPieza(texto);
         if (!codigo) {
             avisos << (lang::Trim(texto).isEmpty() ? QStringLiteral("debe informar la pieza")
@@ -228,8 +230,8 @@ QStringList Modelo::listarPiezas()
         // The mark is renewed only where a piece may still be marked: an open order, a piece
         // of its species.
         if (!pedido_->finalizado() && especieDeRubro(p.rubro) == especie_)
-            repo_.marcar(p.codigo.clase, p.idStock, p.pedido,
-                         core::gFunciones().ValorMoneda(p.kilosActual));
+            repo_->marcar(p.codigo.clase, p.idStock, p.pedido,
+                          core::gFunciones().ValorMoneda(p.kilosActual));
         agregarALista(p);
         if (pedido_->lote.isEmpty())
             pedido_->lote = lang::Trim(p.lote);

@@ -1,10 +1,17 @@
 // The station model's routines beside the operator's steps: the order header made on its own,
-// the stock half marked by its slaughter key, the collector's codes marked processed, the label
-// run's checks and staging rows, and edit mode's stamp of the day's lots. Each checks the loaded
-// order (and, where it marks, that it is open and of the piece's species) before it writes.
+// the stock half marked by its slaughter key and a lot's head count, the collector's codes, the
+// label run (its question, the closing, the copies by cut code and the staging rows), the order
+// sheet's staging, and edit mode's stamp of the day's lots. Each checks the loaded order (and,
+// where it marks, that it is open and of the piece's species) before it writes.
 #include "packing/station/modelo/modelo.h"
 
+#include "core/step_runner.h"
+#include "core/utilidades/globales.h"
+#include "packing/station/modelo/mod_tropas.h"
+#include "packing/station/modelo/repositorio.h"
 #include "packing/station/modelo/station_pedido.h"
+
+#include <stdexcept>
 
 namespace estacion
 {
@@ -12,19 +19,61 @@ namespace
 {
 
 const QString kTituloRutina = QStringLiteral("Aviso");
+const QChar kSeparadorEtiqueta = u'\u00a6';
+
+// The parts of a label type's text the run takes.
+struct TextoEtiqueta {
+    QString nombre;         // its first 100 characters, trimmed
+    QString codigoCorte;    // its last 9 characters, trimmed: the cut code the order stores
+    QString codigoArticulo; // its last 10 characters, trimmed
+    QString codigoEtiqueta; // what follows its first separator, trimmed
+};
+
+TextoEtiqueta partesEtiqueta(const QString& texto)
+{
+    TextoEtiqueta p;
+    p.nombre = lang::Trim(texto.left(100));
+    p.codigoCorte = lang::Trim(texto.right(9));
+    p.codigoArticulo = lang::Trim(texto.right(10));
+    const qsizetype separador = texto.indexOf(kSeparadorEtiqueta, 0, Qt::CaseInsensitive);
+    p.codigoEtiqueta = lang::Trim(texto.mid(separador + 1));
+    return p;
+}
+
+// A print (the label run, the order sheet) for an order field that names no order.
+std::optional<Resultado> rechazoParaImprimir(const LecturaPedido& pedido)
+{
+    if (pedido.esPedido())
+        return std::nullopt;
+    return Resultado::rechazado(QStringLiteral("El numero de orden de produccion no es valido: ") +
+                                    pedido.texto,
+                                QStringLiteral("ATENCION"), ui::vbExclamation);
+}
+
+// The text shown of a label type in the run's question: its first 90 characters.
+QString nombreMostrado(const QString& tipo)
+{
+    return tipo.left(90);
+}
+
+// Quotes inside a formula's text doubled, so that it stays one text.
+QString entreComillas(QString texto)
+{
+    return QLatin1Char('\'') + texto.replace(u'\'', QStringLiteral("''")) + QLatin1Char('\'');
+}
 
 } // namespace
 
 std::int16_t Modelo::siguienteSecuencia(const QString& textoPedido) const
 {
     const std::optional<qint32> numero = numeroPedido(textoPedido);
-    return numero ? repo_.siguienteSecuencia(*numero) : std::int16_t(1);
+    return numero ? repo_->siguienteSecuencia(*numero) : std::int16_t(1);
 }
 
 bool Modelo::pedidoConPiezasMarcadas(const QString& textoPedido) const
 {
     const std::optional<qint32> numero = numeroPedido(textoPedido);
-    return numero && repo_.pedidoConPiezasMarcadas(*numero);
+    return numero && repo_->pedidoConPiezasMarcadas(*numero);
 }
 
 Resultado Modelo::crearCabecera(const QString& textoPedido)
@@ -35,12 +84,12 @@ Resultado Modelo::crearCabecera(const QString& textoPedido)
                                         lang::Trim(textoPedido) +
                                         QStringLiteral("\" no es valido."),
                                     kTituloRutina);
-    if (repo_.cabecera(*numero))
+    if (repo_->cabecera(*numero))
         return Resultado::rechazado(QStringLiteral("La orden de produccion ") +
                                         QString::number(*numero) +
                                         QStringLiteral(" ya tiene cabecera."),
                                     kTituloRutina);
-    if (const auto error = repo_.insertarCabecera(*numero))
+    if (const auto error = repo_->insertarCabecera(*numero))
         return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
     if (pedido_ && pedido_->numero == *numero)
         pedidoFinalizado();
@@ -51,42 +100,27 @@ std::optional<Especie> Modelo::especieDeCodigo(const CodigoPieza& codigo) const
 {
     QString articulo;
     if (codigo.clase == ClasePieza::Cuarteo) {
-        if (const std::optional<FilaCuarteo> fila = repo_.cuarteo(codigo.numero))
+        if (const std::optional<FilaCuarteo> fila = repo_->cuarteo(codigo.numero))
             articulo = fila->articulo;
-    } else if (const std::optional<FilaRomaneo> fila = repo_.romaneo(codigo.numero)) {
+    } else if (const std::optional<FilaRomaneo> fila = repo_->romaneo(codigo.numero)) {
         articulo = fila->categoria;
     }
     if (lang::Trim(articulo).isEmpty())
         return std::nullopt;
-    return especieDeRubro(repo_.articulo(articulo).rubro);
+    return especieDeRubro(repo_->articulo(articulo).rubro);
 }
 
-Resultado Modelo::marcarMediaPorClave(const ClaveMedia& clave)
+Resultado Modelo::marcarMediaDeLaPieza()
 {
+    // The half the detail shows: the accepted piece, whose species identificarPieza checked.
+    if (!pieza_)
+        return Resultado::rechazado(kSinPieza, kTituloRutina);
     if (auto refusal = verificarPedido(Escritura::Marca, QString()))
         return *refusal;
-    // The half's species is its category's; a half of the other species, or of none known, is
-    // not this order's to take.
-    const std::optional<Especie> especie =
-        especieDeRubro(repo_.articulo(lang::Trim(clave.categoria)).rubro);
-    if (!especie)
-        return Resultado::rechazado(QStringLiteral("No se conoce la especie de la media de "
-                                                   "categoria ") +
-                                        lang::Trim(clave.categoria) +
-                                        QStringLiteral(": no se marca."),
-                                    kTituloRutina);
-    if (*especie != especie_)
-        return Resultado::rechazado(
-            QStringLiteral("La media de categoria ") + lang::Trim(clave.categoria) +
-                QStringLiteral(" es de especie ") + nombreEspecie(*especie) +
-                QStringLiteral(": la orden de produccion ") + QString::number(pedido_->numero) +
-                QStringLiteral(" es de especie ") + nombreEspecie(especie_) +
-                QStringLiteral(". No se marca."),
-            kTituloRutina);
-    if (!repo_.marcarPorClave(clave.pieza, clave.lote, clave.planilla, clave.categoria, clave.lado,
-                              clave.secuencia))
+    const Pieza& p = *pieza_;
+    if (!repo_->marcarPorClave(p.tecleado, p.lote, p.planilla, p.articulo, p.lado, p.secuencia))
         return Resultado::rechazado(QStringLiteral("No se pudo marcar la media de la tropa ") +
-                                        lang::Trim(clave.lote) + QStringLiteral("."),
+                                        lang::Trim(p.lote) + QStringLiteral("."),
                                     kTituloRutina);
     return Resultado::aceptado();
 }
@@ -109,7 +143,7 @@ Resultado Modelo::marcarCodigoColector(const QVariant& id, const QString& codigo
                              nombreEspecie(especie_) + QStringLiteral("."));
     }
     // A code refused for any other reason is marked all the same: it is not offered again.
-    repo_.codigoProcesado(id);
+    repo_->codigoProcesado(id);
     return Resultado::aceptado();
 }
 
@@ -142,7 +176,7 @@ Resultado Modelo::grabarEtiquetasOrden(const EtiquetasOrden& etiquetas, bool& bo
     corrida.pedido = etiquetas.pedido;
     if (auto refusal = verificarCorrida(corrida))
         return *refusal;
-    const std::optional<QString> error = repo_.grabarEtiquetasOrden(
+    const std::optional<QString> error = repo_->grabarEtiquetasOrden(
         etiquetas.pedido, etiquetas.tropa, etiquetas.nombre, etiquetas.fecha, etiquetas.alvacio,
         etiquetas.congelado, etiquetas.total, borradas);
     if (error)
@@ -150,8 +184,11 @@ Resultado Modelo::grabarEtiquetasOrden(const EtiquetasOrden& etiquetas, bool& bo
     return Resultado::aceptado();
 }
 
-Resultado Modelo::finalizarLotesDelDia(const std::optional<QDate>& dia)
+Resultado Modelo::finalizarLotesDelDia()
 {
+    const std::optional<QDateTime> leida = lang::parseDate(fecha_);
+    const std::optional<QDate> dia =
+        leida ? std::optional<QDate>(leida->date()) : std::optional<QDate>();
     if (!edita())
         return Resultado::rechazado(
             QStringLiteral("Solo la edicion de empaque finaliza los lotes del dia."),
@@ -166,9 +203,165 @@ Resultado Modelo::finalizarLotesDelDia(const std::optional<QDate>& dia)
         return Resultado::rechazado(
             QStringLiteral("La fecha de produccion no es valida: no se finalizan los lotes."),
             kTituloRutina);
-    if (const auto error = repo_.finalizarLotesDelDia(*dia))
+    if (const auto error = repo_->finalizarLotesDelDia(*dia))
         return Resultado::rechazado(*error, kTituloRutina, ui::vbCritical);
     return Resultado::aceptado();
+}
+
+std::optional<CodigoPieza> Modelo::codigoDeMedia(qint64 lote, double planilla, qint64 secuencia,
+                                                 const QString& lado) const
+{
+    return leerCodigoPieza(
+        repo_->claveRomaneo(double(lote), planilla, double(secuencia), lang::Trim(lado)));
+}
+
+std::int16_t Modelo::cabezasDeLote(qint64 lote, double planilla, const QString& categoria) const
+{
+    const std::optional<QVariant> detalle = repo_->detalleIngreso(QString::number(lote), planilla);
+    if (!detalle)
+        return 0;
+    if (lang::isNull(*detalle))
+        throw std::invalid_argument("Invalid use of Null");
+    const QString buscada = lang::Trim(categoria);
+    lang::Currency total;
+    for (const QString& linea : lang::textOf(*detalle).split(QStringLiteral("\r\n"))) {
+        if (lang::Trim(linea).isEmpty())
+            continue;
+        const QStringList campos = linea.split(u',');
+        if (!buscada.isEmpty()) {
+            if (campos.size() < 2)
+                throw std::out_of_range("Subscript out of range");
+            if (lang::Trim(campos[1]).compare(buscada, Qt::CaseInsensitive) != 0)
+                continue;
+        }
+        if (campos.size() < 4)
+            throw std::out_of_range("Subscript out of range");
+        total = total + core::gFunciones().ValorMoneda(campos[3]);
+    }
+    return lang::CInt(total.toDouble());
+}
+
+void Modelo::tratarColector(const std::function<void(const QString& codigo)>& cargar)
+{
+    // Read whole before the first is treated; unread, they stay pending for the next run.
+    QList<std::pair<QVariant, QString>> codigos;
+    pasoSilencioso([&] { codigos = repo_->codigosColector(); });
+    for (const auto& [id, codigo] : codigos) {
+        cargar(lang::Trim(codigo));
+        // Marked whatever the piece field's validation gave, unless no order could take it or it
+        // is a piece of the other species: its message told why, and the row stays pending for an
+        // open order or a station of that species. A failed update leaves it for the next run.
+        pasoSilencioso([&] { marcarCodigoColector(id, codigo); });
+    }
+}
+
+Resultado Modelo::prepararPlanilla(const LecturaPedido& pedido)
+{
+    if (lang::Trim(fecha_).isEmpty())
+        return Resultado::rechazado(QStringLiteral("debe seleccionar la FECHA"), QString(),
+                                    ui::vbOKOnly);
+    if (auto refusal = rechazoParaImprimir(pedido))
+        return *refusal;
+    const std::optional<QString> error = modTropas::GenerarTropaAux(*pedido.numero, secundario());
+    if (!error)
+        return Resultado::aceptado();
+    Resultado r = Resultado::aceptado(*error, QStringLiteral("Error"));
+    r.icono = ui::vbCritical;
+    return r;
+}
+
+Resultado Modelo::preguntarEtiquetas(const SolicitudEtiquetas& solicitud)
+{
+    const QString nombre = nombreMostrado(solicitud.tipo);
+    if (lang::Trim(nombre).isEmpty())
+        return Resultado::rechazado(QStringLiteral("DEBE ELEGIR EL TIPO DE ETIQUETA"), QString(),
+                                    ui::vbOKOnly);
+    if (auto refusal = rechazoParaImprimir(solicitud.pedido))
+        return *refusal;
+    // A run that would be refused is told before the operator is asked to confirm it.
+    CorridaEtiquetas prevista;
+    prevista.pedido = *solicitud.pedido.numero;
+    prevista.codigoCorte = partesEtiqueta(solicitud.tipo).codigoCorte;
+    if (auto refusal = verificarCorridaEtiquetas(prevista))
+        return *refusal;
+    // The database decides whether the order is still open; unread, it is taken as open and the
+    // question carries the reminder that the run closes it.
+    bool finalizado = false;
+    pasoSilencioso([&] { finalizado = !lang::isNull(finalizacionDe(prevista.pedido)); });
+    QString pregunta = QStringLiteral(" Se imprimiran las etiquetas para ") +
+                       QString::number(solicitud.piezas) + QStringLiteral(" piezas/animales \n") +
+                       nombre + QStringLiteral("\n");
+    if (!finalizado)
+        pregunta +=
+            QStringLiteral("Recuerde que al imprimir las etiquetas se cierra la produccion\n");
+    pregunta += QStringLiteral("-CONFIRMA ? ");
+    const QString titulo = QStringLiteral("ATENCION");
+    // A run that closes the order has No as its default answer.
+    return finalizado ? Resultado::pregunta(pregunta, titulo)
+                      : Resultado::preguntaQueBorra(pregunta, titulo);
+}
+
+Resultado Modelo::imprimirEtiquetas(const SolicitudEtiquetas& solicitud,
+                                    ImpresionEtiquetas& impresion)
+{
+    impresion = {};
+    if (lang::Trim(nombreMostrado(solicitud.tipo)).isEmpty())
+        return Resultado::rechazado(QStringLiteral("DEBE ELEGIR EL TIPO DE ETIQUETA"), QString(),
+                                    ui::vbOKOnly);
+    if (auto refusal = rechazoParaImprimir(solicitud.pedido))
+        return *refusal;
+    const qint32 pedido = *solicitud.pedido.numero;
+    // A label type typed into the list is taken as the entry of its article.
+    ImpresionEtiquetas& plan = impresion;
+    plan.tipo =
+        solicitud.tipo.length() < 100 ? repo_->entradaTecleada(solicitud.tipo) : solicitud.tipo;
+    const TextoEtiqueta etiqueta = partesEtiqueta(plan.tipo);
+    plan.codigoCorte = etiqueta.codigoCorte;
+
+    CorridaEtiquetas corrida;
+    corrida.pedido = pedido;
+    corrida.codigoCorte = etiqueta.codigoCorte;
+    corrida.codigoEtiqueta = etiqueta.codigoEtiqueta;
+    corrida.congelado = solicitud.congelado;
+    corrida.alvacio = solicitud.alvacio;
+    // Refused (another order than the loaded one, an order or a label of the other species),
+    // nothing is written and nothing prints.
+    Resultado r = corridaEtiquetas(corrida);
+    if (r.tipo == Resultado::Rechazado)
+        return r;
+    plan.tropa = qint64(lang::Val(pedido_->lote));
+
+    // The copies by the cut code: six cuts of a sheep carcass, one label of its quarters, and a
+    // general label for each piece, whose staging rows the report prints.
+    if (etiqueta.codigoCorte.compare(QLatin1String("6C"), Qt::CaseInsensitive) == 0) {
+        plan.copias = QStringLiteral("6");
+    } else if (etiqueta.codigoCorte.compare(QLatin1String("3C"), Qt::CaseInsensitive) == 0) {
+        plan.copias = QStringLiteral("1");
+    } else {
+        plan.copias = QString::number(solicitud.piezas);
+        const QString articulo = repo_->textoArticuloEtiqueta(
+            etiqueta.codigoArticulo, solicitud.alvacio, solicitud.congelado);
+        plan.formula0 = QStringLiteral("NOMBREREP=") + entreComillas(etiqueta.nombre);
+        plan.formula1 = QStringLiteral("TITULARCUIT=") + entreComillas(lang::Trim(articulo));
+        // The staging rows of an earlier run must go, or its labels would print again.
+        bool borradas = false;
+        const Resultado staged = grabarEtiquetasOrden({pedido, plan.tropa, etiqueta.nombre, fecha_,
+                                                       QString::number(solicitud.piezas),
+                                                       solicitud.alvacio, solicitud.congelado},
+                                                      borradas);
+        for (const QString& mensaje : QStringList{staged.mensaje} + staged.siguientes) {
+            if (mensaje.isEmpty())
+                continue;
+            if (r.mensaje.isEmpty())
+                r.mensaje = mensaje;
+            else
+                r.siguientes << mensaje;
+        }
+        if (!borradas)
+            return r;
+    }
+    plan.imprime = true;
+    return r;
 }
 
 } // namespace estacion

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "packing/station/modelo/especie.h"
+#include "packing/station/modelo/filas.h"
 #include "packing/station/modelo/pieza.h"
 #include "platform/lang/lang.h"
 
@@ -51,23 +52,6 @@ struct Marca {
     QString duenio;
 };
 
-// The product as the one product check reads it.
-struct Producto {
-    bool existe = false;
-    bool delTipoBovino = false; // of the boning type and the cattle group "B"
-    QString idArticulo;         // trimmed
-    QString descripcion;        // trimmed
-};
-
-// One box row of an order, as the box grid shows it.
-struct Caja {
-    qint32 id = 0;
-    QString articulo;    // trimmed code
-    QString descripcion; // the article's, "" when there is none
-    QVariant secuencia, kg, idTropa, idPlanilla, tc, idComprobante, fechaElaboracion, fechaAlta,
-        observaciones, bultos;
-};
-
 // A new box as the confirmation writes it.
 struct CajaNueva {
     qint32 pedido = 0;
@@ -111,16 +95,6 @@ struct CorreccionCaja {
 struct Reescritura {
     std::optional<QString> error;
     std::optional<qint32> cambiada;
-};
-
-// The label run's data.
-struct CorridaEtiquetas {
-    qint32 pedido = 0;
-    QString codigoCorte;    // the order's stored cut code
-    QString codigoEtiqueta; // appended to the cattle pieces' label list
-    bool congelado = false;
-    bool alvacio = false;
-    bool bovino = true;
 };
 
 // Only the model runs these statements: the window asks the model, which checks before it
