@@ -1,7 +1,8 @@
 // Two stations racing for the next article code: the program's writer reads the highest
 // numbered code under a lock held to its commit and writes the next one, while another station
-// takes a code the same way meanwhile; on the embedded engine (with a server's locks, where only
-// the hint takes the lock) and through the stand-in.
+// takes a code the same way meanwhile, also when the first candidate is taken and the code is
+// found past it; on the embedded engine (with a server's locks, where only the hint takes the
+// lock) and through the stand-in.
 #include "articles/proximo_codigo.h"
 #include "core/datos/db_dll.h"
 #include "core/sentencias/guarda_transaccion.h"
@@ -138,8 +139,9 @@ TEST_P(CarreraCodigo, TheNextCodeIsTakenOnce)
 }
 
 // The first candidate, 42, is taken by a code the highest-code read does not count (written
-// without its alignment), so the numbering reads again above it and takes 43. The other station
-// starts between those reads and waits from the first read to the commit: it takes 44.
+// without its alignment), so the numbering reads again above the candidate and takes 43. The
+// other station starts between those reads and waits from the first read to the commit: the lock
+// of the first read already holds every code the later read can lead to. It takes 44.
 TEST_P(CarreraCodigo, TheCodeFoundPastATakenCandidateIsTakenOnce)
 {
     {
