@@ -263,8 +263,8 @@ TEST_F(Planta, HalfMarkedBySlaughterKeyCarriesThePieceCode)
     // The half the detail shows (the accepted piece) is marked, for the loaded open order.
     articulo("NT", "NOVILLITO", "", "   B");
     w->modelo().elegirEspecie(estacion::Especie::Bovina);
-    w->modelo().cargar(QStringLiteral("55"));
-    ASSERT_TRUE(w->modelo().identificarPieza(codigo).acepto());
+    w->modelo().cargar(55);
+    ASSERT_TRUE(w->modelo().identificarPieza(estacion::leerCodigoPieza(codigo)).acepto());
     EXPECT_TRUE(w->MarcaCuarteoDesposte());
     EXPECT_EQ(valor("SELECT NROREMITO + '|' + TC FROM V_MV_TROPA_STOCK WHERE LADO = 'D'"),
               codigo + "|EMP");
@@ -277,8 +277,11 @@ TEST_F(Planta, HalfMarkedBySlaughterKeyCarriesThePieceCode)
 
     // A sheep station's order has no cattle half accepted: nothing is marked.
     w->modelo().elegirEspecie(estacion::Especie::Ovina);
-    w->modelo().cargar(QStringLiteral("55"));
-    EXPECT_FALSE(w->modelo().identificarPieza(QStringLiteral("I") + codigo.mid(1)).acepto());
+    w->modelo().cargar(55);
+    EXPECT_FALSE(
+        w->modelo()
+            .identificarPieza(estacion::leerCodigoPieza(QStringLiteral("I") + codigo.mid(1)))
+            .acepto());
     EXPECT_FALSE(w->MarcaCuarteoDesposte());
     EXPECT_TRUE(lang::isNull(valor("SELECT NROREMITO FROM V_MV_TROPA_STOCK WHERE LADO = 'I'")));
 }

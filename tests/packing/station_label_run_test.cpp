@@ -55,7 +55,7 @@ class CorridaEtiquetas : public PlantaEtiquetas
         sql("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG, IDARTICULO, "
             "FechaElaboracion) VALUES (15, 1, 20, '1001', '16/12/2026')");
         campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("15"));
-        w->modelo().cargar(QStringLiteral("15"));
+        w->modelo().cargar(15);
         w->TxtTotal->setText(QStringLiteral("3"));
         w->modelo().elegirEspecie(estacion::Especie::Bovina);
         w->chkPantalla->setChecked(false);

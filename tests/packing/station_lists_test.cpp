@@ -232,7 +232,7 @@ TEST_F(Listas, StoredCutCodeSelectsTheEntryAndSetsTheSpecies)
                 .toUtf8()
                 .constData());
         w->modelo().elegirEspecie(c.antes ? estacion::Especie::Ovina : estacion::Especie::Bovina);
-        w->modelo().cargar(QStringLiteral("30"));
+        w->modelo().cargar(30);
         w->CargarProductos();
         campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("previo"));
         w->AplicarCorteGuardado();
@@ -245,7 +245,7 @@ TEST_F(Listas, StoredCutCodeSelectsTheEntryAndSetsTheSpecies)
     // A blank stored code changes nothing.
     sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET CONTROLADOPOR = '  '");
     w->modelo().elegirEspecie(estacion::Especie::Ovina);
-    w->modelo().cargar(QStringLiteral("30"));
+    w->modelo().cargar(30);
     campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("previo"));
     w->AplicarCorteGuardado();
     EXPECT_EQ(producto(), "previo");

@@ -154,7 +154,7 @@ TEST_F(PlanillaOrden, RefusalsStageNothing)
 {
     // An order whose last box has no production date leaves the screen without one.
     caja("   101", 20, 321, 1, 15);
-    w->modelo().cargar(QStringLiteral("15"));
+    w->modelo().cargar(15);
     ASSERT_TRUE(w->modelo().fechaProduccion().isEmpty());
     testsupport::dialogs().answer(ui::vbOK, "debe seleccionar la FECHA");
     w->cmdImprimirRomaneoInterno_Click();

@@ -431,6 +431,9 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     bool piezaSinInformar();
     // The piece code through the model: accepted, the road goes on to the box; refused, why.
     void identificarPieza(const QString& codigo, std::optional<estacion::Resultado>& rechazo);
+    // Kilos typed into a field, read and checked against the limits: the reader's refusal, or
+    // the limits'.
+    estacion::Resultado verificarKilos(const QString& texto) const;
     // The product check of the product field; accepted, its description shown.
     void validarProducto(const QString& codigo, std::optional<estacion::Resultado>& rechazo);
     // The field index found last for each data-field name asked of campoDe.

@@ -167,7 +167,8 @@ void frmEmpaque2024::redibujarCajas()
 std::int16_t frmEmpaque2024::UltimaSecuencia()
 {
     // The order the field names; a text that names none has no box yet.
-    return modelo_.siguienteSecuencia(textoPedido());
+    const std::optional<qint32> pedido = estacion::numeroPedido(textoPedido());
+    return pedido ? modelo_.siguienteSecuencia(*pedido) : std::int16_t(1);
 }
 
 QString frmEmpaque2024::LadoSecuencia(const QVariant&)

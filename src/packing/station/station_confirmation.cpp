@@ -22,8 +22,8 @@ void frmEmpaque2024::CmdAgregar_Click()
     estacion::DatosCaja datos;
     if (!paso([&] {
             datos.producto = campoDe(QStringLiteral("Categoria"), kCategoria)->text();
-            datos.piezas = campoDe(QStringLiteral("Piezas"), kPiezas)->text();
-            datos.pedido = campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text();
+            datos.piezas = estacion::leerPiezas(campoDe(QStringLiteral("Piezas"), kPiezas)->text());
+            datos.pedido = estacion::leerPedido(textoPedido());
             datos.congelado = CHKCONGELADO->isChecked();
             datos.alvacio = CHKALVACIO->isChecked();
             entregarKilos();

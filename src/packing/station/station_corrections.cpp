@@ -194,11 +194,11 @@ bool frmEmpaque2024::modificarElegida()
 {
     const std::optional<qint32> id = modelo_.cajaElegida();
     if (!id) {
-        mostrar(modelo_.modificarUno(QString(), QString()));
+        mostrar(modelo_.modificarUno(estacion::leerKilos(txtFields[kKilos]->text())));
         return false;
     }
     entregarKilos();
-    estacion::Resultado r = modelo_.modificarUno(lang::Trim(txtFields[kKilos]->text()), QString());
+    estacion::Resultado r = modelo_.modificarUno(estacion::leerKilos(txtFields[kKilos]->text()));
     // No kilos deletes the box, asked and told as "Borrar" does; declined, the box is left
     // as it is and no longer chosen.
     if (r.tipo == estacion::Resultado::Pregunta) {
@@ -350,7 +350,12 @@ std::optional<estacion::Resultado> frmEmpaque2024::tomarEdicion()
     const int fila = g.Row();
     const qint32 id = g.RowData(fila);
     if (const auto campo = campoCorregible(g.Col())) {
-        const estacion::Resultado r = modelo_.corregirCaja(id, *campo, txtEdit->text());
+        using Campo = estacion::Modelo::CampoCorregible;
+        const QString texto = txtEdit->text();
+        const estacion::Resultado r =
+            *campo == Campo::Kilos    ? modelo_.corregirKilos(id, estacion::leerKilos(texto))
+            : *campo == Campo::Piezas ? modelo_.corregirPiezas(id, estacion::leerPiezas(texto))
+                                      : modelo_.corregirObservaciones(id, texto);
         // A silent refusal is a row that holds no box of the edit: nothing to keep open for.
         if (!r.acepto() && !r.mensaje.isEmpty())
             return r;

@@ -135,7 +135,8 @@ void frmEmpaque2024::recibirEscaneo(const QString& codigo)
         mostrar(r);
         return;
     }
-    if (const std::optional<estacion::Resultado> yaAceptada = modelo_.piezaYaAceptada(codigo)) {
+    if (const std::optional<estacion::Resultado> yaAceptada =
+            modelo_.piezaYaAceptada(estacion::leerCodigoPieza(codigo))) {
         pieza->clear();
         mostrar(*yaAceptada);
         enfocarTrasPieza();

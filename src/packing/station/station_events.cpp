@@ -59,7 +59,7 @@ void frmEmpaque2024::conectarEventos()
     connect(txtFields[kKilos], &QLineEdit::textEdited, this, [this](const QString& texto) {
         kilosDelOperador_ = true;
         kilosTecleados_ = texto;
-        modelo_.teclearKilos(texto);
+        modelo_.teclearKilos(estacion::leerKilos(texto));
     });
 
     // A check box's click also comes when code changes its value, as the timer switch expects.

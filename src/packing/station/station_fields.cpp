@@ -52,16 +52,18 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
     const auto validar = [&] {
         if (lang::igual(dato, QStringLiteral("IdPreparacion"))) {
             // A text that names no order is told, and the order on screen stays as it was.
-            if (juzgar(estacion::Modelo::verificarNumeroPedido(texto))) {
+            const estacion::LecturaPedido pedido = estacion::leerPedido(texto);
+            if (juzgar(pedido.esPedido() ? estacion::Resultado::aceptado()
+                                         : estacion::Resultado::rechazado(pedido.motivo()))) {
                 Inicializa();
                 CmdIniciar_Click();
             }
         } else if (lang::igual(dato, QStringLiteral("Pieza"))) {
-            identificarPieza(lang::Trim(txtFields[kPieza]->text()), rechazo);
+            identificarPieza(txtFields[kPieza]->text(), rechazo);
         } else if (lang::igual(dato, QStringLiteral("kgp"))) {
-            juzgar(modelo_.verificarLimites(texto));
+            juzgar(verificarKilos(texto));
         } else if (lang::igual(dato, QStringLiteral("KilosAnimal"))) {
-            if (juzgar(modelo_.verificarLimites(texto))) {
+            if (juzgar(verificarKilos(texto))) {
                 Diferencia();
                 CmdOtro_Click();
             }
@@ -69,7 +71,7 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
             // A scan typed there never gets here: the window took it as the scan it is.
             const bool conPieza = modelo_.pieza().has_value();
             const estacion::Modelo::EntradaKilos entrada =
-                modelo_.enterEnKilos(txtFields[kKilos]->text());
+                modelo_.enterEnKilos(estacion::leerKilos(txtFields[kKilos]->text()));
             if (entrada.tipo == estacion::Modelo::EntradaKilos::Vacia) {
                 txtFields[kCategoria]->setFocus();
             } else if (entrada.tipo == estacion::Modelo::EntradaKilos::Rechazo) {
@@ -82,7 +84,10 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
         } else if (lang::igual(dato, QStringLiteral("Categoria"))) {
             validarProducto(texto, rechazo);
         } else if (lang::igual(dato, QStringLiteral("Piezas"))) {
-            juzgar(estacion::Modelo::verificarPiezas(texto));
+            // An empty field passes, and is told missing only when a box is confirmed.
+            const estacion::LecturaPiezas piezas = estacion::leerPiezas(texto);
+            if (!piezas.esCantidad() && piezas.falla != estacion::FallaLectura::Vacio)
+                juzgar(estacion::Resultado::rechazado(piezas.motivo()));
         }
     };
 
@@ -125,7 +130,8 @@ void frmEmpaque2024::identificarPieza(const QString& codigo,
                                       std::optional<estacion::Resultado>& rechazo)
 {
     const bool reescribia = modelo_.reescrituraArmada();
-    const estacion::Resultado r = modelo_.identificarPieza(codigo, textoPedido());
+    const estacion::Resultado r = modelo_.identificarPieza(estacion::leerCodigoPieza(codigo),
+                                                           estacion::leerPedido(textoPedido()));
     mostrarPieza();
     mostrarPiezas();
     // The order as the database gave it: finished elsewhere, its weighing stops.
@@ -168,13 +174,23 @@ void frmEmpaque2024::validarProducto(const QString& codigo,
 
 void frmEmpaque2024::Diferencia()
 {
-    // Kilos beyond the currency's range leave the difference as it was shown.
+    // The piece's own weight less the actual weight typed (a text that is no number reads 0);
+    // kilos beyond the currency's range leave the difference as it was shown.
     estacion::pasoSilencioso([&] {
-        const core::Funciones& f = core::gFunciones();
-        const lang::Currency d =
-            f.ValorMoneda(lblKGTot[0]->text()) - f.ValorMoneda(txtFields[kKilosAnimal]->text());
+        const std::optional<estacion::Pieza>& pieza = modelo_.pieza();
+        const lang::Currency d = (pieza ? pieza->kilos : lang::Currency()) -
+                                 core::gFunciones().ValorMoneda(txtFields[kKilosAnimal]->text());
         lblKGTot[1]->setText(lang::textOf(d.toDouble()));
     });
+}
+
+estacion::Resultado frmEmpaque2024::verificarKilos(const QString& texto) const
+{
+    const estacion::LecturaKilos kilos = estacion::leerKilos(texto);
+    if (!kilos.esPeso())
+        return estacion::Resultado::rechazado(kilos.motivo(), estacion::kAvisoOperador,
+                                              ui::vbExclamation);
+    return modelo_.verificarLimites(kilos.kilos);
 }
 
 void frmEmpaque2024::CmdCargar_Click()
@@ -197,10 +213,9 @@ void frmEmpaque2024::CmdCargar_Click()
 
 bool frmEmpaque2024::piezaSinInformar()
 {
-    const QString codigo = lang::Trim(txtFields[kPieza]->text());
-    if (!codigo.isEmpty())
+    if (!lang::Trim(txtFields[kPieza]->text()).isEmpty())
         return false;
-    mostrar(modelo_.identificarPieza(codigo));
+    mostrar(estacion::Resultado::rechazado(estacion::kPiezaSinInformar, QString()));
     return true;
 }
 

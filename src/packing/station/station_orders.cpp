@@ -31,7 +31,9 @@ int frmEmpaque2024::UltimoIngresoAbierto()
 
 void frmEmpaque2024::Nuevo()
 {
-    mostrar(modelo_.crearCabecera(textoPedido()));
+    const estacion::LecturaPedido pedido = estacion::leerPedido(textoPedido());
+    mostrar(pedido.esPedido() ? modelo_.crearCabecera(*pedido.numero)
+                              : estacion::Resultado::rechazado(pedido.motivo()));
 }
 
 void frmEmpaque2024::CmdNueva_Click()
@@ -55,9 +57,10 @@ void frmEmpaque2024::CmdIniciar_Click()
     using estacion::pasoSilencioso;
     // The order is its number: "012" opens order 12. A text that is no number opens none: it is
     // told, and the screen keeps the order it shows.
-    const std::optional<qint32> pedido = estacion::numeroPedido(textoPedido());
+    const estacion::LecturaPedido lectura = estacion::leerPedido(textoPedido());
+    const std::optional<qint32> pedido = lectura.numero;
     if (!pedido) {
-        mostrar(estacion::Modelo::verificarNumeroPedido(textoPedido()));
+        mostrar(estacion::Resultado::rechazado(lectura.motivo()));
         txtFields[kIdPreparacion]->setFocus();
         txtFields[kIdPreparacion]->selectAll();
         return;
@@ -66,7 +69,7 @@ void frmEmpaque2024::CmdIniciar_Click()
     Inicializa();
     InicializaListV();
     // An order that cannot be read is told; the screen then shows none loaded.
-    estacion::paso([&] { mostrar(modelo_.cargar(textoPedido())); });
+    estacion::paso([&] { mostrar(modelo_.cargar(*pedido)); });
     mostrarPieza();
     if (!modelo_.pedido())
         return;
@@ -97,10 +100,15 @@ void frmEmpaque2024::CmdInicializa_Click()
 void frmEmpaque2024::CmdFinalizar_Click()
 {
     estacion::paso([&] {
-        const QString texto = textoPedido();
-        if (mostrar(modelo_.preguntarFinalizar(texto)) != ui::vbYes)
+        // A text that names no order is refused before any question.
+        const estacion::LecturaPedido pedido = estacion::leerPedido(textoPedido());
+        if (!pedido.esPedido()) {
+            mostrar(estacion::Resultado::rechazado(pedido.motivo()));
             return;
-        const estacion::Resultado r = modelo_.finalizar(texto);
+        }
+        if (mostrar(modelo_.preguntarFinalizar(*pedido.numero)) != ui::vbYes)
+            return;
+        const estacion::Resultado r = modelo_.finalizar(*pedido.numero);
         mostrarEstadoPedido();
         mostrarReescritura();
         mostrar(r);

@@ -66,7 +66,8 @@ void frmEmpaque2024::CargarTropasPreparadas()
 
 bool frmEmpaque2024::PedidoConPiezasMarcadas(const QString& pedido)
 {
-    return modelo_.pedidoConPiezasMarcadas(pedido);
+    const std::optional<qint32> numero = estacion::numeroPedido(pedido);
+    return numero && modelo_.pedidoConPiezasMarcadas(*numero);
 }
 
 QString frmEmpaque2024::obtieneClaveRomaneo(double idtropa, double idplanilla, double secuencia,
@@ -84,9 +85,14 @@ void frmEmpaque2024::CmdOtro_Click()
 
 bool frmEmpaque2024::MarcaTropaStock()
 {
-    estacion::Resultado r = estacion::Resultado::rechazado(QString());
+    // The piece's actual weight replaces the one its row holds: a text that is no weight (an
+    // empty field included) would write a wrong one. Without a piece nothing is marked, silently.
+    const estacion::LecturaKilos kilos = estacion::leerKilos(txtFields[kKilosAnimal]->text());
+    estacion::Resultado r =
+        estacion::Resultado::rechazado(kilos.motivo(), estacion::kAvisoOperador, ui::vbExclamation);
     // A failure of the mark is shown: passed over, the piece would seem weighed again unwritten.
-    estacion::paso([&] { r = modelo_.remarcarPieza(txtFields[kKilosAnimal]->text()); });
+    if (kilos.esPeso() || !modelo_.pieza())
+        estacion::paso([&] { r = modelo_.remarcarPieza(kilos.kilos); });
     if (!r.acepto()) {
         if (!r.mensaje.isEmpty())
             modelo_.rechazarValidacion();

@@ -49,14 +49,15 @@ int frmEmpaque2024::mostrar(const estacion::Resultado& r)
 
 double frmEmpaque2024::PlanillaActual() const
 {
-    return modelo_.pieza() ? lang::Val(modelo_.pieza()->planilla) : 0;
+    return modelo_.pieza() ? double(modelo_.pieza()->planilla) : 0;
 }
 
 void frmEmpaque2024::mostrarPieza()
 {
     const std::optional<estacion::Pieza>& p = modelo_.pieza();
     const std::optional<estacion::Pedido>& pedido = modelo_.pedido();
-    campoDe(QStringLiteral("idtropa"), kIdTropa)->setText(pedido ? pedido->lote : QString());
+    campoDe(QStringLiteral("idtropa"), kIdTropa)
+        ->setText(pedido && pedido->lote != 0 ? QString::number(pedido->lote) : QString());
     if (!p) {
         InicializaDetalle();
         // "0": a piece was read and refused; nothing identified since the reset leaves it empty.
@@ -65,13 +66,13 @@ void frmEmpaque2024::mostrarPieza()
         lblKGTot[1]->clear();
         return;
     }
-    lbltropa->setText(p->lote);
-    lblplanilla->setText(p->planilla);
+    lbltropa->setText(QString::number(p->lote));
+    lblplanilla->setText(QString::number(p->planilla));
     lblLado->setText(p->lado);
     lblSecuencia->setText(p->secuencia);
-    lblKg->setText(p->kilos);
-    lblKGTot[0]->setText(p->kilos);
-    txtFields[kKilosAnimal]->setText(p->kilosActual);
+    lblKg->setText(lang::textOf(p->kilos.toDouble()));
+    lblKGTot[0]->setText(lblKg->text());
+    txtFields[kKilosAnimal]->setText(lang::textOf(p->kilosActual.toDouble()));
     lblCategoriaTropa->setText(p->articulo);
     LblEspecie->setText(p->rubro);
     lblDetalle->setText(p->descripcion);
@@ -88,9 +89,9 @@ void frmEmpaque2024::mostrarPiezas()
     for (int i = 0; i < piezas.size(); ++i) {
         const estacion::Pieza& p = piezas[i];
         const QStringList columnas{
-            lang::Trim(p.lote),     lang::Trim(p.planilla),     lang::Trim(p.secuencia),
-            lang::Trim(p.lado),     lang::Trim(p.kilos),        lang::Trim(p.fechaFaena),
-            lang::Trim(p.tecleado), QString::number(p.idStock), lang::Trim(p.descripcion)};
+            QString::number(p.lote), QString::number(p.planilla),      lang::Trim(p.secuencia),
+            lang::Trim(p.lado),      lang::textOf(p.kilos.toDouble()), lang::Trim(p.fechaFaena),
+            lang::Trim(p.tecleado),  QString::number(p.idStock),       lang::Trim(p.descripcion)};
         QTreeWidgetItem* item = ListVTropas->topLevelItem(i);
         if (!item) {
             item = new QTreeWidgetItem(columnas);
@@ -229,7 +230,9 @@ bool frmEmpaque2024::asegurarPedido()
     const std::optional<estacion::Pedido>& pedido = modelo_.pedido();
     if (pedido && numero && pedido->numero == *numero)
         return false;
-    mostrar(modelo_.cargar(textoPedido()));
+    const estacion::LecturaPedido lectura = estacion::leerPedido(textoPedido());
+    mostrar(lectura.esPedido() ? modelo_.cargar(*lectura.numero)
+                               : estacion::Resultado::rechazado(lectura.motivo()));
     mostrarPieza();
     mostrarPiezas();
     return true;
@@ -241,7 +244,7 @@ void frmEmpaque2024::entregarKilos()
         return;
     // The typed kilos as the box takes them: the field shows the weight written.
     const QString tecleado = txtFields[kKilos]->text();
-    modelo_.teclearKilos(tecleado);
+    modelo_.teclearKilos(estacion::leerKilos(tecleado));
     const QString pesada = modelo_.textoPesada();
     if (!pesada.isEmpty() && !lang::Trim(tecleado).isEmpty())
         txtFields[kKilos]->setText(pesada);

@@ -59,7 +59,7 @@ TEST_F(RutinasModelo, TheAcceptedPiecesHalfIsMarkedByItsKeyOnlyForTheOpenLoadedO
         sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = NULL");
         m = estacion::Modelo();
         preparar(c.orden == Orden::Ninguna ? Orden::Ninguna : Orden::Abierta, c.especie);
-        m.identificarPieza(QString::fromLatin1(c.pieza));
+        m.identificarPieza(estacion::leerCodigoPieza(QString::fromLatin1(c.pieza)));
         if (c.orden == Orden::FinalizadaEnOtraEstacion)
             finalizarEnOtraEstacion(5);
         const Resultado r = m.marcarMediaDeLaPieza();
@@ -117,7 +117,7 @@ TEST_F(RutinasModelo, ACollectorsRowStaysPendingWhenNoOrderCouldTakeItOrItIsOfTh
         QStringList cargados;
         m.tratarColector([&](const QString& codigo) {
             cargados << codigo;
-            m.identificarPieza(codigo);
+            m.identificarPieza(estacion::leerCodigoPieza(codigo));
         });
         EXPECT_EQ(cargados, QStringList{QString::fromLatin1(c.codigo)});
         EXPECT_EQ(valor("SELECT procesado FROM MV_TransmisionesCodigos").toInt(),
@@ -138,11 +138,16 @@ TEST_F(RutinasModelo, AnOrderHeaderIsMadeOpenOnlyForANumberWithoutOne)
         const char* pedido;
         const char* mensaje; // "" made
     };
-    for (const Caso& c : {Caso{"12", ""}, Caso{" 013 ", ""}, Caso{"5", "ya tiene cabecera"},
-                          Caso{"abc", "no es valido"}, Caso{"", "no es valido"}}) {
+    for (const Caso& c :
+         {Caso{"12", ""}, Caso{" 013 ", ""}, Caso{"5", "ya tiene cabecera"},
+          Caso{"abc", "no es un numero de orden"}, Caso{"", "Debe informar el numero"}}) {
         SCOPED_TRACE(c.pedido);
         const int antes = valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE_CAB").toInt();
-        const Resultado r = m.crearCabecera(QString::fromLatin1(c.pedido));
+        // The order field read as the window reads it: a text that names no order is the
+        // reader's refusal.
+        const estacion::LecturaPedido pedido = estacion::leerPedido(QString::fromLatin1(c.pedido));
+        const Resultado r = pedido.esPedido() ? m.crearCabecera(*pedido.numero)
+                                              : Resultado::rechazado(pedido.motivo());
         const int despues = valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE_CAB").toInt();
         if (*c.mensaje == '\0') {
             EXPECT_TRUE(r.acepto()) << r.mensaje.toStdString();
@@ -193,10 +198,8 @@ TEST_F(RutinasModelo, TheLabelRunClosesOnlyTheLoadedOrderWithALabelOfItsSpecies)
         const QString cerradas = texto("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE_CAB WHERE "
                                        "FECHA_FINALIZACION IS NOT NULL");
         bool borradas = true;
-        const Resultado staging =
-            m.grabarEtiquetasOrden({c.pedido, 101, QStringLiteral("NOMBRE"),
-                                    QStringLiteral("16/12/2026"), QStringLiteral("1")},
-                                   borradas);
+        const Resultado staging = m.grabarEtiquetasOrden(
+            {c.pedido, 101, QStringLiteral("NOMBRE"), QStringLiteral("16/12/2026"), 1}, borradas);
         if (*c.mensaje == '\0') {
             EXPECT_TRUE(r.acepto()) << r.mensaje.toStdString();
             EXPECT_EQ(cerradas, QStringLiteral("1"));

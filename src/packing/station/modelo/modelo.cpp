@@ -146,9 +146,8 @@ void Modelo::fallarPesada(platform::serial::WeighingFailure motivo)
     falloPesada_ = motivo;
 }
 
-void Modelo::teclearKilos(const QString& texto)
+void Modelo::teclearKilos(const LecturaKilos& kilos)
 {
-    const LecturaKilos kilos = leerKilos(texto);
     kilosRechazados_.reset();
     // With the scale in use a typed text is no weighing: the scale must answer a request. One
     // under way still takes its answer, which the window shows once the operator is done typing.
@@ -209,19 +208,8 @@ void Modelo::aplicarCabecera(const std::optional<Cabecera>& cabecera)
     especie_ = especieDeCorte(pedido_->controladoPor).value_or(especieElegida_);
 }
 
-Resultado Modelo::verificarNumeroPedido(const QString& textoPedido)
+Resultado Modelo::cargar(qint32 numero)
 {
-    const LecturaPedido pedido = leerPedido(textoPedido);
-    return pedido.esPedido() ? Resultado::aceptado() : Resultado::rechazado(pedido.motivo());
-}
-
-Resultado Modelo::cargar(const QString& textoPedido)
-{
-    // The order is its number: "012" is order 12. A text that is no number opens none, and the
-    // order loaded stays.
-    const std::optional<qint32> numero = numeroPedido(textoPedido);
-    if (!numero)
-        return verificarNumeroPedido(textoPedido);
     cancelar();
     pedido_.reset();
     piezas_.clear();
@@ -229,7 +217,7 @@ Resultado Modelo::cargar(const QString& textoPedido)
     pesoValido_ = false;
     productos_.clear();
     ultimoCodigoEtiqueta_.clear();
-    pedido_ = Pedido{*numero, false, QVariant(), QString(), QString()};
+    pedido_ = Pedido{numero, false, QVariant(), QString(), 0};
     // An order that cannot be read whole is not held: half read, it would show as an open order
     // without its header, pieces or boxes. The failure goes on to the caller.
     auto sinPedido = qScopeGuard([&] {
@@ -237,7 +225,7 @@ Resultado Modelo::cargar(const QString& textoPedido)
         piezas_.clear();
         cajas_.clear();
     });
-    aplicarCabecera(repo_->cabecera(*numero));
+    aplicarCabecera(repo_->cabecera(numero));
     cargarCortes();
     const int corte = indiceCorte(lang::Trim(pedido_->controladoPor));
     if (corte >= 0) {
@@ -246,7 +234,7 @@ Resultado Modelo::cargar(const QString& textoPedido)
             ultimoCodigoEtiqueta_.clear();
     }
     const QStringList avisos = listarPiezas();
-    cajas_ = repo_->cajas(*numero);
+    cajas_ = repo_->cajas(numero);
     sinPedido.dismiss();
     versionCajas_.reset();
     fechaDeCajas();
@@ -324,39 +312,36 @@ Resultado Modelo::nueva(Especie especie, qint32& numero)
     return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
 }
 
-std::optional<Resultado> Modelo::verificarFinalizar(const QString& textoPedido) const
+std::optional<Resultado> Modelo::verificarFinalizar(qint32 numero) const
 {
-    const std::optional<qint32> numero = numeroPedido(textoPedido);
-    if (!numero)
-        return verificarNumeroPedido(textoPedido);
     // An order holding the other species is not closed from this station.
-    if (pedido_ && pedido_->numero == *numero)
+    if (pedido_ && pedido_->numero == numero)
         return verificarEspecie(QStringLiteral("su cierre"));
     return std::nullopt;
 }
 
-Resultado Modelo::preguntarFinalizar(const QString& textoPedido) const
+Resultado Modelo::preguntarFinalizar(qint32 numero) const
 {
-    if (auto refusal = verificarFinalizar(textoPedido))
+    if (auto refusal = verificarFinalizar(numero))
         return *refusal;
     return Resultado::preguntaQueBorra(
-        QStringLiteral("Este proceso marca como finalizado la preparacion ") + textoPedido +
-            QStringLiteral("\n-Desea continuar? "),
+        QStringLiteral("Este proceso marca como finalizado la preparacion ") +
+            QString::number(numero) + QStringLiteral("\n-Desea continuar? "),
         QStringLiteral("Atencion"));
 }
 
-Resultado Modelo::finalizar(const QString& textoPedido)
+Resultado Modelo::finalizar(qint32 numero)
 {
     qint32 cambiadas = 0;
     // Checked again: the order's contents may have changed while the question was open.
-    if (auto refusal = verificarFinalizar(textoPedido))
+    if (auto refusal = verificarFinalizar(numero))
         return *refusal;
-    const qint32 numero = *numeroPedido(textoPedido);
     if (const auto error = repo_->finalizar(numero, cambiadas))
         return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
     // Only a header really finished is reported as such.
     if (cambiadas < 1)
-        return Resultado::rechazado(QStringLiteral("No se finalizo la preparacion ") + textoPedido +
+        return Resultado::rechazado(QStringLiteral("No se finalizo la preparacion ") +
+                                        QString::number(numero) +
                                         QStringLiteral(": no existe su cabecera."),
                                     QStringLiteral("Aviso"));
     // A finished order takes no more pieces or boxes: what was under way ends.
@@ -449,21 +434,10 @@ Resultado Modelo::verificarProducto(const QString& codigo, Producto* leido) cons
     return Resultado::aceptado(p.descripcion);
 }
 
-Resultado Modelo::verificarLimites(const QString& kilos) const
+Resultado Modelo::verificarLimites(lang::Currency kilos) const
 {
-    const LecturaKilos leidos = leerKilos(kilos);
-    if (!leidos.esPeso())
-        return Resultado::rechazado(leidos.motivo(), kAvisoOperador, ui::vbExclamation);
-    const QStringList fuera = confirmacion::mensajesLimites(leidos.kilos, pesoMinimo_, pesoMaximo_);
+    const QStringList fuera = confirmacion::mensajesLimites(kilos, pesoMinimo_, pesoMaximo_);
     return fuera.isEmpty() ? Resultado::aceptado() : Resultado::rechazado(fuera.first());
-}
-
-Resultado Modelo::verificarPiezas(const QString& piezas)
-{
-    const LecturaPiezas leidas = leerPiezas(piezas);
-    if (leidas.esCantidad() || leidas.falla == FallaLectura::Vacio)
-        return Resultado::aceptado();
-    return Resultado::rechazado(leidas.motivo());
 }
 
 void Modelo::cargarCortes()

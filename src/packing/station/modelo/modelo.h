@@ -41,7 +41,7 @@ struct Pedido {
     bool conCabecera = false;
     QVariant finalizacion; // Null while open (or without a header)
     QString controladoPor;
-    QString lote; // the lot of its first piece accepted since it was loaded ("Tropa")
+    qint64 lote = 0; // the lot of its first piece accepted since it was loaded ("Tropa"); 0: none
     bool finalizado() const { return !lang::isNull(finalizacion); }
 };
 
@@ -55,21 +55,22 @@ struct Pesada {
     quint64 pedido = 0;
 };
 
-// What the operator gives for a box: the product, pieces and marks as typed, and the order number
-// the screen shows.
+// What the operator gives for a box: the product code, the pieces as read from their field, the
+// marks, and the order the screen shows (not checked when not given).
 struct DatosCaja {
     QString producto;
-    QString piezas;
+    LecturaPiezas piezas;
     bool congelado = false;
     bool alvacio = false;
-    QString pedido;
+    std::optional<LecturaPedido> pedido;
 };
 
-// The staging rows of an order's general label: one per piece (`total`).
+// The staging rows of an order's general label: one per piece.
 struct EtiquetasOrden {
     qint32 pedido = 0;
     qint64 tropa = 0;
-    QString nombre, fecha, total;
+    QString nombre, fecha;
+    double piezas = 0;
     bool alvacio = false;
     bool congelado = false;
 };
@@ -168,13 +169,9 @@ class Modelo
 
     // ---- The order ------------------------------------------------------------------------
     qint32 pedidoAlIniciar() const;
-    // "Cargar": opens the order the text names (a whole number), its pieces listed and its boxes
-    // read; any piece, weighing and rewrite end. A text that is no order number is refused, and
-    // the order loaded before stays as it was.
-    Resultado cargar(const QString& textoPedido);
-    // Whether the text names an order: refused, with the reason, when it is empty, not a whole
-    // number of digits or too large for an order number.
-    static Resultado verificarNumeroPedido(const QString& textoPedido);
+    // "Cargar": opens the order, its pieces listed and its boxes read; any piece, weighing and
+    // rewrite end.
+    Resultado cargar(qint32 numero);
     const std::optional<Pedido>& pedido() const { return pedido_; }
     // The order's state as the database gives it now (another station may have finished it).
     bool pedidoFinalizado();
@@ -184,10 +181,10 @@ class Modelo
     // and rewrite under way end, and `numero` is the order to load: the last one again, or a new
     // one whose header is made (the order loaded before when that fails).
     Resultado nueva(Especie especie, qint32& numero);
-    // "Finalizar": its question (or the refusal, before any question, of a text that names no
-    // order or of an order holding the other species), then the finishing itself.
-    Resultado preguntarFinalizar(const QString& textoPedido) const;
-    Resultado finalizar(const QString& textoPedido);
+    // "Finalizar": its question (or the refusal, before any question, of an order holding the
+    // other species), then the finishing itself.
+    Resultado preguntarFinalizar(qint32 numero) const;
+    Resultado finalizar(qint32 numero);
     // "Cancelar", and the screen's reset: the piece, the weighing and any rewrite end.
     void cancelar();
     // The label run: closes the order while it is open (creating its header when it has none)
@@ -215,12 +212,15 @@ class Modelo
     void fijarUltimoCodigoEtiqueta(const QString& codigo) { ultimoCodigoEtiqueta_ = codigo; }
 
     // ---- Pieces ---------------------------------------------------------------------------
-    // A piece code typed, scanned, chosen or clicked: identified, checked and marked for the
-    // loaded order (the one the screen shows, `pedidoEnPantalla`, when given). Accepted, it is
-    // the piece of the next boxes and ends any rewrite; refused, no piece is left accepted.
-    Resultado identificarPieza(const QString& codigo, const QString& pedidoEnPantalla = {});
+    // A piece code typed, scanned, chosen or clicked, as leerCodigoPieza read it (nothing for a
+    // text that reads as no piece code, which is refused as a piece that does not exist):
+    // identified, checked and marked for the loaded order (the one the order field shows, when
+    // given). Accepted, it is the piece of the next boxes and ends any rewrite; refused, no piece
+    // is left accepted.
+    Resultado identificarPieza(const std::optional<CodigoPieza>& codigo,
+                               const std::optional<LecturaPedido>& enPantalla = std::nullopt);
     // The accepted piece marked again with the actual weight typed ("Kg Actual").
-    Resultado remarcarPieza(const QString& kilosActual);
+    Resultado remarcarPieza(lang::Currency kilosActual);
     // "Borrar" under the piece list: the piece freed where it holds the order's mark.
     Resultado quitarPieza(ClasePieza clase, qint64 idStock);
     const std::optional<Pieza>& pieza() const { return pieza_; }
@@ -249,12 +249,9 @@ class Modelo
     // order's species (and, for cattle, of the boning type and group "B"). Accepted, the
     // description is the message and `leido` the article.
     Resultado verificarProducto(const QString& codigo, Producto* leido = nullptr) const;
-    // A weight typed in a field: refused when it is no weight (leerKilos tells why), then checked
-    // against the limits (the minimum's message first).
-    Resultado verificarLimites(const QString& kilos) const;
-    // The pieces typed for a box: refused when the text is no whole number (leerPiezas tells
-    // why); an empty field passes, and is told missing only when a box is confirmed.
-    static Resultado verificarPiezas(const QString& piezas);
+    // A weight typed in a field (read by leerKilos) against the limits: the minimum's message
+    // first.
+    Resultado verificarLimites(lang::Currency kilos) const;
     // The cut list for the order's species, copied into the product list when it holds any.
     void cargarCortes();
     // A field's validation: it starts clear, and a refusal (or an error the operator left) marks
@@ -281,10 +278,11 @@ class Modelo
     bool leerPeso(lang::Currency kilos);
     // The last request brought no weight; the box waits for another request.
     void fallarPesada(platform::serial::WeighingFailure motivo);
-    // The kilos field's text as typed. With the scale off a weight is the weighing; with it on,
-    // a typed text is none (a request still open takes its answer all the same). A text that is
-    // no weight is kept, to be told with its reason when the box is confirmed.
-    void teclearKilos(const QString& texto);
+    // The kilos field's text as typed, read by leerKilos. With the scale off a weight is the
+    // weighing; with it on, a typed text is none (a request still open takes its answer all the
+    // same). A text that is no weight is kept, to be told with its reason when the box is
+    // confirmed.
+    void teclearKilos(const LecturaKilos& kilos);
     // Enter on the kilos field, with its text. Empty: nothing to weigh, the road goes back to the
     // product, unless the scale has not answered its request yet, which is told (`rechazo`). A
     // number: the weighing the box takes, though kilos typed below zero are refused. Anything
@@ -293,16 +291,15 @@ class Modelo
     struct EntradaKilos {
         enum Tipo { Vacia, Pesada, Rechazo };
         Tipo tipo = Vacia;
-        QString texto;
         Resultado rechazo;
     };
-    EntradaKilos enterEnKilos(const QString& texto);
+    EntradaKilos enterEnKilos(const LecturaKilos& kilos);
     // A scan arrived, wherever it was typed: the weighing and any rewrite under way end, and the
     // piece is then the scan's once identified (identificarPieza), or none.
     void recibirEscaneo();
     // The piece already accepted scanned again (with no rewrite armed): told as such, and it
     // stays; nothing for any other code, which is identified as in the piece field.
-    std::optional<Resultado> piezaYaAceptada(const QString& codigo) const;
+    std::optional<Resultado> piezaYaAceptada(const std::optional<CodigoPieza>& codigo) const;
     // A scan where no piece can be taken now (the piece panel is off: secondary packing, edit
     // mode, a finished order): the earlier piece ends, and the refusal says why.
     Resultado rechazarEscaneo(const QString& codigo);
@@ -353,18 +350,21 @@ class Modelo
     // open to changes or of the other species); then the deletion of the chosen box.
     Resultado preguntarBorrado();
     Resultado borrarCaja();
-    // "Reimprimir/Modificar": the chosen box's weight and product written (0 kilos deletes it).
-    Resultado modificarUno(const QString& kilos, const QString& producto);
+    // "Reimprimir/Modificar": the chosen box's weight written, as KILOS was read (0 kilos deletes
+    // it); refused without a box chosen, then when KILOS holds no weight (leerKilos tells why).
+    Resultado modificarUno(const LecturaKilos& kilos);
     // ---- Edit mode --------------------------------------------------------------------------
     // Edit mode corrects the boxes of the loaded order as they were read at its load (each shown
     // box, one with an article): its operator's corrections are held here as values until
     // "Confirmar Modificacion" writes them; "Cancelar" (and any reload) drops them.
     enum class CampoCorregible { Kilos, Piezas, Observaciones };
-    // A box's cell corrected with the text its editor gave back: kilos (without the limits, which
-    // the editor's confirming keys check), a whole count of pieces, or the remarks. A text that is
-    // no value of the cell is refused with its cause and the box keeps what it held; the cell's
-    // own text changes nothing.
-    Resultado corregirCaja(qint32 id, CampoCorregible campo, const QString& texto);
+    // A box's cell corrected with the text its editor gave back, as its reader read it: kilos
+    // (without the limits, which the editor's confirming keys check), a whole count of pieces, or
+    // the remarks. A text that is no value of the cell is refused with its cause and the box
+    // keeps what it held; the cell's own text changes nothing.
+    Resultado corregirKilos(qint32 id, const LecturaKilos& kilos);
+    Resultado corregirPiezas(qint32 id, const LecturaPiezas& piezas);
+    Resultado corregirObservaciones(qint32 id, const QString& observaciones);
     // Whether the box's cells may be corrected: a box of the edit, not removed, without voucher.
     bool cajaCorregible(qint32 id) const;
     // Delete on a box's row: the confirmation deletes it.
@@ -395,14 +395,14 @@ class Modelo
     std::optional<Especie> especieDelContenido() const;
 
     // ---- The window's routines beside the operator's steps ----------------------------------
-    // The next box number of the order the text names; 1 when it names none.
-    std::int16_t siguienteSecuencia(const QString& textoPedido) const;
+    // The next box number of an order.
+    std::int16_t siguienteSecuencia(qint32 pedido) const;
     // A box of the loaded order written elsewhere, taken into its boxes by its identity while a
     // box was confirmed within the limits since they were read (the box grid's AsignarDatos):
     // it is then the box highlighted. False for a box that is not the order's, or not read.
     bool agregarCaja(qint32 id);
-    // Whether any piece carries the mark of the order the text names.
-    bool pedidoConPiezasMarcadas(const QString& textoPedido) const;
+    // Whether any piece carries the mark of the order.
+    bool pedidoConPiezasMarcadas(qint32 pedido) const;
     // The half of the weight-list animal of a lot, sheet and number (garron), on that side:
     // its code; nothing when the animal is not on the list.
     std::optional<CodigoPieza> codigoDeMedia(qint64 lote, double planilla, qint64 secuencia,
@@ -411,9 +411,8 @@ class Modelo
     // entry detail lists them (lines of comma-separated fields, the category second and the
     // heads fourth); 0 when the lot has no entry on the sheet.
     std::int16_t cabezasDeLote(qint64 lote, double planilla, const QString& categoria) const;
-    // The header of the order the text names, made open ("Nuevo"); refused for a text that names
-    // no order or an order that has one already.
-    Resultado crearCabecera(const QString& textoPedido);
+    // The header of the order made open ("Nuevo"); refused for an order that has one already.
+    Resultado crearCabecera(qint32 numero);
     // The stock half of the accepted piece's slaughter key marked with its code: only for the
     // loaded order while it is open, and for a half of the order's species.
     Resultado marcarMediaDeLaPieza();
@@ -438,9 +437,12 @@ class Modelo
     enum class Escritura { CajaNueva, Reescritura, Borrado, Marca };
     // The rules every write passes before anything is written: the order loaded (and the one
     // the screen shows) and, where the mode requires it, still open in the database.
-    std::optional<Resultado> verificarPedido(Escritura escritura, const QString& pedidoEnPantalla);
+    std::optional<Resultado>
+    verificarPedido(Escritura escritura,
+                    const std::optional<LecturaPedido>& enPantalla = std::nullopt);
     // The first of them, which reads nothing, and the second, which reads the order's header.
-    std::optional<Resultado> verificarCarga(Escritura escritura, const QString& pedidoEnPantalla);
+    std::optional<Resultado> verificarCarga(Escritura escritura,
+                                            const std::optional<LecturaPedido>& enPantalla);
     std::optional<Resultado> verificarAbierto(Escritura escritura);
     std::optional<Resultado> verificarPesada(lang::Currency& kilos) const;
     std::optional<Resultado> verificarProductoDeCaja(const QString& producto,
@@ -466,9 +468,8 @@ class Modelo
     // The article descriptions of the boxes read so far (code → text).
     QHash<QString, QString> descripcionesConocidas() const;
 
-    // "Finalizar"'s refusals that need no question: a text that names no order, the loaded
-    // order holding the other species.
-    std::optional<Resultado> verificarFinalizar(const QString& textoPedido) const;
+    // "Finalizar"'s refusal that needs no question: the loaded order holding the other species.
+    std::optional<Resultado> verificarFinalizar(qint32 numero) const;
     // The label run for the loaded order, with a label of its species.
     std::optional<Resultado> verificarCorrida(const CorridaEtiquetas& corrida) const;
     // The run's refusal, if any, as `corridaEtiquetas` would give it.

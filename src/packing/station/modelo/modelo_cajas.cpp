@@ -41,23 +41,23 @@ lang::Currency kilosDe(const QVariant& kg)
 } // namespace
 
 std::optional<Resultado> Modelo::verificarPedido(Escritura escritura,
-                                                 const QString& pedidoEnPantalla)
+                                                 const std::optional<LecturaPedido>& enPantalla)
 {
-    if (auto refusal = verificarCarga(escritura, pedidoEnPantalla))
+    if (auto refusal = verificarCarga(escritura, enPantalla))
         return refusal;
     return verificarAbierto(escritura);
 }
 
 std::optional<Resultado> Modelo::verificarCarga(Escritura escritura,
-                                                const QString& pedidoEnPantalla)
+                                                const std::optional<LecturaPedido>& enPantalla)
 {
     if (!pedido_)
         return Resultado::rechazado(
             QStringLiteral("No hay una orden de produccion cargada: presione Cargar."), kAviso);
     // The write goes to the order the screen shows, and that is the loaded one.
-    if (!pedidoEnPantalla.isNull() && numeroPedido(pedidoEnPantalla) != pedido_->numero)
+    if (enPantalla && enPantalla->numero != pedido_->numero)
         return Resultado::rechazado(
-            QStringLiteral("La orden de produccion ") + lang::Trim(pedidoEnPantalla) +
+            QStringLiteral("La orden de produccion ") + enPantalla->texto +
                 QStringLiteral(" no esta cargada: presione Cargar para trabajar en ella."),
             kAviso);
     if (escritura == Escritura::CajaNueva && edita())
@@ -86,8 +86,8 @@ std::optional<Resultado> Modelo::verificarAbierto(Escritura escritura)
 
 Resultado Modelo::pesadaCerrada()
 {
-    if (auto refusal = verificarPedido(
-            reescrituraArmada() ? Escritura::Reescritura : Escritura::CajaNueva, QString()))
+    if (auto refusal =
+            verificarPedido(reescrituraArmada() ? Escritura::Reescritura : Escritura::CajaNueva))
         return *refusal;
     return Resultado::rechazado(kSinPieza, kAviso);
 }
@@ -267,7 +267,7 @@ std::int16_t Modelo::siguienteSecuencia() const
 
 Resultado Modelo::confirmar(const DatosCaja& datos)
 {
-    const LecturaPiezas lecturaPiezas = leerPiezas(datos.piezas);
+    const LecturaPiezas& lecturaPiezas = datos.piezas;
     const qint32 piezas = lecturaPiezas.piezas;
     if (lang::Trim(datos.producto).isEmpty())
         return Resultado::rechazado(QStringLiteral("Debe informar el articulo!"), kAviso);
@@ -307,8 +307,8 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
         CajaNueva caja;
         caja.pedido = pedido_->numero;
         if (pieza_) {
-            caja.planilla = lang::Val(pieza_->planilla);
-            caja.lote = qint64(lang::Val(pieza_->lote));
+            caja.planilla = double(pieza_->planilla);
+            caja.lote = pieza_->lote;
             caja.claveRomaneo = pieza_->claveRomaneo();
         }
         caja.peso = kilos;
@@ -428,8 +428,7 @@ bool Modelo::cajaConcuerda(const CajaNueva& caja, const Producto& producto, bool
     if (!conPieza)
         return true;
     INVARIANT(pieza_ && pieza_->pedido == caja.pedido && pieza_->especie == especie_, return false);
-    INVARIANT(caja.lote == qint64(lang::Val(pieza_->lote)) &&
-                  caja.planilla == lang::Val(pieza_->planilla) &&
+    INVARIANT(caja.lote == pieza_->lote && caja.planilla == double(pieza_->planilla) &&
                   caja.claveRomaneo == pieza_->claveRomaneo(),
               return false);
     return true;
@@ -440,7 +439,7 @@ Resultado Modelo::preguntarBorrado()
     if (!cajaElegida_)
         return Resultado::rechazado(kSinCajaElegida, kAviso);
     // A deletion the order refuses is told before the operator is asked to confirm it.
-    if (auto refusal = verificarPedido(Escritura::Borrado, QString()))
+    if (auto refusal = verificarPedido(Escritura::Borrado))
         return *refusal;
     return Resultado::preguntaQueBorra(
         QStringLiteral("Esta seguro de borrar el registro seleccionado?"),
@@ -451,7 +450,7 @@ Resultado Modelo::borrarCaja()
 {
     if (!cajaElegida_)
         return Resultado::rechazado(QString());
-    if (auto refusal = verificarPedido(Escritura::Borrado, QString()))
+    if (auto refusal = verificarPedido(Escritura::Borrado))
         return *refusal;
     const qint32 id = *cajaElegida_;
     const Escrito escrito = repo_->borrarCaja(id, pedido_->numero);
@@ -466,26 +465,26 @@ Resultado Modelo::borrarCaja()
     return r;
 }
 
-Resultado Modelo::modificarUno(const QString& kilosTexto, const QString& producto)
+Resultado Modelo::modificarUno(const LecturaKilos& leidos)
 {
     if (!cajaElegida_)
         return Resultado::rechazado(kSinCajaElegida, kAviso);
     const qint32 id = *cajaElegida_;
     // The kilos typed are the box's new weight, whether the scale is in use or not, without
     // the limits of a weighing; they must be a weight.
-    const LecturaKilos leidos = leerKilos(kilosTexto);
     if (!leidos.esPeso())
         return Resultado::rechazado(leidos.motivo(), kAviso, ui::vbExclamation);
     const lang::Currency kilos = leidos.kilos;
     // No kilos deletes the box, asked (or refused) as "Borrar" is.
     if (kilos.isZero())
         return preguntarBorrado();
-    if (auto refusal = verificarPedido(Escritura::Reescritura, QString()))
+    if (auto refusal = verificarPedido(Escritura::Reescritura))
         return *refusal;
     const Caja* c = caja(id);
     if (!c)
         return Resultado::rechazado(QString());
-    const QString articulo = producto.isEmpty() ? c->articulo : producto;
+    // The box keeps its product: the one it holds passes the check Enter applies.
+    const QString articulo = c->articulo;
     if (auto refusal = verificarProductoDeCaja(articulo))
         return *refusal;
     Resultado hecho = Resultado::aceptado();

@@ -38,17 +38,15 @@ QString observacionesLeidas(const Caja& c)
     return textoEnGrilla(c.observaciones);
 }
 
-// A count of pieces typed into the grid, read as every count is; a box holds no pieces below
-// zero, so a correction may not make one.
-std::optional<Resultado> rechazoDePiezas(const QString& texto, qint32& piezas)
+// A count of pieces typed into the grid, as its reader read it; a box holds no pieces below zero,
+// so a correction may not make one.
+std::optional<Resultado> rechazoDePiezas(const LecturaPiezas& leidas)
 {
-    const LecturaPiezas leidas = leerPiezas(texto);
     if (!leidas.esCantidad())
         return Resultado::rechazado(leidas.motivo(), kAvisoEdicion, ui::vbExclamation);
     if (leidas.piezas < 0)
         return Resultado::rechazado(kPiezasNegativas + leidas.texto, kAvisoEdicion,
                                     ui::vbExclamation);
-    piezas = leidas.piezas;
     return std::nullopt;
 }
 
@@ -129,39 +127,40 @@ bool Modelo::cajaCorregible(qint32 id) const
     return e && !e->quitada && lang::Trim(textoEnGrilla(e->leida.idComprobante)).isEmpty();
 }
 
-Resultado Modelo::corregirCaja(qint32 id, CampoCorregible campo, const QString& texto)
+Resultado Modelo::corregirKilos(qint32 id, const LecturaKilos& kilos)
 {
     if (!cajaCorregible(id))
         return Resultado::rechazado(QString());
     CajaEditada& e = *editada(id);
-    const Caja actual = mostrada(e);
-    switch (campo) {
-    case CampoCorregible::Kilos: {
-        if (lang::Trim(texto) == lang::Trim(textoEnGrilla(actual.kg)))
-            return Resultado::aceptado();
-        const LecturaKilos kilos = leerKilos(texto);
-        if (!kilos.esPeso())
-            return Resultado::rechazado(kilos.motivo(), kAvisoEdicion, ui::vbExclamation);
-        e.kilos = kilos.kilos;
-        break;
-    }
-    case CampoCorregible::Piezas: {
-        const QString t = lang::Trim(texto);
-        if (t == lang::Trim(textoEnGrilla(actual.bultos)))
-            return Resultado::aceptado();
-        qint32 piezas = 0;
-        if (auto rechazo = rechazoDePiezas(t, piezas))
-            return *rechazo;
-        e.piezas = piezas;
-        break;
-    }
-    case CampoCorregible::Observaciones:
-        // The column holds 255 characters: a longer remark would fail the whole confirmation.
-        if (texto.size() > 255)
-            return Resultado::rechazado(kObservacionesLargas, kAvisoEdicion, ui::vbExclamation);
-        e.observaciones = texto;
-        break;
-    }
+    if (kilos.texto == lang::Trim(textoEnGrilla(mostrada(e).kg)))
+        return Resultado::aceptado();
+    if (!kilos.esPeso())
+        return Resultado::rechazado(kilos.motivo(), kAvisoEdicion, ui::vbExclamation);
+    e.kilos = kilos.kilos;
+    return Resultado::aceptado();
+}
+
+Resultado Modelo::corregirPiezas(qint32 id, const LecturaPiezas& piezas)
+{
+    if (!cajaCorregible(id))
+        return Resultado::rechazado(QString());
+    CajaEditada& e = *editada(id);
+    if (piezas.texto == lang::Trim(textoEnGrilla(mostrada(e).bultos)))
+        return Resultado::aceptado();
+    if (auto rechazo = rechazoDePiezas(piezas))
+        return *rechazo;
+    e.piezas = piezas.piezas;
+    return Resultado::aceptado();
+}
+
+Resultado Modelo::corregirObservaciones(qint32 id, const QString& observaciones)
+{
+    if (!cajaCorregible(id))
+        return Resultado::rechazado(QString());
+    // The column holds 255 characters: a longer remark would fail the whole confirmation.
+    if (observaciones.size() > 255)
+        return Resultado::rechazado(kObservacionesLargas, kAvisoEdicion, ui::vbExclamation);
+    editada(id)->observaciones = observaciones;
     return Resultado::aceptado();
 }
 
@@ -206,7 +205,7 @@ Resultado Modelo::reescribirPedido(QList<std::pair<qint32, QString>>& reescritas
     reescritas.clear();
     if (!hayCorrecciones())
         return Resultado::rechazado(kSinCorrecciones, kAvisoEdicion);
-    if (auto refusal = verificarPedido(Escritura::Reescritura, QString()))
+    if (auto refusal = verificarPedido(Escritura::Reescritura))
         return *refusal;
     // Only what the operator changed, each value against the box as read at the load.
     QList<CorreccionCaja> correcciones;

@@ -64,34 +64,26 @@ QString entreComillas(QString texto)
 
 } // namespace
 
-std::int16_t Modelo::siguienteSecuencia(const QString& textoPedido) const
+std::int16_t Modelo::siguienteSecuencia(qint32 pedido) const
 {
-    const std::optional<qint32> numero = numeroPedido(textoPedido);
-    return numero ? repo_->siguienteSecuencia(*numero) : std::int16_t(1);
+    return repo_->siguienteSecuencia(pedido);
 }
 
-bool Modelo::pedidoConPiezasMarcadas(const QString& textoPedido) const
+bool Modelo::pedidoConPiezasMarcadas(qint32 pedido) const
 {
-    const std::optional<qint32> numero = numeroPedido(textoPedido);
-    return numero && repo_->pedidoConPiezasMarcadas(*numero);
+    return repo_->pedidoConPiezasMarcadas(pedido);
 }
 
-Resultado Modelo::crearCabecera(const QString& textoPedido)
+Resultado Modelo::crearCabecera(qint32 numero)
 {
-    const std::optional<qint32> numero = numeroPedido(textoPedido);
-    if (!numero)
-        return Resultado::rechazado(QStringLiteral("El numero de orden de produccion \"") +
-                                        lang::Trim(textoPedido) +
-                                        QStringLiteral("\" no es valido."),
-                                    kTituloRutina);
-    if (repo_->cabecera(*numero))
+    if (repo_->cabecera(numero))
         return Resultado::rechazado(QStringLiteral("La orden de produccion ") +
-                                        QString::number(*numero) +
+                                        QString::number(numero) +
                                         QStringLiteral(" ya tiene cabecera."),
                                     kTituloRutina);
-    if (const auto error = repo_->insertarCabecera(*numero))
+    if (const auto error = repo_->insertarCabecera(numero))
         return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
-    if (pedido_ && pedido_->numero == *numero)
+    if (pedido_ && pedido_->numero == numero)
         pedidoFinalizado();
     return Resultado::aceptado();
 }
@@ -115,12 +107,13 @@ Resultado Modelo::marcarMediaDeLaPieza()
     // The half the detail shows: the accepted piece, whose species identificarPieza checked.
     if (!pieza_)
         return Resultado::rechazado(kSinPieza, kTituloRutina);
-    if (auto refusal = verificarPedido(Escritura::Marca, QString()))
+    if (auto refusal = verificarPedido(Escritura::Marca))
         return *refusal;
     const Pieza& p = *pieza_;
-    if (!repo_->marcarPorClave(p.tecleado, p.lote, p.planilla, p.articulo, p.lado, p.secuencia))
+    if (!repo_->marcarPorClave(p.tecleado, QString::number(p.lote), QString::number(p.planilla),
+                               p.articulo, p.lado, p.secuencia))
         return Resultado::rechazado(QStringLiteral("No se pudo marcar la media de la tropa ") +
-                                        lang::Trim(p.lote) + QStringLiteral("."),
+                                        QString::number(p.lote) + QStringLiteral("."),
                                     kTituloRutina);
     return Resultado::aceptado();
 }
@@ -132,7 +125,7 @@ Resultado Modelo::marcarCodigoColector(const QVariant& id, const QString& codigo
                                         QStringLiteral(" del colector queda pendiente: ") + causa,
                                     kTituloRutina);
     };
-    if (auto refusal = verificarPedido(Escritura::Marca, QString()))
+    if (auto refusal = verificarPedido(Escritura::Marca))
         return pendiente(refusal->mensaje);
     // A piece of the other species is left to a station of its species.
     if (const std::optional<CodigoPieza> pieza = leerCodigoPieza(codigo)) {
@@ -178,7 +171,7 @@ Resultado Modelo::grabarEtiquetasOrden(const EtiquetasOrden& etiquetas, bool& bo
         return *refusal;
     const std::optional<QString> error = repo_->grabarEtiquetasOrden(
         etiquetas.pedido, etiquetas.tropa, etiquetas.nombre, etiquetas.fecha, etiquetas.alvacio,
-        etiquetas.congelado, etiquetas.total, borradas);
+        etiquetas.congelado, QString::number(etiquetas.piezas), borradas);
     if (error)
         return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
     return Resultado::aceptado();
@@ -329,7 +322,7 @@ Resultado Modelo::imprimirEtiquetas(const SolicitudEtiquetas& solicitud,
     Resultado r = corridaEtiquetas(corrida);
     if (r.tipo == Resultado::Rechazado)
         return r;
-    plan.tropa = qint64(lang::Val(pedido_->lote));
+    plan.tropa = pedido_->lote;
 
     // The copies by the cut code: six cuts of a sheep carcass, one label of its quarters, and a
     // general label for each piece, whose staging rows the report prints.
@@ -345,10 +338,10 @@ Resultado Modelo::imprimirEtiquetas(const SolicitudEtiquetas& solicitud,
         plan.formula1 = QStringLiteral("TITULARCUIT=") + entreComillas(lang::Trim(articulo));
         // The staging rows of an earlier run must go, or its labels would print again.
         bool borradas = false;
-        const Resultado staged = grabarEtiquetasOrden({pedido, plan.tropa, etiqueta.nombre, fecha_,
-                                                       QString::number(solicitud.piezas),
-                                                       solicitud.alvacio, solicitud.congelado},
-                                                      borradas);
+        const Resultado staged =
+            grabarEtiquetasOrden({pedido, plan.tropa, etiqueta.nombre, fecha_, solicitud.piezas,
+                                  solicitud.alvacio, solicitud.congelado},
+                                 borradas);
         for (const QString& mensaje : QStringList{staged.mensaje} + staged.siguientes) {
             if (mensaje.isEmpty())
                 continue;
