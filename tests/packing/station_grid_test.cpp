@@ -54,6 +54,31 @@ class GrillaCajas : public Planta
 
     platform::FlexGrid& g() const { return *w->MSFlexGrid5; }
 
+    // A sheep box of order 7 confirmed within the limits, as the station weighs one (its kilos
+    // typed): from then on the grid takes the boxes added after it. The box itself is left out
+    // of the grid, which shows the boxes as they were read.
+    void confirmarUnaCaja()
+    {
+        articulo("6C", "CARCASA OVINA EN 6 CORTES", "  DV", "   O");
+        articulo("COR", "CORDERO", "", "   O");
+        sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, "
+            "CATEGORIA) VALUES (4512, 87, 1, 20, 20, 'COR')");
+        sql("INSERT INTO V_MV_TROPA_STOCK (IDPLANILLA, IDTROPA, CATEGORIA, SECUENCIA, KG, LADO) "
+            "VALUES (87, 4512, 'COR', 1, 20, 'D')");
+        estacion::Modelo& m = w->modelo();
+        m.elegirEspecie(estacion::Especie::Ovina);
+        m.cargar(7);
+        const QString pieza =
+            QStringLiteral("D") + lang::textOf(valor("SELECT ID FROM V_MV_TROPA_ROMANEO"));
+        ASSERT_TRUE(m.identificarPieza(estacion::leerCodigoPieza(pieza)).acepto());
+        m.teclearKilos(estacion::leerKilos(QStringLiteral("20")));
+        const estacion::Resultado r =
+            m.confirmar({QStringLiteral("6C"), estacion::leerPiezas(QStringLiteral("1")), false,
+                         false, estacion::leerPedido(QStringLiteral("7"))});
+        ASSERT_TRUE(r.acepto()) << r.mensaje.toStdString();
+        ASSERT_TRUE(w->PesoValido());
+    }
+
     quint32 fondo(int fila, int col) const
     {
         g().setRow(fila);
@@ -181,8 +206,7 @@ TEST_F(GrillaCajas, ConfirmedBoxIsAppendedAndHighlightedOnlyWhileTheWeightIsVali
     EXPECT_EQ(campo(frmEmpaque2024::kSecuencia)->text(), "6");
     EXPECT_EQ(campo(frmEmpaque2024::kKilos)->text(), "");
 
-    w->modelo().fijarPesoValido(true);
-    w->lblplanilla->setText(QStringLiteral("87"));
+    confirmarUnaCaja();
     w->AsignarDatos(id5);
     ASSERT_EQ(g().Rows(), 6);
     EXPECT_EQ(g().TextMatrix(4, gc::kSec), "5");
@@ -213,7 +237,7 @@ TEST_F(GrillaCajas, AppendingBelowTheVisibleRowsScrollsByOneRow)
     for (int s = 5; s < 30; ++s)
         caja(7, s, "1010", "10", "", "17/12/2026");
     w->cargaTropa();
-    w->modelo().fijarPesoValido(true);
+    confirmarUnaCaja();
     const int antes = g().TopRow();
     caja(7, 30, "1010", "10", "", "17/12/2026");
     w->AsignarDatos(valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt());
@@ -238,7 +262,9 @@ TEST_F(GrillaCajas, NextSequenceFollowsTheHighestEvenWithGaps)
 TEST_F(GrillaCajas, GridSetUpEmptiesItAndForgetsTheHighlight)
 {
     w->cargaTropa();
-    w->modelo().marcarFila(2);
+    g().setRow(2);
+    w->MSFlexGrid5_Click();
+    ASSERT_EQ(w->prevRow(), 2);
     w->inicializaGrid();
     EXPECT_EQ(g().Rows(), 2);
     EXPECT_EQ(g().Cols(), 12);

@@ -48,7 +48,9 @@ void frmEmpaque2024::inicializaGrid()
         g.setColWidth(c, grilla_cajas::kColumnas[c].anchoTwips);
     }
     g.setRowData(grilla_cajas::kPrimeraFila, 0);
-    modelo_.marcarFila(-1);
+    // No row is highlighted on a grid set up anew.
+    filaMarcada_ = -1;
+    cajaPintada_.reset();
 }
 
 void frmEmpaque2024::cargaTropa()
@@ -66,7 +68,7 @@ void frmEmpaque2024::mostrarPedidoCargado()
 {
     const auto pasos = [&]() -> bool {
         if (!paso([&] {
-                terminarReescritura(false);
+                dibujar();
                 mostrarCortes();
                 if (!modelo_.cortes().isEmpty())
                     mostrarProductos();
@@ -88,7 +90,7 @@ void frmEmpaque2024::mostrarPedidoCargado()
     };
     pasos();
     // The order just read holds no correction yet: nothing to confirm until one is made.
-    habilitarConfirmacion();
+    dibujar();
 }
 
 void frmEmpaque2024::prepararPesada(std::optional<std::int16_t> siguiente)
@@ -98,18 +100,18 @@ void frmEmpaque2024::prepararPesada(std::optional<std::int16_t> siguiente)
     pasoSilencioso([&] {
         txtFields[kSecuencia]->setText(QString::number(siguiente ? *siguiente : UltimaSecuencia()));
     });
-    txtFields[kKilos]->clear();
+    dibujar();
     txtFields[kKilos]->setFocus();
 }
 
 void frmEmpaque2024::AsignarDatos(std::int32_t identificacion)
 {
-    prepararPesada();
     // A box that cannot be read back stays written: the order read again shows it.
     bool agregada = false;
     pasoSilencioso([&] { agregada = modelo_.agregarCaja(identificacion); });
     if (const estacion::Caja* caja = agregada ? modelo_.caja(identificacion) : nullptr)
         agregarCaja(*caja);
+    prepararPesada();
 }
 
 void frmEmpaque2024::agregarCaja(const estacion::Caja& caja)
@@ -125,14 +127,8 @@ void frmEmpaque2024::agregarCaja(const estacion::Caja& caja)
     g.setRows(g.Rows() + 1);
     if (g.height() * platform::kTwipsPerPixel < g.CellTop() + g.CellHeight())
         g.setTopRow(g.TopRow() + 1);
-    const auto actual = static_cast<std::int16_t>(g.Row());
-    // The row marked before may be gone from a grid redrawn since: only its colour is lost.
-    pasoSilencioso([&] {
-        if (prevRow() != -1)
-            DesmarcarFilaGrilla(prevRow());
-    });
-    MarcarFilaGrilla(actual);
-    modelo_.marcarFila(actual);
+    // The model highlights the box it took.
+    dibujar();
 }
 
 void frmEmpaque2024::redibujarCajas()
@@ -161,7 +157,7 @@ void frmEmpaque2024::redibujarCajas()
     }
     g.setRow(fila0);
     g.setCol(col0);
-    habilitarConfirmacion();
+    dibujar();
 }
 
 std::int16_t frmEmpaque2024::UltimaSecuencia()
@@ -184,9 +180,6 @@ void frmEmpaque2024::MarcarFilaGrilla(std::int16_t fila)
         g.setCol(c);
         g.setCellBackColor(kAmarillo);
     }
-    const QString articulo = g.TextMatrix(fila, grilla_cajas::kArticulo);
-    const int guion = articulo.indexOf(u'-');
-    lblCategoria->setText(guion < 0 ? QString() : lang::Trim(articulo.mid(guion + 1)));
 }
 
 void frmEmpaque2024::DesmarcarFilaGrilla(std::int16_t fila)

@@ -51,9 +51,7 @@ void frmEmpaque2024::CmdAgregar_Click()
         mostrarEstadoPedido();
         // A chosen box another station deleted is chosen no more, and its row goes.
         paso([&] { redibujarCajas(); });
-        if (reescritura && !modelo_.reescrituraArmada())
-            terminarReescritura(true);
-        mostrarReescritura();
+        dibujar();
         mostrar(r);
         return;
     }
@@ -65,8 +63,7 @@ void frmEmpaque2024::CmdAgregar_Click()
             return;
         const bool impreso =
             paso([&] { imprimirEtiqueta(r.idCaja, caja ? caja->articulo : QString(), EsOvino()); });
-        terminarReescritura(true);
-        txtFields[kKilos]->clear();
+        dibujar();
         if (!impreso)
             return;
     } else {

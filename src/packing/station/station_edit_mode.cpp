@@ -24,7 +24,7 @@ void frmEmpaque2024::cmdConfirmar_Click()
     if (!r.acepto()) {
         // Nothing was written: the grid keeps the corrections and the lots keep their stamp.
         mostrar(r);
-        habilitarConfirmacion();
+        dibujar();
         return;
     }
     inicializaGrid();
@@ -41,11 +41,6 @@ void frmEmpaque2024::cmdConfirmar_Click()
     estacion::pasoSilencioso([&] { MensajeFinalizado(); });
     cmdConfirmar->setEnabled(false);
     Inicializa();
-}
-
-void frmEmpaque2024::habilitarConfirmacion()
-{
-    cmdConfirmar->setEnabled(Edita() && modelo_.hayCorrecciones());
 }
 
 void frmEmpaque2024::ModificaFinalizacion()

@@ -50,16 +50,26 @@ void frmEmpaque2024::conectarEventos()
         modelo_.usarBalanza(usa);
         CMdPesar->setEnabled(usa && txtFields[kKilos]->isEnabled());
     });
-    // KILOS is the operator's from a key typed into it until the window writes another text
-    // there (the operator's change comes as textEdited and textChanged alike).
+    // KILOS is the operator's from a key typed into it until another text is put there (the
+    // operator's change comes as textEdited and textChanged alike).
     connect(txtFields[kKilos], &QLineEdit::textChanged, this, [this](const QString& texto) {
-        if (texto != kilosTecleados_)
-            kilosDelOperador_ = false;
+        if (!dibujando_ && texto != kilosTecleados_)
+            modelo_.soltarKilos();
     });
     connect(txtFields[kKilos], &QLineEdit::textEdited, this, [this](const QString& texto) {
-        kilosDelOperador_ = true;
         kilosTecleados_ = texto;
+        focoEnKilos();
         modelo_.teclearKilos(estacion::leerKilos(texto));
+    });
+    // The product and the pieces are handed to the model as they change, typed or put there by
+    // a list or a look-up; the model's own drawing of them is not handed back.
+    connect(txtFields[kCategoria], &QLineEdit::textChanged, this, [this](const QString& texto) {
+        if (!dibujando_)
+            modelo_.teclearProducto(texto);
+    });
+    connect(txtFields[kPiezas], &QLineEdit::textChanged, this, [this](const QString& texto) {
+        if (!dibujando_)
+            modelo_.teclearPiezas(estacion::leerPiezas(texto));
     });
 
     // A check box's click also comes when code changes its value, as the timer switch expects.
@@ -130,7 +140,7 @@ bool frmEmpaque2024::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason razon = static_cast<QFocusEvent*>(event)->reason();
         if (control == txtFields[kKilos] && razon != Qt::ActiveWindowFocusReason &&
             razon != Qt::PopupFocusReason)
-            lecturaEnEspera_.reset();
+            modelo_.dejarKilos();
         despacharFoco(control, false);
         break;
     }
@@ -153,8 +163,10 @@ bool frmEmpaque2024::despacharTecla(QWidget* control, QKeyEvent* evento)
                            (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter ||
                             evento->key() == Qt::Key_Escape);
     const auto alTerminar = qScopeGuard([&] {
-        if (finTecleo)
-            terminarTecleoKilos();
+        if (finTecleo) {
+            modelo_.terminarTecleoKilos();
+            dibujar();
+        }
     });
 
     const int indice = txtFields.indexOf(qobject_cast<QLineEdit*>(control));

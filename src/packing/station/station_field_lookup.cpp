@@ -47,7 +47,7 @@ void frmEmpaque2024::Consultar()
         } else if (lang::igual(tag, QStringLiteral("V_MA_ARTICULOS"))) {
             // A product chosen or not, the next confirmed weighing makes a new box.
             modelo_.soltarCaja();
-            terminarReescritura(false);
+            dibujar();
             if (EsOvino()) {
                 valor = lang::Trim(
                     lookup::gConsultas()

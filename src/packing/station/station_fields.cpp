@@ -36,7 +36,7 @@ QLineEdit* frmEmpaque2024::campoDe(const QString& dato, int porDefecto) const
 
 void frmEmpaque2024::CampoValida(QWidget* campo)
 {
-    modelo_.empezarValidacion();
+    errorValidacion_ = false;
     if (!campo)
         return;
     auto* edicion = qobject_cast<QLineEdit*>(campo);
@@ -112,13 +112,13 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
                               }},
                               core::reporterUtilidad());
     if (fin == ui::StepEnd::Left)
-        modelo_.rechazarValidacion();
+        errorValidacion_ = true;
     if (fin != ui::StepEnd::Done)
         return;
 
     if (!rechazo)
         return;
-    modelo_.rechazarValidacion();
+    errorValidacion_ = true;
     mostrar(*rechazo);
     // The refused text is selected, so that the next scan or entry replaces it.
     campo->setFocus();
@@ -129,7 +129,6 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
 void frmEmpaque2024::identificarPieza(const QString& codigo,
                                       std::optional<estacion::Resultado>& rechazo)
 {
-    const bool reescribia = modelo_.reescrituraArmada();
     const estacion::Resultado r = modelo_.identificarPieza(estacion::leerCodigoPieza(codigo),
                                                            estacion::leerPedido(textoPedido()));
     mostrarPieza();
@@ -141,8 +140,7 @@ void frmEmpaque2024::identificarPieza(const QString& codigo,
         return;
     }
     // The new piece ended the rewrite of a chosen box: its entries come back.
-    if (reescribia && !modelo_.reescrituraArmada())
-        terminarReescritura(true);
+    dibujar();
     // A product list that cannot be read stays empty, and the next piece reads it again.
     if (LstProductos->count() == 0)
         estacion::pasoSilencioso([&] { cargarArticulos(); });
@@ -157,17 +155,14 @@ void frmEmpaque2024::validarProducto(const QString& codigo,
                                      std::optional<estacion::Resultado>& rechazo)
 {
     estacion::Producto leido;
-    const estacion::Resultado r = modelo_.verificarProducto(codigo, &leido);
+    const estacion::Resultado r = modelo_.confirmarProducto(codigo, &leido);
+    dibujar();
     if (!r.acepto()) {
-        // A product of another boning type leaves no description of the one refused.
-        if (leido.existe && !EsOvino())
-            lblCategoria->clear();
         rechazo = r;
         return;
     }
     if (codigo.isEmpty())
         return;
-    lblCategoria->setText(leido.descripcion);
     cmbCortes->setEditText(core::gFunciones().AnchoFijo(leido.descripcion, 100) +
                            QStringLiteral("\u00a6") + QString(10, u' ') + leido.idArticulo);
 }
@@ -201,7 +196,7 @@ void frmEmpaque2024::CmdCargar_Click()
     CampoValida(txtFields[kPieza]);
     const bool aceptada = !ErrorValidacion() && modelo_.pieza().has_value();
     FrmBalanza->setEnabled(!Edita());
-    habilitarConfirmacion();
+    dibujar();
     // A failed read of the order's state leaves it shown as it was; each write checks it again.
     estacion::pasoSilencioso([&] { MensajeFinalizado(); });
     // An accepted piece goes on to its box; a refused one is typed again.

@@ -35,7 +35,7 @@ void frmEmpaque2024::CmdPrimario_Click()
     if (r.tipo != estacion::Resultado::Rechazado) {
         cmbCortes->setEditText(impresion.tipo);
         mostrarPieza();
-        terminarReescritura(true);
+        dibujar();
         mostrarEstadoPedido();
     }
     mostrar(r);

@@ -52,7 +52,9 @@ void frmEmpaque2024::PrnOtrasFormulas(const QStringList& formulas, std::int16_t 
 
 void frmEmpaque2024::Imprimir(std::int32_t idCaja)
 {
-    imprimirEtiqueta(idCaja, txtFields[kCategoria]->text(), EsOvino());
+    // The box's own product, as the model holds the box; else the product entered.
+    const estacion::Caja* caja = modelo_.caja(idCaja);
+    imprimirEtiqueta(idCaja, caja ? caja->articulo : modelo_.vista().producto, EsOvino());
 }
 
 void frmEmpaque2024::imprimirEtiqueta(std::int32_t idCaja, const QString& producto, bool ovino)

@@ -79,7 +79,8 @@ void frmEmpaque2024::CmdIniciar_Click()
     // A failed read of the order's state leaves it shown as it was; each write checks it again.
     pasoSilencioso([&] { MensajeFinalizado(); });
     txtFields[kPiezas]->setFocus();
-    lblCategoria->setText(modelo_.descripcionUltimaEtiqueta());
+    // The last label's product shows as the product's label.
+    dibujar();
 }
 
 void frmEmpaque2024::CmdInicializa_Click()
@@ -92,7 +93,6 @@ void frmEmpaque2024::CmdInicializa_Click()
         ProcedimientoVacio();
         mostrarPieza();
         txtFields[kPieza]->clear();
-        txtFields[kKilos]->clear();
         txtFields[kPieza]->setFocus();
     });
 }
@@ -110,7 +110,7 @@ void frmEmpaque2024::CmdFinalizar_Click()
             return;
         const estacion::Resultado r = modelo_.finalizar(*pedido.numero);
         mostrarEstadoPedido();
-        mostrarReescritura();
+        dibujar();
         mostrar(r);
         if (!r.acepto())
             return;

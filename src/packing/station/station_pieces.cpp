@@ -95,7 +95,7 @@ bool frmEmpaque2024::MarcaTropaStock()
         estacion::paso([&] { r = modelo_.remarcarPieza(kilos.kilos); });
     if (!r.acepto()) {
         if (!r.mensaje.isEmpty())
-            modelo_.rechazarValidacion();
+            errorValidacion_ = true;
         mostrarPieza();
     }
     mostrarPiezas();

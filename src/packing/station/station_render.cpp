@@ -7,6 +7,7 @@
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/modelo/station_pedido.h"
 #include "packing/station/piece_list_columns.h"
+#include "packing/station/station_steps.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/ole_color.h"
 #include "platform/lang/lang.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -28,10 +30,13 @@ namespace gc = grilla_cajas;
 
 constexpr quint32 kRojo = platform::RGB(255, 0, 0);
 
-// A box column's value as the grid shows it: its default text form, Null as empty.
-QString celda(const QVariant& valor)
+using estacion::textoEnGrilla;
+
+// A label's or a disabled field's text set only when it differs.
+template <typename W> void poner(W* control, const QString& texto)
 {
-    return lang::isNull(valor) ? QString() : lang::textOf(valor);
+    if (control->text() != texto)
+        control->setText(texto);
 }
 
 } // namespace
@@ -55,19 +60,16 @@ double frmEmpaque2024::PlanillaActual() const
 void frmEmpaque2024::mostrarPieza()
 {
     const std::optional<estacion::Pieza>& p = modelo_.pieza();
-    const std::optional<estacion::Pedido>& pedido = modelo_.pedido();
-    campoDe(QStringLiteral("idtropa"), kIdTropa)
-        ->setText(pedido && pedido->lote != 0 ? QString::number(pedido->lote) : QString());
     if (!p) {
         InicializaDetalle();
         // "0": a piece was read and refused; nothing identified since the reset leaves it empty.
         lblIdSTock->setText(modelo_.piezaRechazada() ? QStringLiteral("0") : QString());
         lblKGTot[0]->clear();
         lblKGTot[1]->clear();
+        dibujar();
         return;
     }
     lbltropa->setText(QString::number(p->lote));
-    lblplanilla->setText(QString::number(p->planilla));
     lblLado->setText(p->lado);
     lblSecuencia->setText(p->secuencia);
     lblKg->setText(lang::textOf(p->kilos.toDouble()));
@@ -79,6 +81,53 @@ void frmEmpaque2024::mostrarPieza()
     LblFhFaena->setText(p->fechaFaena);
     lblIdSTock->setText(QString::number(p->idStock));
     Diferencia();
+    // The order's lot and the piece's sheet, as the view shows them.
+    dibujar();
+}
+
+void frmEmpaque2024::dibujar()
+{
+    const estacion::Vista v = modelo_.vista();
+    dibujando_ = true;
+    const auto alTerminar = qScopeGuard([&] {
+        dibujando_ = false;
+        dibujada_ = v;
+    });
+    // KILOS only where the station wrote it since it was last drawn: never over the operator's
+    // typing, nor over a text the station has not replaced.
+    if (v.kilos && v.escriturasKilos != dibujada_.escriturasKilos)
+        txtFields[kKilos]->setText(*v.kilos);
+    poner(campoDe(QStringLiteral("categoria"), kCategoria), v.producto);
+    poner(campoDe(QStringLiteral("PIEZAS"), kPiezas), v.piezas);
+    poner(lblCategoria, v.rotuloProducto);
+    poner(campoDe(QStringLiteral("fecha"), kFecha), v.fecha);
+    poner(campoDe(QStringLiteral("idtropa"), kIdTropa), v.lote);
+    poner(lblplanilla, v.planilla);
+    if (FrmBalanza->title() != v.banner)
+        FrmBalanza->setTitle(v.banner);
+    poner(lblDesc, v.estado);
+    // Secondary packing packs the outer boxes of finished orders: its weighing stays open.
+    if (!EmpaqueSecundario()) {
+        CmdAgregar->setEnabled(v.pesada);
+        txtFields[kKilos]->setEnabled(v.pesada);
+        CMdPesar->setEnabled(v.pesada && ChkBalanza->isChecked());
+    }
+    cmdConfirmar->setEnabled(v.confirmarCorrecciones);
+    // The highlighted box: the row painted before goes back to white (the grid may have been
+    // redrawn since: only its colour is lost), and the box's row, found from the last, is painted.
+    if (v.cajaMarcada != cajaPintada_) {
+        if (filaMarcada_ != -1)
+            estacion::pasoSilencioso([&] { DesmarcarFilaGrilla(filaMarcada_); });
+        filaMarcada_ = -1;
+        cajaPintada_ = v.cajaMarcada;
+        const platform::FlexGrid& g = *MSFlexGrid5;
+        for (int fila = g.Rows() - 1; v.cajaMarcada && fila >= grilla_cajas::kPrimeraFila; --fila)
+            if (g.RowData(fila) == *v.cajaMarcada) {
+                filaMarcada_ = static_cast<std::int16_t>(fila);
+                MarcarFilaGrilla(filaMarcada_);
+                break;
+            }
+    }
 }
 
 void frmEmpaque2024::mostrarPiezas()
@@ -114,7 +163,7 @@ void frmEmpaque2024::mostrarEstadoPedido()
     const std::optional<estacion::Pedido>& pedido = modelo_.pedido();
     const bool finalizado = pedido && pedido->finalizado();
     // An order without a header can be worked on: its header comes with its label run.
-    habilitarPesada(!finalizado);
+    dibujar();
     if (!pedido || !pedido->conCabecera)
         return;
     if (!finalizado) {
@@ -129,18 +178,6 @@ void frmEmpaque2024::mostrarEstadoPedido()
     // Nothing more is marked into a finished order outside edit mode: the piece panel rests.
     if (!Edita())
         FrmFaena->setEnabled(false);
-}
-
-void frmEmpaque2024::mostrarReescritura()
-{
-    const std::optional<qint32> elegida = modelo_.cajaElegida();
-    const estacion::Caja* caja = elegida ? modelo_.caja(*elegida) : nullptr;
-    if (!modelo_.reescrituraArmada() || !caja) {
-        FrmBalanza->setTitle(QStringLiteral("Balanza"));
-        return;
-    }
-    FrmBalanza->setTitle(QStringLiteral("Balanza - REESCRIBE LA CAJA ") +
-                         lang::Trim(celda(caja->secuencia)));
 }
 
 void frmEmpaque2024::mostrarCortes()
@@ -173,7 +210,7 @@ void frmEmpaque2024::mostrarCajas()
             continue;
         ++fila;
         escribirFilaCaja(fila, caja);
-        if (!lang::Trim(celda(caja.idComprobante)).isEmpty()) {
+        if (!lang::Trim(textoEnGrilla(caja.idComprobante)).isEmpty()) {
             for (int c = 0; c < g.Cols(); ++c) {
                 g.setCol(c);
                 g.setCellBackColor(kRojo);
@@ -188,7 +225,7 @@ void frmEmpaque2024::escribirFilaCaja(int fila, const estacion::Caja& caja)
 {
     platform::FlexGrid& g = *MSFlexGrid5;
     g.setRowData(fila, caja.id);
-    g.setTextMatrix(fila, gc::kSec, celda(caja.secuencia));
+    g.setTextMatrix(fila, gc::kSec, textoEnGrilla(caja.secuencia));
     g.setRow(fila);
     g.setCol(gc::kArticulo);
     g.setCellAlignment(platform::flexAlignLeftCenter);
@@ -205,21 +242,19 @@ void frmEmpaque2024::escribirFilaCaja(int fila, const estacion::Caja& caja)
         {gc::kBultos, &caja.bultos},
     };
     for (const auto& [columna, valor] : campos)
-        g.setTextMatrix(fila, columna, celda(*valor));
+        g.setTextMatrix(fila, columna, textoEnGrilla(*valor));
     g.setTextMatrix(fila, gc::kId, QString::number(caja.id));
 }
 
 void frmEmpaque2024::enfocarTrasPieza()
 {
-    // The road goes on where the operator's next entry is: the product, then the pieces, then
-    // the kilos.
-    QLineEdit* producto = campoDe(QStringLiteral("Categoria"), kCategoria);
-    QLineEdit* piezas = campoDe(QStringLiteral("Piezas"), kPiezas);
-    QLineEdit* destino = producto;
-    if (!lang::Trim(producto->text()).isEmpty())
-        destino = lang::Val(piezas->text()) == 0 || !txtFields[kKilos]->isEnabled()
-                      ? piezas
-                      : txtFields[kKilos];
+    // The road goes on where the operator's next entry is, as the model tells it.
+    dibujar();
+    QLineEdit* destino = campoDe(QStringLiteral("Categoria"), kCategoria);
+    if (dibujada_.siguiente == estacion::Foco::Piezas)
+        destino = campoDe(QStringLiteral("Piezas"), kPiezas);
+    else if (dibujada_.siguiente == estacion::Foco::Kilos)
+        destino = txtFields[kKilos];
     destino->setFocus();
     destino->selectAll();
 }
@@ -240,12 +275,7 @@ bool frmEmpaque2024::asegurarPedido()
 
 void frmEmpaque2024::entregarKilos()
 {
-    if (modelo_.usaBalanza())
-        return;
     // The typed kilos as the box takes them: the field shows the weight written.
-    const QString tecleado = txtFields[kKilos]->text();
-    modelo_.teclearKilos(estacion::leerKilos(tecleado));
-    const QString pesada = modelo_.textoPesada();
-    if (!pesada.isEmpty() && !lang::Trim(tecleado).isEmpty())
-        txtFields[kKilos]->setText(pesada);
+    modelo_.entregarKilos(estacion::leerKilos(txtFields[kKilos]->text()));
+    dibujar();
 }

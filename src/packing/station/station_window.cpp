@@ -187,11 +187,10 @@ void frmEmpaque2024::Inicializa()
     FrmFaena->setEnabled(!EmpaqueSecundario());
     ListVTropas->setEnabled(true);
     FrmBalanza->setEnabled(false);
-    cmdConfirmar->setEnabled(false);
     pintarColor(QApplication::palette().color(QPalette::Button));
 
-    // The reset ends the piece, the weighing and any rewrite.
-    modelo_.cancelar();
+    // The reset ends the piece, the weighing and any rewrite, and empties the product.
+    modelo_.inicializar();
     // Limits that cannot be read keep those read before.
     estacion::pasoSilencioso([&] { modelo_.leerLimites(); });
     lblMinimo->setText(QStringLiteral("Minimo Permitido : ") + lang::textOf(PesoMinimo()) +
@@ -201,14 +200,12 @@ void frmEmpaque2024::Inicializa()
 
     LstProductos->clear();
     inicializaGrid();
-    lblCategoria->clear();
-    txtFields[kCategoria]->clear();
     txtFields[kSecuencia]->clear();
     if (Edita())
         lblTitulo->setText(QStringLiteral("EDICION DE EMPAQUE"));
-    terminarReescritura(false);
     lblTitulo->repaint();
     InicializaDetalle();
+    dibujar();
 }
 
 void frmEmpaque2024::InicializaDetalle()

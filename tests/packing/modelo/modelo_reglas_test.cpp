@@ -676,11 +676,12 @@ TEST_F(ReglasModelo, StepsThatEndTheRewriteThePieceAndTheWeighing)
         bool terminaPesada;
     };
     const Caso casos[] = {
+        // The piece ends the rewrite, and the weight the rewrite showed goes with it.
         {"a new piece",
          [](ReglasModelo& t) {
              t.m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("I1")));
          },
-         false, false},
+         false, true},
         {"Cancelar", [](ReglasModelo& t) { t.m.cancelar(); }, true, true},
         {"Cargar", [](ReglasModelo& t) { t.m.cargar(5); }, true, true},
         {"Nueva ",

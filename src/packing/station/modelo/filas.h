@@ -2,6 +2,8 @@
 // it, a box as the box grid shows it, and the data of a label run.
 #pragma once
 
+#include "platform/lang/lang.h"
+
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -35,5 +37,17 @@ struct CorridaEtiquetas {
     bool alvacio = false;
     bool bovino = true;
 };
+
+// A box's column as the grid shows it: its default text form, Null as empty.
+inline QString textoEnGrilla(const QVariant& valor)
+{
+    return lang::isNull(valor) ? QString() : lang::textOf(valor);
+}
+
+// A box's "Articulo" cell: its code, " - " and its article's description.
+inline QString articuloEnGrilla(const Caja& caja)
+{
+    return caja.articulo + QStringLiteral(" - ") + caja.descripcion;
+}
 
 } // namespace estacion

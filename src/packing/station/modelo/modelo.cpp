@@ -118,35 +118,79 @@ void Modelo::terminarPesada()
     falloPesada_.reset();
 }
 
-void Modelo::pedirPeso()
+void Modelo::pedirPeso(bool delOperador)
 {
     // What the scale said before this request is no longer the box's weight.
     if (!usaBalanza_)
         return;
+    pedidoDelOperador_ = pedidoDelOperador_ || delOperador;
+    // An answer that waited for the operator's typing belongs to an earlier request.
+    lecturaEnEspera_.reset();
+    // The operator's own request takes KILOS back; the timer's leaves what is typed there alone.
+    if (delOperador)
+        kilosDelOperador_ = false;
     terminarPesada();
     ++pedidosDePeso_;
     esperandoTrama_ = true;
     pedidoAbierto_ = true;
+    vaciarKilos();
 }
 
-bool Modelo::leerPeso(lang::Currency kilos)
+bool Modelo::leerPeso(lang::Currency kilos, const QString& texto)
 {
+    pedidoDelOperador_ = false;
+    // A weight read ends the automatic reading's failure on the status line.
+    if (std::exchange(estadoDeLectura_, false))
+        estado_.clear();
+    // While the operator types into KILOS the weight waits, and is taken once they are done.
+    if (escribiendoKilos()) {
+        lecturaEnEspera_ = Lectura{kilos, texto};
+        return false;
+    }
     if (!usaBalanza_ || !pedidoAbierto_)
         return false;
     esperandoTrama_ = false;
     pesada_ = Pesada{kilosDeCaja(kilos), Pesada::Balanza, pedidosDePeso_};
+    mostrarPesada(texto);
     return true;
 }
 
-void Modelo::fallarPesada(platform::serial::WeighingFailure motivo)
+bool Modelo::fallarPesada(platform::serial::WeighingFailure motivo)
 {
-    if (!usaBalanza_)
-        return;
-    terminarPesada();
-    falloPesada_ = motivo;
+    const bool delOperador = std::exchange(pedidoDelOperador_, false);
+    lecturaEnEspera_.reset();
+    if (usaBalanza_) {
+        terminarPesada();
+        falloPesada_ = motivo;
+    }
+    vaciarKilos();
+    // The timer asks again in a moment: the status line tells why, not a box each time.
+    if (!delOperador) {
+        estado_ = packing::textoSinPeso(motivo);
+        estadoDeLectura_ = true;
+    }
+    return delOperador;
 }
 
 void Modelo::teclearKilos(const LecturaKilos& kilos)
+{
+    tomarKilos(kilos);
+    // KILOS is the operator's from a key typed into it until the station writes it again.
+    kilosDelOperador_ = true;
+    kilosEnPantalla_ = kilos.texto;
+}
+
+void Modelo::entregarKilos(const LecturaKilos& kilos)
+{
+    if (usaBalanza_)
+        return;
+    tomarKilos(kilos);
+    // The typed kilos as the box takes them: KILOS shows the weight written.
+    if (pesada_ && kilos.falla != FallaLectura::Vacio)
+        mostrarPesada(QString());
+}
+
+void Modelo::tomarKilos(const LecturaKilos& kilos)
 {
     kilosRechazados_.reset();
     // With the scale in use a typed text is no weighing: the scale must answer a request. One
@@ -168,21 +212,46 @@ void Modelo::teclearKilos(const LecturaKilos& kilos)
         kilosRechazados_ = kilos.motivo();
 }
 
-QString Modelo::textoPesada() const
+void Modelo::dejarKilos()
 {
-    return pesada_ ? lang::textOf(pesada_->kilos.toDouble()) : QString();
+    kilosEnfocado_ = false;
+    // Leaving KILOS drops an answer that waited: the next reading shows the scale again.
+    lecturaEnEspera_.reset();
 }
 
-void Modelo::descartarPesada()
+void Modelo::terminarTecleoKilos()
 {
-    pesada_.reset();
-    kilosRechazados_.reset();
+    kilosDelOperador_ = false;
+    if (const std::optional<Lectura> lectura = std::exchange(lecturaEnEspera_, std::nullopt))
+        leerPeso(lectura->kilos, lectura->texto);
+}
+
+void Modelo::mostrarEnKilos(const QString& texto)
+{
+    kilosEnPantalla_ = texto;
+    ++escriturasKilos_;
+    kilosDelOperador_ = false;
+}
+
+void Modelo::vaciarKilos()
+{
+    if (!escribiendoKilos())
+        mostrarEnKilos(QString());
+}
+
+void Modelo::mostrarPesada(const QString& texto)
+{
+    if (pesada_)
+        mostrarEnKilos(texto.isEmpty() ? lang::textOf(pesada_->kilos.toDouble()) : texto);
 }
 
 void Modelo::perderBalanza()
 {
     terminarPesada();
     balanzaPerdida_ = true;
+    lecturaEnEspera_.reset();
+    // What the operator is typing is no weight of the scale's: it stays.
+    vaciarKilos();
 }
 
 void Modelo::recuperarBalanza()
@@ -243,6 +312,9 @@ Resultado Modelo::cargar(qint32 numero)
     descripcionEtiqueta_.clear();
     pasoSilencioso(
         [&] { descripcionEtiqueta_ = repo_->descripcionArticulo(ultimoCodigoEtiqueta_); });
+    entradas_.rotulo = descripcionEtiqueta_;
+    cajaMarcada_.reset();
+    mostrarEnKilos(QString());
     // The pieces that could not be listed are told, each with its own text.
     Resultado r = Resultado::aceptado(avisos.value(0), kAvisoOperador);
     r.siguientes = avisos.mid(1);

@@ -12,6 +12,7 @@
 #include "packing/station/modelo/pieza.h"
 #include "packing/station/modelo/resultado.h"
 #include "packing/station/modelo/station_pedido.h"
+#include "packing/station/modelo/vista.h"
 #include "platform/lang/lang.h"
 #include "platform/serial/scale_reader.h"
 
@@ -134,6 +135,29 @@ class Modelo
     Modelo(Modelo&&) noexcept;
     Modelo& operator=(Modelo&&) noexcept;
 
+    // ---- What the window shows ----------------------------------------------------------------
+    // The screen as the model stands: the window draws it after each step.
+    Vista vista() const;
+
+    // ---- The operator's entries, as they come -------------------------------------------------
+    // The product field's and the pieces field's texts as they change, typed or put there by a
+    // list or a look-up: while a box is being rewritten they are the rewrite's; otherwise the
+    // operator's, which a rewrite gives back when it ends.
+    void teclearProducto(const QString& codigo);
+    void teclearPiezas(const LecturaPiezas& piezas);
+    // An entry of the cut list chosen, or its text typed: longer than ten characters, its code
+    // (its last ten, trimmed) is the product and the entry the product's label.
+    void elegirCorte(const QString& entrada);
+    // Enter on the product field, or a product chosen from its list: the product check
+    // (verificarProducto); accepted, its description is the product's label; a cattle product of
+    // another boning type leaves none.
+    Resultado confirmarProducto(const QString& codigo, Producto* leido = nullptr);
+    // The screen's reset ("Cancelar", a new order, a load): cancelar, and the product and its
+    // label emptied.
+    void inicializar();
+    // The port's notices on the status line.
+    void avisarEnLinea(const QString& linea);
+
     // ---- Opening and closing ----------------------------------------------------------------
     // The station opens: its options read (one that cannot be read keeps its default) and the
     // signed-in user told to the server, as every write tells it again; the production date is
@@ -254,11 +278,6 @@ class Modelo
     Resultado verificarLimites(lang::Currency kilos) const;
     // The cut list for the order's species, copied into the product list when it holds any.
     void cargarCortes();
-    // A field's validation: it starts clear, and a refusal (or an error the operator left) marks
-    // it failed, so the focus stays in the field.
-    void empezarValidacion() { errorValidacion_ = false; }
-    void rechazarValidacion() { errorValidacion_ = true; }
-    bool errorValidacion() const { return errorValidacion_; }
     // The product list after a piece: the boning type's articles of group "O" (every article
     // without a type, none for type "MND"); its title.
     void cargarArticulos();
@@ -270,14 +289,34 @@ class Modelo
 
     // ---- The weighing ---------------------------------------------------------------------
     // With the scale in use a weighing is a request and its answer. A request ends the
-    // weighing before it: only a weight read after it, for it, can go into a box.
-    void pedirPeso();
+    // weighing before it: only a weight read after it, for it, can go into a box. The operator's
+    // own request (not the automatic reading's) takes KILOS back from their typing.
+    void pedirPeso(bool delOperador = true);
     // A whole frame with a weight, answering the last request: it is the weighing (a later
-    // frame for the same request replaces it). False, and nothing kept, when no request is
-    // open: none was made, it failed, or its weighing already went into a box.
-    bool leerPeso(lang::Currency kilos);
-    // The last request brought no weight; the box waits for another request.
-    void fallarPesada(platform::serial::WeighingFailure motivo);
+    // frame for the same request replaces it), shown in KILOS as `texto` (the scale's decimals;
+    // empty: as the station holds it). False, and nothing kept, when no request is open: none was
+    // made, it failed, or its weighing already went into a box. While the operator types into
+    // KILOS the answer waits, and is taken once they are done (terminarTecleoKilos).
+    bool leerPeso(lang::Currency kilos, const QString& texto = {});
+    // The last request brought no weight; the box waits for another request. True when the
+    // operator asked for it (told in a box); the automatic reading's failure goes to the status
+    // line until a weight is read.
+    bool fallarPesada(platform::serial::WeighingFailure motivo);
+    // Whether KILOS has the focus (the window's focus stays there while a message box is open);
+    // leaving it drops an answer that waited for the operator's typing (dejarKilos).
+    void enfocarKilos(bool enfocado) { kilosEnfocado_ = enfocado; }
+    void dejarKilos();
+    // KILOS took a text that is not the operator's typing nor the station's: what they typed is
+    // theirs no more.
+    void soltarKilos() { kilosDelOperador_ = false; }
+    // Enter or Escape in KILOS: the operator is done typing there; an answer that waited is
+    // taken.
+    void terminarTecleoKilos();
+    // The operator has typed into KILOS and is still there: what they typed stays theirs.
+    bool escribiendoKilos() const { return kilosDelOperador_ && kilosEnfocado_; }
+    // KILOS as a confirmation takes it: with the scale off, the weighing typed, shown as the box
+    // holds it.
+    void entregarKilos(const LecturaKilos& kilos);
     // The kilos field's text as typed, read by leerKilos. With the scale off a weight is the
     // weighing; with it on, a typed text is none (a request still open takes its answer all the
     // same). A text that is no weight is kept, to be told with its reason when the box is
@@ -307,11 +346,6 @@ class Modelo
     // or of the other species, no piece accepted): the box grid's Enter cannot go on to the
     // kilos.
     Resultado pesadaCerrada();
-    // The weighing as the kilos field shows it (empty without one).
-    QString textoPesada() const;
-    // The window emptied the kilos field: the weighing it showed is gone (a request under way
-    // still takes its answer).
-    void descartarPesada();
     // The scale was lost (its port closed, its device gone, or it stopped answering): its
     // weighing goes, and a confirmation says so until the scale is back.
     void perderBalanza();
@@ -384,10 +418,8 @@ class Modelo
     // A box was confirmed (within the limits) since the order's boxes were last read: the grid
     // takes each box added after it.
     bool pesoValido() const { return pesoValido_; }
-    void fijarPesoValido(bool valido) { pesoValido_ = valido; }
-    // The box-grid row highlighted last; -1 while none is.
-    std::int16_t filaMarcada() const { return filaMarcada_; }
-    void marcarFila(std::int16_t fila) { filaMarcada_ = fila; }
+    // The box highlighted in the grid: the one written (or taken) last, or the one chosen.
+    std::optional<qint32> cajaMarcada() const { return cajaMarcada_; }
     // The next box number of the loaded order.
     std::int16_t siguienteSecuencia() const;
     // The species of what the loaded order holds: its pieces', else its boxes' articles';
@@ -484,7 +516,22 @@ class Modelo
     void terminarPieza();
     // The weighing, its request and the reason it failed end.
     void terminarPesada();
-    void terminarReescritura() { cajaElegida_.reset(); }
+    // The one write of a box, new or rewritten, after every rule is checked (confirmar).
+    Resultado escribirCaja(const DatosCaja& datos);
+    // The chosen box is chosen no more: the operator's entries come back, and the weight the
+    // rewrite showed goes with it.
+    void terminarReescritura();
+    // KILOS written by the station (the operator's typing there ends), and emptied unless the
+    // operator is typing there.
+    void mostrarEnKilos(const QString& texto);
+    void vaciarKilos();
+    // The weighing a typed text gives: with the scale off a weight is it; a text that is no
+    // weight is the reason the box has none.
+    void tomarKilos(const LecturaKilos& kilos);
+    // The weighing just read or typed shown in KILOS.
+    void mostrarPesada(const QString& texto);
+    // The box highlighted with its description as the product's label.
+    void marcarCaja(const Caja& caja);
     // Edit mode's state from the order's boxes as just read: no correction yet.
     void empezarEdicion();
     // A box this station wrote itself by "Reimprimir/Modificar" or "Borrar": its edit takes the
@@ -545,8 +592,33 @@ class Modelo
     // holds them; nothing when they may not be.
     std::optional<quint64> versionCajas_;
     bool pesoValido_ = false;
-    std::int16_t filaMarcada_ = -1;
-    bool errorValidacion_ = false;
+    std::optional<qint32> cajaMarcada_;
+    // The product field, the pieces field and the product's label: the operator's, or the chosen
+    // box's while it is rewritten (the operator's kept meanwhile).
+    struct Entradas {
+        QString producto;
+        LecturaPiezas piezas;
+        QString rotulo;
+    };
+    Entradas entradas_;
+    std::optional<Entradas> entradasAntes_;
+    // KILOS as the station last wrote it (nothing before its first write), and the operator's
+    // typing there.
+    std::optional<QString> kilosEnPantalla_;
+    quint64 escriturasKilos_ = 0;
+    bool kilosDelOperador_ = false;
+    bool kilosEnfocado_ = false;
+    // An answer of the scale that waits for the operator's typing in KILOS.
+    struct Lectura {
+        lang::Currency kilos;
+        QString texto;
+    };
+    std::optional<Lectura> lecturaEnEspera_;
+    // The last request is the operator's (not only the automatic reading's).
+    bool pedidoDelOperador_ = false;
+    // The status line, and whether it tells the automatic reading's failure.
+    QString estado_;
+    bool estadoDeLectura_ = false;
     QStringList cortes_;
     QStringList productos_;
     QString tituloProductos_;

@@ -209,6 +209,9 @@ void Modelo::leerCajas()
     versionCajas_.reset();
     fechaDeCajas();
     empezarEdicion();
+    // The grid shows them anew, none highlighted, and KILOS waits for the next weighing.
+    cajaMarcada_.reset();
+    mostrarEnKilos(QString());
 }
 
 void Modelo::fechaDeCajas()
@@ -232,6 +235,8 @@ void Modelo::fechaDeCajas()
 
 bool Modelo::agregarCaja(qint32 id)
 {
+    // KILOS waits for the next weighing, whether the box is taken or not.
+    mostrarEnKilos(QString());
     if (!pedido_ || !pesoValido_)
         return false;
     const std::optional<Caja> leida = repo_->caja(id);
@@ -239,6 +244,7 @@ bool Modelo::agregarCaja(qint32 id)
         return false;
     if (!caja(id))
         cajas_.append(*leida);
+    marcarCaja(*leida);
     return true;
 }
 
@@ -252,6 +258,18 @@ Resultado Modelo::elegirCaja(qint32 id)
     // A weighing made before the click is not this box's: its rewrite waits for a new one (the
     // kilos typed, with the scale off, are given at the confirmation).
     terminarPesada();
+    // The weighing's fields show the box as the grid does (its product the "Articulo" cell up to
+    // its first "-"); the operator's entries come back when the rewrite ends.
+    const std::optional<Caja> mostrada = cajaMostrada(id);
+    const Caja c = mostrada ? *mostrada : *caja(id);
+    if (!entradasAntes_)
+        entradasAntes_ = entradas_;
+    const QString articulo = articuloEnGrilla(c);
+    const int guion = articulo.indexOf(u'-');
+    entradas_.producto = guion < 0 ? articulo : articulo.left(guion);
+    entradas_.piezas = leerPiezas(textoEnGrilla(c.bultos));
+    marcarCaja(c);
+    mostrarEnKilos(textoEnGrilla(c.kg));
     return Resultado::aceptado();
 }
 
@@ -266,6 +284,20 @@ std::int16_t Modelo::siguienteSecuencia() const
 }
 
 Resultado Modelo::confirmar(const DatosCaja& datos)
+{
+    const bool reescritura = reescrituraArmada();
+    const Resultado r = escribirCaja(datos);
+    // A new box is highlighted with its product's label, and KILOS waits for the next weighing
+    // (a rewrite ended, giving the operator's entries back).
+    if (r.acepto() && !reescritura)
+        if (const Caja* escrita = caja(r.idCaja)) {
+            marcarCaja(*escrita);
+            mostrarEnKilos(QString());
+        }
+    return r;
+}
+
+Resultado Modelo::escribirCaja(const DatosCaja& datos)
 {
     const LecturaPiezas& lecturaPiezas = datos.piezas;
     const qint32 piezas = lecturaPiezas.piezas;

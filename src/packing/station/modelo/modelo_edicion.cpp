@@ -13,12 +13,6 @@ namespace
 
 const QString kAvisoEdicion = QStringLiteral("Aviso");
 
-// A box column as the grid shows it: its default text form, Null as empty.
-QString textoEnGrilla(const QVariant& valor)
-{
-    return lang::isNull(valor) ? QString() : lang::textOf(valor);
-}
-
 std::optional<lang::Currency> kilosLeidos(const Caja& c)
 {
     if (lang::isNull(c.kg))
@@ -255,6 +249,7 @@ Resultado Modelo::reescribirPedido(QList<std::pair<qint32, QString>>& reescritas
     }
     empezarEdicion();
     terminarReescritura();
+    cajaMarcada_.reset();
     return Resultado::aceptado(QStringLiteral("Finalizado correctamente!"), kAvisoEdicion);
 }
 

@@ -261,8 +261,11 @@ Modelo::EntradaKilos Modelo::enterEnKilos(const LecturaKilos& kilos)
 
 void Modelo::recibirEscaneo()
 {
+    // The weighing shown belonged to the box before the scan, and KILOS to the operator no more.
+    lecturaEnEspera_.reset();
     terminarPesada();
     terminarReescritura();
+    mostrarEnKilos(QString());
 }
 
 std::optional<Resultado> Modelo::piezaYaAceptada(const std::optional<CodigoPieza>& c) const
