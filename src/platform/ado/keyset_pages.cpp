@@ -132,6 +132,29 @@ KeysetPages::Outcome runInto(sqlite3* db, StatementCache& statements, const QStr
     return KeysetPages::Outcome::Done;
 }
 
+// One read for a count and the page it places, when the connection has no transaction open:
+// both then see the same rows, whatever another connection commits in between.
+class OneRead
+{
+  public:
+    explicit OneRead(sqlite3* db) : db_(sqlite3_get_autocommit(db) ? db : nullptr)
+    {
+        if (db_ && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            db_ = nullptr;
+    }
+    ~OneRead()
+    {
+        // A read that cannot commit has nothing to keep.
+        if (db_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    OneRead(const OneRead&) = delete;
+    OneRead& operator=(const OneRead&) = delete;
+
+  private:
+    sqlite3* db_;
+};
+
 } // namespace
 
 void KeysetPages::clear()
@@ -139,6 +162,7 @@ void KeysetPages::clear()
     schema_ = -1;
     uniqueKeys_.clear();
     served_.clear();
+    counted_.clear();
 }
 
 bool KeysetPages::keyIsUnique(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan)
@@ -243,6 +267,44 @@ void KeysetPages::remember(const QString& shape, const sqlite::PagePlan& plan,
                           result.rows.last().value(column)});
 }
 
+QString KeysetPages::byPlace(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan,
+                             const QString& shape, EngineFailure& failure)
+{
+    // The database as this read sees it: a read begins its snapshot, and the data version is the
+    // snapshot's, with this connection's changes counted apart (its own transaction's writes
+    // leave the version as it was until they commit; a count made while it writes is not kept).
+    statements.number(db, QByteArrayLiteral("PRAGMA schema_version"));
+    unsigned int version = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    const qint64 changes = sqlite3_total_changes64(db);
+    const bool writing = sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE;
+    const auto known = counted_.constFind(shape);
+    std::optional<qint64> rows;
+    if (known != counted_.cend() && !writing && known->version == version &&
+        known->changes == changes)
+        rows = known->rows;
+    // A page before the middle of the rows as they were last counted is skipped to from the
+    // start: no count is needed for that.
+    const bool nearStart = known != counted_.cend() && plan.skip <= known->rows / 2;
+    if (!rows && !nearStart) {
+        QueryResult counted;
+        if (runInto(db, statements, plan.countRows(), {}, counted, failure) != Outcome::Done)
+            return {};
+        rows = counted.rows.value(0).value(0).toLongLong();
+        if (writing) {
+            counted_.remove(shape);
+        } else {
+            if (!counted_.contains(shape) && counted_.size() >= kShapesKept)
+                counted_.clear();
+            counted_.insert(shape, Counted{version, changes, *rows});
+        }
+    }
+    if (!rows || plan.skip <= *rows / 2)
+        return plan.offsetRows();
+    const qint64 end = std::min(plan.skip + plan.size, *rows);
+    return plan.rowsFromEnd(*rows - end, std::max<qint64>(0, end - plan.skip));
+}
+
 KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
                                       const sqlite::PagePlan& plan, qint64 schemaVersion,
                                       QueryResult& result, EngineFailure& failure)
@@ -255,6 +317,7 @@ KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
     if (schema != schema_) {
         uniqueKeys_.clear();
         served_.clear();
+        counted_.clear();
         schema_ = schema;
     }
     // A key that may repeat or be NULL: the statement's own NOT IN decides which rows the page
@@ -286,8 +349,16 @@ KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
                                                       bounds->first, binds));
         }
     }
-    if (rows.isEmpty())
-        rows = plan.offsetRows();
+    // Any other page, or one whose bounds are gone: at its place.
+    std::optional<OneRead> read;
+    if (rows.isEmpty()) {
+        read.emplace(db);
+        rows = byPlace(db, statements, plan, shape, failure);
+        if (rows.isEmpty()) {
+            served_.remove(shape);
+            return Outcome::Failed;
+        }
+    }
     const Outcome outcome = runInto(db, statements, plan.statement(rows), binds, result, failure);
     if (outcome == Outcome::Done)
         remember(shape, plan, result);

@@ -40,6 +40,11 @@ struct PagePlan {
     // The n rows before those `where` admits in the other direction: taken in the opposite
     // order, then put back in the plan's order.
     QString rowsBefore(const QString& where) const;
+    // The `count` rows that come after the last `after` rows in the plan's order: taken from the
+    // end in the opposite order, then put back in the plan's order.
+    QString rowsFromEnd(qint64 after, qint64 count) const;
+    // The derived table's rows counted ("SELECT COUNT(*) FROM T WHERE c").
+    QString countRows() const;
     // The ordering items the other way round, the key's too.
     QString reversedOrderBy() const;
     // The statement with `rows` standing for the derived table.

@@ -145,31 +145,54 @@ QString PagePlan::offsetRows() const
 namespace
 {
 
-QString rowsOf(const PagePlan& plan, const QString& where, const QString& orderBy)
+// "FROM T" with c and `where` (either may be empty).
+QString sourceWhere(const PagePlan& plan, const QString& where)
 {
-    QString out = QStringLiteral("SELECT * ") + plan.source;
+    QString out = plan.source;
     if (!plan.condition.isEmpty() && !where.isEmpty())
         out += QStringLiteral(" WHERE (") + plan.condition + QStringLiteral(") AND ") + where;
     else if (!plan.condition.isEmpty() || !where.isEmpty())
         out += QStringLiteral(" WHERE ") + plan.condition + where;
-    return out + QStringLiteral(" ORDER BY ") + orderBy +
-           QStringLiteral(" LIMIT %1").arg(plan.size);
+    return out;
+}
+
+QString rowsOf(const PagePlan& plan, const QString& where, const QString& orderBy, qint64 limit)
+{
+    return QStringLiteral("SELECT * ") + sourceWhere(plan, where) + QStringLiteral(" ORDER BY ") +
+           orderBy + QStringLiteral(" LIMIT %1").arg(limit);
+}
+
+// The rows given in the opposite order, put back in the plan's. The subquery bears the table's
+// name, so that a term naming the table still reads.
+QString putBack(const PagePlan& plan, const QString& reversedRows)
+{
+    QString name = plan.table;
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QStringLiteral("SELECT * FROM (") + reversedRows + QStringLiteral(") AS \"") + name +
+           QStringLiteral("\" ORDER BY ") + plan.orderBy;
 }
 
 } // namespace
 
 QString PagePlan::rowsAfter(const QString& where) const
 {
-    return rowsOf(*this, where, orderBy);
+    return rowsOf(*this, where, orderBy, size);
 }
 
 QString PagePlan::rowsBefore(const QString& where) const
 {
-    // The subquery bears the table's name, so that a term naming the table still reads.
-    QString name = table;
-    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QStringLiteral("SELECT * FROM (") + rowsOf(*this, where, reversedOrderBy()) +
-           QStringLiteral(") AS \"") + name + QStringLiteral("\" ORDER BY ") + orderBy;
+    return putBack(*this, rowsOf(*this, where, reversedOrderBy(), size));
+}
+
+QString PagePlan::rowsFromEnd(qint64 after, qint64 count) const
+{
+    return putBack(*this, rowsOf(*this, QString(), reversedOrderBy(), count) +
+                              QStringLiteral(" OFFSET %1").arg(after));
+}
+
+QString PagePlan::countRows() const
+{
+    return QStringLiteral("SELECT COUNT(*) ") + sourceWhere(*this, QString());
 }
 
 QString PagePlan::reversedOrderBy() const
