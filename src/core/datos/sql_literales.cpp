@@ -69,7 +69,11 @@ QString SQLValue(const QVariant& Valor, const QString& Tipo)
 
 QVariant valorNumero(const QVariant& Valor)
 {
-    const lang::Currency numero = numeroDe(Valor);
+    return valorNumero(numeroDe(Valor));
+}
+
+QVariant valorNumero(lang::Currency numero)
+{
     if (numero.raw() % 10000 == 0)
         return QVariant(qint64(numero.raw() / 10000));
     return QVariant(numero.toDouble());

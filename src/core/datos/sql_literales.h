@@ -3,6 +3,8 @@
 // that take object names and file paths apart. DB_Dll's members of the same names delegate here.
 #pragma once
 
+#include "platform/lang/lang.h"
+
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -38,6 +40,8 @@ QString SQLValue2(const QVariant& Valor, const QString& Tipo);
 // The number SQLValue's kind "@" writes, as a value to bind apart from the statement: a whole
 // number as an integer, any other as a real (at most four decimals); Null gives 0.
 QVariant valorNumero(const QVariant& Valor);
+// The same for a fixed-point number already read.
+QVariant valorNumero(lang::Currency numero);
 
 // ADO DataTypeEnum codes. `Qtype` is a number, or a text holding a plain number; anything else
 // is in no group.
