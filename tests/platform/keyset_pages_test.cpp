@@ -253,6 +253,22 @@ TEST_F(KeysetPagesTest, TheRowsAreCountedAgainOnlyAfterAWrite)
     sqlite3_trace_v2(engine.connection().sqliteHandle(), 0, nullptr, nullptr);
 }
 
+// A select list that sums up the page's rows sums up those rows alone, whichever way the page
+// is read.
+TEST_F(KeysetPagesTest, AnAggregateOverThePageTakesThePagesRowsAlone)
+{
+    const auto contar = [&](int page) {
+        return ids(engine.run(
+            QStringLiteral("SELECT COUNT(*) AS N FROM (SELECT TOP %1 * FROM T WHERE ID NOT IN "
+                           "(SELECT TOP %2 ID FROM T ORDER BY ID) ORDER BY ID) AS Paginacion "
+                           "ORDER BY Paginacion.ID")
+                .arg(kPageSize)
+                .arg(kPageSize * (page - 1))));
+    };
+    for (int page : {1, 2, 3, 2, 6})
+        EXPECT_EQ(contar(page), QStringList{QString::number(page < 6 ? kPageSize : 3)}) << page;
+}
+
 TEST_F(KeysetPagesTest, AKeyThatRepeatsKeepsTheStatementAsWritten)
 {
     // NOT IN leaves out every row whose GRUPO is among the skipped rows' groups ("ana" and

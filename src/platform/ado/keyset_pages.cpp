@@ -5,6 +5,7 @@
 #include "platform/sqlite/page_plan.h"
 #include "platform/sqlite/sqlite_api.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ado
@@ -268,7 +269,7 @@ void KeysetPages::remember(const QString& shape, const sqlite::PagePlan& plan,
 }
 
 QString KeysetPages::byPlace(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan,
-                             const QString& shape, EngineFailure& failure)
+                             const QString& shape, bool& turned, EngineFailure& failure)
 {
     // The database as this read sees it: a read begins its snapshot, and the data version is the
     // snapshot's, with this connection's changes counted apart (its own transaction's writes
@@ -300,9 +301,9 @@ QString KeysetPages::byPlace(sqlite3* db, StatementCache& statements, const sqli
         }
     }
     if (!rows || plan.skip <= *rows / 2)
-        return plan.offsetRows();
+        return plan.statementAfter({}, plan.skip);
     const qint64 end = std::min(plan.skip + plan.size, *rows);
-    return plan.rowsFromEnd(*rows - end, std::max<qint64>(0, end - plan.skip));
+    return plan.statementBefore({}, *rows - end, std::max<qint64>(0, end - plan.skip), turned);
 }
 
 KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
@@ -333,33 +334,39 @@ KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
     // The page shown asked again (a refresh, other columns): from its first row on, so that it
     // shows the same rows, with those another connection added or removed among them.
     const bool same = served.skip >= 0 && plan.skip == served.skip;
-    QString rows;
+    QString statement;
     QVariantList binds;
+    bool turned = false; // the rows come in the opposite order
     if (plan.skip == 0) {
-        rows = plan.rowsAfter({});
+        statement = plan.statementAfter({});
     } else if (next || previous || same) {
         std::optional<Bounds> bounds = keyBounds(plan, served);
         if (!bounds)
             bounds = boundsOf(db, statements, plan, served);
         if (bounds && same) {
-            rows = plan.rowsAfter(afterAnchor(plan.order, plan.key, bounds->first, binds, true));
+            statement =
+                plan.statementAfter(afterAnchor(plan.order, plan.key, bounds->first, binds, true));
+        } else if (bounds && next) {
+            statement = plan.statementAfter(afterAnchor(plan.order, plan.key, bounds->last, binds));
         } else if (bounds) {
-            rows = next ? plan.rowsAfter(afterAnchor(plan.order, plan.key, bounds->last, binds))
-                        : plan.rowsBefore(afterAnchor(reversedTerms(plan.order), plan.key,
-                                                      bounds->first, binds));
+            statement = plan.statementBefore(
+                afterAnchor(reversedTerms(plan.order), plan.key, bounds->first, binds), 0,
+                plan.size, turned);
         }
     }
     // Any other page, or one whose bounds are gone: at its place.
     std::optional<OneRead> read;
-    if (rows.isEmpty()) {
+    if (statement.isEmpty()) {
         read.emplace(db);
-        rows = byPlace(db, statements, plan, shape, failure);
-        if (rows.isEmpty()) {
+        statement = byPlace(db, statements, plan, shape, turned, failure);
+        if (statement.isEmpty()) {
             served_.remove(shape);
             return Outcome::Failed;
         }
     }
-    const Outcome outcome = runInto(db, statements, plan.statement(rows), binds, result, failure);
+    const Outcome outcome = runInto(db, statements, statement, binds, result, failure);
+    if (turned)
+        std::reverse(result.rows.begin(), result.rows.end());
     if (outcome == Outcome::Done)
         remember(shape, plan, result);
     else

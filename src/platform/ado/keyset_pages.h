@@ -62,10 +62,10 @@ class KeysetPages
     std::optional<Bounds> boundsOf(sqlite3* db, StatementCache& statements,
                                    const sqlite::PagePlan& plan, const Served& served);
     void remember(const QString& shape, const sqlite::PagePlan& plan, const QueryResult& result);
-    // The rows of a page away from the one served, at its place; empty with `failure` set when
-    // the count failed.
+    // The statement of a page away from the one served, at its place (`turned`: its rows come
+    // in the opposite order); empty with `failure` set when the count failed.
     QString byPlace(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan,
-                    const QString& shape, EngineFailure& failure);
+                    const QString& shape, bool& turned, EngineFailure& failure);
 
     // The rows of one set counted, and what the database was when they were: its data version
     // and this connection's changes so far.
