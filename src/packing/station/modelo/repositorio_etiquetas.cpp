@@ -101,13 +101,14 @@ std::optional<QString> Repositorio::grabarEtiquetasOrden(qint32 pedido, qint64 t
                       kTipoPrimaria}});
     // One row per piece, all alike: the first written with its values, the others copied from
     // this run's rows already written, twice as many at each statement, so that the rows of any
-    // count take a few statements.
+    // count take a few statements. The copies take the rows as they stand (through a derived
+    // table), their values fitted to their columns once, when the first row was written.
     for (int escritas = 1; escritas < piezas;) {
         const int copia = std::min(escritas, int(piezas) - escritas);
         lote.append({QStringLiteral("INSERT INTO V_MV_TROPA_AUX (") + columnas +
                          QStringLiteral(") SELECT TOP ") + QString::number(copia) +
-                         QLatin1Char(' ') + columnas + deLaCorrida +
-                         QStringLiteral(" AND usuario = ?"),
+                         QStringLiteral(" * FROM (SELECT ") + columnas + deLaCorrida +
+                         QStringLiteral(" AND usuario = ?) AS escritas"),
                      corrida + QVariantList{usuario}});
         escritas += copia;
     }
