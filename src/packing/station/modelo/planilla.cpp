@@ -55,14 +55,11 @@ class Textos
     QString textos_[11];
 };
 
-// One line of the sheet being built: up to ten weights, each read from its text.
+// One line of the sheet being built: up to ten weights, each the number written for it.
 class Linea
 {
   public:
-    void agregar(const QVariant& kg)
-    {
-        pesos_.append(core::gFunciones().ValorMoneda(lang::textOf(core::gFunciones().SinNulo(kg))));
-    }
+    void agregar(const QVariant& kg) { pesos_.append(core::numeroFijo(kg)); }
     bool llena() const { return pesos_.size() == 10; }
     bool empezada() const { return !pesos_.isEmpty(); }
     // The line's INSERT: `fijos` the values before the count and the total, the weights after
