@@ -243,13 +243,11 @@ TEST_F(GridPagingTest, APageIsThePageAtItsPlaceAfterAnotherConnectionWrote)
 
 TEST_F(GridPagingTest, APageIsThePageAtItsPlaceAfterAnotherConnectionWroteOnTheServerPath)
 {
-    const std::unique_ptr<testsupport::TdsStandIn> standin =
-        testsupport::reabrirEnStandIn(QStringLiteral("planta"));
-    ASSERT_TRUE(standin);
-    pagesStayAtTheirPlaces();
-    EXPECT_TRUE(grid.SentenciaPagina().contains(" NOT IN (SELECT TOP "))
-        << "the list of the earlier pages' keys: " << grid.SentenciaPagina().toStdString();
-    core::reiniciarInstanciasDB(); // gDB's connection closes before the stand-in stops
+    testsupport::enStandIn(QStringLiteral("planta"), [&](testsupport::TdsStandIn&) {
+        pagesStayAtTheirPlaces();
+        EXPECT_TRUE(grid.SentenciaPagina().contains(" NOT IN (SELECT TOP "))
+            << "the list of the earlier pages' keys: " << grid.SentenciaPagina().toStdString();
+    });
 }
 
 TEST_F(GridPagingTest, PageSizeBoxReusesTheCountAndChecksItsBounds)

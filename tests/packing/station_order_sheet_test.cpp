@@ -209,24 +209,23 @@ TEST_F(PlanillaOrden, TheLinesGoAsOneBatchOnTheSqlServerPath)
     ASSERT_EQ(modTropas::GenerarTropaAux(15, false), std::nullopt);
     const QStringList embebido = lineas();
     ASSERT_EQ(embebido.size(), 3);
-    const std::unique_ptr<testsupport::TdsStandIn> standin =
-        testsupport::reabrirEnStandIn(QStringLiteral("planta"));
-    ASSERT_TRUE(standin);
-    sql("DELETE FROM V_MV_TROPA_AUX WHERE USUARIO = 'PC1|ANA_X'");
-    standin->clear();
-    EXPECT_EQ(modTropas::GenerarTropaAux(15, false), std::nullopt);
-    EXPECT_EQ(lineas(), embebido);
-    QStringList lotes;
-    for (const QString& lote : standin->batches())
-        if (lote.contains(QStringLiteral("INTO V_MV_TROPA_AUX")) ||
-            lote.contains(QStringLiteral("DELETE FROM V_MV_TROPA_AUX")))
-            lotes << lote;
-    ASSERT_EQ(lotes.size(), 1) << lotes.join("\n---\n").toStdString();
-    EXPECT_TRUE(lotes[0].startsWith(QStringLiteral(
-        "BEGIN TRANSACTION\r\nDELETE FROM V_MV_TROPA_AUX WHERE USUARIO='PC1|ANA_X'\r\nINSERT")))
-        << lotes[0].toStdString();
-    EXPECT_EQ(lotes[0].count(QStringLiteral("INSERT INTO V_MV_TROPA_AUX")), 3);
-    core::reiniciarInstanciasDB(); // gDB's connection closes before the stand-in stops
+    testsupport::enStandIn(QStringLiteral("planta"), [&](testsupport::TdsStandIn& standin) {
+        sql("DELETE FROM V_MV_TROPA_AUX WHERE USUARIO = 'PC1|ANA_X'");
+        standin.clear();
+        EXPECT_EQ(modTropas::GenerarTropaAux(15, false), std::nullopt);
+        EXPECT_EQ(lineas(), embebido);
+        QStringList lotes;
+        for (const QString& lote : standin.batches())
+            if (lote.contains(QStringLiteral("INTO V_MV_TROPA_AUX")) ||
+                lote.contains(QStringLiteral("DELETE FROM V_MV_TROPA_AUX")))
+                lotes << lote;
+        ASSERT_EQ(lotes.size(), 1) << lotes.join("\n---\n").toStdString();
+        EXPECT_TRUE(lotes[0].startsWith(QStringLiteral("BEGIN TRANSACTION\r\nDELETE FROM "
+                                                       "V_MV_TROPA_AUX WHERE "
+                                                       "USUARIO='PC1|ANA_X'\r\nINSERT")))
+            << lotes[0].toStdString();
+        EXPECT_EQ(lotes[0].count(QStringLiteral("INSERT INTO V_MV_TROPA_AUX")), 3);
+    });
 }
 
 } // namespace

@@ -267,22 +267,21 @@ TEST_F(RutinasModelo, TheLabelRunStagesOneRowPerPieceInPlaceOfTheEarlierRun)
 // it: the earlier run's rows deleted and the rows written, whatever their count.
 TEST_F(RutinasModelo, TheLabelRunStagesItsRowsInOneBatchOnTheSqlServerPath)
 {
-    const std::unique_ptr<testsupport::TdsStandIn> standin =
-        testsupport::reabrirEnStandIn(QStringLiteral("planta"));
-    ASSERT_TRUE(standin);
-    standin->clear();
-    etiquetasPorPieza();
-    int lotes = 0;
-    for (const QString& lote : standin->batches()) {
-        if (!lote.contains(QLatin1String("V_MV_TROPA_AUX (idTropa")))
-            continue;
-        ++lotes;
-        EXPECT_TRUE(lote.startsWith(QLatin1String("BEGIN TRANSACTION\r\nDELETE FROM V_MV_TROPA_AUX "
-                                                  "WHERE idTropa = 101 AND clasif4 = '5'")))
-            << lote.left(200).toStdString();
-    }
-    EXPECT_EQ(lotes, 5) << "one batch for each run that writes rows";
-    core::reiniciarInstanciasDB(); // gDB's connection closes before the stand-in stops
+    testsupport::enStandIn(QStringLiteral("planta"), [&](testsupport::TdsStandIn& standin) {
+        standin.clear();
+        etiquetasPorPieza();
+        int lotes = 0;
+        for (const QString& lote : standin.batches()) {
+            if (!lote.contains(QLatin1String("V_MV_TROPA_AUX (idTropa")))
+                continue;
+            ++lotes;
+            EXPECT_TRUE(lote.startsWith(QLatin1String("BEGIN TRANSACTION\r\nDELETE FROM "
+                                                      "V_MV_TROPA_AUX WHERE idTropa = 101 AND "
+                                                      "clasif4 = '5'")))
+                << lote.left(200).toStdString();
+        }
+        EXPECT_EQ(lotes, 5) << "one batch for each run that writes rows";
+    });
 }
 
 TEST_F(RutinasModelo, EditModeStampsTheDaysLotsOnlyWithAnOrderLoadedAndADate)
