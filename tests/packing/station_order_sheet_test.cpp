@@ -4,6 +4,7 @@
 #include "fila_rechazada.h"
 #include "packing/station/modelo/mod_tropas.h"
 #include "platform/report/engine.h"
+#include "platform/report/preview.h"
 #include "station_grid_fixture.h"
 #include "support/enlace_perdido.h"
 #include "support/servidor_sql.h"
@@ -32,6 +33,14 @@ class PlanillaOrden : public PlantaEtiquetas
             "VALUES ('PC1|ANA_X', '14', '   101', 1, 1, 1)");
         sql("INSERT INTO V_MV_TROPA_AUX (USUARIO, corral, IDARTICULO, COL1, COL13, BULTOS) "
             "VALUES ('PC2|LUIS_X', '15', '   101', 2, 1, 2)");
+    }
+    void TearDown() override
+    {
+        // The sheet's window stays open for the operator to close: closed here, as the
+        // operator would.
+        if (w && w->motorInforme().ventana())
+            w->motorInforme().ventana()->close();
+        PlantaEtiquetas::TearDown();
     }
 
     void cuarteo(const char* articulo, double kg, const char* pedido)
