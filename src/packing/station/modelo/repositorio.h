@@ -214,8 +214,9 @@ class Repositorio
     // The label text typed by the operator, made into an entry of the cut list.
     QString entradaTecleada(const QString& texto) const;
     std::optional<QString> marcarCuartosEtiquetados(const CorridaEtiquetas& corrida) const;
-    // The staging rows of the general label, one per piece (`total`): the first error, and in
-    // `borradas` whether the earlier run's rows went.
+    // The staging rows of the general label, one per piece (`total`), in place of the earlier
+    // run's rows of the lot and order, in one transaction: the first error, and in `borradas`
+    // whether the earlier run's rows went (with all of this run's written).
     std::optional<QString> grabarEtiquetasOrden(qint32 pedido, qint64 tropa, const QString& nombre,
                                                 const QString& fecha, bool alvacio, bool congelado,
                                                 const QString& total, bool& borradas) const;
