@@ -42,10 +42,9 @@ class RutinasModelo : public PlantaModelo
     {
         abrir(5);
         struct Caso {
-            const char* total;
+            double total;
             int filas;
-        } casos[] = {{"1", 1},       {"2", 2}, {"3", 3},  {"37", 37},
-                     {"1000", 1000}, {"0", 0}, {"-4", 0}, {"40000", 0}};
+        } casos[] = {{1, 1}, {2, 2}, {3, 3}, {37, 37}, {1000, 1000}, {0, 0}, {-4, 0}, {40000, 0}};
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.total);
             sql("DELETE FROM V_MV_TROPA_AUX");
@@ -54,10 +53,10 @@ class RutinasModelo : public PlantaModelo
             sql("INSERT INTO V_MV_TROPA_AUX (IDTROPA, clasif4, Tipo, Pagina) VALUES (101, '9', "
                 "'EMPAQUE PRIMARIA', 999)");
             bool borradas = false;
-            const Resultado r = m.grabarEtiquetasOrden({5, 101, QStringLiteral("NOMBRE"),
-                                                        QStringLiteral("16/12/2026"),
-                                                        QString::fromLatin1(c.total), true, false},
-                                                       borradas);
+            const Resultado r =
+                m.grabarEtiquetasOrden({5, 101, QStringLiteral("NOMBRE"),
+                                        QStringLiteral("16/12/2026"), c.total, true, false},
+                                       borradas);
             EXPECT_TRUE(r.acepto()) << r.mensaje.toStdString();
             EXPECT_TRUE(borradas);
             EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_AUX WHERE clasif4 = '5'").toInt(),
