@@ -872,6 +872,45 @@ GO
 CREATE INDEX [IX_V_MV_TROPA_EMPAQUE_IDPREPARACION] ON [dbo].[V_MV_TROPA_EMPAQUE] ([IDPREPARACION], [SECUENCIA])
 GO
 
+-- The changes to an order's boxes: one row per box of the order, whose CAMBIO is the order's
+-- change number of the box's last insert, rewrite or deletion (a box deleted, or moved to
+-- another order, keeps its row with no box of the order behind it). A station that holds an
+-- order's boxes up to a change number reads only the rows above it, whatever wrote them.
+CREATE TABLE [dbo].[V_MV_TROPA_EMPAQUE_CAMBIOS] (
+    [IDPREPARACION] [int] NOT NULL,
+    [IDCAJA] [int] NOT NULL,
+    [CAMBIO] [int] NOT NULL,
+    CONSTRAINT [PK_V_MV_TROPA_EMPAQUE_CAMBIOS] PRIMARY KEY CLUSTERED ([IDPREPARACION] ASC, [IDCAJA] ASC)
+) ON [PRIMARY]
+GO
+
+CREATE INDEX [IX_V_MV_TROPA_EMPAQUE_CAMBIOS_CAMBIO] ON [dbo].[V_MV_TROPA_EMPAQUE_CAMBIOS] ([IDPREPARACION], [CAMBIO])
+GO
+
+-- Every write of a box numbers it above the order's last change: the rows it left (deleted) and
+-- those it made (inserted) each take the next number of their order. The order's highest number
+-- is read under a lock held to the commit, so that two writers never give the same one and the
+-- numbers become visible in their order.
+CREATE TRIGGER [dbo].[TR_V_MV_TROPA_EMPAQUE_CAMBIOS] ON [dbo].[V_MV_TROPA_EMPAQUE]
+AFTER INSERT, UPDATE, DELETE AS
+BEGIN
+    SET NOCOUNT ON
+    UPDATE [dbo].[V_MV_TROPA_EMPAQUE_CAMBIOS]
+    SET CAMBIO = (SELECT MAX(M.CAMBIO) FROM [dbo].[V_MV_TROPA_EMPAQUE_CAMBIOS] M WITH (UPDLOCK, HOLDLOCK)
+                  WHERE M.IDPREPARACION = V_MV_TROPA_EMPAQUE_CAMBIOS.IDPREPARACION) + 1
+    WHERE IDPREPARACION IN (SELECT IDPREPARACION FROM deleted UNION SELECT IDPREPARACION FROM inserted)
+      AND IDCAJA IN (SELECT ID FROM deleted UNION SELECT ID FROM inserted)
+    INSERT INTO [dbo].[V_MV_TROPA_EMPAQUE_CAMBIOS] (IDPREPARACION, IDCAJA, CAMBIO)
+    SELECT I.IDPREPARACION, I.ID,
+           COALESCE((SELECT MAX(M.CAMBIO) FROM [dbo].[V_MV_TROPA_EMPAQUE_CAMBIOS] M WITH (UPDLOCK, HOLDLOCK)
+                     WHERE M.IDPREPARACION = I.IDPREPARACION), 0) + 1
+    FROM inserted I
+    WHERE I.IDPREPARACION IS NOT NULL
+      AND NOT EXISTS (SELECT 1 FROM [dbo].[V_MV_TROPA_EMPAQUE_CAMBIOS] C
+                      WHERE C.IDPREPARACION = I.IDPREPARACION AND C.IDCAJA = I.ID)
+END
+GO
+
 -- Customer and supplier accounts: the columns the customer and supplier window writes into the
 -- chart of accounts and its extra data (suppliers' rows name the telephone `fax$`, customers'
 -- `FAX`), the code tables of its coded fields, and the customer and supplier lists as views of

@@ -216,10 +216,11 @@ TEST_F(SentenciasDeCaja, ALinkLostAtEachStepSendsTheBatchesOfTheWriteWithoutFaul
     dejarStandIn();
 }
 
-// Another connection's write since the order's boxes were read: the next box reads them, and the
-// boning type, again in its transaction, and the grid shows the box that connection rewrote as
-// it is now; the box after it reads them no more.
-TEST_F(SentenciasDeCaja, ABoxReadsTheOrdersBoxesAgainOnlyAfterAnotherConnectionWrote)
+// Another connection's write since the order's boxes were read: the next box reads only the
+// boxes changed since (one indexed read, under its lock, where the species check needs them)
+// and the boning type again; never the order whole. The grid shows the box that connection
+// rewrote as it is now. The box after it reads nothing more.
+TEST_F(SentenciasDeCaja, AfterAnotherConnectionWroteABoxReadsOnlyTheChangedBoxes)
 {
     listos();
     confirmar();
@@ -232,17 +233,132 @@ TEST_F(SentenciasDeCaja, ABoxReadsTheOrdersBoxesAgainOnlyAfterAnotherConnectionW
         QByteArray::number(primera));
     Traza traza(core::gDB().gCnn.sqliteHandle());
     confirmar();
-    const QStringList releidas = traza.sentencias();
+    const QStringList trasOtra = traza.sentencias();
     traza.clear();
     confirmar();
     const QStringList sinLeer = traza.sentencias();
     ASSERT_EQ(cajas(), 4);
-    EXPECT_EQ(releidas.size(), 11); // the boning type read again, and the order's boxes
-    EXPECT_EQ(releidas.filter(QStringLiteral("ORDER BY SECUENCIA")).size(), 1);
+    imprimir("after another connection's write", trasOtra);
+    EXPECT_EQ(trasOtra.size(), 11);
+    EXPECT_EQ(trasOtra.value(0), QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_EQ(trasOtra.filter(QStringLiteral("V_MV_TROPA_EMPAQUE_CAMBIOS")).size(), 1);
+    EXPECT_EQ(trasOtra.filter(QStringLiteral("TA_CONFIGURACION")).size(), 1);
+    EXPECT_EQ(trasOtra.filter(QStringLiteral("ORDER BY SECUENCIA")).size(), 0);
     EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila), primera);
     EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila, grilla_cajas::kKg), "33");
     EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila, grilla_cajas::kBultos), "3");
     EXPECT_EQ(sinLeer.size(), 9);
+}
+
+// The first box after the order is opened ("Cargar") costs what any box costs: the order's
+// boxes were read once, at the opening, outside any write transaction, and are not read again.
+// A box that follows a piece's scan (whose mark is a write) sends the same statements whether
+// the order was just opened or not.
+TEST_F(SentenciasDeCaja, TheFirstBoxAfterTheOrderIsOpenedCostsWhatAnyBoxCosts)
+{
+    listos();
+    confirmar();
+    ASSERT_EQ(cajas(), 2);
+    // The piece scanned, its product typed with Enter (which checks it) and its pieces given.
+    const auto trasEscanear = [&] {
+        identificar(QStringLiteral("D1"));
+        QLineEdit* producto = campo(frmEmpaque2024::kCategoria);
+        producto->setFocus();
+        producto->setText(QStringLiteral("1001"));
+        QTest::keyClick(producto, Qt::Key_Return);
+        campo(frmEmpaque2024::kPiezas)->setText(QStringLiteral("2"));
+        Traza traza(core::gDB().gCnn.sqliteHandle());
+        confirmar();
+        return traza.sentencias();
+    };
+    const QStringList cualquiera = trasEscanear();
+    ASSERT_EQ(cajas(), 3);
+
+    Traza traza(core::gDB().gCnn.sqliteHandle());
+    w->CmdIniciar->click();
+    const QStringList alAbrir = traza.sentencias();
+    traza.detener();
+    ASSERT_TRUE(w->modelo().pedido().has_value());
+    EXPECT_EQ(w->modelo().cajas().size(), 3);
+    EXPECT_EQ(alAbrir.filter(QStringLiteral("ORDER BY SECUENCIA")).size(), 1);
+    EXPECT_EQ(alAbrir.filter(QStringLiteral("BEGIN IMMEDIATE")).size(), 0);
+    const QStringList primera = trasEscanear();
+    ASSERT_EQ(cajas(), 4);
+    imprimir("first box after the order is opened", primera);
+    EXPECT_EQ(primera.join(u'\n').toStdString(), cualquiera.join(u'\n').toStdString());
+    // The box's nine, and the changes since the piece's mark moved the data version (none).
+    EXPECT_EQ(primera.size(), 10);
+    EXPECT_EQ(primera.filter(QStringLiteral("V_MV_TROPA_EMPAQUE_CAMBIOS")).size(), 1);
+    EXPECT_EQ(primera.value(0), QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_EQ(primera.filter(QStringLiteral("ORDER BY SECUENCIA")).size(), 0);
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), grilla_cajas::kPrimeraFila + 4 + 1);
+}
+
+// Another connection appends a box, rewrites one and deletes one while the station holds the
+// order: at its next box the model and the grid show each box as the database holds it, read
+// from the changes alone (the order is never read whole), the rows of the others left as they
+// were.
+TEST_F(SentenciasDeCaja, BoxesAnotherConnectionAppendsRewritesAndDeletesShowAsTheDatabaseHoldsThem)
+{
+    listos();
+    confirmar();
+    confirmar();
+    ASSERT_EQ(cajas(), 3);
+    const platform::FlexGrid& g = *w->MSFlexGrid5;
+    const qint32 borrada = g.RowData(grilla_cajas::kPrimeraFila);
+    const qint32 reescrita = g.RowData(grilla_cajas::kPrimeraFila + 1);
+    const qint32 intacta = g.RowData(grilla_cajas::kPrimeraFila + 2);
+    escribirDesdeOtra(QByteArrayLiteral(
+        "INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG, Bultos, IDARTICULO, "
+        "IDTROPA, IDPLANILLA) VALUES (15, 4, 41.5, 4, '                     1001', 321, 7)"));
+    escribirDesdeOtra(
+        QByteArrayLiteral("UPDATE V_MV_TROPA_EMPAQUE SET KG = 33, OBSERVACIONES = 'otra' "
+                          "WHERE ID = ") +
+        QByteArray::number(reescrita));
+    escribirDesdeOtra(QByteArrayLiteral("DELETE FROM V_MV_TROPA_EMPAQUE WHERE ID = ") +
+                      QByteArray::number(borrada));
+    // A box of another order changes nothing here.
+    escribirDesdeOtra(QByteArrayLiteral("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, "
+                                        "SECUENCIA, KG, IDARTICULO) VALUES (16, 1, 5, 'NOV')"));
+    Traza traza(core::gDB().gCnn.sqliteHandle());
+    confirmar();
+    const QStringList s = traza.sentencias();
+    traza.detener();
+    EXPECT_EQ(s.filter(QStringLiteral("ORDER BY SECUENCIA")).size(), 0);
+    EXPECT_EQ(s.filter(QStringLiteral("V_MV_TROPA_EMPAQUE_CAMBIOS")).size(), 1);
+
+    // The model's boxes are the database's, in their order, with their values.
+    QStringList enBase;
+    for (const auto& fila : core::gDB()
+                                .gCnn
+                                .Execute(QStringLiteral("SELECT ID, KG, OBSERVACIONES FROM "
+                                                        "V_MV_TROPA_EMPAQUE WHERE IDPREPARACION "
+                                                        "= 15 ORDER BY SECUENCIA"))
+                                .rows)
+        enBase << lang::textOf(fila.value(0)) + u'|' + lang::textOf(fila.value(1)) + u'|' +
+                      estacion::textoEnGrilla(fila.value(2));
+    QStringList enModelo;
+    for (const estacion::Caja& c : w->modelo().cajas())
+        enModelo << QString::number(c.id) + u'|' + lang::textOf(c.kg) + u'|' +
+                        estacion::textoEnGrilla(c.observaciones);
+    EXPECT_EQ(enModelo, enBase);
+
+    // The grid: the deleted box's row emptied in place, the rewritten one as it is now, the
+    // untouched one as it was, then the other connection's box and this station's new one.
+    ASSERT_EQ(g.Rows(), grilla_cajas::kPrimeraFila + 5 + 1);
+    EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila), 0);
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila, grilla_cajas::kId), "");
+    EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila + 1), reescrita);
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 1, grilla_cajas::kKg), "33");
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 1, grilla_cajas::kObservaciones), "otra");
+    EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila + 2), intacta);
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 2, grilla_cajas::kKg), "25,4");
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 3, grilla_cajas::kSec), "4");
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 3, grilla_cajas::kKg), "41,5");
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 3, grilla_cajas::kArticulo),
+              "1001 - Bife angosto sin hueso");
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 4, grilla_cajas::kSec), "5");
+    EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila + 4), w->modelo().cajas().constLast().id);
 }
 
 // The boning type is not read at every box, yet a change another station made to it is seen at

@@ -409,6 +409,9 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     // The grid row painted as highlighted and its box; -1 and none after the grid's set-up.
     std::int16_t filaMarcada_ = -1;
     std::optional<qint32> cajaPintada_;
+    // The grid row of each box shown (rows are only appended or emptied until the grid is set
+    // up again), so that a changed box's row is found without a walk over the rows.
+    QHash<qint32, int> filaDeCaja_;
     // The outcome of the last field validation (CampoValida).
     bool errorValidacion_ = false;
     // Shows a step's outcome through the dialog service: its texts, or its question, whose
@@ -462,11 +465,21 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     // is printed again (not after a refusal, which is told).
     bool modificarElegida();
     // Every grid row that holds a box drawn again as the model read it back after a write; the
-    // row of a box that is gone is emptied. The current cell stays.
+    // row of a box that is gone is emptied, and a box without a row appended. The current cell
+    // stays.
     void redibujarCajas();
+    // Only the rows of the boxes that changed since the grid was last drawn (appended, rewritten
+    // or gone, by this station or another), where the model holds the order's boxes and not an
+    // edit over them nor the order read whole; otherwise redibujarCajas.
+    void dibujarCajasCambiadas();
     // Appends a box to the grid and highlights it (the box grid's AsignarDatos, with the box
     // already read).
     void agregarCaja(const estacion::Caja& caja);
+    // Writes a box into the empty last row and adds the next empty one, the new row scrolled
+    // into view; the row written.
+    int anexarFilaCaja(const estacion::Caja& caja);
+    // A grid row's box gone: its cells emptied, the row left in place.
+    void vaciarFilaCaja(int fila);
     // Readies the next weighing: the next box number, KILOS focused.
     void prepararPesada(std::optional<std::int16_t> siguiente = std::nullopt);
     // Confirmations in progress (a busy guard's count): while one runs, the button, Enter in

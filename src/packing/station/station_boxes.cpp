@@ -48,6 +48,7 @@ void frmEmpaque2024::inicializaGrid()
         g.setColWidth(c, grilla_cajas::kColumnas[c].anchoTwips);
     }
     g.setRowData(grilla_cajas::kPrimeraFila, 0);
+    filaDeCaja_.clear();
     // No row is highlighted on a grid set up anew.
     filaMarcada_ = -1;
     cajaPintada_.reset();
@@ -117,6 +118,22 @@ void frmEmpaque2024::AsignarDatos(std::int32_t identificacion)
 void frmEmpaque2024::agregarCaja(const estacion::Caja& caja)
 {
     platform::FlexGrid& g = *MSFlexGrid5;
+    // A box already shown (drawn from the changes read) keeps its row.
+    const auto fila = filaDeCaja_.constFind(caja.id);
+    if (fila != filaDeCaja_.cend()) {
+        escribirFilaCaja(*fila, caja);
+        g.setRow(*fila);
+        g.setCol(grilla_cajas::kArticulo);
+    } else {
+        anexarFilaCaja(caja);
+    }
+    // The model highlights the box it took.
+    dibujar();
+}
+
+int frmEmpaque2024::anexarFilaCaja(const estacion::Caja& caja)
+{
+    platform::FlexGrid& g = *MSFlexGrid5;
     const int fila = g.Rows() - 1;
     // The grid always holds its title row and an empty last row (inicializaGrid), so the row
     // written, the row added and the cell moved to are all inside it.
@@ -127,8 +144,16 @@ void frmEmpaque2024::agregarCaja(const estacion::Caja& caja)
     g.setRows(g.Rows() + 1);
     if (g.height() * platform::kTwipsPerPixel < g.CellTop() + g.CellHeight())
         g.setTopRow(g.TopRow() + 1);
-    // The model highlights the box it took.
-    dibujar();
+    return fila;
+}
+
+void frmEmpaque2024::vaciarFilaCaja(int fila)
+{
+    platform::FlexGrid& g = *MSFlexGrid5;
+    filaDeCaja_.remove(g.RowData(fila));
+    for (int c = 0; c < g.Cols(); ++c)
+        g.setTextMatrix(fila, c, QString());
+    g.setRowData(fila, 0);
 }
 
 void frmEmpaque2024::redibujarCajas()
@@ -136,6 +161,7 @@ void frmEmpaque2024::redibujarCajas()
     platform::FlexGrid& g = *MSFlexGrid5;
     const int fila0 = g.Row();
     const int col0 = g.Col();
+    modelo_.tomarCajasCambiadas();
     // Each row's box found by its identity at once, not by a walk over the order's boxes; in
     // edit mode with the corrections its operator made.
     const QList<estacion::Caja> cajas = modelo_.cajasMostradas();
@@ -147,13 +173,43 @@ void frmEmpaque2024::redibujarCajas()
         const qint32 id = g.RowData(fila);
         if (id == 0)
             continue;
-        if (const estacion::Caja* caja = porId.value(id)) {
+        if (const estacion::Caja* caja = porId.value(id))
             escribirFilaCaja(fila, *caja);
-            continue;
+        else
+            vaciarFilaCaja(fila);
+    }
+    // Boxes another station added, shown as a reload shows them: those with an article.
+    for (const estacion::Caja& caja : cajas)
+        if (!caja.articulo.isEmpty() && !filaDeCaja_.contains(caja.id))
+            anexarFilaCaja(caja);
+    g.setRow(fila0);
+    g.setCol(col0);
+    dibujar();
+}
+
+void frmEmpaque2024::dibujarCajasCambiadas()
+{
+    if (Edita() || modelo_.cajasReleidas()) {
+        redibujarCajas();
+        return;
+    }
+    const QList<qint32> cambiadas = modelo_.tomarCajasCambiadas();
+    if (cambiadas.isEmpty())
+        return;
+    platform::FlexGrid& g = *MSFlexGrid5;
+    const int fila0 = g.Row();
+    const int col0 = g.Col();
+    for (const qint32 id : cambiadas) {
+        const estacion::Caja* caja = modelo_.caja(id);
+        const auto fila = filaDeCaja_.constFind(id);
+        if (fila == filaDeCaja_.cend()) {
+            if (caja && !caja->articulo.isEmpty())
+                anexarFilaCaja(*caja);
+        } else if (caja) {
+            escribirFilaCaja(*fila, *caja);
+        } else {
+            vaciarFilaCaja(*fila);
         }
-        for (int c = 0; c < g.Cols(); ++c)
-            g.setTextMatrix(fila, c, QString());
-        g.setRowData(fila, 0);
     }
     g.setRow(fila0);
     g.setCol(col0);

@@ -50,7 +50,7 @@ void frmEmpaque2024::CmdAgregar_Click()
         paso([&] { txtFields[kSecuencia]->setText(QString::number(UltimaSecuencia())); });
         mostrarEstadoPedido();
         // A chosen box another station deleted is chosen no more, and its row goes.
-        paso([&] { redibujarCajas(); });
+        paso([&] { dibujarCajasCambiadas(); });
         dibujar();
         mostrar(r);
         return;
@@ -59,7 +59,7 @@ void frmEmpaque2024::CmdAgregar_Click()
     if (reescritura) {
         // The grid shows what was written, in the chosen box's row; its label is printed again
         // with its new weight, and the rewrite has ended: the next weighing is a new box.
-        if (!paso([&] { redibujarCajas(); }))
+        if (!paso([&] { dibujarCajasCambiadas(); }))
             return;
         const bool impreso =
             paso([&] { imprimirEtiqueta(r.idCaja, caja ? caja->articulo : QString(), EsOvino()); });
@@ -68,9 +68,9 @@ void frmEmpaque2024::CmdAgregar_Click()
             return;
     } else {
         if (!paso([&] {
-                // The new one appended; the others drawn again when the order was read whole.
-                if (modelo_.cajasReleidas())
-                    redibujarCajas();
+                // The boxes other stations changed drawn in their rows, then the new one
+                // appended.
+                dibujarCajasCambiadas();
                 if (caja)
                     agregarCaja(*caja);
                 prepararPesada(caja ? std::optional<std::int16_t>(std::int16_t(

@@ -141,7 +141,7 @@ bool frmEmpaque2024::modificarElegida()
     if (!r.acepto()) {
         mostrarEstadoPedido();
         // A redraw that fails leaves the rows as they were: the refusal is told all the same.
-        pasoSilencioso([&] { redibujarCajas(); });
+        pasoSilencioso([&] { dibujarCajasCambiadas(); });
         mostrar(r);
         return false;
     }
@@ -155,9 +155,10 @@ bool frmEmpaque2024::modificarElegida()
             g.setTextMatrix(fila, gc::kArticulo, QString());
             g.setTextMatrix(fila, gc::kKg, QStringLiteral("0"));
             g.setRowData(fila, 0);
+            filaDeCaja_.remove(*id);
         }
     }
-    redibujarCajas();
+    dibujarCajasCambiadas();
     return true;
 }
 
@@ -178,14 +179,14 @@ void frmEmpaque2024::CmdBorrarCuarteo_Click()
     if (!r.acepto()) {
         mostrarEstadoPedido();
         // A redraw that fails leaves the rows as they were: the refusal is told all the same.
-        pasoSilencioso([&] { redibujarCajas(); });
+        pasoSilencioso([&] { dibujarCajasCambiadas(); });
         dibujar();
         mostrar(r);
         return;
     }
     // The deleted box's row is emptied with the others redrawn; a redraw that fails leaves the
     // rows as they were, the box deleted all the same.
-    pasoSilencioso([&] { redibujarCajas(); });
+    pasoSilencioso([&] { dibujarCajasCambiadas(); });
     dibujar();
 }
 

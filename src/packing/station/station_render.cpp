@@ -225,6 +225,7 @@ void frmEmpaque2024::escribirFilaCaja(int fila, const estacion::Caja& caja)
 {
     platform::FlexGrid& g = *MSFlexGrid5;
     g.setRowData(fila, caja.id);
+    filaDeCaja_.insert(caja.id, fila);
     g.setTextMatrix(fila, gc::kSec, textoEnGrilla(caja.secuencia));
     g.setRow(fila);
     g.setCol(gc::kArticulo);

@@ -137,6 +137,8 @@ class Splitter
         if (first.kind != Token::Word || !statementStarts().contains(first.upper()))
             throw TranslateError(
                 QStringLiteral("unsupported statement starting with \"%1\"").arg(first.text));
+        if (first.is("CREATE") && i + 1 < t.size() && t[i + 1].isWord("TRIGGER"))
+            return trigger();
         return plain();
     }
 
@@ -185,6 +187,16 @@ class Splitter
             if (w == QLatin1String("ON") || w == QLatin1String("OFF"))
                 break;
         }
+        return s;
+    }
+
+    // CREATE TRIGGER is the only statement of its batch in SQL Server's dialect: its body, with
+    // its own statements, runs to the batch's end (a GO line or the text's end).
+    Statement trigger()
+    {
+        Statement s;
+        while (i < t.size() && !isGo(i))
+            s.tokens.append(t[i++]);
         return s;
     }
 

@@ -210,9 +210,116 @@ QList<Step> transactionStep(Step::Kind kind)
     return {st};
 }
 
+QList<Step> plainSteps(const Statement& s, Context& cx);
+
+// A name at tokens[k] (a word or a [name]), k moved past it; empty when there is none.
+QString triggerName(const Tokens& tokens, int& k)
+{
+    if (k >= tokens.size() || (tokens[k].kind != Token::Word && tokens[k].kind != Token::Name) ||
+        tokens[k].keyword)
+        return {};
+    return tokens[k++].text;
+}
+
+// The rows of SQL Server's pseudo-table `inserted` or `deleted` for one row of a SQLite
+// trigger: its NEW or OLD values under the table's column names, or no row at all where the
+// event has none (an insert has no deleted row).
+Tokens pseudoTable(const QList<QPair<QString, QString>>& columns, const char* fila)
+{
+    QStringList list;
+    for (const auto& column : columns) {
+        const QString name = QLatin1Char('[') + column.first + QLatin1Char(']');
+        list << (fila ? QLatin1String(fila) + QLatin1Char('.') + name : QStringLiteral("NULL")) +
+                    QStringLiteral(" AS ") + name;
+    }
+    return tokenize(QStringLiteral("(SELECT ") + list.join(QStringLiteral(", ")) +
+                    (fila ? QStringLiteral(")") : QStringLiteral(" WHERE 1 = 0)")));
+}
+
+// CREATE TRIGGER name ON table AFTER|FOR INSERT, UPDATE, DELETE AS [BEGIN] statements [END]:
+// SQL Server runs the body once per statement over the pseudo-tables `inserted` and `deleted`;
+// SQLite runs a trigger once per row, so each event becomes a trigger of its own
+// (name_INSERT, …) whose body reads the row's NEW and OLD values as those pseudo-tables. The
+// body's statements are translated as any other; each must become one SQLite statement.
+QList<Step> createTrigger(Tokens tokens, Context& cx)
+{
+    stripOwnerPrefixes(tokens);
+    int k = 2;
+    const QString name = triggerName(tokens, k);
+    if (name.isEmpty() || k >= tokens.size() || !tokens[k].is("ON"))
+        throw TranslateError(QStringLiteral("CREATE TRIGGER without a name or ON"));
+    ++k;
+    const QString table = triggerName(tokens, k);
+    if (table.isEmpty() || k >= tokens.size() ||
+        !(tokens[k].isWord("AFTER") || tokens[k].is("FOR")))
+        throw TranslateError(
+            QStringLiteral("CREATE TRIGGER %1: only AFTER (FOR) triggers are supported").arg(name));
+    QStringList events;
+    for (++k; k < tokens.size() && !tokens[k].is("AS"); ++k) {
+        if (tokens[k].isOp(","))
+            continue;
+        if (!(tokens[k].is("INSERT") || tokens[k].is("UPDATE") || tokens[k].is("DELETE")))
+            throw TranslateError(QStringLiteral("CREATE TRIGGER %1: unsupported event \"%2\"")
+                                     .arg(name, tokens[k].text));
+        events << tokens[k].upper();
+    }
+    if (events.isEmpty() || k >= tokens.size())
+        throw TranslateError(QStringLiteral("CREATE TRIGGER %1 without events or AS").arg(name));
+    QList<Statement> body = splitBatch(tokens.mid(k + 1));
+    if (body.size() == 1 && body.first().kind == Statement::Block)
+        body = body.first().then;
+    const QList<QPair<QString, QString>> columns = cx.columnsOf(table);
+    if (columns.isEmpty())
+        throw TranslateError(
+            QStringLiteral("CREATE TRIGGER %1 on an unknown table %2").arg(name, table));
+    const Tokens nuevas = pseudoTable(columns, "NEW");
+    const Tokens viejas = pseudoTable(columns, "OLD");
+    const Tokens ninguna = pseudoTable(columns, nullptr);
+    QList<Step> steps;
+    for (const QString& event : events) {
+        QStringList sql;
+        for (const Statement& st : body) {
+            if (st.kind != Statement::Plain)
+                throw TranslateError(
+                    QStringLiteral("CREATE TRIGGER %1: only plain statements in its body")
+                        .arg(name));
+            // SET NOCOUNT ON and the like mean nothing in a SQLite trigger.
+            if (st.tokens.first().is("SET"))
+                continue;
+            Statement row;
+            for (const Token& tok : st.tokens) {
+                const bool inserted = tok.isWord("inserted");
+                if (inserted || tok.isWord("deleted")) {
+                    const bool has = inserted ? event != QLatin1String("DELETE")
+                                              : event != QLatin1String("INSERT");
+                    row.tokens += has ? (inserted ? nuevas : viejas) : ninguna;
+                } else {
+                    row.tokens.append(tok);
+                }
+            }
+            for (const Step& step : plainSteps(row, cx)) {
+                if (step.kind != Step::Sql)
+                    throw TranslateError(
+                        QStringLiteral("CREATE TRIGGER %1: a statement of its body is not one "
+                                       "SQLite statement")
+                            .arg(name));
+                sql << step.sql;
+            }
+        }
+        if (sql.isEmpty())
+            throw TranslateError(QStringLiteral("CREATE TRIGGER %1 without statements").arg(name));
+        steps.append(sqlStep(QStringLiteral("CREATE TRIGGER \"%1_%2\" AFTER %2 ON \"%3\" FOR "
+                                            "EACH ROW BEGIN %4; END")
+                                 .arg(name, event, table, sql.join(QStringLiteral("; ")))));
+    }
+    return steps;
+}
+
 QList<Step> plainSteps(const Statement& s, Context& cx)
 {
     const QString kind = s.tokens.first().upper();
+    if (kind == "CREATE" && s.tokens.size() > 1 && s.tokens[1].isWord("TRIGGER"))
+        return createTrigger(s.tokens, cx);
     if (kind == "BEGIN" || kind == "COMMIT" || kind == "ROLLBACK") {
         // BEGIN [DISTRIBUTED] TRAN[SACTION] [name], COMMIT / ROLLBACK [TRAN[SACTION] | WORK]
         // [name]: nothing more, or it would be dropped with the words of the transaction.

@@ -303,9 +303,8 @@ Resultado Modelo::cargar(qint32 numero)
             ultimoCodigoEtiqueta_.clear();
     }
     const QStringList avisos = listarPiezas();
-    cajas_ = repo_->cajas(numero);
+    leerCajasDelPedido();
     sinPedido.dismiss();
-    versionCajas_.reset();
     fechaDeCajas();
     empezarEdicion();
     // The last label's product is only shown: unread, the label shows none.

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace estacion
 {
@@ -32,6 +33,7 @@ namespace estacion
 class Repositorio;
 struct Cabecera;
 struct CajaNueva;
+struct CajasCambiadas;
 
 // The three ways the station works, fixed when it starts.
 enum class Modo { Primario, Secundario, Edicion };
@@ -360,11 +362,19 @@ class Modelo
     // ---- Boxes ----------------------------------------------------------------------------
     const QList<Caja>& cajas() const { return cajas_; }
     const Caja* caja(qint32 id) const;
-    // The last write read the order's boxes again, so every row shown is to be drawn again; a
-    // new box reads none when nothing was written to the database since they were read.
+    // The last step read the order's boxes whole again (a database that keeps no changes of
+    // boxes), so every row shown is to be drawn again.
     bool cajasReleidas() const { return cajasReleidas_; }
+    // The boxes that changed in the order held since the window last took them: each appended,
+    // rewritten or gone (by this station or another), for their rows alone to be drawn again.
+    QList<qint32> tomarCajasCambiadas() { return std::exchange(cajasCambiadas_, {}); }
     // The loaded order's boxes read again; a box chosen before is chosen no more.
     void leerCajas();
+    // The order's boxes brought to what the database holds, outside any write: only the boxes
+    // changed since those held were read (other stations' included), and nothing at all while
+    // the database was not written since. Where the database keeps no changes of boxes, the
+    // order is read whole.
+    void ponerCajasAlDia();
     // A click on a box of the grid: the next confirmation rewrites it (outside edit mode), and
     // "Reimprimir/Modificar" and "Borrar" act on it. A weighing made before the click ends.
     Resultado elegirCaja(qint32 id);
@@ -495,10 +505,12 @@ class Modelo
     // `conPieza`, the accepted piece (its order, species, lot, sheet and key). Never false but
     // where the checks missed something: the box is then refused unwritten.
     bool cajaConcuerda(const CajaNueva& caja, const Producto& producto, bool conPieza) const;
-    // The order's boxes read back after a write.
-    void releerCajas();
-    // The article descriptions of the boxes read so far (code → text).
-    QHash<QString, QString> descripcionesConocidas() const;
+    // The order's boxes read whole, with the change number and the data version they are as
+    // of; the article descriptions known from them.
+    void leerCajasDelPedido();
+    // Changes read since the boxes held: each box replaced, appended or taken out, and the
+    // change number held moved on.
+    void aplicarCambios(const CajasCambiadas& cambios);
 
     // "Finalizar"'s refusal that needs no question: the loaded order holding the other species.
     std::optional<Resultado> verificarFinalizar(qint32 numero) const;
@@ -588,9 +600,20 @@ class Modelo
     // Articles' species already known: read, or products this station packed.
     mutable QHash<QString, std::optional<Especie>> especiesDeArticulos_;
     bool cajasReleidas_ = false;
+    QList<qint32> cajasCambiadas_;
     // The database's data version when `cajas_` were last known to be the order's boxes as it
     // holds them; nothing when they may not be.
     std::optional<quint64> versionCajas_;
+    // The order's change number `cajas_` hold every change up to; nothing where the database
+    // keeps no changes of boxes.
+    std::optional<qint64> cambioCajas_;
+    // The highest box identity held: a box above it is not among `cajas_`.
+    qint32 idMayor_ = 0;
+    // Boxes other stations wrote that were read since a box of this station last passed the
+    // species check: the next box's check, under its lock, looks at them.
+    QList<Caja> cajasPorVerificar_;
+    // Article descriptions known (code → text), so that a box read is not looked up again.
+    QHash<QString, QString> descripciones_;
     bool pesoValido_ = false;
     std::optional<qint32> cajaMarcada_;
     // The product field, the pieces field and the product's label: the operator's, or the chosen

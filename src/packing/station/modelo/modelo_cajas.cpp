@@ -205,13 +205,94 @@ void Modelo::leerCajas()
 {
     terminarReescritura();
     pesoValido_ = false;
-    cajas_ = pedido_ ? repo_->cajas(pedido_->numero) : QList<Caja>();
-    versionCajas_.reset();
+    leerCajasDelPedido();
     fechaDeCajas();
     empezarEdicion();
     // The grid shows them anew, none highlighted, and KILOS waits for the next weighing.
     cajaMarcada_.reset();
     mostrarEnKilos(QString());
+}
+
+void Modelo::leerCajasDelPedido()
+{
+    cajasCambiadas_.clear();
+    cajasPorVerificar_.clear();
+    cajasReleidas_ = false;
+    if (!pedido_) {
+        cajas_.clear();
+        cambioCajas_.reset();
+        versionCajas_.reset();
+        return;
+    }
+    // The change number first: a change made between the two reads is then read again with
+    // the next changes, which gives the same box.
+    cambioCajas_ = repo_->ultimoCambio(pedido_->numero);
+    cajas_ = repo_->cajas(pedido_->numero);
+    // The version after the reads is the one they saw.
+    versionCajas_ = repo_->versionDatos();
+    idMayor_ = 0;
+    descripciones_.clear();
+    for (const Caja& c : std::as_const(cajas_)) {
+        idMayor_ = std::max(idMayor_, c.id);
+        if (!c.descripcion.isEmpty())
+            descripciones_.insert(c.articulo, c.descripcion);
+    }
+}
+
+void Modelo::ponerCajasAlDia()
+{
+    if (!pedido_)
+        return;
+    const std::optional<quint64> version = repo_->versionDatos();
+    if (version && version == versionCajas_)
+        return;
+    // A read that fails (written down) leaves the boxes as they were, to be read at the next
+    // step.
+    core::pasoSilencioso(QStringLiteral("ponerCajasAlDia"), [&] {
+        std::optional<CajasCambiadas> cambios;
+        if (cambioCajas_)
+            cambios = repo_->cajasCambiadas(pedido_->numero, *cambioCajas_, descripciones_);
+        if (cambios) {
+            aplicarCambios(*cambios);
+            versionCajas_ = repo_->versionDatos();
+            return;
+        }
+        versionCajas_.reset();
+        leerCajasDelPedido();
+        cajasReleidas_ = true;
+    });
+    if (cajaElegida_ && !caja(*cajaElegida_))
+        terminarReescritura();
+}
+
+void Modelo::aplicarCambios(const CajasCambiadas& cambios)
+{
+    for (const auto& [id, leida] : cambios.cajas) {
+        cajasCambiadas_.append(id);
+        // A box above every one held is new to this station: no look among them.
+        const qsizetype lugar = [&, id = id]() -> qsizetype {
+            if (id > idMayor_)
+                return -1;
+            for (qsizetype i = cajas_.size() - 1; i >= 0; --i)
+                if (cajas_[i].id == id)
+                    return i;
+            return -1;
+        }();
+        if (!leida) {
+            if (lugar >= 0)
+                cajas_.removeAt(lugar);
+            continue;
+        }
+        cajasPorVerificar_.append(*leida);
+        if (lugar >= 0) {
+            cajas_[lugar] = *leida;
+        } else {
+            cajas_.append(*leida);
+            idMayor_ = std::max(idMayor_, id);
+        }
+    }
+    if (cambioCajas_)
+        cambioCajas_ = std::max(*cambioCajas_, cambios.hasta);
 }
 
 void Modelo::fechaDeCajas()
@@ -242,8 +323,10 @@ bool Modelo::agregarCaja(qint32 id)
     const std::optional<Caja> leida = repo_->caja(id);
     if (!leida)
         return false;
-    if (!caja(id))
+    if (!caja(id)) {
         cajas_.append(*leida);
+        idMayor_ = std::max(idMayor_, id);
+    }
     marcarCaja(*leida);
     return true;
 }
@@ -350,12 +433,11 @@ Resultado Modelo::escribirCaja(const DatosCaja& datos)
         caja.alvacio = datos.alvacio;
         std::optional<Resultado> refusal;
         Producto producto;
-        // The order's boxes as the grid will show them, read under the box's lock (its own row
-        // is added from its read-back): no read of its own after the commit. When the database
-        // tells that nothing was written to it since the boxes held were read, they are the
-        // order's boxes still, and nothing is read.
-        std::optional<QList<Caja>> leidas;
+        std::optional<CajasCambiadas> bajoLlave;
+        std::optional<QList<Caja>> enteras; // the order read whole: no changes kept
         escrito = repo_->insertarCaja(caja, [&]() -> std::optional<QString> {
+            bajoLlave.reset();
+            enteras.reset();
             refusal = verificarProductoDeCaja(datos.producto, &producto);
             if (!refusal)
                 refusal = verificarAbierto(Escritura::CajaNueva);
@@ -368,41 +450,59 @@ Resultado Modelo::escribirCaja(const DatosCaja& datos)
             // A product a primary station packs is of its species.
             if (modo_ == Modo::Primario)
                 especiesDeArticulos_.insert(lang::Trim(datos.producto), especie_);
+            // The boxes other stations wrote: those read since this station's last box, and
+            // those committed since the boxes held were read. The engine tells of another
+            // connection's commit only once a transaction of this one begins, so these are asked
+            // here, under the box's lock, and only when the data version moved (always on a
+            // server, which tells none): the changes alone, one indexed read of a few rows, which
+            // the species check needs under the lock anyway. Where the database keeps no changes
+            // of boxes, the order is read whole.
+            QList<Caja> otras = cajasPorVerificar_;
             const std::optional<quint64> version = repo_->versionDatos();
-            if (version && version == versionCajas_) {
-                leidas = cajas_;
-                return producto.descripcion;
+            if (!version || version != versionCajas_) {
+                core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
+                    if (cambioCajas_) {
+                        bajoLlave =
+                            repo_->cajasCambiadas(pedido_->numero, *cambioCajas_, descripciones_);
+                        for (const auto& cambio :
+                             bajoLlave ? bajoLlave->cajas : decltype(bajoLlave->cajas)())
+                            if (cambio.second)
+                                otras.append(*cambio.second);
+                        return;
+                    }
+                    QHash<QString, QString> conocidas = descripciones_;
+                    conocidas.insert(lang::Trim(datos.producto), producto.descripcion);
+                    enteras = repo_->cajas(pedido_->numero, conocidas);
+                    otras = *enteras;
+                });
             }
-            core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
-                QHash<QString, QString> conocidas = descripcionesConocidas();
-                conocidas.insert(lang::Trim(datos.producto), producto.descripcion);
-                leidas = repo_->cajas(pedido_->numero, conocidas);
-                cajasReleidas_ = true;
-            });
             // Another station may have packed into the order since it was read here: its boxes,
             // read under this box's lock, must be of this station's species too.
-            if (leidas && modo_ == Modo::Primario)
-                if (const std::optional<Especie> otra = especieAjena(*leidas)) {
+            if (modo_ == Modo::Primario)
+                if (const std::optional<Especie> otra = especieAjena(otras)) {
                     refusal = verificarEspecie(otra, QStringLiteral("mas cajas"));
-                    if (refusal) {
-                        // Held from now on, so that the order's next steps are refused at once.
-                        cajas_ = *leidas;
-                        versionCajas_.reset();
+                    if (refusal)
                         return std::nullopt;
-                    }
                 }
             return producto.descripcion;
         });
+        // What was read under the lock is held, the box written or not (refused for the
+        // species, the order's next steps are refused at once); not after a failed write, whose
+        // reads the next step makes again.
+        const bool leidoValido = !escrito.error && !escrito.ocupada && !escrito.sinTransaccion;
+        if (bajoLlave && (leidoValido || refusal)) {
+            aplicarCambios(*bajoLlave);
+        } else if (enteras && (leidoValido || refusal)) {
+            cajas_ = *enteras;
+            // Only boxes read from the database can hold the new one.
+            cajas_.removeIf([&](const Caja& c) { return c.id == escrito.idCaja; });
+            cajasReleidas_ = true;
+            versionCajas_.reset();
+        }
         if (refusal)
             return *refusal;
-        if (leidas && !escrito.error && !escrito.ocupada) {
-            cajas_ = *leidas;
-            // Only boxes read from the database can hold the new one; those held cannot, and
-            // looking through them would cost the whole order at every box.
-            if (cajasReleidas_)
-                cajas_.removeIf([&](const Caja& c) { return c.id == escrito.idCaja; });
+        if (leidoValido)
             releida = true;
-        }
     }
     // Nothing was written and nothing is held: the operator decides whether to try again.
     if (escrito.ocupada)
@@ -423,14 +523,21 @@ Resultado Modelo::escribirCaja(const DatosCaja& datos)
         terminarReescritura();
     } else if (escrito.caja) {
         cajas_.append(*escrito.caja);
-        // The boxes held are the order's as the database holds them after this commit.
-        if (releida)
-            versionCajas_ = repo_->versionDatos();
+        idMayor_ = std::max(idMayor_, escrito.idCaja);
+        if (!escrito.caja->descripcion.isEmpty())
+            descripciones_.insert(escrito.caja->articulo, escrito.caja->descripcion);
+        // The boxes held are the order's as the database holds them after this commit: under
+        // the box's lock they were its boxes up to its last change, and the box is its next.
+        if (cambioCajas_)
+            ++*cambioCajas_;
+        cajasPorVerificar_.clear();
+        versionCajas_ = repo_->versionDatos();
     } else if (const std::optional<Caja> leida = repo_->caja(escrito.idCaja)) {
         cajas_.append(*leida);
+        idMayor_ = std::max(idMayor_, escrito.idCaja);
     }
     if (!releida)
-        releerCajas();
+        ponerCajasAlDia();
     Resultado r = Resultado::aceptado();
     r.idCaja = escrito.idCaja;
     return r;
@@ -490,7 +597,7 @@ Resultado Modelo::borrarCaja()
         return cajaNoEscrita(id, *escrito.error, ui::vbCritical);
     cajas_.removeIf([&](const Caja& c) { return c.id == id; });
     terminarReescritura();
-    releerCajas();
+    ponerCajasAlDia();
     editadaLeidaOtraVez(id);
     Resultado r = Resultado::aceptado();
     r.idCaja = id;
@@ -533,7 +640,7 @@ Resultado Modelo::modificarUno(const LecturaKilos& leidos)
         if (caja.id == id)
             caja.kg = kilos.toDouble();
     terminarReescritura();
-    releerCajas();
+    ponerCajasAlDia();
     editadaLeidaOtraVez(id);
     return hecho;
 }
@@ -548,40 +655,12 @@ Resultado Modelo::cajaNoEscrita(qint32 id, const QString& error, int icono)
         r.mensaje = QStringLiteral("La caja ") + numero +
                     QStringLiteral(" fue borrada por otra estacion: ya no esta en la orden.");
         terminarReescritura();
-        releerCajas();
+        ponerCajasAlDia();
         editadaLeidaOtraVez(id);
     } else if (error == QStringLiteral("No se pudo modificar la caja ") + QString::number(id)) {
         r.mensaje = QStringLiteral("No se pudo modificar la caja ") + numero;
     }
     return r;
-}
-
-QHash<QString, QString> Modelo::descripcionesConocidas() const
-{
-    QHash<QString, QString> conocidas;
-    for (const Caja& c : cajas_)
-        if (!c.descripcion.isEmpty())
-            conocidas.insert(c.articulo, c.descripcion);
-    return conocidas;
-}
-
-void Modelo::releerCajas()
-{
-    if (!pedido_)
-        return;
-    // A read that fails (written down) leaves the boxes as this station wrote them.
-    QList<Caja> leidas;
-    bool leido = false;
-    core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
-        leidas = repo_->cajas(pedido_->numero, descripcionesConocidas());
-        leido = true;
-    });
-    if (leido)
-        cajas_ = leidas;
-    cajasReleidas_ = leido;
-    versionCajas_.reset();
-    if (cajaElegida_ && !caja(*cajaElegida_))
-        terminarReescritura();
 }
 
 } // namespace estacion

@@ -97,6 +97,14 @@ struct Reescritura {
     std::optional<qint32> cambiada;
 };
 
+// The changes to an order's boxes read above a change number: each box changed, as the order
+// holds it now, or its identity alone where it left the order, in the order of their changes;
+// and the highest change number read (the one asked from when nothing changed).
+struct CajasCambiadas {
+    QList<std::pair<qint32, std::optional<Caja>>> cajas;
+    qint64 hasta = 0;
+};
+
 // Only the model runs these statements: the window asks the model, which checks before it
 // writes, so the repository's members are the model's alone.
 class Repositorio
@@ -186,6 +194,14 @@ class Repositorio
     std::optional<quint64> versionDatos() const;
     std::int16_t siguienteSecuencia(qint32 pedido) const;
     bool existeCaja(qint32 id) const;
+    // The order's last change number (0 for an order never written); nothing where the
+    // database keeps no changes of boxes (one made before it did) or the read failed.
+    std::optional<qint64> ultimoCambio(qint32 pedido) const;
+    // The order's boxes changed above `desde`, whoever changed them; `descripciones` (code →
+    // text) are the article descriptions already known, and take those read. Nothing when the
+    // changes could not be read.
+    std::optional<CajasCambiadas> cajasCambiadas(qint32 pedido, qint64 desde,
+                                                 QHash<QString, QString>& descripciones) const;
     // The box writes ask nothing while their transaction runs: a busy database ends them with
     // nothing written and `Escrito::ocupada`.
     // The one write of a new box: in one transaction, the checks that read the database

@@ -325,6 +325,48 @@ bool Repositorio::existeCaja(qint32 id) const
     return existe;
 }
 
+std::optional<qint64> Repositorio::ultimoCambio(qint32 pedido) const
+{
+    ado::Recordset rs;
+    ejecutar(QStringLiteral("SELECT MAX(CAMBIO) AS CAMBIO FROM V_MV_TROPA_EMPAQUE_CAMBIOS WHERE "
+                            "IDPREPARACION = ?"),
+             {core::valorNumero(pedido)}, nullptr, &rs);
+    if (huboError() || rs.State() != ado::adStateOpen)
+        return std::nullopt;
+    const QVariant cambio = rs.EOF_() ? QVariant() : rs.Fields(0).Value();
+    core::gDB().CierraRecordset(rs);
+    return lang::isNull(cambio) ? qint64(0) : cambio.toLongLong();
+}
+
+std::optional<CajasCambiadas>
+Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
+                            QHash<QString, QString>& descripciones) const
+{
+    // Each change joined to the box it names while the box is still the order's: a change
+    // without a box is a box that left the order.
+    ado::Recordset rs;
+    ejecutar(QStringLiteral("SELECT C.IDCAJA AS IDCAJA_CAMBIADA, C.CAMBIO AS CAMBIO_CAJA, E.* "
+                            "FROM V_MV_TROPA_EMPAQUE_CAMBIOS C LEFT JOIN V_MV_TROPA_EMPAQUE E ON "
+                            "E.ID = C.IDCAJA AND E.IDPREPARACION = C.IDPREPARACION "
+                            "WHERE C.IDPREPARACION = ? AND C.CAMBIO > ? ORDER BY C.CAMBIO"),
+             {core::valorNumero(pedido), core::valorNumero(desde)}, nullptr, &rs);
+    if (huboError() || rs.State() != ado::adStateOpen)
+        return std::nullopt;
+    CajasCambiadas cambios;
+    cambios.hasta = desde;
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const qint32 id = rs.Fields(QStringLiteral("IDCAJA_CAMBIADA")).Value().toInt();
+        cambios.hasta =
+            std::max(cambios.hasta, rs.Fields(QStringLiteral("CAMBIO_CAJA")).Value().toLongLong());
+        if (lang::isNull(rs.Fields(QStringLiteral("ID")).Value()))
+            cambios.cajas.append({id, std::nullopt});
+        else
+            cambios.cajas.append({id, leerCaja(rs, descripciones)});
+    }
+    core::gDB().CierraRecordset(rs);
+    return cambios;
+}
+
 Escrito Repositorio::insertarCaja(const CajaNueva& nueva,
                                   const std::function<std::optional<QString>()>& verificar) const
 {
