@@ -466,6 +466,64 @@ TEST_F(TranslatorCorpus, CatalogueViewsAndTopPercent)
     expectAll(cases);
 }
 
+// A trigger in SQL Server's dialect, one statement of its batch, its body over the pseudo-tables
+// `inserted` and `deleted`, runs for each row written: the rows an insert made, the old and new
+// row of an update, the row a delete removed; a body that reads a pseudo-table the event does
+// not have reads no row from it.
+TEST_F(TranslatorCorpus, TriggersRunOverTheRowsEachEventWrote)
+{
+    ASSERT_EQ(rows("CREATE TABLE dbo.Cambios (IdPieza int NOT NULL, Antes varchar(10) NULL, "
+                   "Despues varchar(10) NULL)"),
+              "");
+    ASSERT_EQ(rows("CREATE TRIGGER [dbo].[TR_Piezas] ON [dbo].[Piezas]\nAFTER INSERT, UPDATE, "
+                   "DELETE AS\nBEGIN\n    SET NOCOUNT ON\n    INSERT INTO Cambios (IdPieza, "
+                   "Antes, Despues) SELECT ISNULL(i.IdPieza, d.IdPieza), d.Tropa, i.Tropa FROM "
+                   "inserted i FULL OUTER JOIN deleted d ON d.IdPieza = i.IdPieza\nEND\nGO\n"),
+              "");
+    const Case cases[] = {
+        {"INSERT INTO Piezas (Codigo, Tropa) VALUES ('B1', '700')\n"
+         "SELECT IdPieza, ISNULL(Antes, '-'), Despues FROM Cambios",
+         "4|-|700"},
+        {"UPDATE Piezas SET Tropa = '800' WHERE Cantidad IS NOT NULL\nSELECT COUNT(*) FROM "
+         "Cambios WHERE Despues = '800'",
+         "3"},
+        {"DELETE FROM Piezas WHERE IdPieza = 1\nSELECT IdPieza, Antes, ISNULL(Despues, '-') FROM "
+         "Cambios WHERE Despues IS NULL",
+         "1|800|-"},
+    };
+    expectAll(cases);
+    // A trigger the translator cannot give SQLite is refused whole, never made in part.
+    EXPECT_EQ(rows("CREATE TRIGGER TR_Mal ON Piezas INSTEAD OF DELETE AS SELECT 1\nGO\n"),
+              "ERROR: 102: Incorrect syntax: CREATE TRIGGER TR_Mal: only AFTER (FOR) triggers "
+              "are supported");
+}
+
+// The schema numbers every write of a box above its order's last change, under the order the
+// box was and is in: a box moved to another order leaves a change with no box of the order
+// behind it in the first, as a deleted one does.
+TEST_F(TranslatorCorpus, EveryWriteOfABoxTakesItsOrdersNextChange)
+{
+    const char* const cambios = "SELECT IDPREPARACION, IDCAJA, CAMBIO FROM "
+                                "V_MV_TROPA_EMPAQUE_CAMBIOS ORDER BY IDPREPARACION, IDCAJA";
+    ASSERT_EQ(
+        rows("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG) VALUES (1, 1, 5)\n"
+             "INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG) VALUES (1, 2, 6)\n"
+             "INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG) VALUES (2, 1, 7)"),
+        "");
+    EXPECT_EQ(rows(cambios), "1|1|1;1|2|2;2|3|1");
+    const Case cases[] = {
+        {"UPDATE V_MV_TROPA_EMPAQUE SET KG = 8 WHERE ID = 1", ""},
+        {"DELETE FROM V_MV_TROPA_EMPAQUE WHERE ID = 2", ""},
+        {"UPDATE V_MV_TROPA_EMPAQUE SET IDPREPARACION = 1 WHERE ID = 3", ""},
+        {cambios, "1|1|3;1|2|4;1|3|5;2|3|2"},
+        // A box made without an order is no order's change.
+        {"INSERT INTO V_MV_TROPA_EMPAQUE (SECUENCIA, KG) VALUES (1, 1)\n"
+         "SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE_CAMBIOS",
+         "4"},
+    };
+    expectAll(cases);
+}
+
 TEST_F(TranslatorCorpus, WritesJoinsAndSchemaChanges)
 {
     const Case cases[] = {
