@@ -20,6 +20,7 @@
 #include "platform/grid/flex_grid.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -189,6 +190,7 @@ struct Escenario {
     }
     void confirmar()
     {
+        w->ChkImprimir->setChecked(false);
         w->txtFields[frmEmpaque2024::kKilos]->setText(QStringLiteral("25,4"));
         w->CmdAgregar_Click();
     }

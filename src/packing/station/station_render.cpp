@@ -92,6 +92,9 @@ void frmEmpaque2024::dibujar()
     const auto alTerminar = qScopeGuard([&] {
         dibujando_ = false;
         dibujada_ = v;
+        // The grid's rows are drawn from the boxes that changed, not from this list; kept here,
+        // it would share the model's boxes and make its next box copy the whole order.
+        dibujada_.cajas.clear();
     });
     // KILOS only where the station wrote it since it was last drawn: never over the operator's
     // typing, nor over a text the station has not replaced.
