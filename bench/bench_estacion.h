@@ -4,10 +4,13 @@
 
 #include "packing/station/frm_empaque2024.h"
 #include "platform/ado/connection.h"
+#include "platform/ado/embedded_schema.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace banco
@@ -28,6 +31,23 @@ inline void piezaYPedido(ado::Connection& cn, int pedido)
     cn.Execute(QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, CONTROLADOPOR) "
                               "VALUES (%1, 'EMPAQUE')")
                    .arg(pedido));
+}
+
+// A new plant database "planta" in `carpeta`, opened on `cn`: the suite's schema, the user
+// "ana", and the piece and the order `pedido` (piezaYPedido).
+inline void plantaConPedido(ado::Connection& cn, const QString& carpeta, int pedido)
+{
+    cn.setCreateDatabase(true);
+    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;UId=sa;Pwd=x;")
+                .arg(carpeta));
+    QString error;
+    if (!ado::createSchemaIfEmpty(cn, &error)) {
+        std::fprintf(stderr, "schema: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+    cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
+               "'EMPAQUE', 1)");
+    piezaYPedido(cn, pedido);
 }
 
 // The station on order `pedido` (its boxes in the grid), the cattle half "D1" of lot 321, sheet 7,

@@ -66,15 +66,7 @@ struct Catalogo {
 void crearBase(const QString& carpeta, const Catalogo& c)
 {
     ado::Connection cn;
-    cn.setCreateDatabase(true);
-    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;UId=sa;Pwd=x;")
-                .arg(carpeta));
-    QString error;
-    if (!ado::createSchemaIfEmpty(cn, &error))
-        banco::stop("schema", error);
-    cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
-               "'EMPAQUE', 1)");
-    banco::piezaYPedido(cn, kPedido);
+    banco::plantaConPedido(cn, carpeta, kPedido);
     const auto producto = [&] {
         cn.Execute(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, "
                                   "IDRUBRO, CODIGOBARRADUN) VALUES ('%1', 'Bife angosto sin "

@@ -44,15 +44,7 @@ using banco::Tiempo;
 void crearBase(const QString& carpeta, int cajas)
 {
     ado::Connection cn;
-    cn.setCreateDatabase(true);
-    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;UId=sa;Pwd=x;")
-                .arg(carpeta));
-    QString error;
-    if (!ado::createSchemaIfEmpty(cn, &error))
-        banco::stop("schema", error);
-    cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
-               "'EMPAQUE', 1)");
-    banco::piezaYPedido(cn, kPedido);
+    banco::plantaConPedido(cn, carpeta, kPedido);
     cn.Execute(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, "
                               "IDRUBRO) VALUES ('%1', 'Bife angosto sin hueso', '   1', '   B')")
                    .arg(QLatin1String(kProducto)));
