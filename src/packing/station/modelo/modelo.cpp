@@ -449,25 +449,16 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
     terminarReescritura();
     Resultado r = Resultado::aceptado(QString(), QString());
     r.icono = ui::vbOKOnly;
-    // An empty text is a failure the operator was already told of.
-    const auto avisar = [&](const QString& error) {
-        if (error.isEmpty())
-            return;
-        if (r.mensaje.isEmpty())
-            r.mensaje = error;
-        else
-            r.siguientes << error;
-    };
     // The database decides whether the order is still open, so a second run never closes it
     // again.
     const std::optional<Cabecera> cabecera = repo_->cabecera(corrida.pedido);
     if (!cabecera || lang::isNull(cabecera->finalizacion)) {
         if (!cabecera)
             if (const auto error = repo_->insertarCabecera(corrida.pedido))
-                avisar(*error);
+                r.agregar(*error);
         qint32 cambiadas = 0;
         if (const auto error = repo_->cerrar(corrida.pedido, corrida.codigoCorte, cambiadas))
-            avisar(*error);
+            r.agregar(*error);
         // The closed order takes no more pieces or boxes.
         if (cambiadas > 0 && pedido_ && pedido_->numero == corrida.pedido) {
             cancelar();
@@ -476,7 +467,7 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
     }
     if (corrida.bovino)
         if (const auto error = repo_->marcarCuartosEtiquetados(corrida))
-            avisar(*error);
+            r.agregar(*error);
     return r;
 }
 

@@ -342,14 +342,8 @@ Resultado Modelo::imprimirEtiquetas(const SolicitudEtiquetas& solicitud,
             grabarEtiquetasOrden({pedido, plan.tropa, etiqueta.nombre, fecha_, solicitud.piezas,
                                   solicitud.alvacio, solicitud.congelado},
                                  borradas);
-        for (const QString& mensaje : QStringList{staged.mensaje} + staged.siguientes) {
-            if (mensaje.isEmpty())
-                continue;
-            if (r.mensaje.isEmpty())
-                r.mensaje = mensaje;
-            else
-                r.siguientes << mensaje;
-        }
+        for (const QString& mensaje : QStringList{staged.mensaje} + staged.siguientes)
+            r.agregar(mensaje);
         if (!borradas)
             return r;
     }

@@ -49,6 +49,17 @@ struct Resultado {
         return r;
     }
     bool acepto() const { return tipo == Aceptado; }
+    // A text to tell: the message while there is none, else one more after it; empty is none
+    // (a failure the operator was already told of).
+    void agregar(const QString& texto)
+    {
+        if (texto.isEmpty())
+            return;
+        if (mensaje.isEmpty())
+            mensaje = texto;
+        else
+            siguientes << texto;
+    }
 };
 
 } // namespace estacion
