@@ -459,8 +459,10 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     // The label of one box of that product, of the species (the sheep label file is the
     // product's).
     void imprimirEtiqueta(std::int32_t idCaja, const QString& producto, bool ovino);
-    // Writes the twelve cells of grid row `fila` from a box.
-    void escribirFilaCaja(int fila, const estacion::Caja& caja);
+    // Writes the twelve cells of grid row `fila` from a box; a fill of many rows passes the
+    // texts it made so far, for repeated values to share them.
+    void escribirFilaCaja(int fila, const estacion::Caja& caja,
+                          estacion::TextosEnGrilla* textos = nullptr);
     // "Reimprimir/Modificar"'s write of the chosen box from the kilos typed: whether its label
     // is printed again (not after a refusal, which is told).
     bool modificarElegida();

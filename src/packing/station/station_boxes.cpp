@@ -39,9 +39,10 @@ void frmEmpaque2024::inicializaGrid()
     if (txtEdit)
         txtEdit->setVisible(false);
     platform::FlexGrid& g = *MSFlexGrid5;
+    // The rows that go are dropped before the clear, which then empties only the two that stay.
+    g.setRows(2);
     g.Clear();
     g.setCols(grilla_cajas::kCantidadColumnas);
-    g.setRows(2);
     for (int c = 0; c < grilla_cajas::kCantidadColumnas; ++c) {
         g.setTextMatrix(grilla_cajas::kFilaTitulos, c,
                         QString::fromUtf8(grilla_cajas::kColumnas[c].titulo));

@@ -124,7 +124,17 @@ void frmEmpaque2024::dibujar()
         filaMarcada_ = -1;
         cajaPintada_ = v.cajaMarcada;
         const platform::FlexGrid& g = *MSFlexGrid5;
-        for (int fila = g.Rows() - 1; v.cajaMarcada && fila >= grilla_cajas::kPrimeraFila; --fila)
+        // The box's row as it was written; a grid whose rows moved since (edit mode adds and
+        // removes rows) is looked through from the last row.
+        const auto escrita =
+            v.cajaMarcada ? filaDeCaja_.constFind(*v.cajaMarcada) : filaDeCaja_.cend();
+        if (escrita != filaDeCaja_.cend() && *escrita < g.Rows() &&
+            g.RowData(*escrita) == *v.cajaMarcada) {
+            filaMarcada_ = static_cast<std::int16_t>(*escrita);
+            MarcarFilaGrilla(filaMarcada_);
+        }
+        for (int fila = g.Rows() - 1;
+             v.cajaMarcada && filaMarcada_ == -1 && fila >= grilla_cajas::kPrimeraFila; --fila)
             if (g.RowData(fila) == *v.cajaMarcada) {
                 filaMarcada_ = static_cast<std::int16_t>(fila);
                 MarcarFilaGrilla(filaMarcada_);
@@ -205,14 +215,20 @@ void frmEmpaque2024::mostrarCajas()
     platform::FlexGrid& g = *MSFlexGrid5;
     inicializaGrid();
     g.setRows(2);
+    // The grid neither lays out nor repaints for each row of the fill, only once after it.
+    const bool redibujo = g.Redraw();
+    g.setRedraw(false);
+    const auto alTerminar = qScopeGuard([&] { g.setRedraw(redibujo); });
     int fila = 0;
     // The production date of the boxes read, as the model holds it.
     campoDe(QStringLiteral("Fecha"), kFecha)->setText(modelo_.fechaProduccion());
+    estacion::TextosEnGrilla textos;
+    filaDeCaja_.reserve(modelo_.cajas().size());
     for (const estacion::Caja& caja : modelo_.cajas()) {
         if (caja.articulo.isEmpty())
             continue;
         ++fila;
-        escribirFilaCaja(fila, caja);
+        escribirFilaCaja(fila, caja, &textos);
         if (!lang::Trim(textoEnGrilla(caja.idComprobante)).isEmpty()) {
             for (int c = 0; c < g.Cols(); ++c) {
                 g.setCol(c);
@@ -224,16 +240,19 @@ void frmEmpaque2024::mostrarCajas()
     LblCantidad->setText(QStringLiteral("0"));
 }
 
-void frmEmpaque2024::escribirFilaCaja(int fila, const estacion::Caja& caja)
+void frmEmpaque2024::escribirFilaCaja(int fila, const estacion::Caja& caja,
+                                      estacion::TextosEnGrilla* textos)
 {
     platform::FlexGrid& g = *MSFlexGrid5;
+    estacion::TextosEnGrilla deUnaFila;
+    estacion::TextosEnGrilla& t = textos ? *textos : deUnaFila;
     g.setRowData(fila, caja.id);
     filaDeCaja_.insert(caja.id, fila);
-    g.setTextMatrix(fila, gc::kSec, textoEnGrilla(caja.secuencia));
+    g.setTextMatrix(fila, gc::kSec, t.texto(gc::kSec, caja.secuencia));
     g.setRow(fila);
     g.setCol(gc::kArticulo);
     g.setCellAlignment(platform::flexAlignLeftCenter);
-    g.setTextMatrix(fila, gc::kArticulo, caja.articulo + QStringLiteral(" - ") + caja.descripcion);
+    g.setTextMatrix(fila, gc::kArticulo, t.articulo(caja));
     const std::pair<gc::Columna, const QVariant*> campos[] = {
         {gc::kKg, &caja.kg},
         {gc::kIdTropa, &caja.idTropa},
@@ -246,7 +265,7 @@ void frmEmpaque2024::escribirFilaCaja(int fila, const estacion::Caja& caja)
         {gc::kBultos, &caja.bultos},
     };
     for (const auto& [columna, valor] : campos)
-        g.setTextMatrix(fila, columna, textoEnGrilla(*valor));
+        g.setTextMatrix(fila, columna, t.texto(columna, *valor));
     g.setTextMatrix(fila, gc::kId, QString::number(caja.id));
 }
 

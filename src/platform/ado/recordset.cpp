@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace ado
 {
@@ -498,12 +500,28 @@ void Recordset::openResult(Connection* connection, const QString& source,
     fields_ = fields;
     rows_.reserve(rows.size());
     const qsizetype columns = fields_.size();
+    // A text the same as the one above it in its column is shown the same: a date's text is
+    // read once for the rows that repeat it.
+    std::vector<std::pair<QVariant, QVariant>> above(static_cast<std::size_t>(columns));
     for (auto& values : rows) {
         Row row;
         row.values = std::move(values);
         row.values.resize(columns);
-        for (qsizetype c = 0; c < columns; ++c)
-            showValue(row.values[c], fields_[c].type.type);
+        for (qsizetype c = 0; c < columns; ++c) {
+            QVariant& v = row.values[c];
+            auto& [asRead, asShown] = above[std::size_t(c)];
+            if (v.typeId() != QMetaType::QString) {
+                showValue(v, fields_[c].type.type);
+                continue;
+            }
+            if (asRead.typeId() == QMetaType::QString && v == asRead) {
+                v = asShown;
+                continue;
+            }
+            asRead = v;
+            showValue(v, fields_[c].type.type);
+            asShown = v;
+        }
         row.original = row.values;
         rows_.append(std::move(row));
     }
@@ -537,6 +555,7 @@ void Recordset::requireUpdatable() const
 void Recordset::rebuildView()
 {
     view_.clear();
+    view_.reserve(rows_.size());
     deletedInView_ = 0;
     for (int i = 0; i < rows_.size(); ++i)
         if (!rows_[i].deleted && matchesFilter(rows_[i]))

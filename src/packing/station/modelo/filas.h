@@ -4,9 +4,12 @@
 
 #include "platform/lang/lang.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
+#include <array>
+#include <cstring>
 
 namespace estacion
 {
@@ -49,5 +52,66 @@ inline QString articuloEnGrilla(const Caja& caja)
 {
     return caja.articulo + QStringLiteral(" - ") + caja.descripcion;
 }
+
+// The grid's texts of many boxes written one after another: a value the same as the last one
+// written in its column takes that text (shared, not made again). An order's boxes mostly repeat
+// their product, lot, sheet, dates and pieces, so a fill of thousands of rows makes few texts.
+// Kept for one fill only: the texts follow the regional settings of their moment.
+class TextosEnGrilla
+{
+  public:
+    static constexpr int kColumnas = 16;
+
+    const QString& texto(int columna, const QVariant& valor)
+    {
+        Ultimo& u = ultimos_[std::size_t(columna)];
+        if (!u.hay || !mismoValor(u.valor, valor)) {
+            u.valor = valor;
+            u.texto = textoEnGrilla(valor);
+            u.hay = true;
+        }
+        return u.texto;
+    }
+    const QString& articulo(const Caja& caja)
+    {
+        if (!articuloHay_ || caja.articulo != articulo_ || caja.descripcion != descripcion_) {
+            articulo_ = caja.articulo;
+            descripcion_ = caja.descripcion;
+            textoArticulo_ = articuloEnGrilla(caja);
+            articuloHay_ = true;
+        }
+        return textoArticulo_;
+    }
+
+  private:
+    struct Ultimo {
+        QVariant valor;
+        QString texto;
+        bool hay = false;
+    };
+    // Equal values that would read differently (0 and -0, one instant in two time zones) are
+    // not the same value here.
+    static bool mismoValor(const QVariant& a, const QVariant& b)
+    {
+        if (a.metaType() != b.metaType())
+            return false;
+        switch (a.typeId()) {
+        case QMetaType::Double: {
+            const double x = a.toDouble(), y = b.toDouble();
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime& x = *static_cast<const QDateTime*>(a.constData());
+            const QDateTime& y = *static_cast<const QDateTime*>(b.constData());
+            return x == y && x.timeSpec() == y.timeSpec() && x.offsetFromUtc() == y.offsetFromUtc();
+        }
+        default:
+            return a == b;
+        }
+    }
+    std::array<Ultimo, kColumnas> ultimos_;
+    QString articulo_, descripcion_, textoArticulo_;
+    bool articuloHay_ = false;
+};
 
 } // namespace estacion

@@ -232,10 +232,14 @@ void Modelo::leerCajasDelPedido()
     versionCajas_ = repo_->versionDatos();
     idMayor_ = 0;
     descripciones_.clear();
+    const Caja* anterior = nullptr;
     for (const Caja& c : std::as_const(cajas_)) {
         idMayor_ = std::max(idMayor_, c.id);
-        if (!c.descripcion.isEmpty())
+        // Boxes mostly follow one another by product: its description is kept once.
+        if (!c.descripcion.isEmpty() && (!anterior || c.articulo != anterior->articulo ||
+                                         c.descripcion != anterior->descripcion))
             descripciones_.insert(c.articulo, c.descripcion);
+        anterior = &c;
     }
 }
 

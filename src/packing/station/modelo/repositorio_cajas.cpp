@@ -30,42 +30,98 @@ QString literalCodigo(const QString& codigo)
     return textoSql(core::gFunciones().FormatoCodigo(codigo, 4));
 }
 
-// The box row the recordset stands on; the article's description read once per code, or the one
-// already known of an article (`conocida`: its code and description) when the box is of it.
+// The box rows of a recordset, their columns found by name once for all its rows. A row's
+// article description is read once per code, or is the one already known of an article
+// (`conocida`: its code and description) when the box is of it.
+class LectorCajas
+{
+  public:
+    explicit LectorCajas(ado::Recordset& rs) : rs_(rs) {}
+
+    Caja leer(QHash<QString, QString>& descripciones,
+              const std::pair<QString, QString>* conocida = nullptr)
+    {
+        if (!resueltas_)
+            resolverColumnas();
+        Caja c;
+        const QVariant id = rs_.value(id_);
+        c.id = id.typeId() == QMetaType::LongLong && id.toLongLong() == qint32(id.toLongLong())
+                   ? qint32(id.toLongLong())
+                   : lang::CLng(lang::Val(lang::textOf(lang::nz(id))));
+        c.articulo = lang::Trim(lang::textOf(lang::nz(rs_.value(articulo_))));
+        if (conocida && c.articulo == conocida->first) {
+            c.descripcion = conocida->second;
+        } else if (ultimo_ && c.articulo == ultimo_->first) {
+            // An order's boxes mostly follow one another by product.
+            c.descripcion = ultimo_->second;
+        } else if (const auto guardada = descripciones.constFind(c.articulo);
+                   guardada != descripciones.cend()) {
+            c.descripcion = *guardada;
+            ultimo_ = {c.articulo, c.descripcion};
+        } else {
+            const QVariant leida =
+                core::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), c.articulo,
+                                       QStringLiteral("Descripcion"), QStringLiteral("idArticulo"));
+            c.descripcion = lang::textOf(leida);
+            // A closed connection gave no value at all: the next row asks again.
+            if (!lang::isNull(leida)) {
+                descripciones.insert(c.articulo, c.descripcion);
+                ultimo_ = {c.articulo, c.descripcion};
+            }
+        }
+        c.secuencia = rs_.value(secuencia_);
+        c.kg = rs_.value(kg_);
+        c.idTropa = rs_.value(idTropa_);
+        c.idPlanilla = rs_.value(idPlanilla_);
+        c.tc = rs_.value(tc_);
+        c.idComprobante = rs_.value(idComprobante_);
+        c.fechaElaboracion = rs_.value(fechaElaboracion_);
+        c.fechaAlta = rs_.value(fechaAlta_);
+        c.observaciones = rs_.value(observaciones_);
+        c.bultos = rs_.value(bultos_);
+        return c;
+    }
+
+  private:
+    // The columns found on the first row read: a recordset without rows may know none.
+    void resolverColumnas()
+    {
+        const auto columna = [&](const char* nombre) {
+            const QString n = QString::fromLatin1(nombre);
+            const int i = rs_.indexOf(n);
+            if (i < 0)
+                rs_.Fields(n); // raises the recordset's own error for a missing field
+            return i;
+        };
+        id_ = columna("ID");
+        articulo_ = columna("IdArticulo");
+        secuencia_ = columna("SECUENCIA");
+        kg_ = columna("KG");
+        idTropa_ = columna("IDTROPA");
+        idPlanilla_ = columna("IDPLANILLA");
+        tc_ = columna("TC");
+        idComprobante_ = columna("IDCOMPROBANTE");
+        fechaElaboracion_ = columna("FechaElaboracion");
+        fechaAlta_ = columna("FechaAlta");
+        observaciones_ = columna("OBSERVACIONES");
+        bultos_ = columna("Bultos");
+        resueltas_ = true;
+    }
+
+    ado::Recordset& rs_;
+    bool resueltas_ = false;
+    int id_ = -1, articulo_ = -1, secuencia_ = -1, kg_ = -1, idTropa_ = -1, idPlanilla_ = -1,
+        tc_ = -1, idComprobante_ = -1, fechaElaboracion_ = -1, fechaAlta_ = -1, observaciones_ = -1,
+        bultos_ = -1;
+    // The last description found, with its code.
+    std::optional<std::pair<QString, QString>> ultimo_;
+};
+
+// The box row the recordset stands on (see LectorCajas).
 Caja leerCaja(ado::Recordset& rs, QHash<QString, QString>& descripciones,
               const std::pair<QString, QString>* conocida = nullptr)
 {
-    Caja c;
-    const auto campo = [&](const char* nombre) {
-        return rs.Fields(QString::fromLatin1(nombre)).Value();
-    };
-    c.id = lang::CLng(lang::Val(textoCampo(rs, QStringLiteral("ID"))));
-    c.articulo = lang::Trim(textoCampo(rs, QStringLiteral("IdArticulo")));
-    if (conocida && c.articulo == conocida->first) {
-        c.descripcion = conocida->second;
-    } else if (const auto guardada = descripciones.constFind(c.articulo);
-               guardada != descripciones.cend()) {
-        c.descripcion = *guardada;
-    } else {
-        const QVariant leida =
-            core::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), c.articulo,
-                                   QStringLiteral("Descripcion"), QStringLiteral("idArticulo"));
-        c.descripcion = lang::textOf(leida);
-        // A closed connection gave no value at all: the next row asks again.
-        if (!lang::isNull(leida))
-            descripciones.insert(c.articulo, c.descripcion);
-    }
-    c.secuencia = campo("SECUENCIA");
-    c.kg = campo("KG");
-    c.idTropa = campo("IDTROPA");
-    c.idPlanilla = campo("IDPLANILLA");
-    c.tc = campo("TC");
-    c.idComprobante = campo("IDCOMPROBANTE");
-    c.fechaElaboracion = campo("FechaElaboracion");
-    c.fechaAlta = campo("FechaAlta");
-    c.observaciones = campo("OBSERVACIONES");
-    c.bultos = campo("Bultos");
-    return c;
+    return LectorCajas(rs).leer(descripciones, conocida);
 }
 
 // The rows changed by one statement judged: the server's error (logged under `rutina`), or "no
@@ -280,8 +336,11 @@ QList<Caja> Repositorio::cajas(qint32 pedido, QHash<QString, QString> descripcio
     abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ") +
               numeroSql(pedido) + QStringLiteral(" ORDER BY SECUENCIA"),
           rs);
+    LectorCajas lector(rs);
+    if (!rs.EOF_())
+        cajas.reserve(rs.RecordCount());
     for (; !rs.EOF_(); rs.MoveNext())
-        cajas.append(leerCaja(rs, descripciones));
+        cajas.append(lector.leer(descripciones));
     core::gDB().CierraRecordset(rs);
     return cajas;
 }
@@ -354,6 +413,7 @@ Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
         return std::nullopt;
     CajasCambiadas cambios;
     cambios.hasta = desde;
+    LectorCajas lector(rs);
     for (; !rs.EOF_(); rs.MoveNext()) {
         const qint32 id = rs.Fields(QStringLiteral("IDCAJA_CAMBIADA")).Value().toInt();
         cambios.hasta =
@@ -361,7 +421,7 @@ Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
         if (lang::isNull(rs.Fields(QStringLiteral("ID")).Value()))
             cambios.cajas.append({id, std::nullopt});
         else
-            cambios.cajas.append({id, leerCaja(rs, descripciones)});
+            cambios.cajas.append({id, lector.leer(descripciones)});
     }
     core::gDB().CierraRecordset(rs);
     return cambios;
