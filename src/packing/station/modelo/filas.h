@@ -31,6 +31,14 @@ struct Caja {
         observaciones, bultos;
 };
 
+} // namespace estacion
+
+// Its members move as bytes, so an order's list of boxes grows without copying each box.
+Q_DECLARE_TYPEINFO(estacion::Caja, Q_RELOCATABLE_TYPE);
+
+namespace estacion
+{
+
 // The label run's data.
 struct CorridaEtiquetas {
     qint32 pedido = 0;

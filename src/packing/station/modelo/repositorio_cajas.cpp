@@ -337,8 +337,9 @@ QList<Caja> Repositorio::cajas(qint32 pedido, QHash<QString, QString> descripcio
               numeroSql(pedido) + QStringLiteral(" ORDER BY SECUENCIA"),
           rs);
     LectorCajas lector(rs);
+    // With room for the boxes packed next, which are appended to these.
     if (!rs.EOF_())
-        cajas.reserve(rs.RecordCount());
+        cajas.reserve(rs.RecordCount() + rs.RecordCount() / 4 + 64);
     for (; !rs.EOF_(); rs.MoveNext())
         cajas.append(lector.leer(descripciones));
     core::gDB().CierraRecordset(rs);
