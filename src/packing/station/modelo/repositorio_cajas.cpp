@@ -387,9 +387,11 @@ bool Repositorio::existeCaja(qint32 id) const
 
 std::optional<qint64> Repositorio::ultimoCambio(qint32 pedido) const
 {
+    // Read committed although the session reads uncommitted: a number taken by a write that is
+    // later rolled back would be taken again by the next write, whose box would then never be read.
     ado::Recordset rs;
-    ejecutar(QStringLiteral("SELECT MAX(CAMBIO) AS CAMBIO FROM V_MV_TROPA_EMPAQUE_CAMBIOS WHERE "
-                            "IDPREPARACION = ?"),
+    ejecutar(QStringLiteral("SELECT MAX(CAMBIO) AS CAMBIO FROM V_MV_TROPA_EMPAQUE_CAMBIOS WITH "
+                            "(READCOMMITTED) WHERE IDPREPARACION = ?"),
              {core::valorNumero(pedido)}, nullptr, &rs);
     if (huboError() || rs.State() != ado::adStateOpen)
         return std::nullopt;
@@ -403,10 +405,11 @@ Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
                             QHash<QString, QString>& descripciones) const
 {
     // Each change joined to the box it names while the box is still the order's: a change
-    // without a box is a box that left the order.
+    // without a box is a box that left the order. Both read committed, as the last change is.
     ado::Recordset rs;
     ejecutar(QStringLiteral("SELECT C.IDCAJA AS IDCAJA_CAMBIADA, C.CAMBIO AS CAMBIO_CAJA, E.* "
-                            "FROM V_MV_TROPA_EMPAQUE_CAMBIOS C LEFT JOIN V_MV_TROPA_EMPAQUE E ON "
+                            "FROM V_MV_TROPA_EMPAQUE_CAMBIOS C WITH (READCOMMITTED) LEFT JOIN "
+                            "V_MV_TROPA_EMPAQUE E WITH (READCOMMITTED) ON "
                             "E.ID = C.IDCAJA AND E.IDPREPARACION = C.IDPREPARACION "
                             "WHERE C.IDPREPARACION = ? AND C.CAMBIO > ? ORDER BY C.CAMBIO"),
              {core::valorNumero(pedido), core::valorNumero(desde)}, nullptr, &rs);
