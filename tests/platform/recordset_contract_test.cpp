@@ -364,6 +364,62 @@ TEST_P(RecordsetContract, NullAndEmptyTextSurviveTheRoundTrip)
     EXPECT_EQ(rs.Fields("nombre").Value(), QVariant(QString("")));
 }
 
+// Rows that repeat a text or a date down a column (as an order's boxes do) each read their own
+// value, whatever the rows around them hold: the same text after a Null, a number or another
+// text; and a row's value written leaves the rows that read the same text as they were.
+TEST_P(RecordsetContract, RepeatedTextsDownAColumnReadAsEachRowHoldsThem)
+{
+    cn.Execute(
+        "INSERT INTO articulos (id, codigo, nombre, alta) VALUES "
+        "(4, 'A1', 'Lomo', '2024-03-01 08:30:00'), (5, 'A1', 'Lomo', '2024-03-01 08:30:00'), "
+        "(6, 'A1', NULL, NULL), (7, 'A1', 'Lomo', '2024-03-01 08:30:00'), "
+        "(8, 'A10', 'Lomo ', '2024-03-01 08:30:01')");
+    const QDateTime alta(QDate(2024, 3, 1), QTime(8, 30), Qt::UTC);
+    struct Fila {
+        int id;
+        const char* codigo;
+        QVariant nombre;
+        QVariant alta;
+    };
+    const Fila filas[] = {
+        {1, "A1", QString("Lomo"), alta},
+        {2, "A2", QVariant(), QVariant()},
+        {3, "A3", QString(""), QDateTime(QDate(2024, 3, 2), QTime(0, 0), Qt::UTC)},
+        {4, "A1", QString("Lomo"), alta},
+        {5, "A1", QString("Lomo"), alta},
+        {6, "A1", QVariant(), QVariant()},
+        {7, "A1", QString("Lomo"), alta},
+        {8, "A10", QString("Lomo "), alta.addSecs(1)},
+    };
+    Recordset rs;
+    openUpdatable(rs, "SELECT * FROM articulos ORDER BY id");
+    for (const Fila& f : filas) {
+        ASSERT_FALSE(rs.EOF_()) << f.id;
+        EXPECT_EQ(rs.Fields("id").Value().toInt(), f.id);
+        EXPECT_EQ(rs.Fields("codigo").Value().toString(), f.codigo) << f.id;
+        EXPECT_EQ(lang::isNull(rs.Fields("nombre").Value()), lang::isNull(f.nombre)) << f.id;
+        EXPECT_EQ(rs.Fields("nombre").Value().toString(), f.nombre.toString()) << f.id;
+        EXPECT_EQ(lang::isNull(rs.Fields("alta").Value()), lang::isNull(f.alta)) << f.id;
+        EXPECT_EQ(rs.Fields("alta").Value().toDateTime(), f.alta.toDateTime()) << f.id;
+        rs.MoveNext();
+    }
+    // Row 5 written: rows 4 and 7, which read the same texts, keep theirs.
+    rs.MoveFirst();
+    while (rs.Fields("id").Value().toInt() != 5)
+        rs.MoveNext();
+    rs.Fields("nombre") = QString("Bife");
+    rs.Update();
+    rs.MoveFirst();
+    for (int id = 1; id <= 8; ++id, rs.MoveNext()) {
+        if (id == 4 || id == 7)
+            EXPECT_EQ(rs.Fields("nombre").Value().toString(), "Lomo") << id;
+        else if (id == 5)
+            EXPECT_EQ(rs.Fields("nombre").Value().toString(), "Bife");
+    }
+    // Trailing blanks do not count in the comparison: row 8 is among them.
+    EXPECT_EQ(seen("SELECT COUNT(*) FROM articulos WHERE nombre = 'Lomo'").toInt(), 4);
+}
+
 TEST_P(RecordsetContract, AddNewUpdateAndDeleteAreSeenByAnotherConnection)
 {
     Recordset rs;
