@@ -44,7 +44,12 @@ void cadaPaso(const QString& rutina, std::initializer_list<std::function<void()>
 
 QString literalFechaHora(const QDateTime& momento)
 {
-    if (esConexionOracle(gDB().gCnn.ConnectionString()))
+    return literalFechaHora(momento, esConexionOracle(gDB().gCnn.ConnectionString()));
+}
+
+QString literalFechaHora(const QDateTime& momento, bool oracle)
+{
+    if (oracle)
         return QStringLiteral("TO_DATE('") +
                momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                QStringLiteral("','YYYY-MM-DD HH24:MI:SS')");

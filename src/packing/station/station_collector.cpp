@@ -26,6 +26,7 @@ void frmEmpaque2024::CmdColector_Click()
     QList<std::pair<QVariant, QString>> codigos;
     // Codes that cannot be read stay pending for the next run.
     estacion::pasoSilencioso([&] { codigos = modelo_.codigosColector(); });
+    contarFallas();
 
     for (const auto& [id, codigo] : codigos) {
         QCoreApplication::processEvents();
@@ -35,7 +36,10 @@ void frmEmpaque2024::CmdColector_Click()
         // Marked whatever the validation gave, unless no order could take it or it is a piece of
         // the other species: the validation's message told why, and the row stays pending for
         // an open order or a station of that species. A failed update leaves the row for the
-        // next run.
-        estacion::pasoSilencioso([&] { modelo_.marcarCodigoColector(id, codigo); });
+        // next run; a failure of the database is told.
+        const estacion::Resultado r =
+            pasoDelModelo([&] { return modelo_.marcarCodigoColector(id, codigo); });
+        if (r.falla)
+            mostrar(r);
     }
 }

@@ -103,7 +103,7 @@ void frmEmpaque2024::seguirAPesada()
     if (txtFields[kKilos]->isEnabled() && FrmBalanza->isEnabled())
         txtFields[kKilos]->setFocus();
     else
-        mostrar(modelo_.pesadaCerrada());
+        mostrar(pasoDelModelo([&] { return modelo_.pesadaCerrada(); }));
 }
 
 void frmEmpaque2024::empezarReescritura(int)
@@ -194,11 +194,12 @@ bool frmEmpaque2024::modificarElegida()
 {
     const std::optional<qint32> id = modelo_.cajaElegida();
     if (!id) {
-        mostrar(modelo_.modificarUno(QString(), QString()));
+        mostrar(pasoDelModelo([&] { return modelo_.modificarUno(QString(), QString()); }));
         return false;
     }
     entregarKilos();
-    estacion::Resultado r = modelo_.modificarUno(lang::Trim(txtFields[kKilos]->text()), QString());
+    const QString kilos = lang::Trim(txtFields[kKilos]->text());
+    estacion::Resultado r = pasoDelModelo([&] { return modelo_.modificarUno(kilos, QString()); });
     // No kilos deletes the box, asked and told as "Borrar" does; declined, the box is left
     // as it is and no longer chosen.
     if (r.tipo == estacion::Resultado::Pregunta) {
@@ -207,7 +208,7 @@ bool frmEmpaque2024::modificarElegida()
             modelo_.soltarCaja();
             return true;
         }
-        r = modelo_.borrarCaja();
+        r = pasoDelModelo([&] { return modelo_.borrarCaja(); });
     }
     mostrarReescritura();
     if (!r.acepto()) {
@@ -238,13 +239,13 @@ void frmEmpaque2024::CmdBorrarCuarteo_Click()
     if (confirmacionEnCurso_ > 0)
         return;
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
-    if (!estacion::paso([&] { r = modelo_.preguntarBorrado(); }))
+    if (!estacion::paso([&] { r = pasoDelModelo([&] { return modelo_.preguntarBorrado(); }); }))
         return;
     // A deletion the model refuses is told without asking first.
     if (r.tipo == estacion::Resultado::Pregunta) {
         if (mostrar(r) != ui::vbYes)
             return;
-        if (!estacion::paso([&] { r = modelo_.borrarCaja(); }))
+        if (!estacion::paso([&] { r = pasoDelModelo([&] { return modelo_.borrarCaja(); }); }))
             return;
     }
     if (!r.acepto()) {

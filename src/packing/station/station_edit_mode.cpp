@@ -19,7 +19,8 @@ void frmEmpaque2024::cmdConfirmar_Click()
         return;
     QList<std::pair<qint32, QString>> reescritas;
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
-    if (!estacion::paso([&] { r = modelo_.reescribirPedido(reescritas); }))
+    if (!estacion::paso(
+            [&] { r = pasoDelModelo([&] { return modelo_.reescribirPedido(reescritas); }); }))
         return;
     if (!r.acepto()) {
         // Nothing was written: the grid keeps the corrections and the lots keep their stamp.
@@ -51,5 +52,7 @@ void frmEmpaque2024::habilitarConfirmacion()
 void frmEmpaque2024::ModificaFinalizacion()
 {
     const auto dia = lang::parseDate(campoDe(QStringLiteral("fecha"), kFecha)->text());
-    mostrar(modelo_.finalizarLotesDelDia(dia ? std::optional<QDate>(dia->date()) : std::nullopt));
+    mostrar(pasoDelModelo([&] {
+        return modelo_.finalizarLotesDelDia(dia ? std::optional<QDate>(dia->date()) : std::nullopt);
+    }));
 }

@@ -126,7 +126,8 @@ void frmEmpaque2024::identificarPieza(const QString& codigo,
                                       std::optional<estacion::Resultado>& rechazo)
 {
     const bool reescribia = modelo_.reescrituraArmada();
-    const estacion::Resultado r = modelo_.identificarPieza(codigo, textoPedido());
+    const estacion::Resultado r =
+        pasoDelModelo([&] { return modelo_.identificarPieza(codigo, textoPedido()); });
     mostrarPieza();
     mostrarPiezas();
     // The order as the database gave it: finished elsewhere, its weighing stops.
@@ -152,7 +153,8 @@ void frmEmpaque2024::validarProducto(const QString& codigo,
                                      std::optional<estacion::Resultado>& rechazo)
 {
     estacion::Producto leido;
-    const estacion::Resultado r = modelo_.verificarProducto(codigo, &leido);
+    const estacion::Resultado r =
+        pasoDelModelo([&] { return modelo_.verificarProducto(codigo, &leido); });
     if (!r.acepto()) {
         // A product of another boning type leaves no description of the one refused.
         if (leido.existe && !EsOvino())

@@ -104,7 +104,8 @@ void frmEmpaque2024::CmdPrimario_Click()
     // A closing that fails is told, never printed over as if the order were closed.
     bool rechazada = false;
     if (!estacion::paso([&] {
-            const estacion::Resultado r = modelo_.corridaEtiquetas(corrida);
+            const estacion::Resultado r =
+                pasoDelModelo([&] { return modelo_.corridaEtiquetas(corrida); });
             rechazada = r.tipo == estacion::Resultado::Rechazado;
             mostrar(r);
         }))
@@ -136,10 +137,14 @@ void frmEmpaque2024::CmdPrimario_Click()
             QStringLiteral("TITULARCUIT='") + comillas(lang::Trim(articulo)) + QStringLiteral("'");
         // The staging rows of an earlier run must go, or its labels would print again.
         bool borradas = false;
-        mostrar(modelo_.grabarEtiquetasOrden({*pedido, tropa, etiqueta.nombre,
-                                              txtFields[kFecha]->text(), TxtTotal->text(),
-                                              CHKALVACIO->isChecked(), CHKCONGELADO->isChecked()},
-                                             borradas));
+        const estacion::EtiquetasOrden etiquetas{*pedido,
+                                                 tropa,
+                                                 etiqueta.nombre,
+                                                 txtFields[kFecha]->text(),
+                                                 TxtTotal->text(),
+                                                 CHKALVACIO->isChecked(),
+                                                 CHKCONGELADO->isChecked()};
+        mostrar(pasoDelModelo([&] { return modelo_.grabarEtiquetasOrden(etiquetas, borradas); }));
         if (!borradas)
             return;
     }

@@ -79,8 +79,9 @@ void frmEmpaque2024::cmdImprimirRomaneoInterno_Click()
     const std::optional<qint32> pedido = estacion::pedidoParaImprimir(textoPedido());
     if (!pedido)
         return;
-    if (const auto error = modTropas::GenerarTropaAux(*pedido, EmpaqueSecundario()))
-        ui::MsgBox(*error, ui::vbCritical, QStringLiteral("Error"));
+    if (const std::optional<core::Falla> falla =
+            modTropas::GenerarTropaAux(*pedido, EmpaqueSecundario()))
+        contarFalla(*falla, ui::vbCritical, QStringLiteral("Error"));
 
     estacion::imprimirInforme(motorInforme(), report::archivoPlanilla(EmpaqueSecundario()),
                               report::seleccionPlanilla(EmpaqueSecundario(),

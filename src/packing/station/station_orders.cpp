@@ -32,18 +32,24 @@ int frmEmpaque2024::UltimoIngresoAbierto()
 
 void frmEmpaque2024::Nuevo()
 {
-    mostrar(modelo_.crearCabecera(textoPedido()));
+    mostrar(pasoDelModelo([&] { return modelo_.crearCabecera(textoPedido()); }));
 }
 
 void frmEmpaque2024::CmdNueva_Click()
 {
     estacion::paso([&] {
-        const estacion::Resultado pregunta = modelo_.preguntarNueva();
+        const estacion::Resultado pregunta =
+            pasoDelModelo([&] { return modelo_.preguntarNueva(); });
+        // The order in use could not be read: no new one is begun.
+        if (!pregunta.acepto() && pregunta.tipo != estacion::Resultado::Pregunta) {
+            mostrar(pregunta);
+            return;
+        }
         if (pregunta.tipo == estacion::Resultado::Pregunta && mostrar(pregunta) != ui::vbYes)
             return;
         SeleccionaEspecie();
         qint32 numero = 0;
-        mostrar(modelo_.nueva(modelo_.especieElegida(), numero));
+        mostrar(pasoDelModelo([&] { return modelo_.nueva(modelo_.especieElegida(), numero); }));
         txtFields[kIdPreparacion]->setText(QString::number(numero));
         txtFields[kFecha]->setText(core::FechaServidor().toString(QStringLiteral("dd/MM/yyyy")));
         txtFields[kPieza]->clear();
@@ -67,7 +73,8 @@ void frmEmpaque2024::CmdIniciar_Click()
     Inicializa();
     InicializaListV();
     // An order that cannot be read is told; the screen then shows none loaded.
-    estacion::paso([&] { mostrar(modelo_.cargar(textoPedido())); });
+    estacion::paso(
+        [&] { mostrar(pasoDelModelo([&] { return modelo_.cargar(textoPedido()); })); });
     mostrarPieza();
     if (!modelo_.pedido())
         return;
@@ -102,9 +109,10 @@ void frmEmpaque2024::CmdFinalizar_Click()
 {
     estacion::paso([&] {
         const QString texto = textoPedido();
-        if (mostrar(modelo_.preguntarFinalizar(texto)) != ui::vbYes)
+        if (mostrar(pasoDelModelo([&] { return modelo_.preguntarFinalizar(texto); })) !=
+            ui::vbYes)
             return;
-        const estacion::Resultado r = modelo_.finalizar(texto);
+        const estacion::Resultado r = pasoDelModelo([&] { return modelo_.finalizar(texto); });
         mostrarEstadoPedido();
         mostrarReescritura();
         mostrar(r);

@@ -60,7 +60,7 @@ void frmEmpaque2024::CargarTropasPreparadas()
         return;
     // The order the screen shows: loaded now, or its pieces read again from their marks.
     if (!asegurarPedido())
-        mostrar(modelo_.releerPiezas());
+        mostrar(pasoDelModelo([&] { return modelo_.releerPiezas(); }));
     mostrarPiezas();
 }
 
@@ -84,9 +84,10 @@ bool frmEmpaque2024::MarcaTropaStock()
 {
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
     // A failure of the mark is shown: passed over, the piece would seem weighed again unwritten.
-    estacion::paso([&] { r = modelo_.remarcarPieza(txtFields[kKilosAnimal]->text()); });
+    const QString kilos = txtFields[kKilosAnimal]->text();
+    estacion::paso([&] { r = pasoDelModelo([&] { return modelo_.remarcarPieza(kilos); }); });
     if (!r.acepto()) {
-        if (!r.mensaje.isEmpty())
+        if (!r.mensaje.isEmpty() || r.falla)
             modelo_.rechazarValidacion();
         mostrarPieza();
     }
@@ -116,7 +117,7 @@ void frmEmpaque2024::CmdBorrar_Click()
     const auto clase = estacion::ClasePieza(item->data(kColIdStock, kRolClase).toInt());
     const qint64 id = qint64(lang::Val(item->text(kColIdStock)));
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
-    if (!estacion::paso([&] { r = modelo_.quitarPieza(clase, id); }))
+    if (!estacion::paso([&] { r = pasoDelModelo([&] { return modelo_.quitarPieza(clase, id); }); }))
         return;
     mostrar(r);
     if (!r.acepto())

@@ -1,6 +1,8 @@
 // The station's model rendered on the window: a step's outcome shown through the dialog service,
 // the accepted piece's detail, the order's piece list, boxes and state, the rewrite's banner, the
 // cut and product lists, and where the focus goes after a piece.
+#include "core/datos/db_dll.h"
+#include "core/datos/fallas.h"
 #include "core/traduccion_errores.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/box_grid_columns.h"
@@ -51,13 +53,71 @@ QString celda(const QVariant& valor)
 
 int frmEmpaque2024::mostrar(const estacion::Resultado& r)
 {
+    contarFallas();
+    for (const core::Falla& pasada : r.pasadas)
+        core::anotarFalla(pasada);
+    // The step is over: the failure's answer (the link opened again) is no answer of the step's.
+    if (r.falla) {
+        contarFalla(*r.falla, r.icono, r.titulo);
+        return 0;
+    }
     if (r.tipo == estacion::Resultado::Pregunta)
         return ui::MsgBox(r.mensaje, r.icono, r.titulo);
-    // A cause told before is on the status line already: no second box.
     for (const QString& mensaje : QStringList{r.mensaje} + r.siguientes)
-        if (!mensaje.isEmpty() && !core::esAvisoRepetido(mensaje))
+        if (!mensaje.isEmpty())
             ui::MsgBox(mensaje, r.icono, r.titulo);
     return 0;
+}
+
+estacion::Resultado frmEmpaque2024::pasoDelModelo(const std::function<estacion::Resultado()>& paso,
+                                                  const std::function<bool()>& repetible)
+{
+    for (;;) {
+        estacion::Resultado r = paso();
+        if (!r.preguntaPorLaBase())
+            return r;
+        for (const core::Falla& pasada : r.pasadas)
+            core::anotarFalla(pasada);
+        const int respuesta = contarFalla(*r.falla, r.icono, r.titulo);
+        const bool seguir = respuesta == ui::vbRetry || respuesta == ui::vbYes;
+        if (seguir && (!repetible || repetible()))
+            continue;
+        // Waiting again was chosen, yet the step is given up (a scan came meanwhile): told as
+        // the wait given up.
+        if (respuesta == ui::vbRetry)
+            core::avisarBaseOcupadaAbandonada(r.falla->rutina);
+        return estacion::Resultado::rechazado(QString());
+    }
+}
+
+int frmEmpaque2024::contarFalla(const core::Falla& falla, int estilo, const QString& titulo)
+{
+    int respuesta = core::contarFalla(falla, estilo, titulo);
+    while (falla.desenlace == core::Desenlace::EnlacePerdido && respuesta == ui::vbYes) {
+        const estacion::Resultado abierta = modelo_.reconectar();
+        if (!abierta.falla)
+            return ui::vbYes;
+        if (abierta.falla->desenlace != core::Desenlace::EnlacePerdido)
+            return core::contarFalla(*abierta.falla);
+        respuesta = core::contarFalla(*abierta.falla);
+    }
+    return respuesta;
+}
+
+void frmEmpaque2024::contarFallas()
+{
+    bool enlace = false;
+    bool ocupada = false;
+    for (const core::Falla& falla : modelo_.tomarFallas()) {
+        // One question of each kind: the link opened again, or the wait answered, holds for the
+        // failures of the same kind met before it.
+        bool& preguntada = falla.desenlace == core::Desenlace::EnlacePerdido ? enlace : ocupada;
+        const bool pregunta = falla.desenlace == core::Desenlace::EnlacePerdido ||
+                              falla.desenlace == core::Desenlace::Ocupada;
+        if (pregunta && std::exchange(preguntada, true))
+            continue;
+        contarFalla(falla);
+    }
 }
 
 double frmEmpaque2024::PlanillaActual() const
@@ -245,7 +305,7 @@ bool frmEmpaque2024::asegurarPedido()
     const std::optional<estacion::Pedido>& pedido = modelo_.pedido();
     if (pedido && numero && pedido->numero == *numero)
         return false;
-    mostrar(modelo_.cargar(textoPedido()));
+    mostrar(pasoDelModelo([&] { return modelo_.cargar(textoPedido()); }));
     mostrarPieza();
     mostrarPiezas();
     return true;

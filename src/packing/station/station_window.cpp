@@ -192,6 +192,8 @@ void frmEmpaque2024::Form_Load()
         txtFields[kPieza]->setFocus();
     // The session's context is sent again before every write.
     pasoSilencioso([&] { modelo_.enviarContextoSesion(); });
+    // What the start could not read is told once the window is up.
+    contarFallas();
 }
 
 void frmEmpaque2024::Form_Unload()

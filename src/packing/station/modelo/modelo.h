@@ -165,7 +165,7 @@ class Modelo
     // The order's pieces listed again from their marks; those that cannot be read are told.
     Resultado releerPiezas();
     // A piece found by the look-up of free halves: its code, "" when it cannot be built.
-    QString codigoDeStock(const QString& idStock) const { return repo_.codigoDeStock(idStock); }
+    QString codigoDeStock(const QString& idStock) const;
 
     // ---- Products and lists ---------------------------------------------------------------
     // The product check that Enter and every box apply: the article exists and is of the
@@ -318,29 +318,20 @@ class Modelo
     // The next box number of the order the text names; 1 when it names none.
     std::int16_t siguienteSecuencia(const QString& textoPedido) const;
     // One box of the order read again by its identity, as the grid shows it.
-    std::optional<Caja> leerCaja(qint32 id) const { return repo_.caja(id); }
+    std::optional<Caja> leerCaja(qint32 id) const;
     // Tells the server the signed-in user, as every write does before it writes.
-    void enviarContextoSesion() const { repo_.contextoSesion(); }
+    void enviarContextoSesion() const;
     // Whether any piece carries the mark of the order the text names.
     bool pedidoConPiezasMarcadas(const QString& textoPedido) const;
     QString claveRomaneo(double idtropa, double idplanilla, double secuencia,
-                         const QString& lado) const
-    {
-        return repo_.claveRomaneo(idtropa, idplanilla, secuencia, lado);
-    }
-    std::optional<QVariant> detalleIngreso(const QString& lote, double planilla) const
-    {
-        return repo_.detalleIngreso(lote, planilla);
-    }
-    QString descripcionArticulo(const QString& codigo) const
-    {
-        return repo_.descripcionArticulo(codigo);
-    }
+                         const QString& lado) const;
+    std::optional<QVariant> detalleIngreso(const QString& lote, double planilla) const;
+    QString descripcionArticulo(const QString& codigo) const;
     // The look-ups' lists: orders, free halves, free cuts, cattle products.
     static QString listaPedidos() { return Repositorio::listaPedidos(); }
     static QString listaMediasLibres() { return Repositorio::listaMediasLibres(); }
     static QString listaCortesLibres() { return Repositorio::listaCortesLibres(); }
-    QString listaProductosBovinos() const { return repo_.listaProductosBovinos(); }
+    QString listaProductosBovinos() const;
     // The header of the order the text names, made open ("Nuevo"); refused for a text that names
     // no order or an order that has one already.
     Resultado crearCabecera(const QString& textoPedido);
@@ -348,7 +339,7 @@ class Modelo
     // while it is open, and for a half of the order's species.
     Resultado marcarMediaPorClave(const ClaveMedia& clave);
     // The collector's pending codes of the packing zone (identity, code).
-    QList<std::pair<QVariant, QString>> codigosColector() const { return repo_.codigosColector(); }
+    QList<std::pair<QVariant, QString>> codigosColector() const;
     // A collector's code treated: its row marked processed, unless no order could take it (none
     // loaded, or the loaded one finished) or it is a piece of the other species, which a
     // station of that species takes: then the row stays pending, and the refusal says why.
@@ -356,45 +347,93 @@ class Modelo
     // The label run's steps beside the closing: the cut-list entry for a label text typed, the
     // general label's article text, and its staging rows (`borradas`: the earlier run's rows
     // went), these only for the loaded order.
-    QString entradaTecleada(const QString& texto) const { return repo_.entradaTecleada(texto); }
-    QString textoArticuloEtiqueta(const QString& codigo, bool alvacio, bool congelado) const
-    {
-        return repo_.textoArticuloEtiqueta(codigo, alvacio, congelado);
-    }
+    QString entradaTecleada(const QString& texto) const;
+    QString textoArticuloEtiqueta(const QString& codigo, bool alvacio, bool congelado) const;
     Resultado grabarEtiquetasOrden(const EtiquetasOrden& etiquetas, bool& borradas);
     // Edit mode's closing after "Confirmar Modificacion": the end-of-processing stamp of the lots
     // registered on the production date; only in edit mode, with an order loaded and a date.
     Resultado finalizarLotesDelDia(const std::optional<QDate>& dia);
 
+    // ---- The database's failures -----------------------------------------------------------
+    // The link to the database opened again, after the operator chose to try again at the lost
+    // link's question: accepted, or the failure that kept it closed.
+    Resultado reconectar();
+    // The failures met by the steps that give no outcome of their own (the values, lists and
+    // reads above: each then gives what it held, or its empty value), in the order they were
+    // met, for the window to tell once; taken, they are the model's no more.
+    QList<core::Falla> tomarFallas();
+
   private:
     enum class Escritura { CajaNueva, Reescritura, Borrado, Marca };
+    // The value read, the failure kept for the window when the read failed.
+    template <class T> T anotado(const Leido<T>& leido) const
+    {
+        if (leido.falla)
+            fallas_.append(*leido.falla);
+        return leido.valor;
+    }
     // The rules every write passes before anything is written: the order loaded (and the one
     // the screen shows) and, where the mode requires it, still open in the database.
     std::optional<Resultado> verificarPedido(Escritura escritura, const QString& pedidoEnPantalla);
     // The first of them, which reads nothing, and the second, which reads the order's header.
     std::optional<Resultado> verificarCarga(Escritura escritura, const QString& pedidoEnPantalla);
     std::optional<Resultado> verificarAbierto(Escritura escritura);
+    // Its first rule against the order's header as read (inside a box's transaction, where it
+    // changes nothing): a finished order takes no more pieces, nor in primary packing boxes.
+    std::optional<Resultado> verificarNoFinalizado(Escritura escritura,
+                                                   const std::optional<Cabecera>& cabecera) const;
     std::optional<Resultado> verificarPesada(lang::Currency& kilos) const;
     std::optional<Resultado> verificarProductoDeCaja(const QString& producto,
-                                                     Producto* leido = nullptr);
+                                                     Producto* leido = nullptr) const;
     // A primary station packs an order only while its pieces and boxes are of its species.
     std::optional<Resultado> verificarEspecie(const QString& que) const;
     std::optional<Resultado> verificarEspecie(std::optional<Especie> contenido,
                                               const QString& que) const;
-    // The species of the first box among `cajas` whose article is of the other species.
-    std::optional<Especie> especieAjena(const QList<Caja>& cajas) const;
-    // An article's species by its group, read once per article.
-    std::optional<Especie> especieDeArticulo(const QString& articulo) const;
+    // The species of the first box among `cajas` whose article is of the other species; the
+    // species read for articles not known before go to `leidas`.
+    Leido<std::optional<Especie>> especieAjena(const QList<Caja>& cajas,
+                                               QHash<QString, std::optional<Especie>>& leidas) const;
+    // An article's species by its group, read once per article (`leidas` receives one read
+    // now; without it, it is kept among those known).
+    Leido<std::optional<Especie>>
+    especieDeArticulo(const QString& articulo,
+                      QHash<QString, std::optional<Especie>>* leidas = nullptr) const;
+    // The species of what the loaded order holds, or the failure of a read (with `leidas`, as
+    // especieDeArticulo keeps the species read).
+    Leido<std::optional<Especie>>
+    especieLeidaDelContenido(QHash<QString, std::optional<Especie>>* leidas = nullptr) const;
     // A chosen box's write that changed nothing: the refusal, named by the box's number in the
     // order, when another station deleted it.
-    Resultado cajaNoEscrita(qint32 id, const QString& error, int icono);
-    // A new box's row, about to be written after its checks, agrees with its order (loaded, and
-    // in primary packing open and of this station's species), its product's species and, with
-    // `conPieza`, the accepted piece (its order, species, lot, sheet and key). Never false but
-    // where the checks missed something: the box is then refused unwritten.
-    bool cajaConcuerda(const CajaNueva& caja, const Producto& producto, bool conPieza) const;
-    // The order's boxes read back after a write.
-    void releerCajas();
+    Resultado cajaNoEscrita(qint32 id, const Escrito& escrito, int icono);
+    // ---- The steps of a box's confirmation ----
+    // What the operator gave for the box: a product and a whole count of pieces above zero.
+    static std::optional<Resultado> verificarDatosCaja(const DatosCaja& datos,
+                                                       const LecturaPiezas& piezas);
+    // The chosen box rewritten with the new weighing and pieces.
+    Resultado reescribirElegida(const DatosCaja& datos, qint32 piezas);
+    // A new box of the accepted piece (primary packing) written into the loaded order.
+    Resultado agregarCaja(const DatosCaja& datos, qint32 piezas);
+    // What a new box's checks read inside its transaction, and what they concluded: nothing of
+    // the model changes there; the model takes it once the transaction is over.
+    struct RevisionCaja {
+        QString codigo; // the product as given, trimmed
+        std::optional<Resultado> rechazo;
+        std::optional<core::Falla> falla;
+        Producto producto;
+        std::optional<Cabecera> cabecera;
+        std::optional<QList<Caja>> leidas; // the order's boxes, as the grid will show them
+        bool releidas = false;             // read from the database (else those held)
+        QHash<QString, std::optional<Especie>> especies; // articles' species read meanwhile
+    };
+    RevisionCaja revisarCajaNueva(const QString& producto) const;
+    // The model after a new box's write: the order's header, the articles' species and boxes the
+    // checks read, and the box written.
+    void tomarRevision(const RevisionCaja& revision, const Escrito& escrito);
+    // The weighing went into the box: the next one needs its own.
+    void cerrarPesada();
+    // The order's boxes read back after a write; a read that fails is passed over (the boxes
+    // stay as this station wrote them) and kept in `pasadas`.
+    void releerCajas(QList<core::Falla>& pasadas);
     // The article descriptions of the boxes read so far (code → text).
     QHash<QString, QString> descripcionesConocidas() const;
 
@@ -404,7 +443,7 @@ class Modelo
     // The label run for the loaded order, with a label of its species.
     std::optional<Resultado> verificarCorrida(const CorridaEtiquetas& corrida) const;
     // The species of a piece's code as its row's article says, when it says one.
-    std::optional<Especie> especieDeCodigo(const CodigoPieza& codigo) const;
+    Leido<std::optional<Especie>> especieDeCodigo(const CodigoPieza& codigo) const;
     void terminarPieza();
     // The weighing, its request and the reason it failed end.
     void terminarPesada();
@@ -417,10 +456,12 @@ class Modelo
     void editadaLeidaOtraVez(qint32 id);
     void aplicarCabecera(const std::optional<Cabecera>& cabecera);
     // Lists the order's marked pieces, their marks renewed while the order is open; the texts of
-    // those that could not be read.
-    QStringList listarPiezas();
+    // those that could not be read, or the failure that stopped the list.
+    Leido<QStringList> listarPiezas();
     // Reads a piece by its code: its detail, or the refusal.
     Resultado leerPieza(const CodigoPieza& codigo, Pieza& pieza);
+    // The order's state as the database gives it now, or the failure of its read.
+    std::optional<core::Falla> leerEstadoPedido();
     void agregarALista(const Pieza& pieza);
 
     Repositorio repo_;
@@ -474,6 +515,8 @@ class Modelo
     QString ultimoCodigoEtiqueta_;
     // "Nueva ": the number to work on, and whether its header must be made.
     std::optional<std::pair<qint32, bool>> planNueva_;
+    // Failures of the steps without an outcome of their own, not yet taken by the window.
+    mutable QList<core::Falla> fallas_;
 };
 
 } // namespace estacion

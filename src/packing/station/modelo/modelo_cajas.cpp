@@ -4,13 +4,11 @@
 // of a chosen box.
 #include "packing/station/modelo/modelo.h"
 
-#include "core/datos/db_dll.h"
-#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/modelo/box_confirmation.h"
 #include "packing/station/modelo/scale_weight.h"
 #include "packing/station/modelo/station_pedido.h"
-#include "platform/invariant.h"
+#include "packing/station/modelo/station_sql.h"
 
 #include <QHash>
 
@@ -22,14 +20,6 @@ namespace
 const QString kAviso = QStringLiteral("Aviso");
 const QString kCajaNoConcuerda =
     QStringLiteral("La caja no concuerda con su pieza o con su orden de produccion: no se grabo.");
-
-// The busy database's question, Reintentar or Cancelar, put to the operator by the window.
-Resultado preguntaBaseOcupada()
-{
-    Resultado r = Resultado::pregunta(core::textoBaseOcupada(), core::kTituloBaseOcupada);
-    r.icono = ui::vbRetryCancel + ui::vbExclamation;
-    return r;
-}
 
 lang::Currency kilosDe(const QVariant& kg)
 {
@@ -64,22 +54,43 @@ std::optional<Resultado> Modelo::verificarCarga(Escritura escritura,
     return std::nullopt;
 }
 
+namespace
+{
+// What each kind of write is refused as ("no admite …").
+const QString& queAdmite(int escritura)
+{
+    static const QString kQue[] = {
+        QStringLiteral("mas cajas"), QStringLiteral("cambios en sus cajas"),
+        QStringLiteral("cambios en sus cajas"), QStringLiteral("mas piezas")};
+    return kQue[escritura];
+}
+} // namespace
+
 std::optional<Resultado> Modelo::verificarAbierto(Escritura escritura)
 {
     // A finished order, here or at another station, takes no more pieces; in primary packing no
     // box of it changes either. Secondary packing packs the outer boxes of finished orders, and
     // edit mode corrects them.
+    if (escritura == Escritura::Marca || modo_ == Modo::Primario)
+        if (const std::optional<core::Falla> falla = leerEstadoPedido())
+            return Resultado::fallido(*falla);
+    if (auto refusal = verificarNoFinalizado(
+            escritura, Cabecera{pedido_->finalizacion, pedido_->controladoPor}))
+        return refusal;
+    return verificarEspecie(queAdmite(int(escritura)));
+}
+
+std::optional<Resultado> Modelo::verificarNoFinalizado(Escritura escritura,
+                                                       const std::optional<Cabecera>& cabecera) const
+{
     const bool exigeAbierto = escritura == Escritura::Marca || modo_ == Modo::Primario;
-    static const QString kQue[] = {
-        QStringLiteral("mas cajas"), QStringLiteral("cambios en sus cajas"),
-        QStringLiteral("cambios en sus cajas"), QStringLiteral("mas piezas")};
-    if (exigeAbierto && pedidoFinalizado())
+    if (exigeAbierto && cabecera && !lang::isNull(cabecera->finalizacion))
         return Resultado::rechazado(QStringLiteral("La orden de produccion ") +
                                         QString::number(pedido_->numero) +
                                         QStringLiteral(" esta finalizada: no admite ") +
-                                        kQue[int(escritura)] + QStringLiteral("."),
+                                        queAdmite(int(escritura)) + QStringLiteral("."),
                                     kAviso);
-    return verificarEspecie(kQue[int(escritura)]);
+    return std::nullopt;
 }
 
 Resultado Modelo::pesadaCerrada()
@@ -90,16 +101,24 @@ Resultado Modelo::pesadaCerrada()
     return Resultado::rechazado(kSinPieza, kAviso);
 }
 
-std::optional<Especie> Modelo::especieDelContenido() const
+Leido<std::optional<Especie>>
+Modelo::especieLeidaDelContenido(QHash<QString, std::optional<Especie>>* leidas) const
 {
     for (const Pieza& p : piezas_)
         if (const std::optional<Especie> e = especieDeRubro(p.rubro))
-            return e;
+            return {e, std::nullopt};
     for (const Caja& c : cajas_)
-        if (!c.articulo.isEmpty())
-            if (const std::optional<Especie> e = especieDeArticulo(c.articulo))
+        if (!c.articulo.isEmpty()) {
+            const Leido<std::optional<Especie>> e = especieDeArticulo(c.articulo, leidas);
+            if (!e.leido() || e.valor)
                 return e;
-    return std::nullopt;
+        }
+    return {};
+}
+
+std::optional<Especie> Modelo::especieDelContenido() const
+{
+    return anotado(especieLeidaDelContenido());
 }
 
 std::optional<Resultado> Modelo::verificarEspecie(const QString& que) const
@@ -107,7 +126,10 @@ std::optional<Resultado> Modelo::verificarEspecie(const QString& que) const
     // Only primary packing chooses its species; the other modes take the order's.
     if (!pedido_ || modo_ != Modo::Primario)
         return std::nullopt;
-    return verificarEspecie(especieDelContenido(), que);
+    const Leido<std::optional<Especie>> contenido = especieLeidaDelContenido();
+    if (!contenido.leido())
+        return Resultado::fallido(*contenido.falla);
+    return verificarEspecie(contenido.valor, que);
 }
 
 std::optional<Resultado> Modelo::verificarEspecie(std::optional<Especie> contenido,
@@ -125,24 +147,39 @@ std::optional<Resultado> Modelo::verificarEspecie(std::optional<Especie> conteni
         kAviso, ui::vbExclamation);
 }
 
-std::optional<Especie> Modelo::especieDeArticulo(const QString& articulo) const
+Leido<std::optional<Especie>>
+Modelo::especieDeArticulo(const QString& articulo,
+                          QHash<QString, std::optional<Especie>>* leidas) const
 {
     const QString codigo = lang::Trim(articulo);
     const auto conocida = especiesDeArticulos_.constFind(codigo);
     if (conocida != especiesDeArticulos_.cend())
-        return *conocida;
-    const std::optional<Especie> e = especieDeRubro(repo_.articulo(codigo).rubro);
-    especiesDeArticulos_.insert(codigo, e);
-    return e;
+        return {*conocida, std::nullopt};
+    if (leidas)
+        if (const auto leida = leidas->constFind(codigo); leida != leidas->cend())
+            return {*leida, std::nullopt};
+    const Leido<Articulo> fila = repo_.articulo(codigo);
+    if (!fila.leido())
+        return fallido<std::optional<Especie>>(fila);
+    const std::optional<Especie> e = especieDeRubro(fila.valor.rubro);
+    if (leidas)
+        leidas->insert(codigo, e);
+    else
+        especiesDeArticulos_.insert(codigo, e);
+    return {e, std::nullopt};
 }
 
-std::optional<Especie> Modelo::especieAjena(const QList<Caja>& cajas) const
+Leido<std::optional<Especie>>
+Modelo::especieAjena(const QList<Caja>& cajas,
+                     QHash<QString, std::optional<Especie>>& leidas) const
 {
     for (const Caja& c : cajas)
-        if (!c.articulo.isEmpty())
-            if (const std::optional<Especie> e = especieDeArticulo(c.articulo); e && *e != especie_)
+        if (!c.articulo.isEmpty()) {
+            const Leido<std::optional<Especie>> e = especieDeArticulo(c.articulo, &leidas);
+            if (!e.leido() || (e.valor && *e.valor != especie_))
                 return e;
-    return std::nullopt;
+        }
+    return {};
 }
 
 // With the scale in use, the weighing is the answer to the last request, read while the scale
@@ -181,7 +218,8 @@ std::optional<Resultado> Modelo::verificarPesada(lang::Currency& kilos) const
     return r;
 }
 
-std::optional<Resultado> Modelo::verificarProductoDeCaja(const QString& producto, Producto* leido)
+std::optional<Resultado> Modelo::verificarProductoDeCaja(const QString& producto,
+                                                         Producto* leido) const
 {
     Resultado r = verificarProducto(producto, leido);
     if (r.acepto())
@@ -203,7 +241,7 @@ void Modelo::leerCajas()
 {
     terminarReescritura();
     pesoValido_ = false;
-    cajas_ = pedido_ ? repo_.cajas(pedido_->numero) : QList<Caja>();
+    cajas_ = pedido_ ? anotado(repo_.cajas(pedido_->numero)) : QList<Caja>();
     versionCajas_.reset();
     empezarEdicion();
 }
@@ -228,171 +266,221 @@ void Modelo::soltarCaja()
 
 std::int16_t Modelo::siguienteSecuencia() const
 {
-    return pedido_ ? repo_.siguienteSecuencia(pedido_->numero) : std::int16_t(1);
+    if (!pedido_)
+        return 1;
+    const Leido<std::int16_t> siguiente = repo_.siguienteSecuencia(pedido_->numero);
+    return siguiente.leido() ? siguiente.valor : anotado(Leido<std::int16_t>{1, siguiente.falla});
 }
 
 Resultado Modelo::confirmar(const DatosCaja& datos)
 {
-    const LecturaPiezas lecturaPiezas = leerPiezas(datos.piezas);
-    const qint32 piezas = lecturaPiezas.piezas;
+    const LecturaPiezas piezas = leerPiezas(datos.piezas);
+    if (auto refusal = verificarDatosCaja(datos, piezas))
+        return *refusal;
+    cajasReleidas_ = false;
+    return reescrituraArmada() ? reescribirElegida(datos, piezas.piezas)
+                               : agregarCaja(datos, piezas.piezas);
+}
+
+std::optional<Resultado> Modelo::verificarDatosCaja(const DatosCaja& datos,
+                                                    const LecturaPiezas& piezas)
+{
     if (lang::Trim(datos.producto).isEmpty())
         return Resultado::rechazado(QStringLiteral("Debe informar el articulo!"), kAviso);
     // No pieces, or a text that is no count ("3 cajas" is none), writes no box.
-    if (lecturaPiezas.esCantidad() && piezas == 0)
+    if (piezas.esCantidad() && piezas.piezas == 0)
         return Resultado::rechazado(kPiezasFaltan, kAviso);
-    if (!lecturaPiezas.esCantidad())
-        return Resultado::rechazado(lecturaPiezas.motivo(), kAviso);
-    const bool reescritura = reescrituraArmada();
-    bool releida = false; // the order's boxes were read back with a new box's write
-    cajasReleidas_ = false;
-    // A new box's checks that read the database (its product passes the check Enter applies,
-    // its order is still open and of this station's species) run inside the box's transaction,
-    // where their reads share its lock; the others first.
-    if (auto refusal = reescritura ? verificarPedido(Escritura::Reescritura, datos.pedido)
-                                   : verificarCarga(Escritura::CajaNueva, datos.pedido))
+    if (!piezas.esCantidad())
+        return Resultado::rechazado(piezas.motivo(), kAviso);
+    return std::nullopt;
+}
+
+Resultado Modelo::reescribirElegida(const DatosCaja& datos, qint32 piezas)
+{
+    if (auto refusal = verificarPedido(Escritura::Reescritura, datos.pedido))
         return *refusal;
-    // A rewrite's product (the box's own) passes the check Enter applies before its write.
-    if (reescritura) {
-        const Caja* elegida = caja(*cajaElegida_);
-        if (auto refusal = verificarProductoDeCaja(elegida ? elegida->articulo : datos.producto))
-            return *refusal;
-    }
+    // The box's own product passes the check Enter applies.
+    const Caja* elegida = caja(*cajaElegida_);
+    if (auto refusal = verificarProductoDeCaja(elegida ? elegida->articulo : datos.producto))
+        return *refusal;
+    lang::Currency kilos;
+    if (auto refusal = verificarPesada(kilos))
+        return *refusal;
+    const Escrito escrito = repo_.reescribirCaja(*cajaElegida_, pedido_->numero, kilos, piezas);
+    if (!escrito.escrito())
+        return cajaNoEscrita(*cajaElegida_, escrito, ui::vbOKOnly);
+    cerrarPesada();
+    for (Caja& c : cajas_)
+        if (c.id == escrito.idCaja) {
+            c.kg = kilos.toDouble();
+            c.bultos = piezas;
+        }
+    terminarReescritura();
+    Resultado r = Resultado::aceptado();
+    r.idCaja = escrito.idCaja;
+    releerCajas(r.pasadas);
+    return r;
+}
+
+Resultado Modelo::agregarCaja(const DatosCaja& datos, qint32 piezas)
+{
+    // The checks that read the database (its product passes the check Enter applies, its order
+    // is still open and of this station's species) run inside the box's transaction, where their
+    // reads share its lock; the others first.
+    if (auto refusal = verificarCarga(Escritura::CajaNueva, datos.pedido))
+        return *refusal;
     // In primary packing a new box is of the accepted piece of this order: its lot, sheet and
     // key, never what a field was left holding.
-    const bool conPieza = modo_ == Modo::Primario && !reescritura;
+    const bool conPieza = modo_ == Modo::Primario;
     if (conPieza && (!pieza_ || pieza_->pedido != pedido_->numero || pieza_->especie != especie_))
         return Resultado::rechazado(kSinPieza, kAviso);
     lang::Currency kilos;
     if (auto refusal = verificarPesada(kilos))
         return *refusal;
 
-    Escrito escrito;
-    if (reescritura) {
-        escrito = repo_.reescribirCaja(*cajaElegida_, pedido_->numero, kilos, piezas);
-    } else {
-        CajaNueva caja;
-        caja.pedido = pedido_->numero;
-        if (pieza_) {
-            caja.planilla = lang::Val(pieza_->planilla);
-            caja.lote = qint64(lang::Val(pieza_->lote));
-            caja.claveRomaneo = pieza_->claveRomaneo();
-        }
-        caja.peso = kilos;
-        caja.producto = datos.producto;
-        caja.piezas = piezas;
-        caja.congelado = datos.congelado;
-        caja.alvacio = datos.alvacio;
-        std::optional<Resultado> refusal;
-        Producto producto;
-        // The order's boxes as the grid will show them, read under the box's lock (its own row
-        // is added from its read-back): no read of its own after the commit. When the database
-        // tells that nothing was written to it since the boxes held were read, they are the
-        // order's boxes still, and nothing is read.
-        std::optional<QList<Caja>> leidas;
-        escrito = repo_.insertarCaja(caja, [&]() -> std::optional<QString> {
-            refusal = verificarProductoDeCaja(datos.producto, &producto);
-            if (!refusal)
-                refusal = verificarAbierto(Escritura::CajaNueva);
-            if (refusal)
-                return std::nullopt;
-            if (!cajaConcuerda(caja, producto, conPieza)) {
-                refusal = Resultado::rechazado(kCajaNoConcuerda, kAviso, ui::vbCritical);
-                return std::nullopt;
-            }
-            // A product a primary station packs is of its species.
-            if (modo_ == Modo::Primario)
-                especiesDeArticulos_.insert(lang::Trim(datos.producto), especie_);
-            const std::optional<quint64> version = repo_.versionDatos();
-            if (version && version == versionCajas_) {
-                leidas = cajas_;
-                return producto.descripcion;
-            }
-            core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
-                QHash<QString, QString> conocidas = descripcionesConocidas();
-                conocidas.insert(lang::Trim(datos.producto), producto.descripcion);
-                leidas = repo_.cajas(pedido_->numero, conocidas);
-                cajasReleidas_ = true;
-            });
-            // Another station may have packed into the order since it was read here: its boxes,
-            // read under this box's lock, must be of this station's species too.
-            if (leidas && modo_ == Modo::Primario)
-                if (const std::optional<Especie> otra = especieAjena(*leidas)) {
-                    refusal = verificarEspecie(otra, QStringLiteral("mas cajas"));
-                    if (refusal) {
-                        // Held from now on, so that the order's next steps are refused at once.
-                        cajas_ = *leidas;
-                        versionCajas_.reset();
-                        return std::nullopt;
-                    }
-                }
-            return producto.descripcion;
-        });
-        if (refusal)
-            return *refusal;
-        if (leidas && !escrito.error && !escrito.ocupada) {
-            cajas_ = *leidas;
-            // Only boxes read from the database can hold the new one; those held cannot, and
-            // looking through them would cost the whole order at every box.
-            if (cajasReleidas_)
-                cajas_.removeIf([&](const Caja& c) { return c.id == escrito.idCaja; });
-            releida = true;
-        }
+    CajaNueva caja;
+    caja.pedido = pedido_->numero;
+    if (pieza_) {
+        caja.planilla = lang::Val(pieza_->planilla);
+        caja.lote = qint64(lang::Val(pieza_->lote));
+        caja.claveRomaneo = pieza_->claveRomaneo();
     }
-    // Nothing was written and nothing is held: the operator decides whether to try again.
-    if (escrito.ocupada)
-        return preguntaBaseOcupada();
-    if (escrito.error)
-        return reescritura ? cajaNoEscrita(*cajaElegida_, *escrito.error, ui::vbOKOnly)
-                           : Resultado::rechazado(*escrito.error, kAviso, ui::vbOKOnly);
-
-    // The weighing went into this box: the next one needs its own.
-    terminarPesada();
-    pesoValido_ = true;
-    if (reescritura) {
-        for (Caja& c : cajas_)
-            if (c.id == escrito.idCaja) {
-                c.kg = kilos.toDouble();
-                c.bultos = piezas;
-            }
-        terminarReescritura();
-    } else if (escrito.caja) {
-        cajas_.append(*escrito.caja);
-        // The boxes held are the order's as the database holds them after this commit.
-        if (releida)
-            versionCajas_ = repo_.versionDatos();
-    } else if (const std::optional<Caja> leida = repo_.caja(escrito.idCaja)) {
-        cajas_.append(*leida);
-    }
-    if (!releida)
-        releerCajas();
+    caja.peso = kilos;
+    caja.producto = datos.producto;
+    caja.piezas = piezas;
+    caja.congelado = datos.congelado;
+    caja.alvacio = datos.alvacio;
+    RevisionCaja revision;
+    const Escrito escrito = repo_.insertarCaja(caja, [&] {
+        revision = revisarCajaNueva(datos.producto);
+        Verificacion v;
+        v.falla = revision.falla;
+        if (!revision.rechazo && !revision.falla)
+            v.descripcion = revision.producto.descripcion;
+        return v;
+    });
+    tomarRevision(revision, escrito);
+    if (revision.rechazo)
+        return *revision.rechazo;
+    if (escrito.falla)
+        return Resultado::fallido(*escrito.falla, kAviso, ui::vbOKOnly);
+    if (escrito.noConcuerda)
+        return Resultado::rechazado(kCajaNoConcuerda, kAviso, ui::vbCritical);
+    cerrarPesada();
     Resultado r = Resultado::aceptado();
     r.idCaja = escrito.idCaja;
+    if (escrito.caja) {
+        cajas_.append(*escrito.caja);
+        // The boxes held are the order's as the database holds them after this commit.
+        if (revision.leidas)
+            versionCajas_ = repo_.versionDatos();
+    } else if (const Leido<std::optional<Caja>> leida = repo_.caja(escrito.idCaja);
+               leida.leido() && leida.valor) {
+        cajas_.append(*leida.valor);
+    } else if (leida.falla) {
+        r.pasadas.append(*leida.falla);
+    }
+    if (!revision.leidas)
+        releerCajas(r.pasadas);
     return r;
 }
 
-bool Modelo::cajaConcuerda(const CajaNueva& caja, const Producto& producto, bool conPieza) const
+Modelo::RevisionCaja Modelo::revisarCajaNueva(const QString& producto) const
 {
-    // Only values already in hand: the checks just read the order's header and the product.
-    const bool bovina = especie_ == Especie::Bovina;
-    INVARIANT(pedido_ && caja.pedido == pedido_->numero, return false);
-    INVARIANT(bovina ? producto.delTipoBovino : productoOvino(caja.producto), return false);
-    if (modo_ == Modo::Primario) {
-        INVARIANT(!pedido_->finalizado(), return false);
-        // The order's species is its first piece's of a known species, as the check reads it.
-        for (const Pieza& p : piezas_)
-            if (const std::optional<Especie> e = especieDeRubro(p.rubro)) {
-                INVARIANT(*e == especie_, return false);
-                break;
-            }
+    RevisionCaja revision;
+    revision.codigo = lang::Trim(producto);
+    const auto fallida = [&](const std::optional<Resultado>& r) {
+        if (r && r->falla)
+            revision.falla = r->falla;
+        else
+            revision.rechazo = r;
+        return revision;
+    };
+    if (auto refusal = verificarProductoDeCaja(producto, &revision.producto))
+        return fallida(refusal);
+    const Leido<std::optional<Cabecera>> cabecera = repo_.cabecera(pedido_->numero);
+    if (!cabecera.leido()) {
+        revision.falla = cabecera.falla;
+        return revision;
     }
-    if (!conPieza)
-        return true;
-    INVARIANT(pieza_ && pieza_->pedido == caja.pedido && pieza_->especie == especie_, return false);
-    INVARIANT(caja.lote == qint64(lang::Val(pieza_->lote)) &&
-                  caja.planilla == lang::Val(pieza_->planilla) &&
-                  caja.claveRomaneo == pieza_->claveRomaneo(),
-              return false);
-    return true;
+    revision.cabecera = cabecera.valor;
+    if (auto refusal = verificarNoFinalizado(Escritura::CajaNueva, cabecera.valor))
+        return fallida(refusal);
+    const Leido<std::optional<Especie>> contenido =
+        especieLeidaDelContenido(&revision.especies);
+    if (!contenido.leido()) {
+        revision.falla = contenido.falla;
+        return revision;
+    }
+    if (auto refusal = verificarEspecie(contenido.valor, queAdmite(int(Escritura::CajaNueva))))
+        return fallida(refusal);
+    // A product a primary station packs is of its species.
+    if (modo_ == Modo::Primario)
+        revision.especies.insert(revision.codigo, especie_);
+    // The order's boxes as the grid will show them, read under the box's lock (its own row is
+    // added from its read-back): no read of its own after the commit. When the database tells
+    // that nothing was written to it since the boxes held were read, they are the order's boxes
+    // still, and nothing is read.
+    const std::optional<quint64> version = repo_.versionDatos();
+    if (version && version == versionCajas_) {
+        revision.leidas = cajas_;
+        return revision;
+    }
+    QHash<QString, QString> conocidas = descripcionesConocidas();
+    conocidas.insert(revision.codigo, revision.producto.descripcion);
+    const Leido<QList<Caja>> leidas = repo_.cajas(pedido_->numero, conocidas);
+    if (!leidas.leido()) {
+        // A read that fails leaves the boxes as this station wrote them: read after the commit.
+        return revision;
+    }
+    revision.leidas = leidas.valor;
+    revision.releidas = true;
+    // Another station may have packed into the order since it was read here: its boxes, read
+    // under this box's lock, must be of this station's species too.
+    if (modo_ == Modo::Primario) {
+        const Leido<std::optional<Especie>> otra = especieAjena(leidas.valor, revision.especies);
+        if (!otra.leido()) {
+            revision.falla = otra.falla;
+            return revision;
+        }
+        if (otra.valor)
+            revision.rechazo = verificarEspecie(otra.valor, QStringLiteral("mas cajas"));
+    }
+    return revision;
+}
+
+void Modelo::tomarRevision(const RevisionCaja& revision, const Escrito& escrito)
+{
+    if (revision.cabecera || (!revision.falla && pedido_)) {
+        pedido_->conCabecera = revision.cabecera.has_value();
+        pedido_->finalizacion =
+            revision.cabecera ? revision.cabecera->finalizacion : QVariant();
+    }
+    for (auto e = revision.especies.cbegin(); e != revision.especies.cend(); ++e)
+        especiesDeArticulos_.insert(e.key(), e.value());
+    if (!revision.leidas)
+        return;
+    // Boxes of the other species another station packed: held from now on, so that the order's
+    // next steps are refused at once.
+    if (revision.rechazo) {
+        cajas_ = *revision.leidas;
+        versionCajas_.reset();
+        return;
+    }
+    if (!escrito.escrito())
+        return;
+    cajas_ = *revision.leidas;
+    cajasReleidas_ = revision.releidas;
+    // Only boxes read from the database can hold the new one; those held cannot, and looking
+    // through them would cost the whole order at every box.
+    if (revision.releidas)
+        cajas_.removeIf([&](const Caja& c) { return c.id == escrito.idCaja; });
+}
+
+void Modelo::cerrarPesada()
+{
+    terminarPesada();
+    pesoValido_ = true;
 }
 
 Resultado Modelo::preguntarBorrado()
@@ -415,14 +503,14 @@ Resultado Modelo::borrarCaja()
         return *refusal;
     const qint32 id = *cajaElegida_;
     const Escrito escrito = repo_.borrarCaja(id, pedido_->numero);
-    if (escrito.error)
-        return cajaNoEscrita(id, *escrito.error, ui::vbCritical);
+    if (!escrito.escrito())
+        return cajaNoEscrita(id, escrito, ui::vbCritical);
     cajas_.removeIf([&](const Caja& c) { return c.id == id; });
     terminarReescritura();
-    releerCajas();
-    editadaLeidaOtraVez(id);
     Resultado r = Resultado::aceptado();
     r.idCaja = id;
+    releerCajas(r.pasadas);
+    editadaLeidaOtraVez(id);
     return r;
 }
 
@@ -456,32 +544,39 @@ Resultado Modelo::modificarUno(const QString& kilosTexto, const QString& product
         return hecho;
     }
     const Escrito escrito = repo_.modificarCaja(id, pedido_->numero, kilos, articulo);
-    if (escrito.error)
-        return cajaNoEscrita(id, *escrito.error, ui::vbCritical);
+    if (!escrito.escrito())
+        return cajaNoEscrita(id, escrito, ui::vbCritical);
     for (Caja& caja : cajas_)
         if (caja.id == id)
             caja.kg = kilos.toDouble();
     terminarReescritura();
-    releerCajas();
+    releerCajas(hecho.pasadas);
     editadaLeidaOtraVez(id);
     return hecho;
 }
 
-Resultado Modelo::cajaNoEscrita(qint32 id, const QString& error, int icono)
+Resultado Modelo::cajaNoEscrita(qint32 id, const Escrito& escrito, int icono)
 {
+    if (escrito.falla)
+        return Resultado::fallido(*escrito.falla, kAviso, icono);
     const Caja* c = caja(id);
     const QString numero =
         c && !lang::isNull(c->secuencia) ? lang::textOf(c->secuencia) : QString::number(id);
-    Resultado r = Resultado::rechazado(error, kAviso, icono);
-    if (!repo_.existeCaja(id)) {
-        r.mensaje = QStringLiteral("La caja ") + numero +
-                    QStringLiteral(" fue borrada por otra estacion: ya no esta en la orden.");
-        terminarReescritura();
-        releerCajas();
-        editadaLeidaOtraVez(id);
-    } else if (error == QStringLiteral("No se pudo modificar la caja ") + QString::number(id)) {
-        r.mensaje = QStringLiteral("No se pudo modificar la caja ") + numero;
-    }
+    // The statement found no such box of the order: another station deleted it, or it is no
+    // longer of this order.
+    const Leido<bool> existe = repo_.existeCaja(id);
+    if (!existe.leido())
+        return Resultado::fallido(*existe.falla, kAviso, icono);
+    if (existe.valor)
+        return Resultado::rechazado(QStringLiteral("No se pudo modificar la caja ") + numero,
+                                    kAviso, icono);
+    Resultado r = Resultado::rechazado(
+        QStringLiteral("La caja ") + numero +
+            QStringLiteral(" fue borrada por otra estacion: ya no esta en la orden."),
+        kAviso, icono);
+    terminarReescritura();
+    releerCajas(r.pasadas);
+    editadaLeidaOtraVez(id);
     return r;
 }
 
@@ -494,20 +589,17 @@ QHash<QString, QString> Modelo::descripcionesConocidas() const
     return conocidas;
 }
 
-void Modelo::releerCajas()
+void Modelo::releerCajas(QList<core::Falla>& pasadas)
 {
     if (!pedido_)
         return;
-    // A read that fails (written down) leaves the boxes as this station wrote them.
-    QList<Caja> leidas;
-    bool leido = false;
-    core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
-        leidas = repo_.cajas(pedido_->numero, descripcionesConocidas());
-        leido = true;
-    });
-    if (leido)
-        cajas_ = leidas;
-    cajasReleidas_ = leido;
+    // A read that fails leaves the boxes as this station wrote them; its failure is written down.
+    const Leido<QList<Caja>> leidas = repo_.cajas(pedido_->numero, descripcionesConocidas());
+    if (leidas.leido())
+        cajas_ = leidas.valor;
+    else
+        pasadas.append(enRutina(*leidas.falla, QStringLiteral("releerCajas")));
+    cajasReleidas_ = leidas.leido();
     versionCajas_.reset();
     if (cajaElegida_ && !caja(*cajaElegida_))
         terminarReescritura();

@@ -5,6 +5,9 @@
 #include "packing/station/modelo/modelo.h"
 
 #include "packing/station/modelo/station_pedido.h"
+#include "packing/station/modelo/station_sql.h"
+
+#include <utility>
 
 namespace estacion
 {
@@ -18,13 +21,81 @@ const QString kTituloRutina = QStringLiteral("Aviso");
 std::int16_t Modelo::siguienteSecuencia(const QString& textoPedido) const
 {
     const std::optional<qint32> numero = numeroPedido(textoPedido);
-    return numero ? repo_.siguienteSecuencia(*numero) : std::int16_t(1);
+    if (!numero)
+        return 1;
+    const Leido<std::int16_t> siguiente = repo_.siguienteSecuencia(*numero);
+    return siguiente.leido() ? siguiente.valor : anotado(Leido<std::int16_t>{1, siguiente.falla});
 }
 
 bool Modelo::pedidoConPiezasMarcadas(const QString& textoPedido) const
 {
     const std::optional<qint32> numero = numeroPedido(textoPedido);
-    return numero && repo_.pedidoConPiezasMarcadas(*numero);
+    return numero && anotado(repo_.pedidoConPiezasMarcadas(*numero));
+}
+
+QString Modelo::codigoDeStock(const QString& idStock) const
+{
+    return anotado(repo_.codigoDeStock(idStock));
+}
+
+std::optional<Caja> Modelo::leerCaja(qint32 id) const
+{
+    return anotado(repo_.caja(id));
+}
+
+void Modelo::enviarContextoSesion() const
+{
+    if (const core::Salida s = repo_.contextoSesion(); !s.hecha())
+        fallas_.append(*s.falla);
+}
+
+QString Modelo::claveRomaneo(double idtropa, double idplanilla, double secuencia,
+                             const QString& lado) const
+{
+    return anotado(repo_.claveRomaneo(idtropa, idplanilla, secuencia, lado));
+}
+
+std::optional<QVariant> Modelo::detalleIngreso(const QString& lote, double planilla) const
+{
+    return anotado(repo_.detalleIngreso(lote, planilla));
+}
+
+QString Modelo::descripcionArticulo(const QString& codigo) const
+{
+    return anotado(repo_.descripcionArticulo(codigo));
+}
+
+QString Modelo::listaProductosBovinos() const
+{
+    return anotado(repo_.listaProductosBovinos());
+}
+
+QList<std::pair<QVariant, QString>> Modelo::codigosColector() const
+{
+    return anotado(repo_.codigosColector());
+}
+
+QString Modelo::entradaTecleada(const QString& texto) const
+{
+    // A text whose article cannot be looked up is an entry without one ("*").
+    return anotado(repo_.entradaTecleada(texto));
+}
+
+QString Modelo::textoArticuloEtiqueta(const QString& codigo, bool alvacio, bool congelado) const
+{
+    return anotado(repo_.textoArticuloEtiqueta(codigo, alvacio, congelado));
+}
+
+Resultado Modelo::reconectar()
+{
+    if (const core::Salida s = repo_.reconectar(); !s.hecha())
+        return Resultado::fallido(*s.falla);
+    return Resultado::aceptado();
+}
+
+QList<core::Falla> Modelo::tomarFallas()
+{
+    return std::exchange(fallas_, {});
 }
 
 Resultado Modelo::crearCabecera(const QString& textoPedido)
@@ -35,30 +106,43 @@ Resultado Modelo::crearCabecera(const QString& textoPedido)
                                         lang::Trim(textoPedido) +
                                         QStringLiteral("\" no es valido."),
                                     kTituloRutina);
-    if (repo_.cabecera(*numero))
+    const Leido<std::optional<Cabecera>> cabecera = repo_.cabecera(*numero);
+    if (!cabecera.leido())
+        return Resultado::fallido(*cabecera.falla);
+    if (cabecera.valor)
         return Resultado::rechazado(QStringLiteral("La orden de produccion ") +
                                         QString::number(*numero) +
                                         QStringLiteral(" ya tiene cabecera."),
                                     kTituloRutina);
-    if (const auto error = repo_.insertarCabecera(*numero))
-        return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
+    if (const core::Salida s = repo_.insertarCabecera(*numero); !s.hecha())
+        return Resultado::fallido(*s.falla, QString(), ui::vbOKOnly);
     if (pedido_ && pedido_->numero == *numero)
         pedidoFinalizado();
     return Resultado::aceptado();
 }
 
-std::optional<Especie> Modelo::especieDeCodigo(const CodigoPieza& codigo) const
+Leido<std::optional<Especie>> Modelo::especieDeCodigo(const CodigoPieza& codigo) const
 {
     QString articulo;
     if (codigo.clase == ClasePieza::Cuarteo) {
-        if (const std::optional<FilaCuarteo> fila = repo_.cuarteo(codigo.numero))
-            articulo = fila->articulo;
-    } else if (const std::optional<FilaRomaneo> fila = repo_.romaneo(codigo.numero)) {
-        articulo = fila->categoria;
+        const Leido<std::optional<FilaCuarteo>> fila = repo_.cuarteo(codigo.numero);
+        if (!fila.leido())
+            return fallido<std::optional<Especie>>(fila);
+        if (fila.valor)
+            articulo = fila.valor->articulo;
+    } else {
+        const Leido<std::optional<FilaRomaneo>> fila = repo_.romaneo(codigo.numero);
+        if (!fila.leido())
+            return fallido<std::optional<Especie>>(fila);
+        if (fila.valor)
+            articulo = fila.valor->categoria;
     }
     if (lang::Trim(articulo).isEmpty())
-        return std::nullopt;
-    return especieDeRubro(repo_.articulo(articulo).rubro);
+        return {};
+    const Leido<Articulo> fila = repo_.articulo(articulo);
+    if (!fila.leido())
+        return fallido<std::optional<Especie>>(fila);
+    return {especieDeRubro(fila.valor.rubro), std::nullopt};
 }
 
 Resultado Modelo::marcarMediaPorClave(const ClaveMedia& clave)
@@ -67,8 +151,10 @@ Resultado Modelo::marcarMediaPorClave(const ClaveMedia& clave)
         return *refusal;
     // The half's species is its category's; a half of the other species, or of none known, is
     // not this order's to take.
-    const std::optional<Especie> especie =
-        especieDeRubro(repo_.articulo(lang::Trim(clave.categoria)).rubro);
+    const Leido<Articulo> articulo = repo_.articulo(lang::Trim(clave.categoria));
+    if (!articulo.leido())
+        return Resultado::fallido(*articulo.falla, kTituloRutina);
+    const std::optional<Especie> especie = especieDeRubro(articulo.valor.rubro);
     if (!especie)
         return Resultado::rechazado(QStringLiteral("No se conoce la especie de la media de "
                                                    "categoria ") +
@@ -83,11 +169,18 @@ Resultado Modelo::marcarMediaPorClave(const ClaveMedia& clave)
                 QStringLiteral(" es de especie ") + nombreEspecie(especie_) +
                 QStringLiteral(". No se marca."),
             kTituloRutina);
-    if (!repo_.marcarPorClave(clave.pieza, clave.lote, clave.planilla, clave.categoria, clave.lado,
-                              clave.secuencia))
-        return Resultado::rechazado(QStringLiteral("No se pudo marcar la media de la tropa ") +
-                                        lang::Trim(clave.lote) + QStringLiteral("."),
-                                    kTituloRutina);
+    if (const core::Salida s = repo_.marcarPorClave(clave.pieza, clave.lote, clave.planilla,
+                                                    clave.categoria, clave.lado, clave.secuencia);
+        !s.hecha()) {
+        // Refused by the database: told as the half not marked, its cause in the log.
+        if (s.falla->desenlace != core::Desenlace::Rechazada)
+            return Resultado::fallido(*s.falla, kTituloRutina);
+        Resultado r = Resultado::rechazado(QStringLiteral("No se pudo marcar la media de la tropa ") +
+                                               lang::Trim(clave.lote) + QStringLiteral("."),
+                                           kTituloRutina);
+        r.pasadas.append(*s.falla);
+        return r;
+    }
     return Resultado::aceptado();
 }
 
@@ -102,14 +195,18 @@ Resultado Modelo::marcarCodigoColector(const QVariant& id, const QString& codigo
         return pendiente(refusal->mensaje);
     // A piece of the other species is left to a station of its species.
     if (const std::optional<CodigoPieza> pieza = leerCodigoPieza(codigo)) {
-        const std::optional<Especie> especie = especieDeCodigo(*pieza);
-        if (especie && *especie != especie_)
-            return pendiente(QStringLiteral("la pieza es de especie ") + nombreEspecie(*especie) +
+        const Leido<std::optional<Especie>> especie = especieDeCodigo(*pieza);
+        if (!especie.leido())
+            return Resultado::fallido(*especie.falla, kTituloRutina);
+        if (especie.valor && *especie.valor != especie_)
+            return pendiente(QStringLiteral("la pieza es de especie ") +
+                             nombreEspecie(*especie.valor) +
                              QStringLiteral(" y esta estacion empaca especie ") +
                              nombreEspecie(especie_) + QStringLiteral("."));
     }
     // A code refused for any other reason is marked all the same: it is not offered again.
-    repo_.codigoProcesado(id);
+    if (const core::Salida s = repo_.codigoProcesado(id); !s.hecha())
+        return Resultado::fallido(*s.falla, kTituloRutina);
     return Resultado::aceptado();
 }
 
@@ -142,11 +239,11 @@ Resultado Modelo::grabarEtiquetasOrden(const EtiquetasOrden& etiquetas, bool& bo
     corrida.pedido = etiquetas.pedido;
     if (auto refusal = verificarCorrida(corrida))
         return *refusal;
-    const std::optional<QString> error = repo_.grabarEtiquetasOrden(
-        etiquetas.pedido, etiquetas.tropa, etiquetas.nombre, etiquetas.fecha, etiquetas.alvacio,
-        etiquetas.congelado, etiquetas.total, borradas);
-    if (error)
-        return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
+    if (const core::Salida s = repo_.grabarEtiquetasOrden(
+            etiquetas.pedido, etiquetas.tropa, etiquetas.nombre, etiquetas.fecha,
+            etiquetas.alvacio, etiquetas.congelado, etiquetas.total, borradas);
+        !s.hecha())
+        return Resultado::fallido(*s.falla, QString(), ui::vbOKOnly);
     return Resultado::aceptado();
 }
 
@@ -166,8 +263,8 @@ Resultado Modelo::finalizarLotesDelDia(const std::optional<QDate>& dia)
         return Resultado::rechazado(
             QStringLiteral("La fecha de produccion no es valida: no se finalizan los lotes."),
             kTituloRutina);
-    if (const auto error = repo_.finalizarLotesDelDia(*dia))
-        return Resultado::rechazado(*error, kTituloRutina, ui::vbCritical);
+    if (const core::Salida s = repo_.finalizarLotesDelDia(*dia); !s.hecha())
+        return Resultado::fallido(*s.falla, kTituloRutina, ui::vbCritical);
     return Resultado::aceptado();
 }
 

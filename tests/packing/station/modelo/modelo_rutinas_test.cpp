@@ -3,7 +3,7 @@
 // header, the label run and its staging rows, and edit mode's stamp of the day's lots, each
 // refused with nothing written where the order is not loaded, is finished or is of the other
 // species.
-#include "packing/modelo/planta_modelo.h"
+#include "planta_modelo.h"
 
 namespace
 {
