@@ -125,6 +125,13 @@ class Respuestas
     }
 
     const QList<ui::DialogRecord>& vistas() const { return vistas_; }
+    // How many times the busy database's question was asked.
+    qsizetype preguntasDeBaseOcupada() const
+    {
+        return std::count_if(vistas_.cbegin(), vistas_.cend(), [](const ui::DialogRecord& c) {
+            return c.title == core::kTituloBaseOcupada;
+        });
+    }
     // Whether the station's own error box told a failure whose text holds `texto`: the step
     // runner's box is titled by the failing component alone, where the layers below it add the
     // routine that met the failure.

@@ -325,35 +325,36 @@ TEST_F(Piezas, ATooLargeActualWeightIsToldNotPassedOver)
     EXPECT_EQ(entradas(), piezasDelPedido());
 }
 
-// Reintentar validates the field again (a second box for the same failure); Omitir then leaves
-// the field as it stands, neither refused nor taken: the piece, read while another station holds
-// the database, is not marked.
-TEST_F(Piezas, ReintentarValidatesTheFieldAgainAndOmitirLeavesItUnrefused)
+// Reintentar at the busy database's question identifies the piece again (asked again while the
+// other station still holds the database); Cancelar then gives it up: the piece, read while
+// another station holds the database, is not marked, and the field keeps its text refused.
+TEST_F(Piezas, ReintentarValidatesTheFieldAgainAndCancelarTakesNothing)
 {
     identificar(QStringLiteral("D1"));
     const QString antes = marca("V_MV_TROPA_STOCK", 4); // I2's row
-    int cajasDeError = 0;
+    int preguntas = 0;
     {
         const estaciontest::Respuestas operador([&](const ui::DialogRecord& d) {
-            if ((d.style & 7) == ui::vbAbortRetryIgnore)
-                return ++cajasDeError == 1 ? int(ui::vbRetry) : int(ui::vbIgnore);
+            if ((d.style & 7) == ui::vbRetryCancel)
+                return ++preguntas == 1 ? int(ui::vbRetry) : int(ui::vbCancel);
             return estaciontest::Respuestas::desistir(d);
         });
         otraEstacionTomaLaBase();
         campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("I2"));
         w->CampoValida(campo(frmEmpaque2024::kPieza));
         otraEstacionSueltaLaBase();
-        EXPECT_TRUE(operador.avisoDeLaEstacion(QStringLiteral("cerrado")));
+        EXPECT_EQ(operador.preguntasDeBaseOcupada(), 2);
     }
-    EXPECT_EQ(cajasDeError, 2);
-    EXPECT_FALSE(w->ErrorValidacion());
+    EXPECT_EQ(preguntas, 2);
+    EXPECT_TRUE(w->ErrorValidacion());
     EXPECT_EQ(campo(frmEmpaque2024::kPieza)->text(), QStringLiteral("I2"));
     EXPECT_FALSE(w->modelo().pieza().has_value());
     EXPECT_EQ(marca("V_MV_TROPA_STOCK", 4), antes);
 }
 
-// A mark refused (a weight its column cannot hold) or failed (told in the station's error box) is
-// told, and the piece's new weight is not taken: its mark and its list entry stay as they were.
+// A mark refused (a weight its column cannot hold) or failed (another station holding the
+// database: its question, given up) is told, and the piece's new weight is not taken: its mark
+// and its list entry stay as they were.
 // "Agregr/Modif" sends the actual weight without the field's limits; the mark first reads whether
 // the order is still open.
 TEST_F(Piezas, AFailedMarkIsToldAndTakesNothing)
@@ -366,7 +367,7 @@ TEST_F(Piezas, AFailedMarkIsToldAndTakesNothing)
     };
     const MarcaFallida casos[] = {
         {"a weight beyond its column", "99999999999999999999", false, "demasiado grande"},
-        {"the database held by another station", "19.25", true, "cerrado"},
+        {"the database held by another station", "19.25", true, ""},
     };
     identificar(QStringLiteral("D1"));
     ASSERT_NE(indiceDe(QStringLiteral("D1")), -1);
@@ -382,12 +383,12 @@ TEST_F(Piezas, AFailedMarkIsToldAndTakesNothing)
             w->CmdOtro->click();
             otraEstacionSueltaLaBase();
             const QString aviso = QString::fromLatin1(c.aviso);
-            EXPECT_TRUE(c.ocupada
-                            ? operador.avisoDeLaEstacion(aviso)
-                            : std::any_of(operador.vistas().cbegin(), operador.vistas().cend(),
-                                          [&](const ui::DialogRecord& d) {
-                                              return d.prompt.contains(aviso);
-                                          }));
+            EXPECT_TRUE(c.ocupada ? operador.preguntasDeBaseOcupada() == 1
+                                  : std::any_of(operador.vistas().cbegin(),
+                                                operador.vistas().cend(),
+                                                [&](const ui::DialogRecord& d) {
+                                                    return d.prompt.contains(aviso);
+                                                }));
         }
         EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), antes);
         EXPECT_EQ(entradas(), listadas);

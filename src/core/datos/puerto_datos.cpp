@@ -153,7 +153,23 @@ Salida PuertoConexion::fallo(const ado::Error& e)
     return Salida{fallaDe(e, &conexion())};
 }
 
+Salida PuertoConexion::conReapertura(bool reenviable, const std::function<Salida()>& operacion)
+{
+    const bool dentro = dentroDeTransaccion(conexion());
+    const Salida s = operacion();
+    if (s.hecha() || dentro || !reenviable || s.falla->desenlace != Desenlace::EnlacePerdido)
+        return s;
+    if (reabrir())
+        return s;
+    return operacion();
+}
+
 Salida PuertoConexion::leer(const QString& sentencia, ado::Recordset& filas)
+{
+    return conReapertura(true, [&] { return leerUnaVez(sentencia, filas); });
+}
+
+Salida PuertoConexion::leerUnaVez(const QString& sentencia, ado::Recordset& filas)
 {
     ado::Connection& cnn = conexion();
     const QString conexionTexto = cnn.ConnectionString();
@@ -181,6 +197,16 @@ Salida PuertoConexion::leer(const QString& sentencia, ado::Recordset& filas)
 
 Salida PuertoConexion::ejecutar(const QString& sentencia, const QVariantList* valores,
                                 qint32* cambiadas, ado::Recordset* filas)
+{
+    // A batch that begins or ends a transaction is never sent again alone.
+    const bool transaccion = sentencia.contains(QStringLiteral("TRANS"), Qt::CaseInsensitive) ||
+                             sentencia.contains(QStringLiteral("BEGIN TRAN"), Qt::CaseInsensitive);
+    return conReapertura(!transaccion,
+                         [&] { return ejecutarUnaVez(sentencia, valores, cambiadas, filas); });
+}
+
+Salida PuertoConexion::ejecutarUnaVez(const QString& sentencia, const QVariantList* valores,
+                                      qint32* cambiadas, ado::Recordset* filas)
 {
     ado::Connection& cnn = conexion();
     const QString conexionTexto = cnn.ConnectionString();

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 namespace core
@@ -99,7 +100,9 @@ class PuertoDatos
 };
 
 // The port on an ADO connection. A busy database is waited for the short wait and then comes
-// back as busy, never asked about; a lost link is not mended by itself (reconectar mends it).
+// back as busy, never asked about. A link lost outside a transaction is opened again, asking
+// nobody, and the statement sent once more, as the data layer's own statements are; inside one
+// (or when it cannot be opened again) it comes back as a lost link, for reconectar.
 class PuertoConexion : public PuertoDatos
 {
   public:
@@ -131,6 +134,12 @@ class PuertoConexion : public PuertoDatos
 
   private:
     Salida fallo(const ado::Error& e);
+    // Runs the operation; a link it lost outside a transaction is opened again and the
+    // operation sent once more (`reenviable` false: never, a transaction's own statement).
+    Salida conReapertura(bool reenviable, const std::function<Salida()>& operacion);
+    Salida leerUnaVez(const QString& sentencia, ado::Recordset& filas);
+    Salida ejecutarUnaVez(const QString& sentencia, const QVariantList* valores,
+                          qint32* cambiadas, ado::Recordset* filas);
     ado::Connection* conexion_ = nullptr;
 };
 

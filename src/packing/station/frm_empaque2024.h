@@ -397,8 +397,8 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     // operator waits again for a busy database.
     int contarFalla(const core::Falla& falla, int estilo = -1, const QString& titulo = QString());
     // Tells the failures the model met in steps that gave no outcome of their own, each kind of
-    // question once.
-    void contarFallas();
+    // question once; whether there was any to tell.
+    bool contarFallas();
     // The accepted piece in the detail labels (emptied without one) and the order's lot.
     void mostrarPieza();
     // The order's pieces in the piece list, and their count.

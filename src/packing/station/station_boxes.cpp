@@ -59,6 +59,10 @@ void frmEmpaque2024::cargaTropa()
                 modelo_.leerCajas();
         }))
         return;
+    // Boxes that cannot be read are told, and the grid stays as it was; so does an order that
+    // could not be loaded.
+    if (contarFallas() || !modelo_.pedido())
+        return;
     mostrarPedidoCargado();
 }
 
@@ -110,6 +114,7 @@ void frmEmpaque2024::AsignarDatos(std::int32_t identificacion)
     std::optional<estacion::Caja> caja;
     // A box that cannot be read back stays written: the order read again shows it.
     pasoSilencioso([&] { caja = modelo_.leerCaja(identificacion); });
+    contarFallas();
     if (caja)
         agregarCaja(*caja);
 }
@@ -169,7 +174,9 @@ void frmEmpaque2024::redibujarCajas()
 std::int16_t frmEmpaque2024::UltimaSecuencia()
 {
     // The order the field names; a text that names none has no box yet.
-    return modelo_.siguienteSecuencia(textoPedido());
+    const std::int16_t siguiente = modelo_.siguienteSecuencia(textoPedido());
+    contarFallas();
+    return siguiente;
 }
 
 QString frmEmpaque2024::LadoSecuencia(const QVariant&)

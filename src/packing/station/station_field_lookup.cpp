@@ -50,8 +50,10 @@ void frmEmpaque2024::Consultar()
             const QString id =
                 consultarLista(estacion::Modelo::listaMediasLibres(), QStringLiteral("ID"));
             // A half whose code cannot be built leaves the piece field as it was.
-            if (!lang::Trim(id).isEmpty())
+            if (!lang::Trim(id).isEmpty()) {
                 valor = modelo_.codigoDeStock(id);
+                contarFallas();
+            }
         } else if (lang::igual(tag, QStringLiteral("PIEZA"))) {
             const QString id =
                 consultarLista(estacion::Modelo::listaCortesLibres(), QStringLiteral("ID"));
@@ -70,8 +72,9 @@ void frmEmpaque2024::Consultar()
                                        QStringLiteral("CUARTO TRASERO                   COT")})
                         .right(5));
             } else {
-                valor =
-                    consultarLista(modelo_.listaProductosBovinos(), QStringLiteral("idArticulo"));
+                const QString lista = modelo_.listaProductosBovinos();
+                contarFallas();
+                valor = consultarLista(lista, QStringLiteral("idArticulo"));
             }
         } else {
             QString tabla = tag;

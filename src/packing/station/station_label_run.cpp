@@ -71,6 +71,7 @@ void frmEmpaque2024::CmdPrimario_Click()
     // question carries the reminder that the run closes it.
     bool finalizado = false;
     pasoSilencioso([&] { finalizado = !lang::isNull(modelo_.finalizacionDe(*pedido)); });
+    contarFallas();
     const double total = lang::Val(TxtTotal->text());
     QString pregunta = QStringLiteral(" Se imprimiran las etiquetas para ") +
                        QString::number(total) + QStringLiteral(" piezas/animales \n") +

@@ -27,7 +27,9 @@ const QString kItemBovino = QStringLiteral("BOVINO") + QString(27, u' ') + QStri
 
 int frmEmpaque2024::UltimoIngresoAbierto()
 {
-    return modelo_.pedidoAlIniciar();
+    const qint32 pedido = modelo_.pedidoAlIniciar();
+    contarFallas();
+    return pedido;
 }
 
 void frmEmpaque2024::Nuevo()
@@ -88,6 +90,7 @@ void frmEmpaque2024::CmdIniciar_Click()
     pasoSilencioso([&] {
         lblCategoria->setText(modelo_.descripcionArticulo(modelo_.ultimoCodigoEtiqueta()));
     });
+    contarFallas();
 }
 
 void frmEmpaque2024::CmdInicializa_Click()
@@ -131,6 +134,7 @@ void frmEmpaque2024::MensajeFinalizado()
     if (!modelo_.pedido() || !pedido || modelo_.pedido()->numero != *pedido)
         return;
     modelo_.pedidoFinalizado();
+    contarFallas();
     if (EmpaqueSecundario())
         return;
     mostrarEstadoPedido();

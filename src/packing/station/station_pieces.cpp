@@ -66,13 +66,17 @@ void frmEmpaque2024::CargarTropasPreparadas()
 
 bool frmEmpaque2024::PedidoConPiezasMarcadas(const QString& pedido)
 {
-    return modelo_.pedidoConPiezasMarcadas(pedido);
+    const bool marcadas = modelo_.pedidoConPiezasMarcadas(pedido);
+    contarFallas();
+    return marcadas;
 }
 
 QString frmEmpaque2024::obtieneClaveRomaneo(double idtropa, double idplanilla, double secuencia,
                                             const QString& lado)
 {
-    return modelo_.claveRomaneo(idtropa, idplanilla, secuencia, lado);
+    const QString clave = modelo_.claveRomaneo(idtropa, idplanilla, secuencia, lado);
+    contarFallas();
+    return clave;
 }
 
 void frmEmpaque2024::CmdOtro_Click()
@@ -140,6 +144,7 @@ std::int16_t frmEmpaque2024::cantidadCabezas(const QString& codigoTropa, double 
                                              const QString& categoria)
 {
     const std::optional<QVariant> detalle = modelo_.detalleIngreso(codigoTropa, idPlanilla);
+    contarFallas();
     if (!detalle)
         return 0;
     // The entry detail: lines of comma-separated fields, the category second and the heads

@@ -78,6 +78,12 @@ estacion::Resultado frmEmpaque2024::pasoDelModelo(const std::function<estacion::
             return r;
         for (const core::Falla& pasada : r.pasadas)
             core::anotarFalla(pasada);
+        // What the model met before, of the same kind, is answered by this question.
+        for (const core::Falla& antes : modelo_.tomarFallas())
+            if (antes.desenlace == r.falla->desenlace)
+                core::anotarFalla(antes);
+            else
+                contarFalla(antes);
         const int respuesta = contarFalla(*r.falla, r.icono, r.titulo);
         const bool seguir = respuesta == ui::vbRetry || respuesta == ui::vbYes;
         if (seguir && (!repetible || repetible()))
@@ -104,11 +110,14 @@ int frmEmpaque2024::contarFalla(const core::Falla& falla, int estilo, const QStr
     return respuesta;
 }
 
-void frmEmpaque2024::contarFallas()
+bool frmEmpaque2024::contarFallas()
 {
+    for (const core::Falla& pasada : modelo_.tomarPasadas())
+        core::anotarFalla(pasada);
     bool enlace = false;
     bool ocupada = false;
-    for (const core::Falla& falla : modelo_.tomarFallas()) {
+    const QList<core::Falla> fallas = modelo_.tomarFallas();
+    for (const core::Falla& falla : fallas) {
         // One question of each kind: the link opened again, or the wait answered, holds for the
         // failures of the same kind met before it.
         bool& preguntada = falla.desenlace == core::Desenlace::EnlacePerdido ? enlace : ocupada;
@@ -118,6 +127,7 @@ void frmEmpaque2024::contarFallas()
             continue;
         contarFalla(falla);
     }
+    return !fallas.isEmpty();
 }
 
 double frmEmpaque2024::PlanillaActual() const

@@ -220,6 +220,7 @@ void frmEmpaque2024::Inicializa()
     modelo_.cancelar();
     // Limits that cannot be read keep those read before.
     estacion::pasoSilencioso([&] { modelo_.leerLimites(); });
+    contarFallas();
     lblMinimo->setText(QStringLiteral("Minimo Permitido : ") + lang::textOf(PesoMinimo()) +
                        QStringLiteral(" kg"));
     lblMaximo->setText(QStringLiteral("Maximo Permitido : ") + lang::textOf(PesoMaximo()) +

@@ -398,7 +398,7 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
         return *refusal;
     corrida.bovino = especie_ == Especie::Bovina;
     terminarReescritura();
-    // The first failure ends the run: what the run writes after it would stand without it.
+    // A closing that fails ends the run: no label is printed over an order left open.
     const auto fallida = [](const core::Falla& f) {
         return Resultado::fallido(f, QString(), ui::vbOKOnly);
     };
@@ -421,11 +421,12 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
             pedidoFinalizado();
         }
     }
-    if (corrida.bovino)
-        if (const core::Salida s = repo_.marcarCuartosEtiquetados(corrida); !s.hecha())
-            return fallida(*s.falla);
     Resultado r = Resultado::aceptado(QString(), QString());
     r.icono = ui::vbOKOnly;
+    // The order closed, its pieces not marked: the failure is told, and the run goes on.
+    if (corrida.bovino)
+        if (const core::Salida s = repo_.marcarCuartosEtiquetados(corrida); !s.hecha())
+            r.falla = s.falla;
     return r;
 }
 

@@ -255,7 +255,8 @@ class Modelo
     // The last write read the order's boxes again, so every row shown is to be drawn again; a
     // new box reads none when nothing was written to the database since they were read.
     bool cajasReleidas() const { return cajasReleidas_; }
-    // The loaded order's boxes read again; a box chosen before is chosen no more.
+    // The loaded order's boxes read again; a box chosen before is chosen no more. Boxes that
+    // cannot be read leave those held as they were (the failure for tomarFallas).
     void leerCajas();
     // A click on a box of the grid: the next confirmation rewrites it (outside edit mode), and
     // "Reimprimir/Modificar" and "Borrar" act on it. A weighing made before the click ends.
@@ -362,6 +363,9 @@ class Modelo
     // reads above: each then gives what it held, or its empty value), in the order they were
     // met, for the window to tell once; taken, they are the model's no more.
     QList<core::Falla> tomarFallas();
+    // Those of them the steps went on without as they always have (the label run's texts): for
+    // the log only.
+    QList<core::Falla> tomarPasadas();
 
   private:
     enum class Escritura { CajaNueva, Reescritura, Borrado, Marca };
@@ -515,8 +519,10 @@ class Modelo
     QString ultimoCodigoEtiqueta_;
     // "Nueva ": the number to work on, and whether its header must be made.
     std::optional<std::pair<qint32, bool>> planNueva_;
-    // Failures of the steps without an outcome of their own, not yet taken by the window.
+    // Failures of the steps without an outcome of their own, not yet taken by the window: to
+    // tell, and to log only.
     mutable QList<core::Falla> fallas_;
+    mutable QList<core::Falla> pasadas_;
 };
 
 } // namespace estacion

@@ -241,8 +241,14 @@ void Modelo::leerCajas()
 {
     terminarReescritura();
     pesoValido_ = false;
-    cajas_ = pedido_ ? anotado(repo_.cajas(pedido_->numero)) : QList<Caja>();
     versionCajas_.reset();
+    // Boxes that cannot be read leave those held as they were.
+    if (const Leido<QList<Caja>> leidas =
+            pedido_ ? repo_.cajas(pedido_->numero) : Leido<QList<Caja>>{};
+        leidas.leido())
+        cajas_ = leidas.valor;
+    else
+        fallas_.append(*leidas.falla);
     empezarEdicion();
 }
 

@@ -77,13 +77,20 @@ QList<std::pair<QVariant, QString>> Modelo::codigosColector() const
 
 QString Modelo::entradaTecleada(const QString& texto) const
 {
-    // A text whose article cannot be looked up is an entry without one ("*").
-    return anotado(repo_.entradaTecleada(texto));
+    // A text whose article cannot be looked up is an entry without one ("*"), written down.
+    const Leido<QString> entrada = repo_.entradaTecleada(texto);
+    if (entrada.falla)
+        pasadas_.append(*entrada.falla);
+    return entrada.valor;
 }
 
 QString Modelo::textoArticuloEtiqueta(const QString& codigo, bool alvacio, bool congelado) const
 {
-    return anotado(repo_.textoArticuloEtiqueta(codigo, alvacio, congelado));
+    // Unread, the label goes without it, written down.
+    const Leido<QString> texto = repo_.textoArticuloEtiqueta(codigo, alvacio, congelado);
+    if (texto.falla)
+        pasadas_.append(*texto.falla);
+    return texto.valor;
 }
 
 Resultado Modelo::reconectar()
@@ -96,6 +103,11 @@ Resultado Modelo::reconectar()
 QList<core::Falla> Modelo::tomarFallas()
 {
     return std::exchange(fallas_, {});
+}
+
+QList<core::Falla> Modelo::tomarPasadas()
+{
+    return std::exchange(pasadas_, {});
 }
 
 Resultado Modelo::crearCabecera(const QString& textoPedido)
