@@ -6,6 +6,7 @@
 #include "support/enlace_perdido.h"
 
 #include "packing/station/station_keys.h"
+#include "platform/ui/exit_service.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -383,12 +384,12 @@ TEST_F(Piezas, AFailedMarkIsToldAndTakesNothing)
             w->CmdOtro->click();
             otraEstacionSueltaLaBase();
             const QString aviso = QString::fromLatin1(c.aviso);
-            EXPECT_TRUE(c.ocupada ? operador.preguntasDeBaseOcupada() == 1
-                                  : std::any_of(operador.vistas().cbegin(),
-                                                operador.vistas().cend(),
-                                                [&](const ui::DialogRecord& d) {
-                                                    return d.prompt.contains(aviso);
-                                                }));
+            EXPECT_TRUE(c.ocupada
+                            ? operador.preguntasDeBaseOcupada() == 1
+                            : std::any_of(operador.vistas().cbegin(), operador.vistas().cend(),
+                                          [&](const ui::DialogRecord& d) {
+                                              return d.prompt.contains(aviso);
+                                          }));
         }
         EXPECT_EQ(marca("V_MV_TROPA_STOCK", 1), antes);
         EXPECT_EQ(entradas(), listadas);
@@ -562,6 +563,37 @@ TEST_F(Piezas, OrdersInUseAreSeenInBothMarkTables)
 }
 
 } // namespace
+
+// The link lost for good while a piece is identified (the server gone: the connection cannot be
+// opened again): the lost connection's question is asked once, and No ends the program with
+// nothing else shown; the piece is not taken. Si opens the link again once the server is back, and
+// the piece is identified then.
+TEST_F(Piezas, ALinkLostForGoodIsAskedOnceAndTheStepEndsThere)
+{
+    ado::Connection& cnn = core::gDB().gCnn;
+    const QString antes = marca("V_MV_TROPA_CUARTEODESP", 1);
+    ado::faults::injectLostLink(cnn, 100000);
+    ado::faults::injectFailedReopens(cnn, 100000);
+    testsupport::dialogs().answer(ui::vbNo, QStringLiteral("Se perdio la conexion"));
+    identificar(QStringLiteral("C1"));
+    ado::faults::injectLostLink(cnn, 0);
+    ado::faults::injectFailedReopens(cnn, 0);
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 1);
+    EXPECT_TRUE(ui::programEnding());
+    EXPECT_FALSE(w->modelo().pieza().has_value());
+    ui::resetExit();
+
+    // The server back, Si at the question: the link is opened again and the piece taken.
+    ado::faults::injectLostLink(cnn, 1);
+    ado::faults::injectFailedReopens(cnn, 1);
+    testsupport::dialogs().answer(ui::vbYes, QStringLiteral("Se perdio la conexion"));
+    identificar(QStringLiteral("C1"));
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 2);
+    EXPECT_FALSE(ui::programEnding());
+    ASSERT_TRUE(w->modelo().pieza().has_value());
+    EXPECT_TRUE(marca("V_MV_TROPA_CUARTEODESP", 1).startsWith(u"55|EMP|"));
+    EXPECT_NE(marca("V_MV_TROPA_CUARTEODESP", 1), antes);
+}
 
 // Marking and freeing a cut with the link lost anywhere: the piece is listed exactly when this
 // order's mark is on its row, and a mark not written, or not taken off, was told.

@@ -36,9 +36,9 @@ inline QString esquemaCreado()
         hash.addData(QByteArray::number(
             QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toMSecsSinceEpoch()));
         // Each test program keeps its own: one never removes another's while it copies it.
-        const QString programa =
-            QStringLiteral("planta-") +
-            QFileInfo(QCoreApplication::applicationFilePath()).fileName() + u'-';
+        const QString programa = QStringLiteral("planta-") +
+                                 QFileInfo(QCoreApplication::applicationFilePath()).fileName() +
+                                 u'-';
         const QString nombre = programa + hash.result().toHex() + QStringLiteral(".db");
         const QString destino = QDir(carpeta).filePath(nombre);
         if (QFileInfo::exists(destino))
@@ -60,7 +60,8 @@ inline QString esquemaCreado()
         std::filesystem::rename(QFile::encodeName(creada).toStdString(),
                                 QFile::encodeName(destino).toStdString(), fallo);
         if (!fallo) {
-            for (const QString& vieja : QDir(carpeta).entryList({programa + QStringLiteral("*.db")}))
+            for (const QString& vieja :
+                 QDir(carpeta).entryList({programa + QStringLiteral("*.db")}))
                 if (vieja != nombre)
                     QFile::remove(QDir(carpeta).filePath(vieja));
         }

@@ -55,8 +55,8 @@ int run(int argc, char** argv)
 {
     const std::unique_ptr<QCoreApplication> app = testsupport::crearAplicacion(argc, argv);
     int code = 0;
-    if (const std::optional<int> worker = testsupport::runWorkerFromCommandLine(
-            argc, argv, &testsupport::prepararTrabajador)) {
+    if (const std::optional<int> worker =
+            testsupport::runWorkerFromCommandLine(argc, argv, &testsupport::prepararTrabajador)) {
         code = *worker;
     } else {
         ::testing::InitGoogleTest(&argc, argv);

@@ -279,7 +279,7 @@ TablaConfig tablaEstadisticas()
 } // namespace
 
 QString sentenciaCfg(const QString& tabla, const QString& Clave, const QString& Grupo,
-                    bool porGrupo)
+                     bool porGrupo)
 {
     const QString clave = lang::Trim(Clave);
     QString sentencia = QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla +

@@ -5,12 +5,18 @@
 #include "core/datos/db_dll.h"
 #include "core/errores.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/exit_service.h"
 
 namespace core
 {
 
 int contarFalla(const Falla& falla, int estilo, const QString& titulo)
 {
+    // The program is ending (the operator closed it at a lost link): nothing more is asked.
+    if (ui::programEnding()) {
+        anotarFalla(falla);
+        return 0;
+    }
     const ErrorInfo e = infoDe(falla);
     switch (falla.desenlace) {
     case Desenlace::Hecho:

@@ -14,7 +14,8 @@ namespace core
 // busy database the busy question (Cancelar gives the wait up, told on the status line), a cause
 // told before and not mended since the notice on the status line that nothing was written, any
 // other its box in `estilo` under `titulo` (the cause's own title when none). Returns the
-// operator's answer: vbYes, vbRetry, or what the box gave; 0 when nothing was asked.
+// operator's answer: vbYes, vbRetry, or what the box gave; 0 when nothing was asked (once the
+// program is ending nothing is: the failure goes to the log).
 int contarFalla(const Falla& falla, int estilo = -1, const QString& titulo = QString());
 // A failure passed over (the step went on without what it read): its DMERR.LOG line alone.
 void anotarFalla(const Falla& falla);

@@ -6,7 +6,7 @@
 #include "core/datos/db_dll.h"
 #include "core/datos/oracle.h"
 #include "core/datos/sinonimos.h"
-#include "core/sentencias/registros.h"
+#include "core/datos/sql_literales.h"
 #include "core/sesion.h"
 #include "platform/ado/error_map.h"
 #include "platform/lang/lang.h"

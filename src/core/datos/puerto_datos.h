@@ -33,12 +33,12 @@ enum class Desenlace {
 // A failure met on the database: its outcome and cause as they were met.
 struct Falla {
     Desenlace desenlace = Desenlace::Rechazada;
-    qint32 numero = 0;  // the suite's error number (ADO's, or the language's)
-    qint32 nativo = 0;  // the engine's or the server's own number; 0 for none
-    QString base;       // the database's name, for the causes of its file
-    QString archivo;    // the embedded database's file ("" on a server)
-    QString rutina;     // the routine that met it: its DMERR.LOG line names it
-    QString textoMotor; // what the engine, the driver or the platform said: for the log only
+    qint32 numero = 0;        // the suite's error number (ADO's, or the language's)
+    qint32 nativo = 0;        // the engine's or the server's own number; 0 for none
+    QString base;             // the database's name, for the causes of its file
+    QString archivo;          // the embedded database's file ("" on a server)
+    QString rutina;           // the routine that met it: its DMERR.LOG line names it
+    QString textoMotor;       // what the engine, the driver or the platform said: for the log only
     bool delPrograma = false; // met by the program itself beside the database, not by the engine
 };
 
@@ -138,8 +138,8 @@ class PuertoConexion : public PuertoDatos
     // operation sent once more (`reenviable` false: never, a transaction's own statement).
     Salida conReapertura(bool reenviable, const std::function<Salida()>& operacion);
     Salida leerUnaVez(const QString& sentencia, ado::Recordset& filas);
-    Salida ejecutarUnaVez(const QString& sentencia, const QVariantList* valores,
-                          qint32* cambiadas, ado::Recordset* filas);
+    Salida ejecutarUnaVez(const QString& sentencia, const QVariantList* valores, qint32* cambiadas,
+                          ado::Recordset* filas);
     ado::Connection* conexion_ = nullptr;
 };
 

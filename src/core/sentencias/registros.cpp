@@ -47,16 +47,6 @@ QString literalFechaHora(const QDateTime& momento)
     return literalFechaHora(momento, esConexionOracle(gDB().gCnn.ConnectionString()));
 }
 
-QString literalFechaHora(const QDateTime& momento, bool oracle)
-{
-    if (oracle)
-        return QStringLiteral("TO_DATE('") +
-               momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-               QStringLiteral("','YYYY-MM-DD HH24:MI:SS')");
-    return QLatin1Char('\'') + momento.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) +
-           QLatin1Char('\'');
-}
-
 void GrabaAccionComprobante(const QString& TC, const QString& IdComprobante,
                             const QString& IdComplemento, bool EsAlta, bool EsModificacion,
                             bool /*SinUso*/, const QString& Descripcion, const QString& Cuenta,

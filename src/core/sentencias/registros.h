@@ -30,7 +30,5 @@ void GrabaErrorAuxErr(const QString& Sql, const QString& Proceso, qint32 Error,
 // A date and time as the main connection reads it without doubt about the order of its parts:
 // 'yyyymmdd hh:mm:ss', or TO_DATE with its mask on Oracle.
 QString literalFechaHora(const QDateTime& momento);
-// The same for a connection that is Oracle's or not.
-QString literalFechaHora(const QDateTime& momento, bool oracle);
 
 } // namespace core

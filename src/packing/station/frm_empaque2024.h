@@ -384,7 +384,8 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     // ---- The model rendered ----
     // Shows a step's outcome through the dialog service: its texts, its question, or the failure
     // of the database that ended it (the failures the model met before it first), and returns
-    // the answer of its question (0 when none was asked). The failures it went on without go to the log.
+    // the answer of its question (0 when none was asked). The failures it went on without go to the
+    // log.
     int mostrar(const estacion::Resultado& r);
     // Takes a step of the model. When the database stopped it with a question (a lost link, a
     // busy database), the question is asked at once and the step taken again once the operator

@@ -75,8 +75,7 @@ void frmEmpaque2024::CmdIniciar_Click()
     Inicializa();
     InicializaListV();
     // An order that cannot be read is told; the screen then shows none loaded.
-    estacion::paso(
-        [&] { mostrar(pasoDelModelo([&] { return modelo_.cargar(textoPedido()); })); });
+    estacion::paso([&] { mostrar(pasoDelModelo([&] { return modelo_.cargar(textoPedido()); })); });
     mostrarPieza();
     if (!modelo_.pedido())
         return;
@@ -112,8 +111,7 @@ void frmEmpaque2024::CmdFinalizar_Click()
 {
     estacion::paso([&] {
         const QString texto = textoPedido();
-        if (mostrar(pasoDelModelo([&] { return modelo_.preguntarFinalizar(texto); })) !=
-            ui::vbYes)
+        if (mostrar(pasoDelModelo([&] { return modelo_.preguntarFinalizar(texto); })) != ui::vbYes)
             return;
         const estacion::Resultado r = pasoDelModelo([&] { return modelo_.finalizar(texto); });
         mostrarEstadoPedido();

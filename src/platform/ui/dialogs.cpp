@@ -356,7 +356,6 @@ void StatusLine(const QString& text)
     dialogs().statusLine(text);
 }
 
-
 QString currentStatusLine()
 {
     QStatusBar* bar = statusBarInUse();

@@ -288,8 +288,7 @@ Resultado Modelo::preguntarNueva()
         const Leido<std::optional<Cabecera>> cabecera = repo_.cabecera(mayor.valor);
         if (!cabecera.leido())
             return Resultado::fallido(*cabecera.falla);
-        enUso = marcadas.valor ||
-                (cabecera.valor && !lang::isNull(cabecera.valor->finalizacion));
+        enUso = marcadas.valor || (cabecera.valor && !lang::isNull(cabecera.valor->finalizacion));
     }
     if (!enUso) {
         planNueva_ = {{mayor.valor == 0 ? 1 : mayor.valor, false}};

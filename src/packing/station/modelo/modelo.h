@@ -395,8 +395,8 @@ class Modelo
                                               const QString& que) const;
     // The species of the first box among `cajas` whose article is of the other species; the
     // species read for articles not known before go to `leidas`.
-    Leido<std::optional<Especie>> especieAjena(const QList<Caja>& cajas,
-                                               QHash<QString, std::optional<Especie>>& leidas) const;
+    Leido<std::optional<Especie>>
+    especieAjena(const QList<Caja>& cajas, QHash<QString, std::optional<Especie>>& leidas) const;
     // An article's species by its group, read once per article (`leidas` receives one read
     // now; without it, it is kept among those known).
     Leido<std::optional<Especie>>

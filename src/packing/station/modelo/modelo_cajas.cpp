@@ -80,8 +80,8 @@ std::optional<Resultado> Modelo::verificarAbierto(Escritura escritura)
     return verificarEspecie(queAdmite(int(escritura)));
 }
 
-std::optional<Resultado> Modelo::verificarNoFinalizado(Escritura escritura,
-                                                       const std::optional<Cabecera>& cabecera) const
+std::optional<Resultado>
+Modelo::verificarNoFinalizado(Escritura escritura, const std::optional<Cabecera>& cabecera) const
 {
     const bool exigeAbierto = escritura == Escritura::Marca || modo_ == Modo::Primario;
     if (exigeAbierto && cabecera && !lang::isNull(cabecera->finalizacion))
@@ -170,8 +170,7 @@ Modelo::especieDeArticulo(const QString& articulo,
 }
 
 Leido<std::optional<Especie>>
-Modelo::especieAjena(const QList<Caja>& cajas,
-                     QHash<QString, std::optional<Especie>>& leidas) const
+Modelo::especieAjena(const QList<Caja>& cajas, QHash<QString, std::optional<Especie>>& leidas) const
 {
     for (const Caja& c : cajas)
         if (!c.articulo.isEmpty()) {
@@ -412,8 +411,7 @@ Modelo::RevisionCaja Modelo::revisarCajaNueva(const QString& producto) const
     revision.cabecera = cabecera.valor;
     if (auto refusal = verificarNoFinalizado(Escritura::CajaNueva, cabecera.valor))
         return fallida(refusal);
-    const Leido<std::optional<Especie>> contenido =
-        especieLeidaDelContenido(&revision.especies);
+    const Leido<std::optional<Especie>> contenido = especieLeidaDelContenido(&revision.especies);
     if (!contenido.leido()) {
         revision.falla = contenido.falla;
         return revision;
@@ -436,7 +434,7 @@ Modelo::RevisionCaja Modelo::revisarCajaNueva(const QString& producto) const
     conocidas.insert(revision.codigo, revision.producto.descripcion);
     const Leido<QList<Caja>> leidas = repo_.cajas(pedido_->numero, conocidas);
     if (!leidas.leido()) {
-        // A read that fails leaves the boxes as this station wrote them: read after the commit.
+        revision.falla = leidas.falla;
         return revision;
     }
     revision.leidas = leidas.valor;
@@ -459,8 +457,7 @@ void Modelo::tomarRevision(const RevisionCaja& revision, const Escrito& escrito)
 {
     if (revision.cabecera || (!revision.falla && pedido_)) {
         pedido_->conCabecera = revision.cabecera.has_value();
-        pedido_->finalizacion =
-            revision.cabecera ? revision.cabecera->finalizacion : QVariant();
+        pedido_->finalizacion = revision.cabecera ? revision.cabecera->finalizacion : QVariant();
     }
     for (auto e = revision.especies.cbegin(); e != revision.especies.cend(); ++e)
         especiesDeArticulos_.insert(e.key(), e.value());

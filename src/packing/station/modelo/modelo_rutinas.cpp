@@ -187,9 +187,10 @@ Resultado Modelo::marcarMediaPorClave(const ClaveMedia& clave)
         // Refused by the database: told as the half not marked, its cause in the log.
         if (s.falla->desenlace != core::Desenlace::Rechazada)
             return Resultado::fallido(*s.falla, kTituloRutina);
-        Resultado r = Resultado::rechazado(QStringLiteral("No se pudo marcar la media de la tropa ") +
-                                               lang::Trim(clave.lote) + QStringLiteral("."),
-                                           kTituloRutina);
+        Resultado r =
+            Resultado::rechazado(QStringLiteral("No se pudo marcar la media de la tropa ") +
+                                     lang::Trim(clave.lote) + QStringLiteral("."),
+                                 kTituloRutina);
         r.pasadas.append(*s.falla);
         return r;
     }
@@ -252,8 +253,8 @@ Resultado Modelo::grabarEtiquetasOrden(const EtiquetasOrden& etiquetas, bool& bo
     if (auto refusal = verificarCorrida(corrida))
         return *refusal;
     if (const core::Salida s = repo_.grabarEtiquetasOrden(
-            etiquetas.pedido, etiquetas.tropa, etiquetas.nombre, etiquetas.fecha,
-            etiquetas.alvacio, etiquetas.congelado, etiquetas.total, borradas);
+            etiquetas.pedido, etiquetas.tropa, etiquetas.nombre, etiquetas.fecha, etiquetas.alvacio,
+            etiquetas.congelado, etiquetas.total, borradas);
         !s.hecha())
         return Resultado::fallido(*s.falla, QString(), ui::vbOKOnly);
     return Resultado::aceptado();

@@ -197,8 +197,7 @@ class Repositorio
     Leido<std::optional<FilaRomaneo>> romaneo(qint64 id) const;
     // The carcass stock row of a half: by lot, sheet, sequence, category and side.
     Leido<std::optional<FilaStock>> stockDeMedia(const QString& lote, const QString& planilla,
-                                                 const QString& secuencia,
-                                                 const QString& categoria,
+                                                 const QString& secuencia, const QString& categoria,
                                                  const QString& lado) const;
     Leido<Articulo> articulo(const QString& codigo) const;
     // Marks the piece as taken by the order with its actual weight, only when it is free or
@@ -252,7 +251,8 @@ class Repositorio
     // (`verificar`, which reads and changes nothing else: nothing of the box is written when they
     // refuse it), its number read under a lock with the server's time, the session context, the
     // row and its identity read back in the same batch, which must be the box confirmed.
-    Escrito insertarCaja(const CajaNueva& caja, const std::function<Verificacion()>& verificar) const;
+    Escrito insertarCaja(const CajaNueva& caja,
+                         const std::function<Verificacion()>& verificar) const;
     // The rewrite of the weight and pieces of one box of the order, in its transaction; exactly
     // one row or nothing.
     Escrito reescribirCaja(qint32 id, qint32 pedido, lang::Currency kg, qint32 piezas) const;
@@ -281,8 +281,7 @@ class Repositorio
                                       const QString& fecha, bool alvacio, bool congelado,
                                       const QString& total, bool& borradas) const;
     // The article text of the general label.
-    Leido<QString> textoArticuloEtiqueta(const QString& codigo, bool alvacio,
-                                         bool congelado) const;
+    Leido<QString> textoArticuloEtiqueta(const QString& codigo, bool alvacio, bool congelado) const;
 
     // ---- Look-up lists ----
     static QString listaPedidos();

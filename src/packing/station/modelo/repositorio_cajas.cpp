@@ -180,15 +180,15 @@ Leido<Producto> Repositorio::producto(const QString& codigo, const QString& tipo
 {
     // Every row of the code takes part: the article is of the boning type when one of them is.
     ado::Recordset rs;
-    if (const core::Salida s = abrir(
-            puerto(),
-            QStringLiteral("SELECT IdArticulo, Descripcion, CASE WHEN IDTIPO = ") +
-                literalCodigo(tipoDesposte) + QStringLiteral(" AND IDRUBRO = ") +
-                literalCodigo(QStringLiteral("B")) +
-                QStringLiteral(" THEN 1 ELSE 0 END AS DelTipo FROM V_MA_ARTICULOS WHERE "
-                               "LTRIM(RTRIM(IDARTICULO)) = ") +
-                textoSql(lang::Trim(codigo)),
-            rs);
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral("SELECT IdArticulo, Descripcion, CASE WHEN IDTIPO = ") +
+                      literalCodigo(tipoDesposte) + QStringLiteral(" AND IDRUBRO = ") +
+                      literalCodigo(QStringLiteral("B")) +
+                      QStringLiteral(" THEN 1 ELSE 0 END AS DelTipo FROM V_MA_ARTICULOS WHERE "
+                                     "LTRIM(RTRIM(IDARTICULO)) = ") +
+                      textoSql(lang::Trim(codigo)),
+                  rs);
         !s.hecha())
         return fallido<Producto>(s);
     Producto p;
@@ -208,12 +208,12 @@ Leido<QList<std::pair<QString, QString>>>
 Repositorio::cortesBovinos(const QString& tipoDesposte) const
 {
     ado::Recordset rs;
-    if (const core::Salida s = abrir(puerto(),
-                                     QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE IDTIPO=") +
-                                         literalCodigo(tipoDesposte) +
-                                         QStringLiteral(" AND IDRUBRO=") +
-                                         literalCodigo(QStringLiteral("B")),
-                                     rs);
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE IDTIPO=") +
+                      literalCodigo(tipoDesposte) + QStringLiteral(" AND IDRUBRO=") +
+                      literalCodigo(QStringLiteral("B")),
+                  rs);
         !s.hecha())
         return fallido<QList<std::pair<QString, QString>>>(s);
     QList<std::pair<QString, QString>> cortes;
@@ -278,11 +278,10 @@ Leido<std::optional<Caja>> Repositorio::caja(qint32 id) const
 {
     QHash<QString, QString> descripciones;
     ado::Recordset rs;
-    if (const core::Salida s =
-            abrir(puerto(),
-                  QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE id  = ") +
-                      QString::number(id),
-                  rs);
+    if (const core::Salida s = abrir(
+            puerto(),
+            QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE id  = ") + QString::number(id),
+            rs);
         !s.hecha())
         return fallido<std::optional<Caja>>(s);
     if (!hayFila(rs))
@@ -445,22 +444,21 @@ Escrito Repositorio::modificarCaja(qint32 id, qint32 pedido, lang::Currency kg,
                                    const QString& producto) const
 {
     qint32 cambiadas = 0;
-    const core::Salida s = ejecutar(
-        puerto(),
-        QStringLiteral("\r\n update   V_MV_TROPA_EMPAQUE set   KG = ") + numeroSql(kg.toDouble()) +
-            QStringLiteral(" , IDARTICULO = ") +
-            textoSql(core::gFunciones().FormatoCodigo(producto, 25)) +
-            QStringLiteral("  where id = ") + numeroSql(id) +
-            QStringLiteral(" AND IDPREPARACION = ") + numeroSql(pedido),
-        &cambiadas);
+    const core::Salida s =
+        ejecutar(puerto(),
+                 QStringLiteral("\r\n update   V_MV_TROPA_EMPAQUE set   KG = ") +
+                     numeroSql(kg.toDouble()) + QStringLiteral(" , IDARTICULO = ") +
+                     textoSql(core::gFunciones().FormatoCodigo(producto, 25)) +
+                     QStringLiteral("  where id = ") + numeroSql(id) +
+                     QStringLiteral(" AND IDPREPARACION = ") + numeroSql(pedido),
+                 &cambiadas);
     return unaCaja(id, cambiadas, s);
 }
 
 Escrito Repositorio::borrarCaja(qint32 id, qint32 pedido) const
 {
     // The deletion is named after the signed-in user: not sent without it.
-    if (const core::Salida s = enRutina(contextoSesion(), QStringLiteral("borrarCaja"));
-        !s.hecha())
+    if (const core::Salida s = enRutina(contextoSesion(), QStringLiteral("borrarCaja")); !s.hecha())
         return unaCaja(id, 0, s);
     qint32 cambiadas = 0;
     const core::Salida s =
@@ -525,11 +523,10 @@ core::Salida Repositorio::finalizarLotesDelDia(const QDate& dia) const
     const QDateTime ahora = fechaServidor();
     const QString fecha =
         dia.isValid() ? lang::Format(dia, QStringLiteral("yyyy-mm-dd")) : QString();
-    return ejecutar(puerto(),
-                    QStringLiteral("UPDATE V_MV_TROPA SET FECHAHORAFINMENUDENCIA='") +
-                        lang::Format(ahora, QStringLiteral("dd/mm/yyyy hh:nn:ss")) +
-                        QStringLiteral("' WHERE CAST(fechahoraalta AS date) = '") + fecha +
-                        QStringLiteral("'"));
+    return ejecutar(puerto(), QStringLiteral("UPDATE V_MV_TROPA SET FECHAHORAFINMENUDENCIA='") +
+                                  lang::Format(ahora, QStringLiteral("dd/mm/yyyy hh:nn:ss")) +
+                                  QStringLiteral("' WHERE CAST(fechahoraalta AS date) = '") +
+                                  fecha + QStringLiteral("'"));
 }
 
 } // namespace estacion

@@ -2,11 +2,11 @@
 // cattle pieces marked with their packing data, the staging rows of the general label and its
 // article text) and the lists its look-ups show.
 #include "core/datos/comunes.h"
+#include "core/datos/consultas_tabla.h"
 #include "core/sentencias/registros.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
 #include "core/utilidades/sistema.h"
-#include "core/datos/consultas_tabla.h"
 #include "packing/station/modelo/repositorio.h"
 #include "packing/station/modelo/station_sql.h"
 
@@ -39,11 +39,11 @@ Leido<QString> Repositorio::entradaTecleada(const QString& texto) const
     // A text that names no article gets the code "*".
     ado::Recordset rs;
     QString codigo = QStringLiteral("*");
-    const core::Salida s = abrir(puerto(),
-                                 core::sentenciaExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"),
-                                                              texto, QStringLiteral("Descripcion"),
-                                                              8, QString()),
-                                 rs);
+    const core::Salida s =
+        abrir(puerto(),
+              core::sentenciaExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), texto,
+                                           QStringLiteral("Descripcion"), 8, QString()),
+              rs);
     if (s.hecha() && hayFila(rs))
         codigo = lang::textOf(rs.Fields(QStringLiteral("IdArticulo")).Value());
     return {lang::Trim(texto).leftJustified(100) + kSeparador +
@@ -62,13 +62,14 @@ core::Salida Repositorio::marcarCuartosEtiquetados(const CorridaEtiquetas& c) co
     const QString lista = actual.valor.isEmpty()
                               ? c.codigoEtiqueta
                               : actual.valor + QStringLiteral(" , ") + c.codigoEtiqueta;
-    return ejecutar(puerto(), QStringLiteral("UPDATE V_MV_TROPA_CUARTEODESP SET CONGELADO = ") +
-                                  marca(c.congelado) + QStringLiteral(", ALVACIO = ") +
-                                  marca(c.alvacio) + QStringLiteral(", FechaEmpaque = ") +
-                                  puerto().literalFechaHora(QDateTime(QDate::currentDate(), QTime(0, 0))) +
-                                  QStringLiteral(", Etiquetas = ") + textoSql(lista) +
-                                  QStringLiteral(" WHERE IDCOMPROBANTE = ") + textoSql(pedido) +
-                                  QStringLiteral(" AND TC = 'EMP'"));
+    return ejecutar(puerto(),
+                    QStringLiteral("UPDATE V_MV_TROPA_CUARTEODESP SET CONGELADO = ") +
+                        marca(c.congelado) + QStringLiteral(", ALVACIO = ") + marca(c.alvacio) +
+                        QStringLiteral(", FechaEmpaque = ") +
+                        puerto().literalFechaHora(QDateTime(QDate::currentDate(), QTime(0, 0))) +
+                        QStringLiteral(", Etiquetas = ") + textoSql(lista) +
+                        QStringLiteral(" WHERE IDCOMPROBANTE = ") + textoSql(pedido) +
+                        QStringLiteral(" AND TC = 'EMP'"));
 }
 
 core::Salida Repositorio::grabarEtiquetasOrden(qint32 pedido, qint64 tropa, const QString& nombre,

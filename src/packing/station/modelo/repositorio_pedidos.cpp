@@ -36,8 +36,7 @@ Leido<QString> configurado(core::PuertoDatos& puerto, const QString& clave, cons
     if (const core::Salida s = puerto.leer(core::sentenciaCfg(core::tablaCfg(), clave), rs);
         !s.hecha())
         return fallido<QString>(enRutina(s, rutina));
-    return {rs.BOF() ? QStringLiteral(" ") : textoCampo(rs, QStringLiteral("Valor")),
-            std::nullopt};
+    return {rs.BOF() ? QStringLiteral(" ") : textoCampo(rs, QStringLiteral("Valor")), std::nullopt};
 }
 
 } // namespace
@@ -136,15 +135,15 @@ Leido<qint32> Repositorio::mayorPedido() const
     // The data layer's largest value of a column: a row always, Null without orders.
     ado::Recordset rs;
     if (const core::Salida s = abrir(
-            puerto(), core::sentenciaBuscaMaximo(kTablaCabecera, QStringLiteral("idpreparacion"),
-                                                 nullptr),
+            puerto(),
+            core::sentenciaBuscaMaximo(kTablaCabecera, QStringLiteral("idpreparacion"), nullptr),
             rs);
         !s.hecha())
         return fallido<qint32>(s);
     if (rs.BOF())
         return {0, std::nullopt};
     const QVariant mayor = rs.Fields(0).Value();
-    const double numero = lang::isNull(mayor)           ? 0
+    const double numero = lang::isNull(mayor)          ? 0
                           : lang::isNumberValue(mayor) ? mayor.toDouble()
                                                        : lang::Val(lang::textOf(mayor));
     return {qint32(numero), std::nullopt};
@@ -175,12 +174,11 @@ Leido<bool> Repositorio::pedidoConPiezasMarcadas(qint32 pedido) const
          {std::pair{QStringLiteral("V_MV_TROPA_STOCK"), QStringLiteral("NROREMITO")},
           std::pair{QStringLiteral("V_MV_TROPA_CUARTEODESP"), QStringLiteral("IDCOMPROBANTE")}}) {
         ado::Recordset rs;
-        if (const core::Salida s =
-                abrir(puerto(),
-                      QStringLiteral("SELECT ID FROM ") + tabla + QStringLiteral(" WHERE ") +
-                          columna + QStringLiteral(" = ") + literal +
-                          QStringLiteral(" AND TC = 'EMP'"),
-                      rs);
+        if (const core::Salida s = abrir(
+                puerto(),
+                QStringLiteral("SELECT ID FROM ") + tabla + QStringLiteral(" WHERE ") + columna +
+                    QStringLiteral(" = ") + literal + QStringLiteral(" AND TC = 'EMP'"),
+                rs);
             !s.hecha())
             return fallido<bool>(s);
         if (hayFila(rs))
@@ -213,8 +211,7 @@ core::Salida Repositorio::finalizar(qint32 pedido, qint32& cambiadas) const
                     &cambiadas);
 }
 
-core::Salida Repositorio::cerrar(qint32 pedido, const QString& codigoCorte,
-                                 qint32& cambiadas) const
+core::Salida Repositorio::cerrar(qint32 pedido, const QString& codigoCorte, qint32& cambiadas) const
 {
     return ejecutar(puerto(),
                     QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE_CAB SET CONTROLADOPOR = ") +

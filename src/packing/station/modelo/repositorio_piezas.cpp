@@ -37,11 +37,11 @@ QString marcaDelPedido(const QString& columna, qint32 pedido)
 Leido<std::optional<FilaCuarteo>> Repositorio::cuarteo(qint64 id) const
 {
     ado::Recordset rs;
-    if (const core::Salida s = abrir(
-            puerto(),
-            QStringLiteral("SELECT * FROM V_MV_TROPA_CUARTEODESP WHERE ID = ") +
-                numeroSql(double(id)),
-            rs);
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral("SELECT * FROM V_MV_TROPA_CUARTEODESP WHERE ID = ") +
+                      numeroSql(double(id)),
+                  rs);
         !s.hecha())
         return fallido<std::optional<FilaCuarteo>>(s);
     std::optional<FilaCuarteo> fila;
@@ -60,10 +60,10 @@ Leido<std::optional<FilaCuarteo>> Repositorio::cuarteo(qint64 id) const
 Leido<std::optional<FilaRomaneo>> Repositorio::romaneo(qint64 id) const
 {
     ado::Recordset rs;
-    if (const core::Salida s = abrir(puerto(),
-                                     QStringLiteral("SELECT * FROM V_MV_TROPA_ROMANEO WHERE ID = ") +
-                                         numeroSql(double(id)),
-                                     rs);
+    if (const core::Salida s = abrir(
+            puerto(),
+            QStringLiteral("SELECT * FROM V_MV_TROPA_ROMANEO WHERE ID = ") + numeroSql(double(id)),
+            rs);
         !s.hecha())
         return fallido<std::optional<FilaRomaneo>>(s);
     std::optional<FilaRomaneo> fila;
@@ -78,22 +78,20 @@ Leido<std::optional<FilaRomaneo>> Repositorio::romaneo(qint64 id) const
     return {fila, std::nullopt};
 }
 
-Leido<std::optional<FilaStock>> Repositorio::stockDeMedia(const QString& lote,
-                                                          const QString& planilla,
-                                                          const QString& secuencia,
-                                                          const QString& categoria,
-                                                          const QString& lado) const
+Leido<std::optional<FilaStock>>
+Repositorio::stockDeMedia(const QString& lote, const QString& planilla, const QString& secuencia,
+                          const QString& categoria, const QString& lado) const
 {
     // The side letter compares without regard to case.
     ado::Recordset rs;
-    if (const core::Salida s = abrir(
-            puerto(),
-            QStringLiteral("SELECT * FROM V_MV_TROPA_STOCK WHERE IDTROPA = ") + numeroSql(lote) +
-                QStringLiteral(" AND IDPLANILLA = ") + numeroSql(planilla) +
-                QStringLiteral(" AND SECUENCIA = ") + numeroSql(secuencia) +
-                QStringLiteral(" AND CATEGORIA = ") + textoSql(categoria) +
-                QStringLiteral(" AND LADO = ") + textoSql(lado.toUpper()),
-            rs);
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral("SELECT * FROM V_MV_TROPA_STOCK WHERE IDTROPA = ") +
+                      numeroSql(lote) + QStringLiteral(" AND IDPLANILLA = ") + numeroSql(planilla) +
+                      QStringLiteral(" AND SECUENCIA = ") + numeroSql(secuencia) +
+                      QStringLiteral(" AND CATEGORIA = ") + textoSql(categoria) +
+                      QStringLiteral(" AND LADO = ") + textoSql(lado.toUpper()),
+                  rs);
         !s.hecha())
         return fallido<std::optional<FilaStock>>(s);
     std::optional<FilaStock> fila;
@@ -109,8 +107,8 @@ Leido<Articulo> Repositorio::articulo(const QString& codigo) const
 {
     const QString articulo = lang::Trim(codigo);
     const Leido<QString> rubro =
-        datoDeTabla(puerto(), QStringLiteral("V_MA_ARTICULOS"), articulo,
-                    QStringLiteral("IDRUBRO"), QStringLiteral("IDARTICULO"));
+        datoDeTabla(puerto(), QStringLiteral("V_MA_ARTICULOS"), articulo, QStringLiteral("IDRUBRO"),
+                    QStringLiteral("IDARTICULO"));
     if (!rubro.leido())
         return fallido<Articulo>(rubro);
     const Leido<QString> descripcion =
@@ -277,25 +275,24 @@ core::Salida Repositorio::marcarPorClave(const QString& pieza, const QString& lo
                                          const QString& lado, const QString& secuencia) const
 {
     // Marks with the piece code itself, where the order's mark holds the order number.
-    return ejecutar(puerto(), QStringLiteral("UPDATE V_MV_TROPA_STOCK SET NROREMITO = ") +
-                                  textoSql(pieza) + QStringLiteral(", TC = 'EMP' WHERE IDTROPA = ") +
-                                  numeroSql(lote) + QStringLiteral(" AND IDPLANILLA = ") +
-                                  numeroSql(planilla) + QStringLiteral(" AND CATEGORIA = ") +
-                                  textoSql(categoria) + QStringLiteral(" AND LADO = ") +
-                                  textoSql(lado) + QStringLiteral(" AND SECUENCIA = ") +
-                                  numeroSql(secuencia));
+    return ejecutar(puerto(),
+                    QStringLiteral("UPDATE V_MV_TROPA_STOCK SET NROREMITO = ") + textoSql(pieza) +
+                        QStringLiteral(", TC = 'EMP' WHERE IDTROPA = ") + numeroSql(lote) +
+                        QStringLiteral(" AND IDPLANILLA = ") + numeroSql(planilla) +
+                        QStringLiteral(" AND CATEGORIA = ") + textoSql(categoria) +
+                        QStringLiteral(" AND LADO = ") + textoSql(lado) +
+                        QStringLiteral(" AND SECUENCIA = ") + numeroSql(secuencia));
 }
 
 Leido<std::optional<QVariant>> Repositorio::detalleIngreso(const QString& lote,
                                                            double planilla) const
 {
     ado::Recordset rs;
-    if (const core::Salida s = abrir(puerto(),
-                                     QStringLiteral("SELECT * FROM V_MV_TROPA WHERE IDTROPA = ") +
-                                         textoSql(lote) +
-                                         QStringLiteral(" AND IDPLANILLAMATANZA = ") +
-                                         numeroSql(planilla),
-                                     rs);
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral("SELECT * FROM V_MV_TROPA WHERE IDTROPA = ") + textoSql(lote) +
+                      QStringLiteral(" AND IDPLANILLAMATANZA = ") + numeroSql(planilla),
+                  rs);
         !s.hecha())
         return fallido<std::optional<QVariant>>(s);
     if (!hayFila(rs))
@@ -307,10 +304,11 @@ Leido<QList<std::pair<QVariant, QString>>> Repositorio::codigosColector() const
 {
     // A Null code reads as "" (then "Cargar  >" asks for one).
     ado::Recordset rs;
-    if (const core::Salida s = abrir(
-            puerto(),
-            QStringLiteral("SELECT * FROM MV_TransmisionesCodigos WHERE zona = 'C' AND procesado = 0"),
-            rs);
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral(
+                      "SELECT * FROM MV_TransmisionesCodigos WHERE zona = 'C' AND procesado = 0"),
+                  rs);
         !s.hecha())
         return fallido<QList<std::pair<QVariant, QString>>>(s);
     QList<std::pair<QVariant, QString>> codigos;

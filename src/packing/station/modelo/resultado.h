@@ -48,8 +48,13 @@ struct Resultado {
     }
     static Resultado pregunta(QString mensaje, QString titulo)
     {
-        return {Pregunta, std::move(mensaje), std::move(titulo), ui::vbQuestion + ui::vbYesNo, 0,
-                {},       {},
+        return {Pregunta,
+                std::move(mensaje),
+                std::move(titulo),
+                ui::vbQuestion + ui::vbYesNo,
+                0,
+                {},
+                {},
                 {}};
     }
     // A question whose Yes deletes or closes something: No is its default, so that an Enter

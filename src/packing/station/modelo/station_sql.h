@@ -39,8 +39,9 @@ template <class T> Leido<T> fallido(const core::Salida& salida)
 }
 
 // The statement's rows in `rs`, opened read-only and forward-only.
-inline core::Salida abrir(core::PuertoDatos& puerto, const QString& sentencia, ado::Recordset& rs,
-                          const platform::SourceLocation& donde = platform::SourceLocation::current())
+inline core::Salida
+abrir(core::PuertoDatos& puerto, const QString& sentencia, ado::Recordset& rs,
+      const platform::SourceLocation& donde = platform::SourceLocation::current())
 {
     return enRutina(puerto.leer(sentencia, rs), core::rutinaDe(donde));
 }

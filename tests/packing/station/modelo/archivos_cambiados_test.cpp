@@ -112,11 +112,10 @@ STATION_WORKER(estacionBajoCambio)
             m.teclearKilos(QStringLiteral("20"));
             const estacion::Resultado r = m.confirmar(
                 {QStringLiteral("LOMO"), QStringLiteral("1"), false, false, QStringLiteral("5")});
-            const QString linea =
-                r.acepto()  ? QStringLiteral("escrita %1").arg(r.idCaja)
-                : r.falla   ? QStringLiteral("rechazada %1 %2")
-                                .arg(r.falla->rutina, core::textoDe(*r.falla))
-                            : QStringLiteral("rechazada ") + r.mensaje;
+            const QString linea = r.acepto() ? QStringLiteral("escrita %1").arg(r.idCaja)
+                                  : r.falla  ? QStringLiteral("rechazada %1 %2")
+                                                  .arg(r.falla->rutina, core::textoDe(*r.falla))
+                                            : QStringLiteral("rechazada ") + r.mensaje;
             std::printf("%s\n", linea.simplified().toUtf8().constData());
         }
     };

@@ -46,7 +46,8 @@ TEST_F(IdentidadCajas, ARewriteOfABoxNowOfAnotherOrderChangesNothing)
 TEST_F(IdentidadCajas, ANewBoxIsReadBackByItsOwnIdentity)
 {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(estaciontest::conexion().databaseFile().toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(estaciontest::conexion().databaseFile().toUtf8().constData(), &db),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
                            "CREATE TRIGGER otra_estacion AFTER INSERT ON V_MV_TROPA_EMPAQUE WHEN "
                            "NEW.IDPREPARACION = 5 BEGIN INSERT INTO V_MV_TROPA_EMPAQUE "

@@ -6,9 +6,9 @@
 // load, and nothing at all but at its confirmation. A failure prints its seed and steps;
 // EDICION_SEMILLA and EDICION_PASOS run one seed again, printing every step. Beside it, the
 // corrections kept across the station's own "Reimprimir/Modificar" and "Borrar".
+#include "base_modelo.h"
 #include "corrida_sembrada.h"
 #include "operador_aleatorio.h"
-#include "base_modelo.h"
 
 #include <QMap>
 #include <random>

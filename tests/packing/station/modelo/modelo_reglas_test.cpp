@@ -412,7 +412,9 @@ TEST_F(ReglasModelo, ABusyDatabaseComesBackAsAQuestionWithNothingWrittenOrHeld)
         const auto escritas = [] {
             QList<double> kg;
             for (const QList<QVariant>& fila :
-                 estaciontest::conexion().Execute(QStringLiteral("SELECT KG FROM V_MV_TROPA_EMPAQUE")).rows)
+                 estaciontest::conexion()
+                     .Execute(QStringLiteral("SELECT KG FROM V_MV_TROPA_EMPAQUE"))
+                     .rows)
                 kg.append(fila.value(0).toDouble());
             return kg;
         };
