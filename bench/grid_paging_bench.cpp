@@ -5,8 +5,10 @@
 // printed before and after:
 // - cold page changes: before every sample another connection commits a box, so that neither
 //   side finds what it read of the file still good. For the first page, the page after and the
-//   page before page 5,000, a jump from page 1 to page 5,000, the last page and the page before
-//   it: the grid's page statement as the grid composed it for that move (opened through the data
+//   page before page 5,000, a jump from page 1 to page 5,000, page 5,000 shown loaded again (a
+//   refresh, a change of columns: by the bounds of the rows shown), the last page (its rows
+//   counted again, as another connection wrote since) and the page before it: the grid's page
+//   statement as the grid composed it for that move (opened through the data
 //   layer, every field read) against a keyset page prepared once (the same columns, the date
 //   formatted, WHERE ID > ? ORDER BY ID LIMIT 100), 21 pairs, each side first in turns, both
 //   after the grid's change to the page before; the jump also against one OFFSET over the
@@ -16,7 +18,8 @@
 // - the page shown at page 5,000 loaded again (a refresh), another connection committing before
 //   every sample: the grid's whole reload against the keyset page and against the view's;
 // - the page statement warm (nothing written between samples) at pages 1, 100, 500 and 5,000
-//   against the keyset page;
+//   after the page before it, and the last page after page 1 (the count of the rows still
+//   good), against the keyset page;
 // - the first page shown with 5 rows a page (the count, a page list of 200,000 pages, page 1)
 //   against the count alone on plain SQLite, and the memory it took.
 // Run by hand: build/bench/grid_paging_bench (a couple of minutes, some of it filling the table).
@@ -267,10 +270,14 @@ void irA(grids::DmDbGrid& grid, int page)
     grid.cboPagSelect->setCurrentIndex(page - 1);
 }
 
-// The same, the grid painted with the page's rows.
+// The same, the grid painted with the page's rows; the page shown is loaded again, as a refresh
+// does.
 void irYPintar(grids::DmDbGrid& grid, int page)
 {
-    irA(grid, page);
+    if (grid.PaginaActual() == page)
+        grid.CargarGrid();
+    else
+        irA(grid, page);
     grid.repaint();
 }
 
@@ -333,6 +340,7 @@ void BM_ColdPageChanges(benchmark::State& state)
         {"next page (5,000 to 5,001)", 5000, 5001, false},
         {"previous page (5,001 to 5,000)", 5001, 5000, false},
         {"jump (page 1 to 5,000)", 1, 5000, true},
+        {"reload (page 5,000 shown again)", 5000, 5000, false},
         {"last page (from page 1)", 1, last, false},
         {"page before the last", last, last - 1, false},
     };
@@ -404,6 +412,7 @@ void BM_ColdPageChanges(benchmark::State& state)
             std::printf("\n");
             state.SetIterationTime(o / 1000.0);
         }
+        std::printf("machine load (1, 5, 15 min) %s after\n", qPrintable(banco::machineLoad()));
     }
 }
 BENCHMARK(BM_ColdPageChanges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -461,24 +470,34 @@ void BM_PageStatement(benchmark::State& state)
     configurar(grid, kPageSize);
     grid.LoadDmDBGrid();
     Floor floor(s.file());
+    struct Page {
+        const char* name;
+        int from, to;
+    };
+    const int last = grid.UltimaPagina();
+    const Page pages[] = {{"page 1", 2, 1},
+                          {"page 100", 99, 100},
+                          {"page 500", 499, 500},
+                          {"page 5000", 4999, 5000},
+                          {"the last page from page 1", 1, last}};
     for (auto _ : state) {
-        for (int page : {1, 100, 500, 5000}) {
-            irA(grid, page - 1 > 0 ? page - 1 : 2);
-            irA(grid, page);
+        for (const Page& p : pages) {
+            irA(grid, p.from);
+            irA(grid, p.to);
             const QString statement = grid.SentenciaPagina();
             std::vector<double> ours, keyset;
             int rows = 0, floorRows = 0;
             for (int i = 0; i < kSamples; ++i) {
-                // The page before is the one served last: the statement follows it.
-                mostrar(grid, page - 1 > 0 ? page - 1 : 2);
+                // The page the move starts from is the one served last: the statement follows it.
+                mostrar(grid, p.from);
                 ours.push_back(banco::msOf([&] { rows = abrir(statement); }));
                 keyset.push_back(
-                    banco::msOf([&] { floorRows = floor.page(qint64(page - 1) * kPageSize); }));
+                    banco::msOf([&] { floorRows = floor.page(qint64(p.to - 1) * kPageSize); }));
             }
             const double o = banco::median(ours), k = banco::median(keyset);
-            std::printf("page statement at page %d (%d rows): %.2f ms, keyset page %.2f ms (%d "
+            std::printf("page statement warm, %s (%d rows): %.2f ms, keyset page %.2f ms (%d "
                         "rows): %.2fx\n",
-                        page, rows, o, k, floorRows, o / k);
+                        p.name, rows, o, k, floorRows, o / k);
             state.SetIterationTime(o / 1000.0);
         }
     }

@@ -122,19 +122,28 @@ TEST_F(AsientoTest, NoNextEntryNumberAfterTheLargestTheColumnHolds)
 // free one. A debug build stops where the invariant breaks, so the case runs in the product's.
 TEST_F(AsientoTest, ANumberAnotherStationTookMeanwhileIsNotGivenAgain)
 {
-#ifndef NDEBUG
-    GTEST_SKIP() << "a broken invariant stops a debug build where it breaks";
-#else
     Lbc_Asiento& numerador = asiento();
     // Run as the number's read lets the window's pending events run, after it has read.
-    QMetaObject::invokeMethod(
-        qApp,
-        [this] {
-            ejecutar("INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], MES_OPERATIVO, PERIODO, TIPO_REG) "
-                     "VALUES (42, 3, 2024, 'V')");
-        },
-        Qt::QueuedConnection);
+    const auto otraEstacionToma42 = [this] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [this] {
+                ejecutar("INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], MES_OPERATIVO, PERIODO, "
+                         "TIPO_REG) VALUES (42, 3, 2024, 'V')");
+            },
+            Qt::QueuedConnection);
+    };
     QVariant mes = 3;
+#ifndef NDEBUG
+    // A debug or sanitized build stops where the invariant breaks.
+    EXPECT_DEATH(
+        {
+            otraEstacionToma42();
+            numerador.UltimoNumeroAsiento(mes, QVariant("V"));
+        },
+        "Invariant broken");
+#else
+    otraEstacionToma42();
     EXPECT_EQ(numerador.UltimoNumeroAsiento(mes, QVariant("V")), 0);
     EXPECT_TRUE(testsupport::dialogs().shown().isEmpty());
     const QString log = QString::fromUtf8(

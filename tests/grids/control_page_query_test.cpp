@@ -276,23 +276,6 @@ TEST(PageQuery, WhereTablesAndStatementsRunAsWritten)
         " Order by ID ) AS Paginacion ");
 }
 
-// Which end a page is counted from: the last pages from the end, a page next to the one shown (or
-// that page again) as that one was, and any other page from the nearer end.
-TEST(PageQuery, APageIsCountedFromTheNearerEndOrAsThePageShown)
-{
-    struct PageCase {
-        int page, last, shown;
-        bool shownFromEnd, fromEnd;
-    } cases[] = {
-        {1, 10, 5, true, false}, {10, 10, 2, false, true}, {6, 10, 5, false, false},
-        {5, 10, 6, true, true},  {6, 10, 6, false, false}, {7, 10, 2, false, true},
-        {4, 10, 9, true, false}, {2, 10, 0, false, false}, {9, 10, 0, false, true},
-    };
-    for (const PageCase& c : cases)
-        EXPECT_EQ(grids::desdeElFinal(c.page, c.last, c.shown, c.shownFromEnd), c.fromEnd)
-            << c.page << " shown " << c.shown;
-}
-
 TEST(PageQuery, OraclePagesByRowNumberOverTheOrdering)
 {
     PageQuery q;

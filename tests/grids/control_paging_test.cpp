@@ -4,6 +4,8 @@
 #include "core/db_dll_fixture.h"
 #include "core/utilidades/globales.h"
 #include "grids/control/dm_db_grid.h"
+#include "grids/planta_rows.h"
+#include "support/servidor_sql.h"
 
 #include "platform/ado/recordset.h"
 #include "platform/grid/flex_grid.h"
@@ -103,6 +105,8 @@ class GridPagingTest : public dbdlltest::BaseDatos
         return fg.CellBackColor();
     }
 
+    void pagesStayAtTheirPlaces();
+
     ado::Connection cn;
     grids::DmDbGrid grid;
     int loads = 0;
@@ -188,6 +192,62 @@ TEST_F(GridPagingTest, ButtonsAndPageListMoveBetweenPagesAndNumberRowsOn)
     grid.cmdUltimo_Click();
     EXPECT_EQ(loads, before) << "on the last page neither button loads a page";
     EXPECT_EQ(grid.LblTotalReg->text(), "Total Reg: 45");
+}
+
+// Another connection appends rows and removes some while the grid holds a page: a page past the
+// middle, the last page and a page before the middle are each the page at its place among the
+// rows as they are now, whatever the count of the load said, ordered by the key or by a column.
+void GridPagingTest::pagesStayAtTheirPlaces()
+{
+    struct Caso {
+        const char* orden;
+        const char* filas; // the rows of the statement as they are now, in the page order
+    } casos[] = {
+        {"", "SELECT ID FROM V_MOVIMIENTOS ORDER BY ID"},
+        {" Order by [HABER] Desc ", "SELECT ID FROM V_MOVIMIENTOS ORDER BY HABER DESC, ID"},
+    };
+    int nueva = kRows + 1;
+    // 37 rows appended (last by the key, first by HABER descending), the first three by the key
+    // removed.
+    const auto otraConexionEscribe = [&] {
+        QStringList values;
+        for (int i = 0; i < 37; ++i, ++nueva)
+            values << QStringLiteral("(%1, 1, %2)").arg(nueva).arg(nueva * 0.5);
+        cn.Execute("INSERT INTO V_MOVIMIENTOS (ID, DEBE, HABER) VALUES " + values.join(','));
+        cn.Execute("DELETE FROM V_MOVIMIENTOS WHERE ID IN (SELECT TOP 3 ID FROM V_MOVIMIENTOS "
+                   "ORDER BY ID)");
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.orden);
+        grid.setOrderBy(QString::fromUtf8(c.orden));
+        grid.setOrdenSent(3); // the host's order stays
+        load(10);
+        const int ultima = grid.UltimaPagina();
+        ASSERT_GE(ultima, 235);
+        for (int pagina : {ultima - 35, ultima, ultima - 36, ultima / 3, ultima - 34}) {
+            otraConexionEscribe();
+            grid.cboPagSelect->setCurrentIndex(pagina - 1);
+            ASSERT_EQ(grid.PaginaActual(), pagina);
+            const QStringList filas = plantatest::firstColumn(cn, QString::fromUtf8(c.filas));
+            EXPECT_EQ(column(1).join(' ').toStdString(),
+                      filas.mid((pagina - 1) * 10, 10).join(' ').toStdString())
+                << "page " << pagina << " of " << ultima;
+        }
+    }
+}
+
+TEST_F(GridPagingTest, APageIsThePageAtItsPlaceAfterAnotherConnectionWrote)
+{
+    pagesStayAtTheirPlaces();
+}
+
+TEST_F(GridPagingTest, APageIsThePageAtItsPlaceAfterAnotherConnectionWroteOnTheServerPath)
+{
+    testsupport::enStandIn(QStringLiteral("planta"), [&](testsupport::TdsStandIn&) {
+        pagesStayAtTheirPlaces();
+        EXPECT_TRUE(grid.SentenciaPagina().contains(" NOT IN (SELECT TOP "))
+            << "the list of the earlier pages' keys: " << grid.SentenciaPagina().toStdString();
+    });
 }
 
 TEST_F(GridPagingTest, PageSizeBoxReusesTheCountAndChecksItsBounds)

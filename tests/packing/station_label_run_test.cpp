@@ -1,6 +1,7 @@
 // The label run of a production order on a database made from the suite's schema: labels
 // printed to PDF and read back, the order closed once, the quartering rows and the staging rows
 // written, the 3C run in three files, typed label texts and the refusals.
+#include "fila_rechazada.h"
 #include "station_grid_fixture.h"
 #include "support/enlace_perdido.h"
 
@@ -297,6 +298,23 @@ TEST_F(CorridaEtiquetas, ZeroPiecesDeletesOldStagingRowsAndStillRunsTheReport)
     EXPECT_TRUE(impresos().isEmpty());
 }
 
+// The database refuses a staging row part-way: the earlier run's rows stay as they were, none of
+// this run's is written, the refusal is told and no label prints (the earlier run's rows would
+// print the earlier run's labels).
+TEST_F(CorridaEtiquetas, AStagingRowRefusedKeepsTheEarlierRunsRowsAndPrintsNothing)
+{
+    for (int i = 0; i < 2; ++i)
+        sql("INSERT INTO V_MV_TROPA_AUX (IDTROPA, clasif4, Tipo, Pagina) VALUES (321, '15', "
+            "'EMPAQUE PRIMARIA', 2)");
+    estaciontest::rechazarFilaTras("V_MV_TROPA_AUX", "clasif4 = '15' AND Pagina = 3", 2);
+    testsupport::dialogs().answer(ui::vbYes, "-CONFIRMA ? ");
+    testsupport::dialogs().answer(ui::vbOK, "fila rechazada");
+    w->CmdPrimario_Click();
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_TROPA_AUX WHERE clasif4 = '15' AND Pagina = 2"), 2);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_TROPA_AUX WHERE Pagina = 3"), 0);
+    EXPECT_TRUE(impresos().isEmpty());
+}
+
 TEST_F(CorridaEtiquetas, SixCutsByScreenOpensTheReportInTheWindow)
 {
     sql("DELETE FROM V_MV_TROPA_EMPAQUE_CAB");
@@ -379,7 +397,12 @@ TEST_F(CorridaEtiquetas, ALinkLostAnywhereLeavesTheRunWholeOrTold)
                  "FECHA_FINALIZACION = NULL WHERE IDPREPARACION = 15");
              sql("UPDATE V_MV_TROPA_CUARTEODESP SET Etiquetas = 'X', FechaEmpaque = NULL WHERE "
                  "IDCOMPROBANTE = '15'");
+             // The earlier run's rows of the lot and order.
              sql("DELETE FROM V_MV_TROPA_AUX");
+             sql("INSERT INTO V_MV_TROPA_AUX (IDTROPA, clasif4, Tipo, Pagina) VALUES (321, '15', "
+                 "'EMPAQUE PRIMARIA', 2)");
+             sql("INSERT INTO V_MV_TROPA_AUX (IDTROPA, clasif4, Tipo, Pagina) VALUES (321, '15', "
+                 "'EMPAQUE PRIMARIA', 2)");
              w->LblFinalizada->setVisible(false);
          },
          [&] { w->CmdPrimario_Click(); },
@@ -394,8 +417,11 @@ TEST_F(CorridaEtiquetas, ALinkLostAnywhereLeavesTheRunWholeOrTold)
              const int viejas = cuenta("SELECT COUNT(*) FROM V_MV_TROPA_CUARTEODESP WHERE "
                                        "IDCOMPROBANTE = '15' AND Etiquetas = 'X'");
              EXPECT_EQ(marcadas + viejas, 2) << "each piece marked once or not at all";
-             const int staged = cuenta("SELECT COUNT(*) FROM V_MV_TROPA_AUX");
-             EXPECT_TRUE(staged == 0 || staged == 3) << staged;
+             // The earlier run's rows, or this run's whole.
+             const int anteriores = cuenta("SELECT COUNT(*) FROM V_MV_TROPA_AUX WHERE Pagina = 2");
+             const int staged = cuenta("SELECT COUNT(*) FROM V_MV_TROPA_AUX WHERE Pagina = 3");
+             EXPECT_TRUE((anteriores == 2 && staged == 0) || (anteriores == 0 && staged == 3))
+                 << anteriores << " " << staged;
              if (corte.respuesta != testsupport::Respuesta::Reintentar)
                  return; // the run's own question was answered No
              const bool entera = cerrada && marcadas == 2 && staged == 3;

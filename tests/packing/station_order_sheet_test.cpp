@@ -2,10 +2,14 @@
 // staging lines of ten weights in primary and secondary packing, the rows of other stations
 // kept, the refusals, and the sheet rendered and read back as PDF.
 #include "core/datos/fallas.h"
+#include "fila_rechazada.h"
 #include "packing/station/modelo/mod_tropas.h"
 #include "platform/report/engine.h"
+#include "platform/report/preview.h"
 #include "station_grid_fixture.h"
 #include "support/enlace_perdido.h"
+#include "support/servidor_sql.h"
+#include "support/tds_standin.h"
 
 namespace
 {
@@ -30,6 +34,14 @@ class PlanillaOrden : public PlantaEtiquetas
             "VALUES ('PC1|ANA_X', '14', '   101', 1, 1, 1)");
         sql("INSERT INTO V_MV_TROPA_AUX (USUARIO, corral, IDARTICULO, COL1, COL13, BULTOS) "
             "VALUES ('PC2|LUIS_X', '15', '   101', 2, 1, 2)");
+    }
+    void TearDown() override
+    {
+        // The sheet's window stays open for the operator to close: closed here, as the
+        // operator would.
+        if (w && w->motorInforme().ventana())
+            w->motorInforme().ventana()->close();
+        PlantaEtiquetas::TearDown();
     }
 
     void cuarteo(const char* articulo, double kg, const char* pedido)
@@ -177,6 +189,53 @@ TEST_F(PlanillaOrden, FailingBatchIsShownAndTheSheetStillRuns)
     ASSERT_EQ(vistos.size(), 2);
     EXPECT_EQ(vistos[0].title, "Error");
     EXPECT_EQ(vistos[0].style & ui::vbCritical, ui::vbCritical);
+}
+
+// The database refuses a line part-way: none of the order's lines stays written, the rows staged
+// before stay as they were, and the refusal is told in the box titled "Error" before the sheet.
+TEST_F(PlanillaOrden, ALineRefusedPartWayStagesNoneAndKeepsTheRowsBefore)
+{
+    for (int i = 1; i <= 25; ++i)
+        cuarteo("   101", 20 + i, "15");
+    const QStringList viejas = lineas();
+    estaciontest::rechazarFilaTras("V_MV_TROPA_AUX", "USUARIO = 'PC1|ANA_X' AND corral = '15'", 1);
+    testsupport::dialogs().answer(ui::vbOK, "fila rechazada");
+    w->cmdImprimirRomaneoInterno_Click();
+    EXPECT_EQ(lineas(), viejas);
+    const QList<ui::DialogRecord>& vistos = testsupport::dialogs().shown();
+    ASSERT_FALSE(vistos.isEmpty());
+    EXPECT_EQ(vistos[0].title, "Error");
+    EXPECT_TRUE(vistos[0].prompt.contains("fila rechazada")) << vistos[0].prompt.toStdString();
+    EXPECT_NE(w->motorInforme().ultimoInforme(), nullptr) << "the sheet runs all the same";
+}
+
+// On the SQL Server path the lines go to the server as one batch, its transaction begun in it,
+// their values written in: the same rows as on the embedded engine.
+TEST_F(PlanillaOrden, TheLinesGoAsOneBatchOnTheSqlServerPath)
+{
+    for (int i = 1; i <= 11; ++i)
+        cuarteo("   101", 20 + i * 0.25, "15");
+    cuarteo("   102", 12.5, "15");
+    ASSERT_EQ(modTropas::GenerarTropaAux(15, false), std::nullopt);
+    const QStringList embebido = lineas();
+    ASSERT_EQ(embebido.size(), 3);
+    testsupport::enStandIn(QStringLiteral("planta"), [&](testsupport::TdsStandIn& standin) {
+        sql("DELETE FROM V_MV_TROPA_AUX WHERE USUARIO = 'PC1|ANA_X'");
+        standin.clear();
+        EXPECT_EQ(modTropas::GenerarTropaAux(15, false), std::nullopt);
+        EXPECT_EQ(lineas(), embebido);
+        QStringList lotes;
+        for (const QString& lote : standin.batches())
+            if (lote.contains(QStringLiteral("INTO V_MV_TROPA_AUX")) ||
+                lote.contains(QStringLiteral("DELETE FROM V_MV_TROPA_AUX")))
+                lotes << lote;
+        ASSERT_EQ(lotes.size(), 1) << lotes.join("\n---\n").toStdString();
+        EXPECT_TRUE(lotes[0].startsWith(QStringLiteral("BEGIN TRANSACTION\r\nDELETE FROM "
+                                                       "V_MV_TROPA_AUX WHERE "
+                                                       "USUARIO='PC1|ANA_X'\r\nINSERT")))
+            << lotes[0].toStdString();
+        EXPECT_EQ(lotes[0].count(QStringLiteral("INSERT INTO V_MV_TROPA_AUX")), 3);
+    });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -142,9 +143,61 @@ TEST(Dialogs, AQtBoxOffersItsKeysToTheWatcherFirst)
     EXPECT_EQ(boxesOpen(), 0);
 }
 
+// A character typed into one of the program's boxes never answers it, not even the letter a button
+// underlines (a scanner's code may begin with it, and its first key cannot be told from a
+// person's); Escape, Enter, a click (and Alt with the letter) do.
+TEST(Dialogs, ALetterTypedIntoAQtBoxNeverAnswersIt)
+{
+    const struct {
+        const char* nombre;
+        int estilo;
+        QString letras;
+        Qt::KeyboardModifiers modificadores;
+        int respuesta;
+    } casos[] = {
+        {"the letters of Si and No", vbYesNo | vbDefaultButton2, QStringLiteral("SsNn"),
+         Qt::NoModifier, vbNo},
+        {"the letters of the error box", vbAbortRetryIgnore, QStringLiteral("ROA"), Qt::NoModifier,
+         vbIgnore},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Vigia vigia; // takes nothing
+        const ConVigia instalado(vigia);
+        auto previo = setDialogService(nullptr);
+        QTimer teclas;
+        int ronda = 0;
+        QObject::connect(&teclas, &QTimer::timeout, [&] {
+            QWidget* caja = QApplication::activeModalWidget();
+            if (!caja || !caja->isVisible())
+                return;
+            QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : caja;
+            if (ronda == 0) {
+                // As the window system delivers them: shortcuts first, then the press.
+                for (const QChar letra : caso.letras)
+                    QTest::keyClick(foco, char(letra.toLatin1()), caso.modificadores);
+            } else if (ronda == 1) {
+                // Still open after the letters: Escape closes it.
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(foco, &escape);
+            } else if (ronda == 400) {
+                ADD_FAILURE() << "the box is still open after Escape";
+                caja->close();
+            }
+            ++ronda;
+        });
+        teclas.start(5);
+        const int respuesta = MsgBox(QStringLiteral("Pregunta"), vbQuestion | caso.estilo);
+        teclas.stop();
+        setDialogService(std::move(previo));
+        EXPECT_EQ(respuesta, caso.respuesta);
+        EXPECT_EQ(boxesOpen(), 0);
+    }
+}
+
 // The scripted service types keys into its boxes as Qt's would have them typed: each offered to the
-// watcher, and one it leaves answers the box (Enter its default, a letter the button it
-// underlines); otherwise the queued answer does.
+// watcher, and an Enter it leaves answers the box with its default; a letter never answers it (not
+// even the one a button underlines); otherwise the queued answer does.
 TEST(Dialogs, KeysTypedIntoAScriptedBoxActAsOnTheProgramsBoxes)
 {
     const struct {
@@ -157,7 +210,7 @@ TEST(Dialogs, KeysTypedIntoAScriptedBoxActAsOnTheProgramsBoxes)
     } casos[] = {
         {"taken, the operator answers", "D4\r", "D4\r", vbYesNo, vbYes, false},
         {"an Enter left to the box", "D4\r", "D4", vbYesNo | vbDefaultButton2, vbNo, true},
-        {"a letter left to the box", "S", "", vbYesNo | vbDefaultButton2, vbYes, true},
+        {"a button's letter left to the box", "S", "", vbYesNo | vbDefaultButton2, vbNo, false},
         {"a letter no button has", "D", "", vbYesNo, vbYes, false},
     };
     for (const auto& caso : casos) {

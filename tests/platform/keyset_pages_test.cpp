@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace
 {
@@ -177,6 +178,95 @@ TEST_F(KeysetPagesTest, PagesOrderedByTheKeyAloneFollowTheKeysShownEvenWhenDelet
     other.run("DELETE FROM T WHERE ID IN (2, 9, 10, 11, 12)");
     EXPECT_EQ(keyPage("Asc", 4), (QStringList{"13", "14", "15", "16"}));
     EXPECT_EQ(keyPage("Asc", 3), (QStringList{"5", "6", "7", "8"}));
+}
+
+// A page reached by a jump is the page at its place among the rows as they are now: past the
+// middle it is counted from the end, by a count taken again whenever either connection wrote,
+// inside this connection's transaction too and after its rollback.
+TEST_F(KeysetPagesTest, APageJumpedToIsAtItsPlaceAfterWritesOfEitherConnection)
+{
+    translatortest::Engine other{testsupport::inProgramFolder("planta.db")};
+    int nuevo = 100;
+    const auto jumps = [&](const QString& direction, const char* after) {
+        SCOPED_TRACE(after);
+        const QStringList all = expected(direction);
+        const int pages = (int(all.size()) + kPageSize - 1) / kPageSize;
+        ASSERT_GE(pages, 4);
+        // Each from page 1, so that none is the page after or before the one shown.
+        for (int n : {pages, pages - 1, 3, pages + 1}) {
+            page(direction, 1);
+            EXPECT_EQ(page(direction, n), all.mid((n - 1) * kPageSize, kPageSize)) << "page " << n;
+        }
+    };
+    for (const QString direction : {"Asc", "Desc"}) {
+        SCOPED_TRACE(direction.toStdString());
+        jumps(direction, "as written");
+        // Rows that sort first and last, and rows among the last pages, committed by another
+        // station; two of the first rows removed.
+        other.run(QStringLiteral("INSERT INTO T VALUES (%1, 1, NULL, 1)").arg(nuevo++));
+        other.run(QStringLiteral("INSERT INTO T VALUES (%1, 1, 'zz', 1)").arg(nuevo++));
+        other.run(QStringLiteral("INSERT INTO T VALUES (%1, 1, 'carla', 1)").arg(nuevo++));
+        other.run(QStringLiteral("DELETE FROM T WHERE ID IN (%1)")
+                      .arg(expected(direction).mid(0, 2).join(u',')));
+        jumps(direction, "another station's commit");
+        engine.run("BEGIN TRANSACTION");
+        engine.run(QStringLiteral("INSERT INTO T VALUES (%1, 1, 'beto', 1)").arg(nuevo++));
+        jumps(direction, "this connection's transaction");
+        engine.run(QStringLiteral("INSERT INTO T VALUES (%1, 1, 'beto', 1)").arg(nuevo++));
+        jumps(direction, "a second write in it");
+        engine.run("ROLLBACK TRANSACTION");
+        jumps(direction, "its rollback");
+        engine.run(QStringLiteral("DELETE FROM T WHERE ID = %1").arg(expected(direction).last()));
+        jumps(direction, "this connection's own commit");
+    }
+}
+
+// The rows are counted for a page past the middle once, and again only after a write.
+TEST_F(KeysetPagesTest, TheRowsAreCountedAgainOnlyAfterAWrite)
+{
+    int counts = 0;
+    sqlite3_trace_v2(
+        engine.connection().sqliteHandle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* c, void* statement, void*) {
+            if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).contains("COUNT("))
+                ++*static_cast<int*>(c);
+            return 0;
+        },
+        &counts);
+    const int pages = (int(expected("Asc").size()) + kPageSize - 1) / kPageSize;
+    counts = 0;
+    const auto jump = [&](int n) {
+        page("Asc", 1);
+        return page("Asc", n);
+    };
+    jump(pages);
+    EXPECT_EQ(counts, 1);
+    jump(pages - 1);
+    jump(pages);
+    EXPECT_EQ(counts, 1) << "nothing written: the count holds";
+    jump(2);
+    EXPECT_EQ(counts, 1) << "a page near the start is skipped to without a count";
+    translatortest::Engine other{testsupport::inProgramFolder("planta.db")};
+    other.run("INSERT INTO T VALUES (100, 1, NULL, 1)");
+    EXPECT_EQ(jump(pages), expected("Asc").mid((pages - 1) * kPageSize, kPageSize));
+    EXPECT_EQ(counts, 2);
+    sqlite3_trace_v2(engine.connection().sqliteHandle(), 0, nullptr, nullptr);
+}
+
+// A select list that sums up the page's rows sums up those rows alone, whichever way the page
+// is read.
+TEST_F(KeysetPagesTest, AnAggregateOverThePageTakesThePagesRowsAlone)
+{
+    const auto contar = [&](int page) {
+        return ids(engine.run(
+            QStringLiteral("SELECT COUNT(*) AS N FROM (SELECT TOP %1 * FROM T WHERE ID NOT IN "
+                           "(SELECT TOP %2 ID FROM T ORDER BY ID) ORDER BY ID) AS Paginacion "
+                           "ORDER BY Paginacion.ID")
+                .arg(kPageSize)
+                .arg(kPageSize * (page - 1))));
+    };
+    for (int page : {1, 2, 3, 2, 6})
+        EXPECT_EQ(contar(page), QStringList{QString::number(page < 6 ? kPageSize : 3)}) << page;
 }
 
 TEST_F(KeysetPagesTest, AKeyThatRepeatsKeepsTheStatementAsWritten)

@@ -80,49 +80,20 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::take(DialogRecord::Kind 
     return a;
 }
 
-namespace
-{
-
-// The letter underlined in each button's caption, as the program's boxes write them.
-QChar mnemonicOf(int answer)
-{
-    switch (answer) {
-    case vbYes:
-        return u'S';
-    case vbNo:
-        return u'N';
-    case vbAbort:
-        return u'A';
-    case vbRetry:
-        return u'R';
-    case vbIgnore:
-        return u'O';
-    default:
-        return {};
-    }
-}
-
-} // namespace
-
 int ScriptedDialogs::msgBox(const QString& prompt, int style, const QString& title)
 {
     const OpenBox open;
     shown_.append({DialogRecord::Message, prompt, title, style, buttonsOf(style)});
-    // Keys typed while it is open: one the watcher does not take acts on the box.
+    // Keys typed while it is open: an Enter the watcher does not take presses the default button;
+    // a character never answers a box (the program's boxes keep it from their buttons).
     const QList<testsupport::TimedKey> keys =
         keysForBoxes_.isEmpty() ? QList<testsupport::TimedKey>() : keysForBoxes_.takeFirst();
     for (const testsupport::TimedKey& key : keys) {
         if (testsupport::offerToOpenBox(key))
             continue;
-        int pressed = 0;
-        if (key.key == Qt::Key_Return || key.key == Qt::Key_Enter)
-            pressed = defaultAnswer(style);
-        for (const int b : buttonsOf(style))
-            if (!pressed && !key.text.isEmpty() && key.text.at(0).toUpper() == mnemonicOf(b))
-                pressed = b;
-        if (pressed) {
+        if (key.key == Qt::Key_Return || key.key == Qt::Key_Enter) {
             shown_.last().answeredByKeys = true;
-            return pressed;
+            return defaultAnswer(style);
         }
     }
     const auto a = take(DialogRecord::Message, prompt);

@@ -11,6 +11,7 @@
 #include "support/tds_standin.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -67,6 +68,17 @@ inline std::unique_ptr<TdsStandIn> reabrirEnStandIn(const QString& nombre)
         return nullptr;
     }
     return standin;
+}
+
+// Runs `prueba` with gDB reopened through a stand-in on the embedded database NAME.db of the
+// program folder (not at all, a test failure, when it could not be); gDB's connection closes
+// before the stand-in stops, whatever `prueba` left undone.
+inline void enStandIn(const QString& nombre, const std::function<void(TdsStandIn&)>& prueba)
+{
+    const std::unique_ptr<TdsStandIn> standin = reabrirEnStandIn(nombre);
+    if (standin)
+        prueba(*standin);
+    core::reiniciarInstanciasDB();
 }
 
 // Whether another station that reads `lectura` in a transaction of its own, on the embedded

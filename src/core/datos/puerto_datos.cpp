@@ -290,6 +290,11 @@ QString PuertoConexion::literalFechaHora(const QDateTime& momento)
     return core::literalFechaHora(momento, esConexionOracle(conexion().ConnectionString()));
 }
 
+ado::Engine PuertoConexion::motor()
+{
+    return conexion().engine();
+}
+
 Salida PuertoConexion::reconectar()
 {
     if (const std::optional<ado::Error> e = reabrir())

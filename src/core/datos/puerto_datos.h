@@ -86,6 +86,9 @@ class PuertoDatos
     virtual Salida reconectar() = 0;
     // A date and time as a literal of the connection's dialect, for a statement's text.
     virtual QString literalFechaHora(const QDateTime& momento) = 0;
+    // The engine behind the connection (a writer sends a server one batch where the embedded
+    // engine takes its statements bound one by one).
+    virtual ado::Engine motor() = 0;
 
     Salida ejecutar(const QString& sentencia, qint32* cambiadas = nullptr,
                     ado::Recordset* filas = nullptr)
@@ -120,6 +123,7 @@ class PuertoConexion : public PuertoDatos
     std::optional<quint64> versionDatos() override;
     Salida reconectar() override;
     QString literalFechaHora(const QDateTime& momento) override;
+    ado::Engine motor() override;
 
   protected:
     PuertoConexion() = default;
@@ -156,10 +160,11 @@ class TransaccionDelPuerto
     TransaccionDelPuerto(const TransaccionDelPuerto&) = delete;
     TransaccionDelPuerto& operator=(const TransaccionDelPuerto&) = delete;
 
-    Salida empezar()
+    // Begun by the port's own "BEGIN TRANSACTION", or by `lote`, a batch that begins with it.
+    Salida empezar(const QString& lote = QString())
     {
         empezada_ = true;
-        return puerto_.empezar();
+        return lote.isEmpty() ? puerto_.empezar() : puerto_.ejecutar(lote);
     }
     Salida confirmar()
     {

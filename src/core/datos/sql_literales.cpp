@@ -15,20 +15,9 @@ namespace core
 namespace
 {
 
-// The number literal: a value that already is a number is taken as it is (its text could carry
-// an exponent that a text reading would cut short); anything else is read from its text,
-// whatever the decimal separator.
-lang::Currency numeroDe(const QVariant& valor)
-{
-    if (lang::isNull(valor))
-        return {};
-    return lang::isNumberValue(valor) ? lang::Currency::fromDouble(valor.toDouble())
-                                      : Funciones().ValorMoneda(lang::textOf(valor));
-}
-
 QString literalNumero(const QVariant& valor)
 {
-    return numeroDe(valor).toString();
+    return numeroFijo(valor).toString();
 }
 
 // The type code a variant holds: a number, or a text holding a plain number.
@@ -67,9 +56,21 @@ QString SQLValue(const QVariant& Valor, const QString& Tipo)
     return texto;
 }
 
+lang::Currency numeroFijo(const QVariant& valor)
+{
+    if (lang::isNull(valor))
+        return {};
+    return lang::isNumberValue(valor) ? lang::Currency::fromDouble(valor.toDouble())
+                                      : Funciones().ValorMoneda(lang::textOf(valor));
+}
+
 QVariant valorNumero(const QVariant& Valor)
 {
-    const lang::Currency numero = numeroDe(Valor);
+    return valorNumero(numeroFijo(Valor));
+}
+
+QVariant valorNumero(lang::Currency numero)
+{
     if (numero.raw() % 10000 == 0)
         return QVariant(qint64(numero.raw() / 10000));
     return QVariant(numero.toDouble());

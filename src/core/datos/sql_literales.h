@@ -3,6 +3,8 @@
 // that take object names and file paths apart. DB_Dll's members of the same names delegate here.
 #pragma once
 
+#include "platform/lang/lang.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -36,9 +38,15 @@ inline const QString kLiteralTexto = QStringLiteral("'");
 // fixed-point range.
 QString SQLValue(const QVariant& Valor, const QString& Tipo);
 QString SQLValue2(const QVariant& Valor, const QString& Tipo);
+// The fixed-point number SQLValue's kind "@" writes for a value: a value that already is a
+// number taken as it is (its text could carry an exponent that a text reading would cut short),
+// anything else read from its text, whatever the decimal separator; Null gives 0.
+lang::Currency numeroFijo(const QVariant& valor);
 // The number SQLValue's kind "@" writes, as a value to bind apart from the statement: a whole
 // number as an integer, any other as a real (at most four decimals); Null gives 0.
 QVariant valorNumero(const QVariant& Valor);
+// The same for a fixed-point number already read.
+QVariant valorNumero(lang::Currency numero);
 
 // ADO DataTypeEnum codes. `Qtype` is a number, or a text holding a plain number; anything else
 // is in no group.

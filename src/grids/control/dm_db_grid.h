@@ -457,8 +457,6 @@ class DmDbGrid : public QWidget, public OwnExportHost
     enum class FormaPagina { Tabla, Derivada, ComoEscrita };
     FormaPagina formaPagina_ = FormaPagina::Tabla;
     QStringList nombresSalida_; // the base statement's columns, in order
-    int paginaMostrada_ = 0;    // the page last shown, and whether it was drawn from the end
-    bool mostradaDesdeElFinal_ = false;
     qint16 columnaOrden_ = 0;
     QString sqlFiltrado_;
     bool cargaCancelada_ = false;

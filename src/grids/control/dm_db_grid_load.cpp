@@ -60,8 +60,6 @@ void DmDbGrid::LoadDmDBGrid()
     }
     Equias();
     formaPagina_ = FormaPagina::Tabla;
-    paginaMostrada_ = 0;
-    mostradaDesdeElFinal_ = false;
     setEnabled(true);
     cmdColumnas->setVisible(columnas_);
     for (QWidget* w :
@@ -175,7 +173,6 @@ PageQuery DmDbGrid::pageQuery()
     q.fullFace = isFullFace();
     q.salida = nombresSalida_;
     q.equivalencias = equivalencias_;
-    q.total = totalRegistros_;
     const std::shared_ptr<GridDatabase> db = database();
     q.oracle = db && db->gProveedor().contains(QStringLiteral("ORACLE"), Qt::CaseInsensitive);
     // Pages by OFFSET … FETCH where the installation asks for it and the server answers it.
@@ -243,8 +240,6 @@ void DmDbGrid::CargarGrid()
     ArmarWhere();
     Pbar->setValue(30);
     PageQuery q = pageQuery();
-    q.fromEnd =
-        !q.oracle && desdeElFinal(q.page, ultimaPagina_, paginaMostrada_, mostradaDesdeElFinal_);
     const std::shared_ptr<GridDatabase> db = database();
     Pbar->setValue(40);
     const bool asWritten = correComoEscrita(sql_, isFullFace());
@@ -257,8 +252,6 @@ void DmDbGrid::CargarGrid()
     Pbar->setValue(60);
     if (!rows)
         return; // the data layer has shown its error box; the grid keeps what it showed
-    paginaMostrada_ = q.page;
-    mostradaDesdeElFinal_ = q.fromEnd && formaPagina_ != FormaPagina::ComoEscrita;
     mostrarFilas(*rows);
     rows.reset();
     Pbar->setValue(70);

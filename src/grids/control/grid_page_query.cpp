@@ -205,45 +205,14 @@ bool paginaSobreTabla(const PageQuery& q)
     return readsOnePlainTable(q.sql) && ordenSobreTabla(q.orderBy, q.sql, q.salida).has_value();
 }
 
-bool desdeElFinal(int page, int lastPage, int shownPage, bool shownFromEnd)
-{
-    if (page <= 1)
-        return false;
-    if (page >= lastPage)
-        return true;
-    if (shownPage > 0 && std::abs(page - shownPage) <= 1)
-        return shownFromEnd;
-    return page > (lastPage + 1) / 2;
-}
-
 namespace
 {
 
-// The rows a page asks for, counted from the start or, from the end, the rows after it.
-struct Window {
-    qint64 skip = 0;
-    qint64 size = 0;
-    bool fromEnd = false;
-};
-
-Window windowOf(const PageQuery& q)
+// The rows of the earlier pages: every page is counted from the start, so that it is the page at
+// its place whatever rows were written since the count.
+qint64 skipOf(const PageQuery& q)
 {
-    Window w;
-    w.skip = qint64(q.pageSize) * q.page - q.pageSize;
-    w.size = q.pageSize;
-    if (q.fromEnd && !q.oracle && q.total > w.skip && w.skip >= 0) {
-        const qint64 last = std::min(w.skip + q.pageSize, q.total);
-        w.size = last - w.skip;
-        w.skip = q.total - last;
-        w.fromEnd = true;
-    }
-    return w;
-}
-
-// The items of an ordering text, turned over when the page is drawn from the end.
-QString ordenDe(const QString& orderBy, bool fromEnd)
-{
-    return fromEnd ? orderText(reversed(orderTerms(orderBy))) : orderBy;
+    return qint64(q.pageSize) * q.page - q.pageSize;
 }
 
 // The Derived form: the host's statement under the WHERE part, with the columns its ordering
@@ -324,13 +293,12 @@ QList<OrderTerm> calificado(QList<OrderTerm> terms, const QString& qualifier)
 QString paginacionDerivada(const PageQuery& q)
 {
     const Derivada d = derivadaDe(q);
-    const Window w = windowOf(q);
+    const qint64 skip = skipOf(q);
     const QString h = QStringLiteral("(") + d.sentencia + QStringLiteral(") ");
     const QString clave = d.orden.last().expression;
     if (q.oracle) {
         QString items = orderText(d.orden);
         items = items.mid(sqlite::findTopLevelKeyword(items, QStringLiteral("ORDER BY")).end);
-        const qint64 skip = qint64(q.pageSize) * q.page - q.pageSize;
         return QStringLiteral(" FROM (SELECT Paginado.*, ROW_NUMBER() OVER (ORDER BY ") +
                items.trimmed() + QStringLiteral(") AS ") + kOracleRow + QStringLiteral(" FROM ") +
                h + QStringLiteral("Paginado)  Paginacion WHERE ") + kOracleRow +
@@ -338,15 +306,15 @@ QString paginacionDerivada(const PageQuery& q)
                kOracleRow + QStringLiteral(" <= ") + QString::number(skip + q.pageSize) +
                QLatin1Char(' ');
     }
-    const QString inner = orderText(w.fromEnd ? reversed(d.orden) : d.orden);
+    const QString inner = orderText(d.orden);
     if (q.offsetFetch)
         return QStringLiteral(" FROM (SELECT * FROM ") + h + QStringLiteral("AS Paginado") + inner +
-               QStringLiteral("OFFSET ") + QString::number(w.skip) +
-               QStringLiteral(" ROWS FETCH NEXT ") + QString::number(w.size) +
+               QStringLiteral("OFFSET ") + QString::number(skip) +
+               QStringLiteral(" ROWS FETCH NEXT ") + QString::number(q.pageSize) +
                QStringLiteral(" ROWS ONLY) AS Paginacion ");
-    return QStringLiteral(" FROM (SELECT TOP ") + QString::number(w.size) +
+    return QStringLiteral(" FROM (SELECT TOP ") + QString::number(q.pageSize) +
            QStringLiteral(" * FROM ") + h + QStringLiteral("AS Paginado WHERE ") + clave +
-           QStringLiteral(" NOT IN (SELECT TOP ") + QString::number(w.skip) + QLatin1Char(' ') +
+           QStringLiteral(" NOT IN (SELECT TOP ") + QString::number(skip) + QLatin1Char(' ') +
            clave + QStringLiteral(" FROM ") + h + QStringLiteral("AS Paginado") + inner +
            QStringLiteral(")") + inner + QStringLiteral(") AS Paginacion ");
 }
@@ -361,14 +329,12 @@ QString ArmarPaginacion(const PageQuery& q)
         return paginacionDerivada(q);
     const QString t = tablaDe(q.sql);
     const QString k = q.primaryKey.isEmpty() ? QStringLiteral("ID") : q.primaryKey;
-    const Window win = windowOf(q);
-    const QString n = QString::number(win.size);
-    const qint64 skip = win.skip;
+    const QString n = QString::number(q.pageSize);
+    const qint64 skip = skipOf(q);
     const QString w = q.clausulaWhere;
     const QString condition = condicionDe(w);
     const QString inner =
-        ordenDe(ordenConClave(ordenSobreTabla(q.orderBy, q.sql, q.salida).value_or(q.orderBy), k),
-                win.fromEnd);
+        ordenConClave(ordenSobreTabla(q.orderBy, q.sql, q.salida).value_or(q.orderBy), k);
     if (q.oracle) {
         QString items = inner;
         const sqlite::KeywordMatch order =

@@ -62,11 +62,6 @@ struct PageQuery {
     PageForm form = PageForm::Table;
     QStringList salida;          // the names of the host's columns in order (its positions)
     Equivalencias equivalencias; // the host's aliases (Derived: an ordering by an expression)
-    // Rows of the last count (-1 unknown) and whether the page is counted from the end of the
-    // rows, its derived table ordered the other way round: a page near the end then skips the
-    // few rows after it rather than all the rows before it.
-    qint64 total = -1;
-    bool fromEnd = false;
 };
 
 // The host's ORDER BY items as the Table form orders the host's table: a position becomes the
@@ -78,10 +73,6 @@ std::optional<QString> ordenSobreTabla(const QString& orderBy, const QString& sq
 // Whether the Table form can draw the host's pages: the statement reads one table by its plain
 // name and its ordering can be said over that table.
 bool paginaSobreTabla(const PageQuery& q);
-
-// Whether a page is drawn from the end: the last page, the page shown or one next to it as the
-// page shown was drawn, and any other page past the middle (it skips fewer rows that way).
-bool desdeElFinal(int page, int lastPage, int shownPage, bool shownFromEnd);
 
 // The FROM clause of the page statement (`ArmarPaginacion`); "" for a statement run as written.
 // With `offsetFetch` the derived table takes its page with OFFSET … FETCH instead of the list of

@@ -188,13 +188,4 @@ QString orderText(const QList<OrderTerm>& terms)
     return QStringLiteral(" Order by ") + items.join(QStringLiteral(", ")) + QLatin1Char(' ');
 }
 
-QList<OrderTerm> reversed(QList<OrderTerm> terms)
-{
-    for (OrderTerm& t : terms)
-        t.direction = t.direction.compare(QLatin1String("Desc"), Qt::CaseInsensitive) == 0
-                          ? QStringLiteral("Asc")
-                          : QStringLiteral("Desc");
-    return terms;
-}
-
 } // namespace grids

@@ -35,10 +35,6 @@ QList<OrderTerm> orderTerms(const QString& orderBy);
 // " Order by " and the terms, apart by ", ".
 QString orderText(const QList<OrderTerm>& terms);
 
-// The same ordering the other way round: every term's direction turned over (a term without
-// one is ascending).
-QList<OrderTerm> reversed(QList<OrderTerm> terms);
-
 // A name without its brackets: "[Cod]" → "Cod".
 QString bareName(const QString& name);
 

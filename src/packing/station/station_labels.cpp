@@ -79,9 +79,13 @@ void frmEmpaque2024::cmdImprimirRomaneoInterno_Click()
     const std::optional<qint32> pedido = estacion::pedidoParaImprimir(textoPedido());
     if (!pedido)
         return;
-    if (const std::optional<core::Falla> falla =
-            modTropas::GenerarTropaAux(*pedido, EmpaqueSecundario()))
-        contarFalla(*falla, ui::vbCritical, QStringLiteral("Error"));
+    // What stopped the staging is told; a busy database or a lost link may have it staged again.
+    mostrar(pasoDelModelo([&] {
+        const std::optional<core::Falla> falla =
+            modTropas::GenerarTropaAux(*pedido, EmpaqueSecundario());
+        return falla ? estacion::Resultado::fallido(*falla, QStringLiteral("Error"), ui::vbCritical)
+                     : estacion::Resultado::aceptado();
+    }));
 
     estacion::imprimirInforme(motorInforme(), report::archivoPlanilla(EmpaqueSecundario()),
                               report::seleccionPlanilla(EmpaqueSecundario(),

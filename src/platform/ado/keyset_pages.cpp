@@ -5,6 +5,7 @@
 #include "platform/sqlite/page_plan.h"
 #include "platform/sqlite/sqlite_api.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ado
@@ -132,6 +133,29 @@ KeysetPages::Outcome runInto(sqlite3* db, StatementCache& statements, const QStr
     return KeysetPages::Outcome::Done;
 }
 
+// One read for a count and the page it places, when the connection has no transaction open:
+// both then see the same rows, whatever another connection commits in between.
+class OneRead
+{
+  public:
+    explicit OneRead(sqlite3* db) : db_(sqlite3_get_autocommit(db) ? db : nullptr)
+    {
+        if (db_ && sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            db_ = nullptr;
+    }
+    ~OneRead()
+    {
+        // A read that cannot commit has nothing to keep.
+        if (db_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    OneRead(const OneRead&) = delete;
+    OneRead& operator=(const OneRead&) = delete;
+
+  private:
+    sqlite3* db_;
+};
+
 } // namespace
 
 void KeysetPages::clear()
@@ -139,6 +163,7 @@ void KeysetPages::clear()
     schema_ = -1;
     uniqueKeys_.clear();
     served_.clear();
+    counted_.clear();
 }
 
 bool KeysetPages::keyIsUnique(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan)
@@ -243,6 +268,44 @@ void KeysetPages::remember(const QString& shape, const sqlite::PagePlan& plan,
                           result.rows.last().value(column)});
 }
 
+QString KeysetPages::byPlace(sqlite3* db, StatementCache& statements, const sqlite::PagePlan& plan,
+                             const QString& shape, bool& turned, EngineFailure& failure)
+{
+    // The database as this read sees it: a read begins its snapshot, and the data version is the
+    // snapshot's, with this connection's changes counted apart (its own transaction's writes
+    // leave the version as it was until they commit; a count made while it writes is not kept).
+    statements.number(db, QByteArrayLiteral("PRAGMA schema_version"));
+    unsigned int version = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    const qint64 changes = sqlite3_total_changes64(db);
+    const bool writing = sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE;
+    const auto known = counted_.constFind(shape);
+    std::optional<qint64> rows;
+    if (known != counted_.cend() && !writing && known->version == version &&
+        known->changes == changes)
+        rows = known->rows;
+    // A page before the middle of the rows as they were last counted is skipped to from the
+    // start: no count is needed for that.
+    const bool nearStart = known != counted_.cend() && plan.skip <= known->rows / 2;
+    if (!rows && !nearStart) {
+        QueryResult counted;
+        if (runInto(db, statements, plan.countRows(), {}, counted, failure) != Outcome::Done)
+            return {};
+        rows = counted.rows.value(0).value(0).toLongLong();
+        if (writing) {
+            counted_.remove(shape);
+        } else {
+            if (!counted_.contains(shape) && counted_.size() >= kShapesKept)
+                counted_.clear();
+            counted_.insert(shape, Counted{version, changes, *rows});
+        }
+    }
+    if (!rows || plan.skip <= *rows / 2)
+        return plan.statementAfter({}, plan.skip);
+    const qint64 end = std::min(plan.skip + plan.size, *rows);
+    return plan.statementBefore({}, *rows - end, std::max<qint64>(0, end - plan.skip), turned);
+}
+
 KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
                                       const sqlite::PagePlan& plan, qint64 schemaVersion,
                                       QueryResult& result, EngineFailure& failure)
@@ -255,6 +318,7 @@ KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
     if (schema != schema_) {
         uniqueKeys_.clear();
         served_.clear();
+        counted_.clear();
         schema_ = schema;
     }
     // A key that may repeat or be NULL: the statement's own NOT IN decides which rows the page
@@ -270,25 +334,39 @@ KeysetPages::Outcome KeysetPages::run(sqlite3* db, StatementCache& statements,
     // The page shown asked again (a refresh, other columns): from its first row on, so that it
     // shows the same rows, with those another connection added or removed among them.
     const bool same = served.skip >= 0 && plan.skip == served.skip;
-    QString rows;
+    QString statement;
     QVariantList binds;
+    bool turned = false; // the rows come in the opposite order
     if (plan.skip == 0) {
-        rows = plan.rowsAfter({});
+        statement = plan.statementAfter({});
     } else if (next || previous || same) {
         std::optional<Bounds> bounds = keyBounds(plan, served);
         if (!bounds)
             bounds = boundsOf(db, statements, plan, served);
         if (bounds && same) {
-            rows = plan.rowsAfter(afterAnchor(plan.order, plan.key, bounds->first, binds, true));
+            statement =
+                plan.statementAfter(afterAnchor(plan.order, plan.key, bounds->first, binds, true));
+        } else if (bounds && next) {
+            statement = plan.statementAfter(afterAnchor(plan.order, plan.key, bounds->last, binds));
         } else if (bounds) {
-            rows = next ? plan.rowsAfter(afterAnchor(plan.order, plan.key, bounds->last, binds))
-                        : plan.rowsBefore(afterAnchor(reversedTerms(plan.order), plan.key,
-                                                      bounds->first, binds));
+            statement = plan.statementBefore(
+                afterAnchor(reversedTerms(plan.order), plan.key, bounds->first, binds), 0,
+                plan.size, turned);
         }
     }
-    if (rows.isEmpty())
-        rows = plan.offsetRows();
-    const Outcome outcome = runInto(db, statements, plan.statement(rows), binds, result, failure);
+    // Any other page, or one whose bounds are gone: at its place.
+    std::optional<OneRead> read;
+    if (statement.isEmpty()) {
+        read.emplace(db);
+        statement = byPlace(db, statements, plan, shape, turned, failure);
+        if (statement.isEmpty()) {
+            served_.remove(shape);
+            return Outcome::Failed;
+        }
+    }
+    const Outcome outcome = runInto(db, statements, statement, binds, result, failure);
+    if (turned)
+        std::reverse(result.rows.begin(), result.rows.end());
     if (outcome == Outcome::Done)
         remember(shape, plan, result);
     else

@@ -106,6 +106,83 @@ int derivedAt(const Nodes& level)
                                                                                        : -1;
 }
 
+// Whether the select list before the derived table gives one row per row of it, each from that
+// row alone: no DISTINCT or TOP, no aggregate or window over the rows.
+bool reducesToItsRows(const Nodes& head)
+{
+    for (const Node& n : head) {
+        if (n.kind != Node::Leaf) {
+            if (!reducesToItsRows(n.kids))
+                return false;
+            continue;
+        }
+        for (const char* w :
+             {"DISTINCT", "TOP", "OVER", "COUNT", "COUNT_BIG", "SUM", "AVG", "MIN", "MAX", "STDEV",
+              "STDEVP", "VAR", "VARP", "STRING_AGG", "CHECKSUM_AGG", "GROUPING"})
+            if (spelled(n, w) || n.is(w))
+                return false;
+    }
+    return true;
+}
+
+// Whether a name is qualified anywhere in the nodes ("T.col").
+bool qualifies(const Nodes& nodes)
+{
+    for (const Node& n : nodes)
+        if (n.isOp(".") || (n.kind != Node::Leaf && qualifies(n.kids)))
+            return true;
+    return false;
+}
+
+// The page statement's select list over T itself under the derived table's name, and the outer
+// ordering, when what follows the derived table is only its name, the condition c again (or
+// none) and the derived table's own ordering under its name: nothing otherwise. `condition`,
+// `table` and `items` are the derived table's c, its FROM and its ORDER BY items, translated;
+// none may name a table.
+struct Flat {
+    QString head, orderBy, reversedOrderBy;
+};
+
+std::optional<Flat> flatOf(const Nodes& planned, int pg, const Nodes& condition, const Nodes& table,
+                           const Nodes& items)
+{
+    const Nodes tail = planned.mid(pg + 1);
+    int k = 0;
+    if (k < tail.size() && tail[k].is("AS"))
+        ++k;
+    if (k >= tail.size() || !tail[k].isName())
+        return std::nullopt;
+    const Node alias = tail[k];
+    Nodes outerCondition, outerOrder;
+    if (!clauses(tail, k + 1, "WHERE", outerCondition, outerOrder) || outerOrder.isEmpty() ||
+        qualifies(condition) || qualifies(items) || qualifies(table))
+        return std::nullopt;
+    if (!outerCondition.isEmpty() &&
+        render(unwrapped(outerCondition)) != render(unwrapped(condition)))
+        return std::nullopt;
+    // The outer ordering with the derived table's name taken off its terms.
+    QList<Nodes> terms = splitCommas(outerOrder);
+    for (Nodes& term : terms) {
+        if (term.size() >= 3 && term[0].isName() &&
+            term[0].tok.text.compare(alias.tok.text, ci) == 0 && term[1].isOp("."))
+            term = term.mid(2);
+    }
+    if (render(joinCommas(terms)) != render(items))
+        return std::nullopt;
+    // The outer ordering the other way round, each term's direction turned over.
+    QStringList reversedTerms;
+    for (Nodes term : splitCommas(outerOrder)) {
+        const bool descending = !term.isEmpty() && term.last().is("DESC");
+        if (!term.isEmpty() && (term.last().is("ASC") || term.last().is("DESC")))
+            term.removeLast();
+        reversedTerms << render(term) +
+                             (descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    }
+    return Flat{render(planned.mid(0, pg)) + QLatin1Char(' ') + render(table) +
+                    QStringLiteral(" AS ") + render(Nodes{alias}),
+                render(outerOrder), reversedTerms.join(QStringLiteral(", "))};
+}
+
 } // namespace
 
 void offsetFetchToLimit(Nodes& level)
@@ -137,39 +214,70 @@ void offsetFetchToLimit(Nodes& level)
             Nodes{Node::word(QStringLiteral("OFFSET")), level[offset + 1]} + level.mid(end);
 }
 
-QString PagePlan::offsetRows() const
-{
-    return rowsAfter(QString()) + QStringLiteral(" OFFSET %1").arg(skip);
-}
-
 namespace
 {
 
-QString rowsOf(const PagePlan& plan, const QString& where, const QString& orderBy)
+// " WHERE " with c and `where` (either may be empty), or nothing.
+QString whereOf(const PagePlan& plan, const QString& where)
 {
-    QString out = QStringLiteral("SELECT * ") + plan.source;
     if (!plan.condition.isEmpty() && !where.isEmpty())
-        out += QStringLiteral(" WHERE (") + plan.condition + QStringLiteral(") AND ") + where;
-    else if (!plan.condition.isEmpty() || !where.isEmpty())
-        out += QStringLiteral(" WHERE ") + plan.condition + where;
-    return out + QStringLiteral(" ORDER BY ") + orderBy +
-           QStringLiteral(" LIMIT %1").arg(plan.size);
+        return QStringLiteral(" WHERE (") + plan.condition + QStringLiteral(") AND ") + where;
+    if (!plan.condition.isEmpty() || !where.isEmpty())
+        return QStringLiteral(" WHERE ") + plan.condition + where;
+    return {};
+}
+
+// The rows `where` admits, in `orderBy`, at most `limit`: what follows "SELECT * FROM T".
+QString orderedRows(const PagePlan& plan, const QString& where, const QString& orderBy,
+                    qint64 limit)
+{
+    return whereOf(plan, where) + QStringLiteral(" ORDER BY ") + orderBy +
+           QStringLiteral(" LIMIT %1").arg(limit);
+}
+
+QString rowsOf(const PagePlan& plan, const QString& where, const QString& orderBy, qint64 limit)
+{
+    return QStringLiteral("SELECT * ") + plan.source + orderedRows(plan, where, orderBy, limit);
+}
+
+// The rows given in the opposite order, put back in the plan's. The subquery bears the table's
+// name, so that a term naming the table still reads.
+QString putBack(const PagePlan& plan, const QString& reversedRows)
+{
+    QString name = plan.table;
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QStringLiteral("SELECT * FROM (") + reversedRows + QStringLiteral(") AS \"") + name +
+           QStringLiteral("\" ORDER BY ") + plan.orderBy;
 }
 
 } // namespace
 
 QString PagePlan::rowsAfter(const QString& where) const
 {
-    return rowsOf(*this, where, orderBy);
+    return rowsOf(*this, where, orderBy, size);
 }
 
-QString PagePlan::rowsBefore(const QString& where) const
+QString PagePlan::statementAfter(const QString& where, qint64 offset) const
 {
-    // The subquery bears the table's name, so that a term naming the table still reads.
-    QString name = table;
-    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QStringLiteral("SELECT * FROM (") + rowsOf(*this, where, reversedOrderBy()) +
-           QStringLiteral(") AS \"") + name + QStringLiteral("\" ORDER BY ") + orderBy;
+    const QString offsetText = offset > 0 ? QStringLiteral(" OFFSET %1").arg(offset) : QString();
+    if (flatHead.isEmpty())
+        return statement(rowsAfter(where) + offsetText);
+    return flatHead + orderedRows(*this, where, flatOrderBy, size) + offsetText;
+}
+
+QString PagePlan::statementBefore(const QString& where, qint64 offset, qint64 count,
+                                  bool& turned) const
+{
+    const QString offsetText = offset > 0 ? QStringLiteral(" OFFSET %1").arg(offset) : QString();
+    turned = !flatHead.isEmpty();
+    if (turned)
+        return flatHead + orderedRows(*this, where, flatReversedOrderBy, count) + offsetText;
+    return statement(putBack(*this, rowsOf(*this, where, reversedOrderBy(), count) + offsetText));
+}
+
+QString PagePlan::countRows() const
+{
+    return QStringLiteral("SELECT COUNT(*) ") + source + whereOf(*this, QString());
 }
 
 QString PagePlan::reversedOrderBy() const
@@ -272,6 +380,14 @@ std::optional<Step> gridPageStep(const Nodes& nodes, Context& cx)
     }
     plan->head = render(planned.mid(0, pg));
     plan->tail = render(planned.mid(pg + 1));
+    if (reducesToItsRows(nodes.mid(0, g))) {
+        if (const auto flat = flatOf(planned, pg, w >= 0 ? r.mid(w + 1, o - w - 1) : Nodes{},
+                                     r.mid(3, (w >= 0 ? w : o) - 3), items)) {
+            plan->flatHead = flat->head;
+            plan->flatOrderBy = flat->orderBy;
+            plan->flatReversedOrderBy = flat->reversedOrderBy;
+        }
+    }
     step.page = plan;
     return step;
 }

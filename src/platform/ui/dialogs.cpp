@@ -146,7 +146,18 @@ class BoxKeys : public QObject
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!bubble_.firstReceipt(receiver, key))
             return false;
-        return offerBoxKey(*key);
+        return offerBoxKey(*key) || typesText(*key);
+    }
+
+    // A character typed without Alt or Ctrl never answers a box: a scanner's first key cannot be
+    // told from a person's, and a code beginning with a button's letter would press it. Alt and
+    // the letter, Enter, Escape, Space and the mouse answer it.
+    static bool typesText(const QKeyEvent& key)
+    {
+        if (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return false;
+        const QString text = key.text();
+        return !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace();
     }
 
   private:

@@ -3,6 +3,7 @@
 #include "core/sesion.h"
 #include "core/utilidades/funciones.h"
 #include "core/utilidades/globales.h"
+#include "packing/station/modelo/lote_entero.h"
 #include "packing/station/modelo/mod_tropas.h"
 #include "packing/station/modelo/station_sql.h"
 #include "platform/lang/lang.h"
@@ -12,8 +13,6 @@ namespace
 
 using estacion::numeroSql;
 using estacion::textoSql;
-
-const QString kCorte = QStringLiteral("\r\n");
 
 // A group of the order's items: the article and, in secondary packing, the lot and sheet.
 struct Grupo {
@@ -30,34 +29,54 @@ QString igualNumero(const QString& columna, const QVariant& valor)
     return columna + QStringLiteral(" = ") + numeroSql(valor);
 }
 
-// One line of the sheet being built: up to ten weights with their count and total.
-class Linea
+// The INSERT of a line of n weights, a "?" for each value: the mode's column text, then COL1 to
+// COLn. Made once for each count of weights, so that the lines of an order take at most ten
+// texts (each translated and prepared once on the embedded engine).
+class Textos
 {
   public:
-    void agregar(const QVariant& kg)
+    explicit Textos(QString cabecera) : cabecera_(std::move(cabecera)) {}
+    const QString& de(int pesos, int valores)
     {
-        const QString texto = lang::textOf(core::gFunciones().SinNulo(kg));
-        columnas_ += QStringLiteral(",COL") + QString::number(n_);
-        valores_ += QStringLiteral(",") + numeroSql(texto);
-        total_ += core::gFunciones().ValorMoneda(texto);
-        ++n_;
-    }
-    bool llena() const { return n_ == 11; }
-    bool empezada() const { return n_ > 1; }
-    // The line's INSERT; `cabecera` is the mode's column text, `fijos` the values before the
-    // count.
-    QString insercion(const QString& cabecera, const QString& fijos) const
-    {
-        return cabecera + columnas_ + QStringLiteral(") VALUES (") + fijos + QStringLiteral(",") +
-               QString::number(n_ - 1) + QStringLiteral(",") + numeroSql(total_.toString()) +
-               valores_ + QStringLiteral(")");
+        QString& texto = textos_[pesos];
+        if (texto.isEmpty()) {
+            texto = cabecera_;
+            for (int i = 1; i <= pesos; ++i)
+                texto += QStringLiteral(",COL") + QString::number(i);
+            texto += QStringLiteral(") VALUES (") +
+                     QStringList(valores, QStringLiteral("?")).join(u',') + QLatin1Char(')');
+        }
+        return texto;
     }
 
   private:
-    int n_ = 1;
-    lang::Currency total_;
-    QString columnas_;
-    QString valores_;
+    QString cabecera_;
+    QString textos_[11];
+};
+
+// One line of the sheet being built: up to ten weights, each the number written for it.
+class Linea
+{
+  public:
+    void agregar(const QVariant& kg) { pesos_.append(core::numeroFijo(kg)); }
+    bool llena() const { return pesos_.size() == 10; }
+    bool empezada() const { return !pesos_.isEmpty(); }
+    // The line's INSERT: `fijos` the values before the count and the total, the weights after
+    // them in COL1 on; `textos` the mode's INSERT of a line of each count, made as first needed.
+    estacion::SentenciaLote insercion(const QVariantList& fijos, Textos& textos) const
+    {
+        QVariantList valores = fijos;
+        lang::Currency total;
+        for (const lang::Currency peso : pesos_)
+            total += peso;
+        valores << qint64(pesos_.size()) << core::valorNumero(total);
+        for (const lang::Currency peso : pesos_)
+            valores << core::valorNumero(peso);
+        return {textos.de(int(pesos_.size()), int(valores.size())), valores};
+    }
+
+  private:
+    QList<lang::Currency> pesos_;
 };
 
 } // namespace
@@ -75,7 +94,8 @@ std::optional<core::Falla> GenerarTropaAux(std::int32_t pedido, bool empaqueSecu
     core::PuertoDatos& puerto = core::puertoDatos();
     const QString etiqueta = etiquetaPuesto();
     const QString textoPed = QString::number(pedido);
-    QString lote = QStringLiteral("DELETE FROM V_MV_TROPA_AUX WHERE USUARIO=") + textoSql(etiqueta);
+    QList<estacion::SentenciaLote> lote{
+        {QStringLiteral("DELETE FROM V_MV_TROPA_AUX WHERE USUARIO=?"), {etiqueta}}};
 
     // A read that fails stages nothing: the rows staged before stay, rather than a sheet with
     // lines missing.
@@ -105,26 +125,31 @@ std::optional<core::Falla> GenerarTropaAux(std::int32_t pedido, bool empaqueSecu
         }
     }
 
-    const QString cabecera =
+    Textos textos(
         empaqueSecundario
             ? QStringLiteral("INSERT INTO V_MV_TROPA_AUX (secuencia,usuarioPlanilla,corral, "
                              "IDTROPA,IDPLANILLA,USUARIO,IDARTICULO, COL13 ,BULTOS ")
             : QStringLiteral("INSERT INTO V_MV_TROPA_AUX (corral,usuarioPlanilla,secuencia, "
-                             "IDTROPA,IDPLANILLA,USUARIO,IDARTICULO, COL13 ,BULTOS ");
+                             "IDTROPA,IDPLANILLA,USUARIO,IDARTICULO, COL13 ,BULTOS "));
     for (const Grupo& g : grupos) {
         const QString articulo = lang::textOf(g.articulo);
-        const QString fijos =
-            textoPed + QStringLiteral(",0,'',") +
-            (empaqueSecundario ? numeroSql(g.tropa) + QStringLiteral(",") + numeroSql(g.planilla)
-                               : QStringLiteral("0,0")) +
-            QStringLiteral(",") + textoSql(etiqueta) + QStringLiteral(",") + textoSql(articulo);
+        // The order, 0, an empty text, the lot and sheet (0 and 0 in primary packing), the
+        // workstation's tag and the article as read.
+        const QVariantList fijos{
+            qint64(pedido),
+            qint64(0),
+            QStringLiteral(""),
+            empaqueSecundario ? core::valorNumero(g.tropa) : QVariant(qint64(0)),
+            empaqueSecundario ? core::valorNumero(g.planilla) : QVariant(qint64(0)),
+            etiqueta,
+            articulo};
         const QString items =
             empaqueSecundario
-                ? QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE LTRIM(IDARTICULO)=") +
+                ? QStringLiteral("SELECT kg FROM V_MV_TROPA_EMPAQUE WHERE LTRIM(IDARTICULO)=") +
                       textoSql(lang::Trim(articulo)) + QStringLiteral(" and  IdPreparacion =") +
                       textoPed + QStringLiteral(" AND ") + igualNumero("IDTROPA", g.tropa) +
                       QStringLiteral(" AND ") + igualNumero("IDPLANILLA", g.planilla)
-                : QStringLiteral("SELECT * FROM V_MV_TROPA_CUARTEODESP WHERE LTRIM(IDARTICULO)=") +
+                : QStringLiteral("SELECT kg FROM V_MV_TROPA_CUARTEODESP WHERE LTRIM(IDARTICULO)=") +
                       textoSql(lang::Trim(articulo)) + QStringLiteral(" and  IDCOMPROBANTE =") +
                       textoSql(textoPed) + QStringLiteral("   ");
         ado::Recordset rs;
@@ -132,16 +157,18 @@ std::optional<core::Falla> GenerarTropaAux(std::int32_t pedido, bool empaqueSecu
             return s.falla;
         Linea linea;
         for (; estacion::hayFila(rs); rs.MoveNext()) {
-            linea.agregar(rs.Fields(QStringLiteral("kg")).Value());
+            linea.agregar(rs.Fields(0).Value()); // the kg, the one column read
             if (linea.llena()) {
-                lote += kCorte + linea.insercion(cabecera, fijos);
+                lote << linea.insercion(fijos, textos);
                 linea = Linea();
             }
         }
         if (linea.empezada())
-            lote += kCorte + linea.insercion(cabecera, fijos);
+            lote << linea.insercion(fijos, textos);
     }
-    return estacion::ejecutar(puerto, lote).falla;
+
+    // The workstation's rows are the whole sheet of the order or stay as they were.
+    return estacion::escribirLoteEntero(puerto, lote, QStringLiteral("GenerarTropaAux"));
 }
 
 } // namespace modTropas

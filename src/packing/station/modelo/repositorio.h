@@ -275,8 +275,9 @@ class Repositorio
     // The label text typed by the operator, made into an entry of the cut list.
     Leido<QString> entradaTecleada(const QString& texto) const;
     core::Salida marcarCuartosEtiquetados(const CorridaEtiquetas& corrida) const;
-    // The staging rows of the general label, one per piece (`total`), and in `borradas` whether
-    // the earlier run's rows went.
+    // The staging rows of the general label, one per piece (`total`), in place of the earlier
+    // run's rows of the lot and order, in one transaction; in `borradas` whether the earlier
+    // run's rows went (with all of this run's written).
     core::Salida grabarEtiquetasOrden(qint32 pedido, qint64 tropa, const QString& nombre,
                                       const QString& fecha, bool alvacio, bool congelado,
                                       const QString& total, bool& borradas) const;

@@ -9,7 +9,6 @@
 #include "packing/station/modelo/repositorio.h"
 #include "packing/station/modelo/station_sql.h"
 #include "platform/invariant.h"
-#include "platform/ui/retry_rule.h"
 
 #include <QHash>
 
@@ -117,45 +116,6 @@ QString comoFueLeida(const Caja& c, qint32 pedido, QVariantList& valores)
     valores << c.articulo;
     return donde;
 }
-
-// One write in its transaction, step by step under the step rule: each step's outcome is read
-// before the next is sent (one sent after the transaction was lost would be written on its own,
-// outside it), and the first that fails ends the write, its failure named after the routine that
-// writes. Every way out but the commit rolls back; nothing waits for the operator while the
-// transaction holds its locks.
-class EnTransaccion
-{
-  public:
-    EnTransaccion(core::PuertoDatos& puerto, QString rutina)
-        : transaccion_(puerto), rutina_(std::move(rutina))
-    {
-    }
-
-    bool empezar()
-    {
-        return paso([&] { return transaccion_.empezar(); });
-    }
-    // A step: a statement sent, or work that sends nothing; false when it failed.
-    bool paso(const std::function<core::Salida()>& accion)
-    {
-        return ui::runStep([&] { return accion().falla; },
-                           [&](const core::Falla& f) {
-                               falla_ = enRutina(f, rutina_);
-                               return int(ui::vbAbort);
-                           }) == ui::StepEnd::Done;
-    }
-    bool confirmar()
-    {
-        return paso([&] { return transaccion_.confirmar(); });
-    }
-    void deshacer() { transaccion_.deshacer(); }
-    const std::optional<core::Falla>& falla() const { return falla_; }
-
-  private:
-    core::TransaccionDelPuerto transaccion_;
-    QString rutina_;
-    std::optional<core::Falla> falla_;
-};
 
 // The new box's row as read back in its own batch is the box that was to be written: its piece,
 // lot, sheet, kilos and order.

@@ -7,6 +7,7 @@
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
 #include "core/utilidades/sistema.h"
+#include "packing/station/modelo/lote_entero.h"
 #include "packing/station/modelo/repositorio.h"
 #include "packing/station/modelo/station_sql.h"
 
@@ -76,41 +77,46 @@ core::Salida Repositorio::grabarEtiquetasOrden(qint32 pedido, qint64 tropa, cons
                                                const QString& fecha, bool alvacio, bool congelado,
                                                const QString& total, bool& borradas) const
 {
-    // Those of an earlier run for the same lot and order are replaced; printing with them still
-    // there would give the earlier run's labels again.
-    const QString textoPed = QString::number(pedido);
-    const core::Salida borrado = ejecutar(
-        puerto(), QStringLiteral("DELETE FROM V_MV_TROPA_AUX WHERE idTropa = ") + numeroSql(tropa) +
-                      QStringLiteral(" AND clasif4 = ") + textoSql(textoPed) +
-                      QStringLiteral(" AND Tipo = ") + textoSql(kTipoPrimaria));
-    borradas = borrado.hecha();
-    if (!borradas)
-        return borrado;
+    // Those of an earlier run for the same lot and order are replaced, in the same transaction:
+    // printing with them still there would give the earlier run's labels again.
     std::int16_t piezas = 0;
     try {
-        piezas = lang::CInt(lang::Val(total));
+        piezas = std::max<std::int16_t>(0, lang::CInt(lang::Val(total)));
     } catch (const lang::OverflowError&) {
-        // A count too large for the label run makes no rows: the run goes on to print.
-        return {};
+        // A count past the 16-bit range stages no row; the earlier run's still go.
     }
-    const QString fila =
-        QStringLiteral("INSERT INTO V_MV_TROPA_AUX (idTropa, usuario, clasif4, clasif, col2, "
-                       "col3, clasif2, Clasif3, Pagina, Tipo) VALUES (") +
-        numeroSql(tropa) + QStringLiteral(", ") +
-        textoSql(core::gSistema().NombreEquipo() + QStringLiteral("|") +
-                 core::sesion().gUsuarioSesion) +
-        QStringLiteral(", ") + textoSql(textoPed) + QStringLiteral(", ") +
-        textoSql(fechaIso(fecha)) + QStringLiteral(", ") + marca(alvacio) + QStringLiteral(", ") +
-        marca(congelado) + QStringLiteral(", ") + textoSql(nombre) + QStringLiteral(", ") +
-        textoSql(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))) +
-        QStringLiteral(", ") + numeroSql(piezas) + QStringLiteral(", ") + textoSql(kTipoPrimaria) +
-        QStringLiteral(")");
-    for (int i = 1; i <= piezas; ++i) {
-        // A row that cannot be written ends the staging; the run goes on to print.
-        if (const core::Salida s = ejecutar(puerto(), fila); !s.hecha())
-            return s;
+    const QString usuario =
+        core::gSistema().NombreEquipo() + QStringLiteral("|") + core::sesion().gUsuarioSesion;
+    const QVariantList corrida{qint64(tropa), QString::number(pedido), kTipoPrimaria};
+    const QString deLaCorrida =
+        QStringLiteral(" FROM V_MV_TROPA_AUX WHERE idTropa = ? AND clasif4 = ? AND Tipo = ?");
+    const QString columnas = QStringLiteral(
+        "idTropa, usuario, clasif4, clasif, col2, col3, clasif2, Clasif3, Pagina, Tipo");
+    QList<SentenciaLote> lote{{QStringLiteral("DELETE") + deLaCorrida, corrida}};
+    if (piezas > 0)
+        lote.append({QStringLiteral("INSERT INTO V_MV_TROPA_AUX (") + columnas +
+                         QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {qint64(tropa), usuario, QString::number(pedido), fechaIso(fecha),
+                      qint64(alvacio ? 1 : 0), qint64(congelado ? 1 : 0), nombre,
+                      QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), qint64(piezas),
+                      kTipoPrimaria}});
+    // One row per piece, all alike: the first written with its values, the others copied from
+    // this run's rows already written, twice as many at each statement, so that the rows of any
+    // count take a few statements. The copies take the rows as they stand (through a derived
+    // table), their values fitted to their columns once, when the first row was written.
+    for (int escritas = 1; escritas < piezas;) {
+        const int copia = std::min(escritas, int(piezas) - escritas);
+        lote.append({QStringLiteral("INSERT INTO V_MV_TROPA_AUX (") + columnas +
+                         QStringLiteral(") SELECT TOP ") + QString::number(copia) +
+                         QStringLiteral(" * FROM (SELECT ") + columnas + deLaCorrida +
+                         QStringLiteral(" AND usuario = ?) AS escritas"),
+                     corrida + QVariantList{usuario}});
+        escritas += copia;
     }
-    return {};
+    const std::optional<core::Falla> falla =
+        escribirLoteEntero(puerto(), lote, QStringLiteral("grabarEtiquetasOrden"));
+    borradas = !falla;
+    return {falla};
 }
 
 Leido<QString> Repositorio::textoArticuloEtiqueta(const QString& codigo, bool alvacio,

@@ -1,6 +1,6 @@
-// The station's ways onto its data port: a statement's rows read, a statement run, the data
-// layer's single-table look-ups sent as it sends them, a row's field as text and values written
-// as SQL literals. A failure comes back named after the routine that met it (its DMERR.LOG line
+// The station's ways onto its data port: a statement's rows read, a statement run, a write in
+// its transaction, the data layer's single-table look-ups sent as it sends them, a row's field as
+// text and values written as SQL literals. A failure comes back named after the routine that met it (its DMERR.LOG line
 // names that routine).
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "packing/station/modelo/repositorio.h"
 #include "platform/lang/lang.h"
 #include "platform/source_location.h"
+#include "platform/ui/retry_rule.h"
 
 namespace estacion
 {
@@ -61,6 +62,46 @@ ejecutar(core::PuertoDatos& puerto, const QString& sentencia, const QVariantList
 {
     return enRutina(puerto.ejecutar(sentencia, valores, cambiadas, filas), core::rutinaDe(donde));
 }
+
+// One write in its transaction, step by step under the step rule: each step's outcome is read
+// before the next is sent (one sent after the transaction was lost would be written on its own,
+// outside it), and the first that fails ends the write, its failure named after the routine that
+// writes. Every way out but the commit rolls back; nothing waits for the operator while the
+// transaction holds its locks.
+class EnTransaccion
+{
+  public:
+    EnTransaccion(core::PuertoDatos& puerto, QString rutina)
+        : transaccion_(puerto), rutina_(std::move(rutina))
+    {
+    }
+
+    // Begun by "BEGIN TRANSACTION", or by `lote`, a batch that begins with it.
+    bool empezar(const QString& lote = QString())
+    {
+        return paso([&] { return transaccion_.empezar(lote); });
+    }
+    // A step: a statement sent, or work that sends nothing; false when it failed.
+    bool paso(const std::function<core::Salida()>& accion)
+    {
+        return ui::runStep([&] { return accion().falla; },
+                           [&](const core::Falla& f) {
+                               falla_ = enRutina(f, rutina_);
+                               return int(ui::vbAbort);
+                           }) == ui::StepEnd::Done;
+    }
+    bool confirmar()
+    {
+        return paso([&] { return transaccion_.confirmar(); });
+    }
+    void deshacer() { transaccion_.deshacer(); }
+    const std::optional<core::Falla>& falla() const { return falla_; }
+
+  private:
+    core::TransaccionDelPuerto transaccion_;
+    QString rutina_;
+    std::optional<core::Falla> falla_;
+};
 
 // The recordset stands on a row: it is open (a read that failed leaves it closed) and not at its
 // end.

@@ -12,9 +12,11 @@
 #include "support/connection_faults.h"
 #include "support/entorno.h"
 #include "support/esquema_planta.h"
+#include "support/tds_standin.h"
 
 #include <QFile>
 #include <QVariantMap>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -117,6 +119,33 @@ class BaseModelo : public ::testing::Test
   private:
     std::unique_ptr<core::PuertoConexion> puerto_;
 };
+
+// Runs `prueba` with the test's connection opened again through a stand-in of a SQL Server on the
+// embedded database NAME.db of the program folder (not at all, a test failure, when it could not
+// be); the connection goes back to the file before the stand-in stops.
+inline void enStandIn(const QString& nombre,
+                      const std::function<void(testsupport::TdsStandIn&)>& prueba)
+{
+    conexion().Close();
+    {
+        testsupport::TdsStandIn standin(testsupport::programFolder(), nombre);
+        if (!standin.start()) {
+            ADD_FAILURE() << "the stand-in cannot listen";
+        } else {
+            conexion().Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=sa;Pwd=x;")
+                                .arg(standin.server(), nombre));
+            if (conexion().engine() != ado::Engine::SqlServer) {
+                ADD_FAILURE() << "the test's connection did not open on the stand-in";
+            } else {
+                // As the program's connections begin: the suite writes its dates day first.
+                conexion().Execute(QStringLiteral("SET DATEFORMAT dmy"));
+                prueba(standin);
+            }
+            conexion().Close();
+        }
+    }
+    conexion().Open(textoPlanta(testsupport::programFolder()));
+}
 
 // Another station's transaction holding the database's write lock while it lives, or until
 // soltar(); the test's lock wait is cut to one second meanwhile.

@@ -4,6 +4,7 @@
 // refused with nothing written where the order is not loaded, is finished or is of the other
 // species.
 #include "planta_modelo.h"
+#include "support/tds_standin.h"
 
 namespace
 {
@@ -32,6 +33,55 @@ class RutinasModelo : public PlantaModelo
             finalizarEnOtraEstacion(5);
     }
     static QString texto(const char* consulta) { return lang::textOf(valor(consulta)); }
+
+    // The general label's staging rows of order 5 for each count of pieces typed: one row per
+    // piece, all alike, in place of the earlier run's row of the lot and order; another order's
+    // row kept.
+    void etiquetasPorPieza()
+    {
+        abrir(5);
+        struct Caso {
+            const char* total;
+            int filas;
+        } casos[] = {{"1", 1},       {"2", 2}, {"3", 3},  {"37", 37},
+                     {"1000", 1000}, {"0", 0}, {"-4", 0}, {"40000", 0}};
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(c.total);
+            sql("DELETE FROM V_MV_TROPA_AUX");
+            sql("INSERT INTO V_MV_TROPA_AUX (IDTROPA, clasif4, Tipo, Pagina) VALUES (101, '5', "
+                "'EMPAQUE PRIMARIA', 999)");
+            sql("INSERT INTO V_MV_TROPA_AUX (IDTROPA, clasif4, Tipo, Pagina) VALUES (101, '9', "
+                "'EMPAQUE PRIMARIA', 999)");
+            bool borradas = false;
+            const Resultado r = m.grabarEtiquetasOrden({5, 101, QStringLiteral("NOMBRE"),
+                                                        QStringLiteral("16/12/2026"),
+                                                        QString::fromLatin1(c.total), true, false},
+                                                       borradas);
+            EXPECT_TRUE(r.acepto()) << r.mensaje.toStdString();
+            EXPECT_TRUE(borradas);
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_AUX WHERE clasif4 = '5'").toInt(),
+                      c.filas);
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_AUX WHERE clasif4 = '9'").toInt(), 1);
+            if (c.filas == 0)
+                continue;
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM (SELECT DISTINCT IDTROPA, USUARIO, clasif4, "
+                            "clasif, col2, col3, clasif2, Clasif3, Pagina, Tipo FROM "
+                            "V_MV_TROPA_AUX WHERE clasif4 = '5') AS d")
+                          .toInt(),
+                      1)
+                << "all alike";
+            const QVariantMap fila =
+                primeraFila(QStringLiteral("SELECT * FROM V_MV_TROPA_AUX WHERE clasif4 = '5'"));
+            EXPECT_EQ(fila.value("IDTROPA").toInt(), 101);
+            EXPECT_EQ(fila.value("CLASIF").toString(), "2026-12-16");
+            EXPECT_EQ(fila.value("CLASIF2").toString(), "NOMBRE");
+            EXPECT_EQ(fila.value("COL2").toInt(), 1);
+            EXPECT_EQ(fila.value("COL3").toInt(), 0);
+            EXPECT_EQ(fila.value("PAGINA").toInt(), c.filas);
+            EXPECT_EQ(fila.value("TIPO").toString(), "EMPAQUE PRIMARIA");
+            EXPECT_TRUE(fila.value("USUARIO").toString().endsWith("|ana"));
+        }
+    }
 };
 
 TEST_F(RutinasModelo, AStockHalfIsMarkedByItsKeyOnlyForTheOpenLoadedOrderOfItsSpecies)
@@ -205,6 +255,32 @@ TEST_F(RutinasModelo, TheLabelRunClosesOnlyTheLoadedOrderWithALabelOfItsSpecies)
             }
         }
     }
+}
+
+TEST_F(RutinasModelo, TheLabelRunStagesOneRowPerPieceInPlaceOfTheEarlierRun)
+{
+    etiquetasPorPieza();
+}
+
+// On the SQL Server path the staging goes to the server as one batch, its transaction begun in
+// it: the earlier run's rows deleted and the rows written, whatever their count.
+TEST_F(RutinasModelo, TheLabelRunStagesItsRowsInOneBatchOnTheSqlServerPath)
+{
+    estaciontest::enStandIn(QStringLiteral("planta"), [&](testsupport::TdsStandIn& standin) {
+        standin.clear();
+        etiquetasPorPieza();
+        int lotes = 0;
+        for (const QString& lote : standin.batches()) {
+            if (!lote.contains(QLatin1String("V_MV_TROPA_AUX (idTropa")))
+                continue;
+            ++lotes;
+            EXPECT_TRUE(lote.startsWith(QLatin1String("BEGIN TRANSACTION\r\nDELETE FROM "
+                                                      "V_MV_TROPA_AUX WHERE idTropa = 101 AND "
+                                                      "clasif4 = '5'")))
+                << lote.left(200).toStdString();
+        }
+        EXPECT_EQ(lotes, 5) << "one batch for each run that writes rows";
+    });
 }
 
 TEST_F(RutinasModelo, EditModeStampsTheDaysLotsOnlyWithAnOrderLoadedAndADate)

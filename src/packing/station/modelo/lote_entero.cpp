@@ -1,0 +1,56 @@
+// The staging writers' one transaction.
+#include "packing/station/modelo/lote_entero.h"
+
+#include "packing/station/modelo/station_sql.h"
+
+namespace estacion
+{
+
+namespace
+{
+
+// The statement with its values written in as SQL literals, as the station writes them.
+QString conLiterales(const SentenciaLote& s)
+{
+    QString texto;
+    qsizetype valor = 0;
+    for (const QChar c : s.texto) {
+        if (c != u'?') {
+            texto += c;
+            continue;
+        }
+        const QVariant& v = s.valores.value(valor++);
+        texto += lang::isNull(v)          ? QStringLiteral("NULL")
+                 : lang::isNumberValue(v) ? numeroSql(v)
+                                          : textoSql(lang::textOf(v));
+    }
+    return texto;
+}
+
+} // namespace
+
+std::optional<core::Falla> escribirLoteEntero(core::PuertoDatos& puerto,
+                                              const QList<SentenciaLote>& lote,
+                                              const QString& rutina)
+{
+    EnTransaccion t(puerto, rutina);
+    if (puerto.motor() == ado::Engine::Embedded) {
+        if (!t.empezar())
+            return t.falla();
+        for (const SentenciaLote& s : lote)
+            if (!t.paso([&] { return puerto.ejecutar(s.texto, s.valores); }))
+                return t.falla();
+    } else {
+        QString unaVez = QStringLiteral("BEGIN TRANSACTION");
+        for (const SentenciaLote& s : lote)
+            unaVez += QStringLiteral("\r\n") + conLiterales(s);
+        if (!t.empezar(unaVez))
+            return t.falla();
+    }
+    // The statements' first error rolls them all back; a commit refused leaves none either.
+    if (!t.confirmar())
+        return t.falla();
+    return std::nullopt;
+}
+
+} // namespace estacion
