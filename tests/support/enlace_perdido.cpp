@@ -2,6 +2,7 @@
 #include "enlace_perdido.h"
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/exit_service.h"
 #include "support/connection_faults.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,9 @@ int barrerEnlacePerdido(ado::Connection& cnn, const Escritor& escritor,
         const int posiciones = ado::faults::sweepLostLink(
             cnn, escritor.preparar,
             [&] {
+                // Each run is a program of its own: a No to the lost-link question that ended
+                // the last one does not silence this one's questions.
+                ui::resetExit();
                 auto servicio = std::make_unique<RespuestaFija>(r);
                 RespuestaFija& contestador = *servicio;
                 auto anterior = ui::setDialogService(std::move(servicio));

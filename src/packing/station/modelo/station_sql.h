@@ -1,7 +1,7 @@
 // The station's ways onto its data port: a statement's rows read, a statement run, a write in
 // its transaction, the data layer's single-table look-ups sent as it sends them, a row's field as
-// text and values written as SQL literals. A failure comes back named after the routine that met it (its DMERR.LOG line
-// names that routine).
+// text and values written as SQL literals. A failure comes back named after the routine that met it
+// (its DMERR.LOG line names that routine).
 #pragma once
 
 #include "core/datos/consultas_tabla.h"
