@@ -283,14 +283,14 @@ int main(int argc, char** argv)
     // The label run's staging goes through the station's model, the primary order loaded.
     estacion::Modelo modelo;
     modelo.elegirEspecie(estacion::Especie::Bovina);
-    modelo.cargar(QString::number(kPedidoPrimario));
+    modelo.cargar(kPedidoPrimario);
     if (!modelo.pedido())
         stop("order", QString::number(kPedidoPrimario));
     const auto etiquetas = [&](int piezas) {
         bool borradas = false;
         const estacion::Resultado r = modelo.grabarEtiquetasOrden(
             {kPedidoPrimario, kTropa, QString::fromLatin1(kNombreEtiqueta),
-             QString::fromLatin1(kFechaProduccion), QString::number(piezas), false, false},
+             QString::fromLatin1(kFechaProduccion), double(piezas), false, false},
             borradas);
         if (!r.acepto() || !borradas)
             stop("label run", r.mensaje);

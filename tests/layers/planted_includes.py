@@ -8,7 +8,10 @@ that leaves its area (one that does not go down, or a lower area's private heade
 the area's name (the compiler does not find it) or as a path relative to the including file
 (the compile's check of the headers it read names the fault). The high area shows nothing
 (NO_DIALOGS): the low area's dialog header, public as the dialog service's is, stops its build in
-either spelling (the stub of cmake/no_dialogs, or the compile's check)."""
+either spelling (the stub of cmake/no_dialogs, or the compile's check). A folder of
+cmake/forbidden_headers (high/win) reading a header listed for it, directly, through another
+header or by a relative path, is refused by both passes and by the build; the same include
+elsewhere in its area is not."""
 import os
 import subprocess
 import sys
@@ -21,18 +24,22 @@ FILES = {
     "cmake/layers": "low\nhigh\n",
     "cmake/public_headers": "low/pub.h\nlow/ui/dialogs.h\n",
     "cmake/no_dialogs/low/ui/dialogs.h": '#error "This area shows nothing"\n',
+    "cmake/forbidden_headers": "high/win: low/pub.h\n",
     "CMakeLists.txt": "station_area(low)\nstation_area(high NO_DIALOGS DEPS low)\n",
     "src/low/pub.h": "#pragma once\n",
     "src/low/ui/dialogs.h": "#pragma once\nint MsgBox();\n",
     "src/low/priv.h": "#pragma once\n",
     "src/low/sub/helper.h": '#include "low/pub.h"\n',
     "src/high/top.h": "#pragma once\n",
+    "src/high/via.h": '#include "low/pub.h"\n',
     "src/high/uses_low.cpp": '#include "low/pub.h"\n',
 }
 
 # (area of the planted file, its include, fault of the text pass, fault of the built pass, what
 # the CMake build says refusing it); None: no fault, or built.
 NOT_FOUND = "No such file or directory"
+FORBIDDEN = "reads low/pub.h, which src/high/win may not (cmake/forbidden_headers)"
+FORBIDDEN_VIA = "reads low/pub.h through high/via.h, which src/high/win may not"
 CASES = [
     ("low", '#include "high/top.h"', "up from low to high", "up from low to high", NOT_FOUND),
     ("low", "#include <high/top.h>", "up from low to high", "up from low to high", NOT_FOUND),
@@ -54,7 +61,16 @@ CASES = [
     ("high", '#include "../low/ui/dialogs.h"\nint f() { return MsgBox(); }', None,
      "shows nothing", "shows nothing"),
     ("low", '#include "low/ui/dialogs.h"\nint f() { return MsgBox(); }', None, None, None),
+    # high/win may not read low/pub.h, however it comes to it; the rest of high may.
+    ("high/win", '#include "low/pub.h"', FORBIDDEN, FORBIDDEN, FORBIDDEN),
+    ("high/win", '#include "../../low/pub.h"', FORBIDDEN, FORBIDDEN, FORBIDDEN),
+    ("high/win", '#include "high/via.h"', FORBIDDEN_VIA, FORBIDDEN_VIA, FORBIDDEN_VIA),
+    ("high", '#include "high/via.h"', None, None, None),
 ]
+
+# Where a case plants its include: the two areas, and the folder of high with headers it may not
+# read.
+AREAS = ("low", "high", "high/win")
 
 # The same two areas as a CMake project of cmake/area.cmake. Qt's targets, which every area
 # links, stand empty: the small tree uses nothing of Qt.
@@ -79,6 +95,7 @@ def tree(where, area, line):
         os.makedirs(os.path.dirname(os.path.join(where, path)), exist_ok=True)
         with open(os.path.join(where, path), "w") as f:
             f.write(text)
+    os.makedirs(os.path.join(where, "src", area), exist_ok=True)
     with open(os.path.join(where, "src", area, "planted.cpp"), "w") as f:
         f.write(line + "\n")
     # One object per source, under its area's target as CMake names it, read headers recorded.
@@ -117,7 +134,7 @@ for area, line, text_fault, built_fault, _ in CASES:
 with tempfile.TemporaryDirectory() as where:
     for path, text in FILES.items():
         write(where, path, CMAKE_PROJECT if path == "CMakeLists.txt" else text)
-    for area in ("low", "high"):
+    for area in AREAS:
         write(where, f"src/{area}/planted.cpp", "")
     build = os.path.join(where, "build")
     configured = run(["cmake", "-S", where, "-B", build, "-G", "Ninja"])
@@ -125,7 +142,7 @@ with tempfile.TemporaryDirectory() as where:
         failures.append(f"the small CMake project did not configure:\n{configured.stdout}"
                         f"{configured.stderr}")
     for area, line, _, _, refusal in CASES if not configured.returncode else []:
-        for other in ("low", "high"):
+        for other in AREAS:
             write(where, f"src/{other}/planted.cpp", line + "\n" if other == area else "")
         got = run(["cmake", "--build", build])
         said = got.stdout + got.stderr
@@ -135,7 +152,8 @@ with tempfile.TemporaryDirectory() as where:
             failures.append(f"{line} in {area}: the CMake build did not refuse it «{refusal}»:"
                             f"\n{said}")
         # A refused object is left for no later build to take.
-        planted = os.path.join(build, "CMakeFiles", area + ".dir", "src", area, "planted.cpp.o")
+        planted = os.path.join(build, "CMakeFiles", area.split("/")[0] + ".dir", "src", area,
+                               "planted.cpp.o")
         if refusal is not None and os.path.exists(planted):
             failures.append(f"{line} in {area}: the refused object is left in the build")
 

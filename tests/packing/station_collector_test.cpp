@@ -34,7 +34,7 @@ class Colector : public Planta
         w->InicializaListV();
         campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("55"));
         w->modelo().elegirEspecie(estacion::Especie::Ovina);
-        w->modelo().cargar(QStringLiteral("55"));
+        w->modelo().cargar(55);
         w->modelo().fijarLimites(5, 600);
     }
     static void codigo(const char* codigo, const char* zona, int procesado)

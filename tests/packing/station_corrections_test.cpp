@@ -130,11 +130,12 @@ class Correcciones : public estaciontest::Empaque
     {
         estacion::Modelo otra;
         otra.fijarLimites(5, 600);
-        ASSERT_TRUE(otra.cargar(QStringLiteral("15")).acepto());
+        ASSERT_TRUE(otra.cargar(15).acepto());
         ASSERT_TRUE(otra.elegirCaja(id).acepto());
-        otra.teclearKilos(QString::fromUtf8(kilos));
-        const estacion::Resultado r = otra.confirmar(
-            {QStringLiteral("1001"), QStringLiteral("2"), false, false, QStringLiteral("15")});
+        otra.teclearKilos(estacion::leerKilos(QString::fromUtf8(kilos)));
+        const estacion::Resultado r =
+            otra.confirmar({QStringLiteral("1001"), estacion::leerPiezas(QStringLiteral("2")),
+                            false, false, estacion::leerPedido(QStringLiteral("15"))});
         ASSERT_TRUE(r.acepto()) << r.mensaje.toStdString();
     }
 

@@ -60,7 +60,7 @@ class Consulta : public Planta
             "'77', 'EMP')");
         w->InicializaListV();
         campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("55"));
-        w->modelo().cargar(QStringLiteral("55"));
+        w->modelo().cargar(55);
         w->modelo().fijarLimites(0.5, 600);
     }
     // A box of the order chosen in the grid: the next weighing would rewrite it.

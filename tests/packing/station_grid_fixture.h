@@ -398,7 +398,7 @@ class Empaque : public Planta
         w->InicializaListV();
         w->inicializaGrid();
         campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("15"));
-        w->modelo().cargar(QStringLiteral("15"));
+        w->modelo().cargar(15);
         w->modelo().fijarLimites(5, 600);
         w->ChkImprimir->setChecked(false);
         w->chkPantalla->setChecked(false);

@@ -54,6 +54,31 @@ class GrillaCajas : public Planta
 
     platform::FlexGrid& g() const { return *w->MSFlexGrid5; }
 
+    // A sheep box of order 7 confirmed within the limits, as the station weighs one (its kilos
+    // typed): from then on the grid takes the boxes added after it. The box itself is left out
+    // of the grid, which shows the boxes as they were read.
+    void confirmarUnaCaja()
+    {
+        articulo("6C", "CARCASA OVINA EN 6 CORTES", "  DV", "   O");
+        articulo("COR", "CORDERO", "", "   O");
+        sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, "
+            "CATEGORIA) VALUES (4512, 87, 1, 20, 20, 'COR')");
+        sql("INSERT INTO V_MV_TROPA_STOCK (IDPLANILLA, IDTROPA, CATEGORIA, SECUENCIA, KG, LADO) "
+            "VALUES (87, 4512, 'COR', 1, 20, 'D')");
+        estacion::Modelo& m = w->modelo();
+        m.elegirEspecie(estacion::Especie::Ovina);
+        m.cargar(7);
+        const QString pieza =
+            QStringLiteral("D") + lang::textOf(valor("SELECT ID FROM V_MV_TROPA_ROMANEO"));
+        ASSERT_TRUE(m.identificarPieza(estacion::leerCodigoPieza(pieza)).acepto());
+        m.teclearKilos(estacion::leerKilos(QStringLiteral("20")));
+        const estacion::Resultado r =
+            m.confirmar({QStringLiteral("6C"), estacion::leerPiezas(QStringLiteral("1")), false,
+                         false, estacion::leerPedido(QStringLiteral("7"))});
+        ASSERT_TRUE(r.acepto()) << r.mensaje.toStdString();
+        ASSERT_TRUE(w->PesoValido());
+    }
+
     quint32 fondo(int fila, int col) const
     {
         g().setRow(fila);
@@ -155,13 +180,16 @@ TEST_F(GrillaCajas, ReloadReadiesTheWeighingByMode)
 
 TEST_F(GrillaCajas, OrderWithoutBoxesLeavesCaptionsAndOneEmptyRow)
 {
+    // The date the order before left: an order without boxes has none of its own.
+    campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("8"));
+    w->cargaTropa();
+    ASSERT_EQ(campo(frmEmpaque2024::kFecha)->text(), "10/12/2026");
     campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("99"));
-    campo(frmEmpaque2024::kFecha)->setText(QStringLiteral("01/12/2026"));
     w->cargaTropa();
     EXPECT_EQ(g().Rows(), 2);
     EXPECT_EQ(g().TextMatrix(0, gc::kSec), "Sec");
     EXPECT_EQ(fila(1).join(""), "");
-    EXPECT_EQ(campo(frmEmpaque2024::kFecha)->text(), "01/12/2026");
+    EXPECT_EQ(campo(frmEmpaque2024::kFecha)->text(), "10/12/2026");
     EXPECT_EQ(campo(frmEmpaque2024::kSecuencia)->text(), "1");
 }
 
@@ -178,8 +206,7 @@ TEST_F(GrillaCajas, ConfirmedBoxIsAppendedAndHighlightedOnlyWhileTheWeightIsVali
     EXPECT_EQ(campo(frmEmpaque2024::kSecuencia)->text(), "6");
     EXPECT_EQ(campo(frmEmpaque2024::kKilos)->text(), "");
 
-    w->modelo().fijarPesoValido(true);
-    w->lblplanilla->setText(QStringLiteral("87"));
+    confirmarUnaCaja();
     w->AsignarDatos(id5);
     ASSERT_EQ(g().Rows(), 6);
     EXPECT_EQ(g().TextMatrix(4, gc::kSec), "5");
@@ -210,7 +237,7 @@ TEST_F(GrillaCajas, AppendingBelowTheVisibleRowsScrollsByOneRow)
     for (int s = 5; s < 30; ++s)
         caja(7, s, "1010", "10", "", "17/12/2026");
     w->cargaTropa();
-    w->modelo().fijarPesoValido(true);
+    confirmarUnaCaja();
     const int antes = g().TopRow();
     caja(7, 30, "1010", "10", "", "17/12/2026");
     w->AsignarDatos(valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt());
@@ -235,7 +262,9 @@ TEST_F(GrillaCajas, NextSequenceFollowsTheHighestEvenWithGaps)
 TEST_F(GrillaCajas, GridSetUpEmptiesItAndForgetsTheHighlight)
 {
     w->cargaTropa();
-    w->modelo().marcarFila(2);
+    g().setRow(2);
+    w->MSFlexGrid5_Click();
+    ASSERT_EQ(w->prevRow(), 2);
     w->inicializaGrid();
     EXPECT_EQ(g().Rows(), 2);
     EXPECT_EQ(g().Cols(), 12);
@@ -248,35 +277,37 @@ TEST_F(GrillaCajas, GridSetUpEmptiesItAndForgetsTheHighlight)
 
 TEST_F(Planta, HalfMarkedBySlaughterKeyCarriesThePieceCode)
 {
+    sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, CATEGORIA) "
+        "VALUES (4512, 87, 23, 110, 111, 'NT')");
+    const QString codigo =
+        QStringLiteral("D") + lang::textOf(valor("SELECT ID FROM V_MV_TROPA_ROMANEO WHERE "
+                                                 "IDTROPA = 4512"));
     sql("INSERT INTO V_MV_TROPA_STOCK (IDPLANILLA, IDTROPA, CATEGORIA, SECUENCIA, KG, LADO) "
         "VALUES (87, 4512, 'NT', 23, 110, 'D')");
     sql("INSERT INTO V_MV_TROPA_STOCK (IDPLANILLA, IDTROPA, CATEGORIA, SECUENCIA, KG, LADO) "
         "VALUES (87, 4512, 'NT', 23, 111, 'I')");
-    // The half is marked for the loaded open order, of its species.
+    // The half the detail shows (the accepted piece) is marked, for the loaded open order.
     articulo("NT", "NOVILLITO", "", "   B");
     w->modelo().elegirEspecie(estacion::Especie::Bovina);
-    w->modelo().cargar(QStringLiteral("55"));
-    campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("D90'311"));
-    campo(frmEmpaque2024::kIdTropa)->setText(QStringLiteral("4512"));
-    w->lblplanilla->setText(QStringLiteral("87"));
-    w->lblCategoriaTropa->setText(QStringLiteral("NT"));
-    w->lblLado->setText(QStringLiteral("D"));
-    w->lblSecuencia->setText(QStringLiteral("23"));
+    w->modelo().cargar(55);
+    ASSERT_TRUE(w->modelo().identificarPieza(estacion::leerCodigoPieza(codigo)).acepto());
     EXPECT_TRUE(w->MarcaCuarteoDesposte());
     EXPECT_EQ(valor("SELECT NROREMITO + '|' + TC FROM V_MV_TROPA_STOCK WHERE LADO = 'D'"),
-              "D90'311|EMP");
+              codigo + "|EMP");
     EXPECT_TRUE(lang::isNull(valor("SELECT NROREMITO FROM V_MV_TROPA_STOCK WHERE LADO = 'I'")));
 
-    // No matching half: nothing changes, still a success.
-    w->lblSecuencia->setText(QStringLiteral("24"));
+    // No half matches the key any more: nothing changes, still a success.
+    sql("UPDATE V_MV_TROPA_STOCK SET SECUENCIA = 24, NROREMITO = NULL, TC = NULL WHERE LADO = 'D'");
     EXPECT_TRUE(w->MarcaCuarteoDesposte());
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_STOCK WHERE TC = 'EMP'").toInt(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_STOCK WHERE TC = 'EMP'").toInt(), 0);
 
-    // A sheep station's order takes no cattle half.
-    w->lblLado->setText(QStringLiteral("I"));
-    w->lblSecuencia->setText(QStringLiteral("23"));
+    // A sheep station's order has no cattle half accepted: nothing is marked.
     w->modelo().elegirEspecie(estacion::Especie::Ovina);
-    w->modelo().cargar(QStringLiteral("55"));
+    w->modelo().cargar(55);
+    EXPECT_FALSE(
+        w->modelo()
+            .identificarPieza(estacion::leerCodigoPieza(QStringLiteral("I") + codigo.mid(1)))
+            .acepto());
     EXPECT_FALSE(w->MarcaCuarteoDesposte());
     EXPECT_TRUE(lang::isNull(valor("SELECT NROREMITO FROM V_MV_TROPA_STOCK WHERE LADO = 'I'")));
 }

@@ -52,10 +52,11 @@ class CorridaEtiquetas : public PlantaEtiquetas
                                         "CENTRAL - CORTES OVINOS CON HUESO"),
                          "3C"));
         w->cmbCortes->setCurrentIndex(0);
+        // The order's production day is its boxes'; its lot, its pieces'.
+        sql("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG, IDARTICULO, "
+            "FechaElaboracion) VALUES (15, 1, 20, '1001', '16/12/2026')");
         campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("15"));
-        w->modelo().cargar(QStringLiteral("15"));
-        campo(frmEmpaque2024::kIdTropa)->setText(QStringLiteral("321"));
-        campo(frmEmpaque2024::kFecha)->setText(QStringLiteral("16/12/2026"));
+        w->modelo().cargar(15);
         w->TxtTotal->setText(QStringLiteral("3"));
         w->modelo().elegirEspecie(estacion::Especie::Bovina);
         w->chkPantalla->setChecked(false);

@@ -465,19 +465,19 @@ TEST(StationKeys, QtKeysBecomeTheSuitesCodes)
         {Qt::Key_Space, 32},  {Qt::Key_Tab, 9},     {Qt::Key_Backspace, 8}, {Qt::Key_Menu, 0},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(teclas::codigoTecla(c.qt), c.codigo) << c.qt;
+        EXPECT_EQ(platform::keys::keyCode(c.qt), c.codigo) << c.qt;
 
-    EXPECT_EQ(teclas::estadoShift(Qt::NoModifier), 0);
-    EXPECT_EQ(teclas::estadoShift(Qt::ShiftModifier), 1);
-    EXPECT_EQ(teclas::estadoShift(Qt::ControlModifier | Qt::AltModifier), 6);
+    EXPECT_EQ(platform::keys::shiftState(Qt::NoModifier), 0);
+    EXPECT_EQ(platform::keys::shiftState(Qt::ShiftModifier), 1);
+    EXPECT_EQ(platform::keys::shiftState(Qt::ControlModifier | Qt::AltModifier), 6);
 
-    EXPECT_EQ(teclas::codigoCaracter(QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
-                                               QStringLiteral("\r"))),
+    EXPECT_EQ(platform::keys::keyAscii(QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                                                 QStringLiteral("\r"))),
               13);
-    EXPECT_EQ(teclas::codigoCaracter(
+    EXPECT_EQ(platform::keys::keyAscii(
                   QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"))),
               int('a'));
-    EXPECT_EQ(teclas::codigoCaracter(QKeyEvent(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier)), 0);
+    EXPECT_EQ(platform::keys::keyAscii(QKeyEvent(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier)), 0);
 }
 
 TEST(StationLayout, SalirClosesTheStationAndEndsTheProgram)

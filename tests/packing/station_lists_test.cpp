@@ -142,11 +142,15 @@ TEST_F(Listas, TypedShortTextChangesNothing)
 {
     w->modelo().elegirEspecie(estacion::Especie::Ovina);
     w->CargarProductos();
-    w->lblCategoria->setText(QStringLiteral("antes"));
+    // A cut chosen before: its code and its entry as the product's label.
+    w->cmbCortes->setCurrentIndex(0);
+    ASSERT_EQ(producto(), "6C");
+    const QString antes = w->lblCategoria->text();
+    ASSERT_FALSE(antes.isEmpty());
     w->cmbCortes->lineEdit()->setText(QStringLiteral("1234567890"));
     w->cmbCortes_Change();
-    EXPECT_EQ(producto(), "");
-    EXPECT_EQ(w->lblCategoria->text(), "antes");
+    EXPECT_EQ(producto(), "6C");
+    EXPECT_EQ(w->lblCategoria->text(), antes);
     w->cmbCortes->lineEdit()->setText(QStringLiteral("  CUADRIL        1234"));
     w->cmbCortes_Change();
     EXPECT_EQ(producto(), "1234");
@@ -188,7 +192,17 @@ TEST_F(Listas, ProductListShowsTheArticlesOfTheBoningTypeAndGroupO)
     }
 
     // A piece whose category reads "." leaves the list alone.
-    w->lblCategoriaTropa->setText(QStringLiteral("."));
+    articulo(".", "SIN CORTE", "", "   B");
+    sql("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, CONTROLADOPOR) VALUES (30, '')");
+    sql("INSERT INTO V_MV_TROPA_ROMANEO (IDTROPA, IDPLANILLA, SECUENCIA, KGD, KGI, CATEGORIA) "
+        "VALUES (101, 1, 1, 120, 118, '.')");
+    sql("INSERT INTO V_MV_TROPA_STOCK (IDPLANILLA, IDTROPA, CATEGORIA, SECUENCIA, KG, LADO) "
+        "VALUES (1, 101, '.', 1, 120, 'D')");
+    w->modelo().elegirEspecie(estacion::Especie::Bovina);
+    w->modelo().cargar(30);
+    const QString codigo =
+        QStringLiteral("D") + lang::textOf(valor("SELECT ID FROM V_MV_TROPA_ROMANEO"));
+    ASSERT_TRUE(w->modelo().identificarPieza(estacion::leerCodigoPieza(codigo)).acepto());
     w->LstProductos->addItem(QStringLiteral("previo"));
     const int antes = w->LstProductos->count();
     w->cargarArticulos();
@@ -232,7 +246,7 @@ TEST_F(Listas, StoredCutCodeSelectsTheEntryAndSetsTheSpecies)
                 .toUtf8()
                 .constData());
         w->modelo().elegirEspecie(c.antes ? estacion::Especie::Ovina : estacion::Especie::Bovina);
-        w->modelo().cargar(QStringLiteral("30"));
+        w->modelo().cargar(30);
         w->CargarProductos();
         campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("previo"));
         w->AplicarCorteGuardado();
@@ -245,7 +259,7 @@ TEST_F(Listas, StoredCutCodeSelectsTheEntryAndSetsTheSpecies)
     // A blank stored code changes nothing.
     sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET CONTROLADOPOR = '  '");
     w->modelo().elegirEspecie(estacion::Especie::Ovina);
-    w->modelo().cargar(QStringLiteral("30"));
+    w->modelo().cargar(30);
     campo(frmEmpaque2024::kCategoria)->setText(QStringLiteral("previo"));
     w->AplicarCorteGuardado();
     EXPECT_EQ(producto(), "previo");

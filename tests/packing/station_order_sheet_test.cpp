@@ -27,7 +27,8 @@ class PlanillaOrden : public PlantaEtiquetas
         core::sesion().gPcUsuario = QStringLiteral("PC1|ANA");
         articulo("   101", "Nalga", "1", "1");
         articulo("   102", "Cuadril", "1", "1");
-        campo(frmEmpaque2024::kFecha)->setText(QStringLiteral("16/12/2026"));
+        // The station opened: the production date is the server's.
+        w->modelo().abrir();
         campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral(" 15 "));
         // Rows left by this workstation for another order, and another workstation's.
         sql("INSERT INTO V_MV_TROPA_AUX (USUARIO, corral, IDARTICULO, COL1, COL13, BULTOS) "
@@ -164,11 +165,15 @@ TEST_F(PlanillaOrden, OrderWithoutItemsEmptiesTheWorkstationsRows)
 
 TEST_F(PlanillaOrden, RefusalsStageNothing)
 {
-    campo(frmEmpaque2024::kFecha)->setText(QStringLiteral("  "));
+    // An order whose last box has no production date leaves the screen without one.
+    caja("   101", 20, 321, 1, 15);
+    w->modelo().cargar(15);
+    ASSERT_TRUE(w->modelo().fechaProduccion().isEmpty());
     testsupport::dialogs().answer(ui::vbOK, "debe seleccionar la FECHA");
     w->cmdImprimirRomaneoInterno_Click();
+    sql("DELETE FROM V_MV_TROPA_EMPAQUE");
 
-    campo(frmEmpaque2024::kFecha)->setText(QStringLiteral("16/12/2026"));
+    w->modelo().abrir();
     for (const char* pedido : {"15.5", "abc", "99999999999"}) {
         campo(frmEmpaque2024::kIdPreparacion)->setText(QString::fromUtf8(pedido));
         testsupport::dialogs().answer(ui::vbOK, "no es valido");

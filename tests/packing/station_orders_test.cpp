@@ -246,6 +246,14 @@ TEST_F(Pedidos, ScaleOptionsAndCopiesAreReadAtStartAndStoredAtShutdown)
     EXPECT_EQ(configurado("UsaBalanzaMenudenciasAutomatica"), "NO");
     EXPECT_EQ(configurado("UsaBalanzaMenudenciasSegundo"), "7");
 
+    // Seconds above the limit are stored as the default, and the scale in use as "SI".
+    w->ChkBalanza->setChecked(true);
+    w->TxtSegundos->setText(QStringLiteral("11"));
+    w->Form_Unload();
+    EXPECT_EQ(configurado("UsaBalanzaMenudencias"), "SI");
+    EXPECT_EQ(configurado("UsaBalanzaMenudenciasSegundo"), "3");
+    w->ChkBalanza->setChecked(false);
+
     // A stored 0 opens as "1" the next time.
     w->TxtCopias->setText(QStringLiteral("0"));
     w->Form_Unload();

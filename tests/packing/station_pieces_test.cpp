@@ -54,7 +54,7 @@ class Piezas : public Planta
             "FECHA) VALUES (300, 8, 1, 'COR', 'D', 15, '2024-05-10')");
         w->InicializaListV();
         campo(frmEmpaque2024::kIdPreparacion)->setText(QStringLiteral("55"));
-        w->modelo().cargar(QStringLiteral("55"));
+        w->modelo().cargar(55);
         w->modelo().fijarLimites(5, 600);
     }
     static void stock(int secuencia, const char* lado, const char* remito, const char* tc,

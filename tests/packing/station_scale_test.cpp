@@ -301,32 +301,25 @@ TEST_F(StationScale, StartOptionsSetTheBoxesTheTimerAndThePort)
     EXPECT_TRUE(w().Timer1->isActive());
 }
 
-TEST_F(StationScale, GrabaBalanzaStoresTheOptionsAndReopensThePort)
+// The options stored in the configuration are the start-up's test (station_orders_test.cpp);
+// here, what applying them does to the window and the port.
+TEST_F(StationScale, GrabaBalanzaAppliesTheOptionsAndReopensThePort)
 {
-    QStringList grabado;
-    w().GrabarOpcionBalanza = [&](const QString& clave, const QString& valor) {
-        grabado << clave + u'=' + valor;
-    };
     w().ChkBalanza->setChecked(true);
     w().Chkautomatica->setChecked(false);
     w().TxtSegundos->setText(QStringLiteral("11"));
     w().GrabaBalanza();
-    EXPECT_EQ(grabado,
-              (QStringList{"UsaBalanzaMenudencias=SI", "UsaBalanzaMenudenciasAutomatica=NO",
-                           "UsaBalanzaMenudenciasSegundo=3"}));
     EXPECT_TRUE(w().CMdPesar->isEnabled());
     EXPECT_TRUE(w().MSComm1->PortOpen());
     EXPECT_TRUE(indicaAbierto());
+    EXPECT_FALSE(w().Timer1->isActive());
 
-    grabado.clear();
     w().ChkBalanza->setChecked(false);
     w().Chkautomatica->setChecked(true);
     w().TxtSegundos->setText(QStringLiteral("0"));
     w().GrabaBalanza();
-    EXPECT_EQ(grabado,
-              (QStringList{"UsaBalanzaMenudencias=NO", "UsaBalanzaMenudenciasAutomatica=SI",
-                           "UsaBalanzaMenudenciasSegundo=0"}));
     EXPECT_FALSE(w().CMdPesar->isEnabled());
+    EXPECT_FALSE(w().modelo().usaBalanza());
 }
 
 TEST_F(StationScale, ScaleUnpluggedIsLostAndItsLastWeightGoes)

@@ -929,9 +929,9 @@ QString OperadorTeclado::otraEstacion()
         if (abiertos.isEmpty() || azar(4) == 0) {
             qint32 numero = 0;
             m.nueva(m.especie(), numero);
-            m.cargar(QString::number(numero));
+            m.cargar(numero);
         } else {
-            m.cargar(QString::number(uno(abiertos)));
+            m.cargar(uno(abiertos));
         }
         otraCargada_ = m.pedido().has_value();
         return QStringLiteral("the other station loads order %1")
@@ -953,14 +953,15 @@ QString OperadorTeclado::otraEstacion()
     // A box: a piece of its species, its product, typed kilos.
     const int a = ovino ? 25 + azar(12) : 1 + azar(24);
     const QString codigo = QStringLiteral("%1%2").arg(azar(2) == 0 ? "D" : "I").arg(a);
-    const estacion::Resultado id = m.identificarPieza(codigo, pedido);
+    const estacion::Resultado id =
+        m.identificarPieza(estacion::leerCodigoPieza(codigo), estacion::leerPedido(pedido));
     if (!id.acepto())
         return QStringLiteral("the other station scans %1 -> %2").arg(codigo, id.mensaje);
     const QString producto = ovino ? QStringLiteral("6C") : QStringLiteral("LOMO");
     m.verificarProducto(producto);
-    m.teclearKilos(QString::number(10 + azar(30)));
-    const estacion::Resultado c =
-        m.confirmar({producto, QStringLiteral("1"), false, false, pedido});
+    m.teclearKilos(estacion::leerKilos(QString::number(10 + azar(30))));
+    const estacion::Resultado c = m.confirmar({producto, estacion::leerPiezas(QStringLiteral("1")),
+                                               false, false, estacion::leerPedido(pedido)});
     if (c.acepto()) {
         ++cajasOtra;
         cajasDeLaOtra_ << c.idCaja;

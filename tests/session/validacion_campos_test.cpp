@@ -24,6 +24,7 @@ struct Ventana {
 
     Ventana()
     {
+        w.setObjectName(QStringLiteral("w"));
         a->setObjectName(QStringLiteral("a"));
         b->setObjectName(QStringLiteral("b"));
         cancelar->setObjectName(QStringLiteral("cancelar"));
@@ -78,6 +79,19 @@ TEST(VistaPreviaTeclas, TheWindowSeesEachKeyOnceBeforeTheControlWhichStillGetsIt
     v.sucesos.clear();
     QTest::keyClick(v.cancelar, Qt::Key_F7);
     EXPECT_EQ(v.sucesos, QStringList{QStringLiteral("down cancelar 118")});
+}
+
+// A press sent straight to the window (no control has the focus) after one typed into a field may
+// reuse that press's address: it is a new press all the same, not the last one travelling up.
+TEST(VistaPreviaTeclas, AKeySentToTheWindowAfterOneTypedIntoAFieldIsHeard)
+{
+    Ventana v;
+    for (int i = 0; i < 3; ++i) {
+        v.sucesos.clear();
+        QTest::keyClick(v.a, Qt::Key_Z);
+        QTest::keyClick(&v.w, Qt::Key_F9);
+        EXPECT_EQ(v.sucesos.join(u'|'), QStringLiteral("down a 90|down w 120")) << i;
+    }
 }
 
 TEST(VistaPreviaTeclas, AHandlerMayKeepTheKeyOrTypeAnotherCharacter)

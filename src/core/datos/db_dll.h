@@ -3,6 +3,7 @@
 // error box of the data layer. gDB() is the main instance the whole program uses.
 #pragma once
 
+#include "core/datos/caja_errores_datos.h"
 #include "core/datos/conexion_script.h"
 #include "core/datos/oracle.h"
 #include "core/datos/sinonimos.h"
@@ -403,10 +404,6 @@ class DB_Dll
     std::unique_ptr<DialogoArchivo> cmdDlg_;
     std::unique_ptr<Funciones> funciones_;
 };
-
-// The data layer's error box (TratamientoErrores of `db`, gDB when none) under the label, as a
-// step runner's reporter.
-Reporter reporterDatos(const QString& rutina, DB_Dll* db = nullptr);
 
 // While it lives, a busy database is not asked about on `db`: a statement that meets another
 // station's lock fails as busy once the wait is over. `UnSegundo` cuts the wait to one second,

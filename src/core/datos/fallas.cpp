@@ -39,6 +39,11 @@ int contarFalla(const Falla& falla, int estilo, const QString& titulo)
     return avisarError(e, falla.rutina, estilo, titulo);
 }
 
+void contarEsperaAbandonada(const QString& rutina)
+{
+    avisarBaseOcupadaAbandonada(rutina);
+}
+
 void anotarFalla(const Falla& falla)
 {
     const ErrorInfo e = infoDe(falla);

@@ -19,5 +19,9 @@ namespace core
 int contarFalla(const Falla& falla, int estilo = -1, const QString& titulo = QString());
 // A failure passed over (the step went on without what it read): its DMERR.LOG line alone.
 void anotarFalla(const Falla& falla);
+// A step that met a busy database given up (the operator chose to stop waiting, or something
+// came meanwhile that ends the step): the status line's notice that nothing was written, and its
+// log line under `rutina`.
+void contarEsperaAbandonada(const QString& rutina);
 
 } // namespace core

@@ -280,6 +280,11 @@ bool PuertoConexion::enTransaccion()
     return dentroDeTransaccion(conexion());
 }
 
+bool PuertoConexion::abierta()
+{
+    return conexion().State() == ado::adStateOpen;
+}
+
 std::optional<quint64> PuertoConexion::versionDatos()
 {
     return conexion().dataVersion();

@@ -80,6 +80,8 @@ class PuertoDatos
     virtual Salida confirmar() = 0;
     virtual void deshacer() = 0;
     virtual bool enTransaccion() = 0;
+    // The connection was opened (a station whose start opened none has no database to write).
+    virtual bool abierta() = 0;
     // The embedded database's data version (any write to it changes it); nothing on a server.
     virtual std::optional<quint64> versionDatos() = 0;
     // The connection opened again after its link was lost.
@@ -120,6 +122,7 @@ class PuertoConexion : public PuertoDatos
     Salida confirmar() override;
     void deshacer() override;
     bool enTransaccion() override;
+    bool abierta() override;
     std::optional<quint64> versionDatos() override;
     Salida reconectar() override;
     QString literalFechaHora(const QDateTime& momento) override;

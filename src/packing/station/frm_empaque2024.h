@@ -9,7 +9,7 @@
 #include "packing/station/modelo/reconocedor_escaneo.h"
 #include "packing/station/modelo/scale_weight.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/key_bubble_guard.h"
+#include "session/forms/vista_previa_teclas.h"
 
 #include <QHash>
 #include <QList>
@@ -83,12 +83,12 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     QString UltimoCodigoEtiqueta() const { return modelo_.ultimoCodigoEtiqueta(); }
 
     // The box-grid row highlighted last; -1 when none is, as after every set-up of the grid.
-    std::int16_t prevRow() const { return modelo_.filaMarcada(); }
+    std::int16_t prevRow() const { return filaMarcada_; }
     // A weighing was confirmed within the limits since the boxes were read: gate of the box-grid
     // fill.
     bool PesoValido() const { return modelo_.pesoValido(); }
     // The last field validation failed, so the focus stays.
-    bool ErrorValidacion() const { return modelo_.errorValidacion(); }
+    bool ErrorValidacion() const { return errorValidacion_; }
 
     // ---- The window's own state ----
     // The input field (or the grid's cell editor) that got the focus last; its tag tells the
@@ -277,6 +277,9 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     void CampoValida(QWidget* campo);
     void Diferencia();
     void Consultar();
+    // The look-up service's list of a statement's rows (the model's look-ups): the chosen row's
+    // column `devuelto`, "" when the operator chose none.
+    static QString consultarLista(const QString& sentencia, const QString& devuelto);
 
     // ---- Weighing, boxes and labels ----
     void AbrirComm();
@@ -287,15 +290,13 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     void BalanzaPerdida();
     static inline const QString kBalanzaPerdida =
         packing::textoSinPeso(platform::serial::WeighingFailure::ScaleLost);
+    // The scale options applied to the window and stored in the configuration (group "DATOS").
     void GrabaBalanza();
     // The scale options as the start-up reads them from the configuration
     // ("UsaBalanzaMenudencias", "UsaBalanzaMenudenciasAutomatica",
     // "UsaBalanzaMenudenciasSegundo"): ticks the boxes, opens the port when the scale is in
     // use, sets and runs the timer.
     void AplicarOpcionesBalanza(bool usaBalanza, bool automatica, const QString& segundos);
-    // Stores one scale option in the configuration (group "DATOS"); installed by the start-up.
-    // Unset, GrabaBalanza applies the options to the window and stores nothing.
-    std::function<void(const QString& clave, const QString& valor)> GrabarOpcionBalanza;
     void MarcarFilaGrilla(std::int16_t fila);
     void DesmarcarFilaGrilla(std::int16_t fila);
     void ModificarUno();
@@ -375,17 +376,45 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // The controls, built panel by panel (station_layout.cpp), then their data fields.
     void construirControles();
+    void construirPanelOrden(QWidget* c);
+    void construirPanelPieza(QWidget* c);
+    void construirOpcionesBalanza(QWidget* c);
+    void construirListaProductos(QWidget* c);
+    void construirPanelTropas(QWidget* c);
+    void construirPanelBalanza(QWidget* c);
+    void construirGrillaCajas(QWidget* c);
+    void construirBotonesInferiores(QWidget* c);
+    void definirCampos();
+    void construirBarraEstado();
+    void construirControlesSinCara();
     void conectarEventos();
     void establecerOrdenTabulacion();
     bool despacharTecla(QWidget* control, QKeyEvent* evento);
     void despacharFoco(QWidget* control, bool entra);
 
     // ---- The model rendered ----
+    // The model's view drawn: KILOS (only where the station wrote it), the weighing's fields,
+    // the product's label, the date, the lot and the sheet, the banner, the status line, the
+    // highlighted row and what the rules enable. Cheap: each control is set only when it differs.
+    void dibujar();
+    estacion::Vista dibujada_;
+    // dibujar is setting the fields: their changes are the model's own, not the operator's.
+    bool dibujando_ = false;
+    // What the operator's last key left in KILOS: another text put there is not theirs.
+    QString kilosTecleados_;
+    // Tells the model whether KILOS has the window's focus, before a step that may write it.
+    void focoEnKilos();
+    // The grid row painted as highlighted and its box; -1 and none after the grid's set-up.
+    std::int16_t filaMarcada_ = -1;
+    std::optional<qint32> cajaPintada_;
+    // The outcome of the last field validation (CampoValida).
+    bool errorValidacion_ = false;
     // Shows a step's outcome through the dialog service: its texts, its question, or the failure
     // of the database that ended it (the failures the model met before it first), and returns
-    // the answer of its question (0 when none was asked). The failures it went on without go to the
-    // log.
+    // the answer of its question (0 when none was asked). The failures it went on without go to
+    // the log.
     int mostrar(const estacion::Resultado& r);
     // Takes a step of the model. When the database stopped it with a question (a lost link, a
     // busy database), the question is asked at once and the step taken again once the operator
@@ -406,8 +435,6 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     void mostrarPiezas();
     // The loaded order's state: the finished marker, the order's buttons and the weighing.
     void mostrarEstadoPedido();
-    // The rewrite's banner on the scale panel, only while a rewrite is armed.
-    void mostrarReescritura();
     void mostrarCortes();
     void mostrarProductos();
     // The loaded order's boxes in the grid, set up anew.
@@ -433,23 +460,14 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     bool piezaSinInformar();
     // The piece code through the model: accepted, the road goes on to the box; refused, why.
     void identificarPieza(const QString& codigo, std::optional<estacion::Resultado>& rechazo);
+    // Kilos typed into a field, read and checked against the limits: the reader's refusal, or
+    // the limits'.
+    estacion::Resultado verificarKilos(const QString& texto) const;
     // The product check of the product field; accepted, its description shown.
     void validarProducto(const QString& codigo, std::optional<estacion::Resultado>& rechazo);
     // The field index found last for each data-field name asked of campoDe.
     mutable QHash<QString, int> indicesCampos_;
 
-    // The rewrite of one box chosen in the grid: what the click replaced in the operator's
-    // entries (product, pieces, date), given back when the rewrite ends.
-    struct CamposPesada {
-        QString producto, fecha, piezas, rotuloProducto;
-    };
-    std::optional<CamposPesada> antesDeReescribir_;
-    void empezarReescritura(int fila);
-    // The model's rewrite ended (or was never armed): the banner and the highlight go, and the
-    // entries come back when `devolverCampos`.
-    void terminarReescritura(bool devolverCampos);
-    // Weighing switched off for a finished order (outside edit mode), on for an open one.
-    void habilitarPesada(bool pedidoAbierto);
     // The label of one box of that product, of the species (the sheep label file is the
     // product's).
     void imprimirEtiqueta(std::int32_t idCaja, const QString& producto, bool ovino);
@@ -464,7 +482,7 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     // Appends a box to the grid and highlights it (the box grid's AsignarDatos, with the box
     // already read).
     void agregarCaja(const estacion::Caja& caja);
-    // Readies the next weighing: the next box number, the kilos emptied and focused.
+    // Readies the next weighing: the next box number, KILOS focused.
     void prepararPesada(std::optional<std::int16_t> siguiente = std::nullopt);
     // Confirmations in progress (a busy guard's count): while one runs, the button, Enter in
     // the kilos field and the box grid's actions are ignored.
@@ -500,17 +518,6 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     // A key sent on to another control by the window itself: already heard.
     bool reenviando_ = false;
 
-    // ---- KILOS while the operator types into it ----
-    // The operator has typed into KILOS, and has it: the timer's requests leave what was typed
-    // alone, and their answer waits until the operator confirms it (Enter) or gives it up
-    // (Escape); leaving KILOS drops it.
-    bool escribiendoKilos() const;
-    // The operator is done with KILOS (Enter, Escape): the answer that waited is shown.
-    void terminarTecleoKilos();
-    bool kilosDelOperador_ = false;
-    QString kilosTecleados_; // what the operator's last key left in KILOS
-    std::optional<platform::serial::ScaleReading> lecturaEnEspera_;
-
     // The cell editor's text handed to the model as the correction of the box in the current
     // cell, whose cells then show the box as the model holds it; true when the editor is closed
     // (or was not open). A text the model refuses is told, and the editor stays open with it.
@@ -521,8 +528,6 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     // The same when the editor is left without a confirming key: a refused text is told and
     // dropped, the cell keeping what the model holds.
     void devolverTextoEditor();
-    // "Confirmar Modificacion" enabled only in edit mode with a correction to write.
-    void habilitarConfirmacion();
 
     // The scale on `MSComm1` and `Timer1`: request, frame assembly, the reading interval.
     platform::serial::ScaleReader& lectorBalanza();
@@ -532,19 +537,15 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     void pedirPeso(bool delOperador);
     void pesoLeido(const platform::serial::ScaleReading& lectura);
     void pesadaFallida(platform::serial::WeighingFailure motivo);
-    // An operator's request has had no outcome yet.
-    bool pedidoDelOperador_ = false;
     // The operator's last failed request that was told in a box, and why: when it is the one
     // that showed the scale lost, the loss itself says no more.
     quint64 pedidoAvisado_ = 0;
     platform::serial::WeighingFailure motivoAvisado_ = platform::serial::WeighingFailure::NoAnswer;
-    // What the status line says of the timer's last failed request, until a weight is read.
-    QString estadoSinPeso_;
     std::shared_ptr<report::ReportEngine> motorInforme_;
 
-    // The last key press seen by the key preview and its first receiver: Qt hands an
-    // unaccepted key to the parents too, and the window must see each press once.
-    ui::KeyBubbleGuard burbuja_;
+    // Key preview: Qt hands an unaccepted key to the parents too, and the window must hand each
+    // press to its handlers once.
+    session::TeclasDeVentana teclas_;
     // How the focus came to the control that got it last.
     Qt::FocusReason razonFoco_ = Qt::OtherFocusReason;
     bool descargada_ = false;

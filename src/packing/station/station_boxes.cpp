@@ -48,7 +48,9 @@ void frmEmpaque2024::inicializaGrid()
         g.setColWidth(c, grilla_cajas::kColumnas[c].anchoTwips);
     }
     g.setRowData(grilla_cajas::kPrimeraFila, 0);
-    modelo_.marcarFila(-1);
+    // No row is highlighted on a grid set up anew.
+    filaMarcada_ = -1;
+    cajaPintada_.reset();
 }
 
 void frmEmpaque2024::cargaTropa()
@@ -70,7 +72,7 @@ void frmEmpaque2024::mostrarPedidoCargado()
 {
     const auto pasos = [&]() -> bool {
         if (!paso([&] {
-                terminarReescritura(false);
+                dibujar();
                 mostrarCortes();
                 if (!modelo_.cortes().isEmpty())
                     mostrarProductos();
@@ -92,7 +94,7 @@ void frmEmpaque2024::mostrarPedidoCargado()
     };
     pasos();
     // The order just read holds no correction yet: nothing to confirm until one is made.
-    habilitarConfirmacion();
+    dibujar();
 }
 
 void frmEmpaque2024::prepararPesada(std::optional<std::int16_t> siguiente)
@@ -102,21 +104,19 @@ void frmEmpaque2024::prepararPesada(std::optional<std::int16_t> siguiente)
     pasoSilencioso([&] {
         txtFields[kSecuencia]->setText(QString::number(siguiente ? *siguiente : UltimaSecuencia()));
     });
-    txtFields[kKilos]->clear();
+    dibujar();
     txtFields[kKilos]->setFocus();
 }
 
 void frmEmpaque2024::AsignarDatos(std::int32_t identificacion)
 {
-    prepararPesada();
-    if (!PesoValido())
-        return;
-    std::optional<estacion::Caja> caja;
     // A box that cannot be read back stays written: the order read again shows it.
-    pasoSilencioso([&] { caja = modelo_.leerCaja(identificacion); });
+    bool agregada = false;
+    pasoSilencioso([&] { agregada = modelo_.agregarCaja(identificacion); });
     contarFallas();
-    if (caja)
+    if (const estacion::Caja* caja = agregada ? modelo_.caja(identificacion) : nullptr)
         agregarCaja(*caja);
+    prepararPesada();
 }
 
 void frmEmpaque2024::agregarCaja(const estacion::Caja& caja)
@@ -132,14 +132,8 @@ void frmEmpaque2024::agregarCaja(const estacion::Caja& caja)
     g.setRows(g.Rows() + 1);
     if (g.height() * platform::kTwipsPerPixel < g.CellTop() + g.CellHeight())
         g.setTopRow(g.TopRow() + 1);
-    const auto actual = static_cast<std::int16_t>(g.Row());
-    // The row marked before may be gone from a grid redrawn since: only its colour is lost.
-    pasoSilencioso([&] {
-        if (prevRow() != -1)
-            DesmarcarFilaGrilla(prevRow());
-    });
-    MarcarFilaGrilla(actual);
-    modelo_.marcarFila(actual);
+    // The model highlights the box it took.
+    dibujar();
 }
 
 void frmEmpaque2024::redibujarCajas()
@@ -168,13 +162,14 @@ void frmEmpaque2024::redibujarCajas()
     }
     g.setRow(fila0);
     g.setCol(col0);
-    habilitarConfirmacion();
+    dibujar();
 }
 
 std::int16_t frmEmpaque2024::UltimaSecuencia()
 {
     // The order the field names; a text that names none has no box yet.
-    const std::int16_t siguiente = modelo_.siguienteSecuencia(textoPedido());
+    const std::optional<qint32> pedido = estacion::numeroPedido(textoPedido());
+    const std::int16_t siguiente = pedido ? modelo_.siguienteSecuencia(*pedido) : std::int16_t(1);
     contarFallas();
     return siguiente;
 }
@@ -192,9 +187,6 @@ void frmEmpaque2024::MarcarFilaGrilla(std::int16_t fila)
         g.setCol(c);
         g.setCellBackColor(kAmarillo);
     }
-    const QString articulo = g.TextMatrix(fila, grilla_cajas::kArticulo);
-    const int guion = articulo.indexOf(u'-');
-    lblCategoria->setText(guion < 0 ? QString() : lang::Trim(articulo.mid(guion + 1)));
 }
 
 void frmEmpaque2024::DesmarcarFilaGrilla(std::int16_t fila)

@@ -22,24 +22,14 @@ void frmEmpaque2024::CmdColector_Click()
         colectorEnCurso_ = false;
     });
 
-    // The pending codes, read whole.
-    QList<std::pair<QVariant, QString>> codigos;
-    // Codes that cannot be read stay pending for the next run.
-    estacion::pasoSilencioso([&] { codigos = modelo_.codigosColector(); });
-    contarFallas();
-
-    for (const auto& [id, codigo] : codigos) {
+    // Each pending code loaded as if typed into the piece field; the model marks it treated.
+    modelo_.tratarColector([this](const QString& codigo) {
         QCoreApplication::processEvents();
-        txtFields[kPieza]->setText(lang::Trim(codigo));
+        txtFields[kPieza]->setText(codigo);
         // It tells its own failures.
         CmdCargar_Click();
-        // Marked whatever the validation gave, unless no order could take it or it is a piece of
-        // the other species: the validation's message told why, and the row stays pending for
-        // an open order or a station of that species. A failed update leaves the row for the
-        // next run; a failure of the database is told.
-        const estacion::Resultado r =
-            pasoDelModelo([&] { return modelo_.marcarCodigoColector(id, codigo); });
-        if (r.falla)
-            mostrar(r);
-    }
+    });
+    // Codes that could not be read or marked stay pending for the next run; a failure of the
+    // database is told once the run is over.
+    contarFallas();
 }

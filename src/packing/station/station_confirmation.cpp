@@ -1,7 +1,6 @@
 // The confirmation of a weighing ("Confirma Pesada", or Enter in the kilos field) on the window:
 // what the operator typed handed to the model, which checks and writes the box, and the box
 // shown in the grid with its label printed.
-#include "core/datos/db_dll.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/box_grid_columns.h"
 #include "packing/station/frm_empaque2024.h"
@@ -23,8 +22,8 @@ void frmEmpaque2024::CmdAgregar_Click()
     estacion::DatosCaja datos;
     if (!paso([&] {
             datos.producto = campoDe(QStringLiteral("Categoria"), kCategoria)->text();
-            datos.piezas = campoDe(QStringLiteral("Piezas"), kPiezas)->text();
-            datos.pedido = campoDe(QStringLiteral("IdPreparacion"), kIdPreparacion)->text();
+            datos.piezas = estacion::leerPiezas(campoDe(QStringLiteral("Piezas"), kPiezas)->text());
+            datos.pedido = estacion::leerPedido(textoPedido());
             datos.congelado = CHKCONGELADO->isChecked();
             datos.alvacio = CHKALVACIO->isChecked();
             entregarKilos();
@@ -48,9 +47,7 @@ void frmEmpaque2024::CmdAgregar_Click()
         mostrarEstadoPedido();
         // A chosen box another station deleted is chosen no more, and its row goes.
         paso([&] { redibujarCajas(); });
-        if (reescritura && !modelo_.reescrituraArmada())
-            terminarReescritura(true);
-        mostrarReescritura();
+        dibujar();
         mostrar(r);
         return;
     }
@@ -62,8 +59,7 @@ void frmEmpaque2024::CmdAgregar_Click()
             return;
         const bool impreso =
             paso([&] { imprimirEtiqueta(r.idCaja, caja ? caja->articulo : QString(), EsOvino()); });
-        terminarReescritura(true);
-        txtFields[kKilos]->clear();
+        dibujar();
         if (!impreso)
             return;
     } else {

@@ -25,13 +25,6 @@ namespace
 namespace gc = grilla_cajas;
 using estacion::pasoSilencioso;
 
-// The product code of an "Articulo" cell: the text before its first `separador`, or all of it.
-QString codigoDeArticulo(const QString& celda, const QString& separador)
-{
-    const int i = celda.indexOf(separador);
-    return i < 0 ? celda : celda.left(i);
-}
-
 // The cells the editor may change: the weight, the remarks and the pieces, each the model's
 // correction of that value of the box. The identity is kept out of its reach.
 std::optional<estacion::Modelo::CampoCorregible> campoCorregible(int columna)
@@ -70,29 +63,13 @@ void frmEmpaque2024::MSFlexGrid5_Click()
     // The box already chosen, clicked again: on to its weighing, as Enter on the grid goes.
     const bool otraVez = modelo_.reescrituraArmada() && modelo_.cajaElegida() == g.RowData(r);
     // A row without a box chooses nothing: a rewrite under way ends and the weighing entries
-    // keep (or get back) what the operator was packing.
-    if (!modelo_.elegirCaja(g.RowData(r)).acepto()) {
-        terminarReescritura(true);
-        return;
-    }
-    empezarReescritura(r);
-    // The row marked before may be gone from a grid redrawn since: only its colour is lost.
-    pasoSilencioso([&] {
-        if (prevRow() != -1)
-            DesmarcarFilaGrilla(prevRow());
-    });
-    // The current row and the grid's own columns: nothing below reads outside the grid.
-    MarcarFilaGrilla(static_cast<std::int16_t>(r));
-    modelo_.marcarFila(static_cast<std::int16_t>(r));
-    campoDe(QStringLiteral("categoria"), kCategoria)
-        ->setText(codigoDeArticulo(g.TextMatrix(r, gc::kArticulo), QStringLiteral("-")));
-    txtFields[kKilos]->setText(g.TextMatrix(r, gc::kKg));
-    campoDe(QStringLiteral("idtropa"), kIdTropa)->setText(g.TextMatrix(r, gc::kIdTropa));
-    campoDe(QStringLiteral("fecha"), kFecha)->setText(g.TextMatrix(r, gc::kFechaElaboracion));
-    campoDe(QStringLiteral("PIEZAS"), kPiezas)->setText(g.TextMatrix(r, gc::kBultos));
-    lblplanilla->setText(g.TextMatrix(r, gc::kIdPlanilla));
+    // get back what the operator was packing. A box's row shows the box in the weighing's
+    // fields, as the model holds it.
+    modelo_.elegirCaja(g.RowData(r));
+    dibujar();
     // The highlight walks the row; the clicked cell stays the current one, so that a double
     // click edits the cell it was made on.
+    g.setRow(r);
     g.setCol(columna);
     if (otraVez)
         seguirAPesada();
@@ -104,53 +81,6 @@ void frmEmpaque2024::seguirAPesada()
         txtFields[kKilos]->setFocus();
     else
         mostrar(pasoDelModelo([&] { return modelo_.pesadaCerrada(); }));
-}
-
-void frmEmpaque2024::empezarReescritura(int)
-{
-    if (!antesDeReescribir_)
-        antesDeReescribir_ =
-            CamposPesada{campoDe(QStringLiteral("categoria"), kCategoria)->text(),
-                         campoDe(QStringLiteral("fecha"), kFecha)->text(),
-                         campoDe(QStringLiteral("PIEZAS"), kPiezas)->text(), lblCategoria->text()};
-    mostrarReescritura();
-}
-
-void frmEmpaque2024::terminarReescritura(bool devolverCampos)
-{
-    mostrarReescritura();
-    const std::optional<CamposPesada> antes = std::exchange(antesDeReescribir_, std::nullopt);
-    if (!antes)
-        return;
-    // The row marked may be gone from a grid redrawn since: only its colour is lost.
-    pasoSilencioso([&] {
-        if (prevRow() != -1)
-            DesmarcarFilaGrilla(prevRow());
-        modelo_.marcarFila(-1);
-    });
-    // The piece's lot and sheet come back from the model; the product and pieces the operator
-    // had entered come back when asked.
-    mostrarPieza();
-    if (!devolverCampos)
-        return;
-    campoDe(QStringLiteral("categoria"), kCategoria)->setText(antes->producto);
-    campoDe(QStringLiteral("fecha"), kFecha)->setText(antes->fecha);
-    campoDe(QStringLiteral("PIEZAS"), kPiezas)->setText(antes->piezas);
-    lblCategoria->setText(antes->rotuloProducto);
-    // The weight the rewrite showed goes with it: no new box takes it unseen.
-    txtFields[kKilos]->clear();
-    modelo_.descartarPesada();
-}
-
-void frmEmpaque2024::habilitarPesada(bool pedidoAbierto)
-{
-    // Secondary packing packs the outer boxes of finished orders.
-    if (EmpaqueSecundario())
-        return;
-    const bool pesar = pedidoAbierto || Edita();
-    CmdAgregar->setEnabled(pesar);
-    txtFields[kKilos]->setEnabled(pesar);
-    CMdPesar->setEnabled(pesar && ChkBalanza->isChecked());
 }
 
 void frmEmpaque2024::MSFlexGrid5_DblClick()
@@ -178,11 +108,9 @@ void frmEmpaque2024::cmdReimprimirUno_Click()
         if (caja)
             imprimirEtiqueta(*id, caja->articulo, EsOvino());
     });
-    // Done, the box is chosen no more; refused, it stays chosen for another try.
-    if (modelo_.cajaElegida())
-        mostrarReescritura();
-    else
-        terminarReescritura(true);
+    // Done, the box is chosen no more (the operator's entries come back); refused, it stays
+    // chosen for another try.
+    dibujar();
 }
 
 void frmEmpaque2024::ModificarUno()
@@ -194,12 +122,13 @@ bool frmEmpaque2024::modificarElegida()
 {
     const std::optional<qint32> id = modelo_.cajaElegida();
     if (!id) {
-        mostrar(pasoDelModelo([&] { return modelo_.modificarUno(QString(), QString()); }));
+        mostrar(pasoDelModelo(
+            [&] { return modelo_.modificarUno(estacion::leerKilos(txtFields[kKilos]->text())); }));
         return false;
     }
     entregarKilos();
-    const QString kilos = lang::Trim(txtFields[kKilos]->text());
-    estacion::Resultado r = pasoDelModelo([&] { return modelo_.modificarUno(kilos, QString()); });
+    estacion::Resultado r = pasoDelModelo(
+        [&] { return modelo_.modificarUno(estacion::leerKilos(txtFields[kKilos]->text())); });
     // No kilos deletes the box, asked and told as "Borrar" does; declined, the box is left
     // as it is and no longer chosen.
     if (r.tipo == estacion::Resultado::Pregunta) {
@@ -210,7 +139,7 @@ bool frmEmpaque2024::modificarElegida()
         }
         r = pasoDelModelo([&] { return modelo_.borrarCaja(); });
     }
-    mostrarReescritura();
+    dibujar();
     if (!r.acepto()) {
         mostrarEstadoPedido();
         // A redraw that fails leaves the rows as they were: the refusal is told all the same.
@@ -252,15 +181,14 @@ void frmEmpaque2024::CmdBorrarCuarteo_Click()
         mostrarEstadoPedido();
         // A redraw that fails leaves the rows as they were: the refusal is told all the same.
         pasoSilencioso([&] { redibujarCajas(); });
-        if (!modelo_.cajaElegida())
-            terminarReescritura(true);
+        dibujar();
         mostrar(r);
         return;
     }
     // The deleted box's row is emptied with the others redrawn; a redraw that fails leaves the
     // rows as they were, the box deleted all the same.
     pasoSilencioso([&] { redibujarCajas(); });
-    terminarReescritura(true);
+    dibujar();
 }
 
 void frmEmpaque2024::Totalizar()
@@ -351,7 +279,12 @@ std::optional<estacion::Resultado> frmEmpaque2024::tomarEdicion()
     const int fila = g.Row();
     const qint32 id = g.RowData(fila);
     if (const auto campo = campoCorregible(g.Col())) {
-        const estacion::Resultado r = modelo_.corregirCaja(id, *campo, txtEdit->text());
+        using Campo = estacion::Modelo::CampoCorregible;
+        const QString texto = txtEdit->text();
+        const estacion::Resultado r =
+            *campo == Campo::Kilos    ? modelo_.corregirKilos(id, estacion::leerKilos(texto))
+            : *campo == Campo::Piezas ? modelo_.corregirPiezas(id, estacion::leerPiezas(texto))
+                                      : modelo_.corregirObservaciones(id, texto);
         // A silent refusal is a row that holds no box of the edit: nothing to keep open for.
         if (!r.acepto() && !r.mensaje.isEmpty())
             return r;
@@ -363,7 +296,7 @@ std::optional<estacion::Resultado> frmEmpaque2024::tomarEdicion()
         g.setRow(fila);
         g.setCol(columna);
     }
-    habilitarConfirmacion();
+    dibujar();
     return std::nullopt;
 }
 
@@ -440,7 +373,7 @@ void frmEmpaque2024::MsflexKey(platform::FlexGrid* grilla, std::int16_t KeyCode)
             if (Edita() && id != 0 && !modelo_.quitarCaja(id).acepto())
                 return;
             grilla->RemoveItem(grilla->Row());
-            habilitarConfirmacion();
+            dibujar();
         } else if (KeyCode == 45) {
             grilla->AddItem(QString(), grilla->Row() + 1);
         }

@@ -25,7 +25,7 @@ void frmEmpaque2024::cmdConfirmar_Click()
     if (!r.acepto()) {
         // Nothing was written: the grid keeps the corrections and the lots keep their stamp.
         mostrar(r);
-        habilitarConfirmacion();
+        dibujar();
         return;
     }
     inicializaGrid();
@@ -44,15 +44,7 @@ void frmEmpaque2024::cmdConfirmar_Click()
     Inicializa();
 }
 
-void frmEmpaque2024::habilitarConfirmacion()
-{
-    cmdConfirmar->setEnabled(Edita() && modelo_.hayCorrecciones());
-}
-
 void frmEmpaque2024::ModificaFinalizacion()
 {
-    const auto dia = lang::parseDate(campoDe(QStringLiteral("fecha"), kFecha)->text());
-    mostrar(pasoDelModelo([&] {
-        return modelo_.finalizarLotesDelDia(dia ? std::optional<QDate>(dia->date()) : std::nullopt);
-    }));
+    mostrar(pasoDelModelo([&] { return modelo_.finalizarLotesDelDia(); }));
 }

@@ -1,7 +1,6 @@
 // Scans on the window: every key the station receives is heard by the scan recogniser, wherever
 // the focus is (a field, the box grid, a button, a check box, an open message box); the Enter of a
-// scan goes to one place, which hands the code to the model as that piece's scan. And KILOS while
-// the operator types into it: the automatic reading's answers wait until the operator is done.
+// scan goes to one place, which hands the code to the model as that piece's scan.
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_steps.h"
 
@@ -116,15 +115,9 @@ void frmEmpaque2024::recibirEscaneo(const QString& codigo)
     }
     // A cell editor the scan's keys opened (edit mode) closes without writing its text.
     txtEdit->setVisible(false);
-    // The weighing shown belonged to the box before the scan, and KILOS to the operator no more.
-    kilosDelOperador_ = false;
-    lecturaEnEspera_.reset();
-    const bool reescribia = modelo_.reescrituraArmada();
+    // The weighing shown and any rewrite end with the scan.
     modelo_.recibirEscaneo();
-    txtFields[kKilos]->clear();
-    if (reescribia)
-        terminarReescritura(true);
-    mostrarReescritura();
+    dibujar();
 
     QLineEdit* pieza = txtFields[kPieza];
     // Where no piece can be taken now, the scan still ends the earlier piece, and says why.
@@ -136,7 +129,8 @@ void frmEmpaque2024::recibirEscaneo(const QString& codigo)
         mostrar(r);
         return;
     }
-    if (const std::optional<estacion::Resultado> yaAceptada = modelo_.piezaYaAceptada(codigo)) {
+    if (const std::optional<estacion::Resultado> yaAceptada =
+            modelo_.piezaYaAceptada(estacion::leerCodigoPieza(codigo))) {
         pieza->clear();
         mostrar(*yaAceptada);
         enfocarTrasPieza();
@@ -206,17 +200,4 @@ void frmEmpaque2024::entregarEscaneos()
         }
         recibirEscaneo(escaneosRetenidos_.takeFirst());
     }
-}
-
-bool frmEmpaque2024::escribiendoKilos() const
-{
-    return kilosDelOperador_ && focusWidget() == txtFields[kKilos];
-}
-
-void frmEmpaque2024::terminarTecleoKilos()
-{
-    kilosDelOperador_ = false;
-    if (const std::optional<platform::serial::ScaleReading> lectura =
-            std::exchange(lecturaEnEspera_, std::nullopt))
-        pesoLeido(*lectura);
 }

@@ -5,6 +5,7 @@
 #include "packing/station/station_keys.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/lang/lang.h"
+#include "session/forms/vista_previa_teclas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,16 +50,26 @@ void frmEmpaque2024::conectarEventos()
         modelo_.usarBalanza(usa);
         CMdPesar->setEnabled(usa && txtFields[kKilos]->isEnabled());
     });
-    // KILOS is the operator's from a key typed into it until the window writes another text
-    // there (the operator's change comes as textEdited and textChanged alike).
+    // KILOS is the operator's from a key typed into it until another text is put there (the
+    // operator's change comes as textEdited and textChanged alike).
     connect(txtFields[kKilos], &QLineEdit::textChanged, this, [this](const QString& texto) {
-        if (texto != kilosTecleados_)
-            kilosDelOperador_ = false;
+        if (!dibujando_ && texto != kilosTecleados_)
+            modelo_.soltarKilos();
     });
     connect(txtFields[kKilos], &QLineEdit::textEdited, this, [this](const QString& texto) {
-        kilosDelOperador_ = true;
         kilosTecleados_ = texto;
-        modelo_.teclearKilos(texto);
+        focoEnKilos();
+        modelo_.teclearKilos(estacion::leerKilos(texto));
+    });
+    // The product and the pieces are handed to the model as they change, typed or put there by
+    // a list or a look-up; the model's own drawing of them is not handed back.
+    connect(txtFields[kCategoria], &QLineEdit::textChanged, this, [this](const QString& texto) {
+        if (!dibujando_)
+            modelo_.teclearProducto(texto);
+    });
+    connect(txtFields[kPiezas], &QLineEdit::textChanged, this, [this](const QString& texto) {
+        if (!dibujando_)
+            modelo_.teclearPiezas(estacion::leerPiezas(texto));
     });
 
     // A check box's click also comes when code changes its value, as the timer switch expects.
@@ -111,8 +122,7 @@ bool frmEmpaque2024::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         return despacharTecla(control, static_cast<QKeyEvent*>(event));
     case QEvent::KeyRelease:
-        // The press has travelled as far as it goes: the next press is a new one.
-        burbuja_.reset();
+        teclas_.soltada();
         break;
     case QEvent::MouseButtonPress:
         // A click starts what is typed next anew: keys typed before it make no scan with it.
@@ -130,7 +140,7 @@ bool frmEmpaque2024::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason razon = static_cast<QFocusEvent*>(event)->reason();
         if (control == txtFields[kKilos] && razon != Qt::ActiveWindowFocusReason &&
             razon != Qt::PopupFocusReason)
-            lecturaEnEspera_.reset();
+            modelo_.dejarKilos();
         despacharFoco(control, false);
         break;
     }
@@ -143,7 +153,7 @@ bool frmEmpaque2024::eventFilter(QObject* watched, QEvent* event)
 bool frmEmpaque2024::despacharTecla(QWidget* control, QKeyEvent* evento)
 {
     // A key the control leaves unaccepted travels on to its parents: handled once.
-    if (!burbuja_.firstReceipt(control, evento))
+    if (!teclas_.nueva(control, evento))
         return false;
     // A scanner's code, wherever it was typed, goes to the one place that takes scans.
     if (!reenviando_ && oirTecla(control, evento))
@@ -153,51 +163,43 @@ bool frmEmpaque2024::despacharTecla(QWidget* control, QKeyEvent* evento)
                            (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter ||
                             evento->key() == Qt::Key_Escape);
     const auto alTerminar = qScopeGuard([&] {
-        if (finTecleo)
-            terminarTecleoKilos();
+        if (finTecleo) {
+            modelo_.terminarTecleoKilos();
+            dibujar();
+        }
     });
 
-    const int codigo = teclas::codigoTecla(evento->key());
-    const int shift = teclas::estadoShift(evento->modifiers());
-    Form_KeyDown(codigo, shift);
-
     const int indice = txtFields.indexOf(qobject_cast<QLineEdit*>(control));
-    if (indice >= 0)
-        txtFields_KeyDown(indice, codigo, shift);
-    else if (control == MSFlexGrid5)
-        MSFlexGrid5_KeyDown(codigo, shift);
-    else if (control == txtEdit)
-        txtEdit_KeyDown(codigo, shift);
-
-    const int tecleado = teclas::codigoCaracter(*evento);
-    if (tecleado == 0)
-        return false;
-    int caracter = tecleado;
-    if (indice >= 0)
-        txtFields_KeyPress(indice, caracter);
-    else if (control == MSFlexGrid5)
-        MSFlexGrid5_KeyPress(caracter);
-    else if (control == txtEdit)
-        txtEdit_KeyPress(caracter);
-    else if (control == CmdAgregar)
-        CmdAgregar_KeyPress(caracter);
-    // A character typed on "Confirma Pesada" went on with the focus to the kilos: it is typed
-    // there, never lost (a scan typed there is the next piece's, not a weight).
-    if (control == CmdAgregar && tecleado > u' ' &&
-        QApplication::focusWidget() == txtFields[kKilos]) {
-        reenviando_ = true;
-        QCoreApplication::sendEvent(txtFields[kKilos], evento);
-        reenviando_ = false;
-        return true;
-    }
-    if (caracter == tecleado)
-        return false;
-    // The handler swallowed the character (0) or typed another one in its place.
-    if (caracter != 0) {
-        if (auto* edicion = qobject_cast<QLineEdit*>(control))
-            edicion->insert(QString(QChar(caracter)));
-    }
-    return true;
+    const auto keyDown = [&](QWidget*, int& codigo, int shift) {
+        Form_KeyDown(codigo, shift);
+        if (indice >= 0)
+            txtFields_KeyDown(indice, codigo, shift);
+        else if (control == MSFlexGrid5)
+            MSFlexGrid5_KeyDown(codigo, shift);
+        else if (control == txtEdit)
+            txtEdit_KeyDown(codigo, shift);
+    };
+    const auto keyPress = [&](QWidget*, int& caracter) {
+        const int tecleado = caracter;
+        if (indice >= 0)
+            txtFields_KeyPress(indice, caracter);
+        else if (control == MSFlexGrid5)
+            MSFlexGrid5_KeyPress(caracter);
+        else if (control == txtEdit)
+            txtEdit_KeyPress(caracter);
+        else if (control == CmdAgregar)
+            CmdAgregar_KeyPress(caracter);
+        // A character typed on "Confirma Pesada" went on with the focus to the kilos: it is
+        // typed there, never lost (a scan typed there is the next piece's, not a weight).
+        if (control == CmdAgregar && tecleado > u' ' &&
+            QApplication::focusWidget() == txtFields[kKilos]) {
+            reenviando_ = true;
+            QCoreApplication::sendEvent(txtFields[kKilos], evento);
+            reenviando_ = false;
+            caracter = 0;
+        }
+    };
+    return session::TeclasDeVentana::despachar(control, evento, keyDown, keyPress);
 }
 
 void frmEmpaque2024::despacharFoco(QWidget* control, bool entra)

@@ -10,11 +10,7 @@
 
 #include <QLineEdit>
 
-namespace
-{
-
-// A list look-up of a whole statement: the chosen row's column `devuelto` ("" when cancelled).
-QString consultarLista(const QString& sentencia, const QString& devuelto)
+QString frmEmpaque2024::consultarLista(const QString& sentencia, const QString& devuelto)
 {
     lookup::Lib_ClsCons3& c = lookup::gConsultas();
     c.CampoDevuelto = devuelto;
@@ -23,8 +19,6 @@ QString consultarLista(const QString& sentencia, const QString& devuelto)
     c.ConsultaSearch(sentencia, c.CmpsDevueltos, QString(), busqueda, where);
     return c.ValorDevuelto;
 }
-
-} // namespace
 
 void frmEmpaque2024::CmdConsulta_Click()
 {
@@ -44,25 +38,16 @@ void frmEmpaque2024::Consultar()
     // A lookup that fails chooses nothing: the field stays as it was, to be typed instead.
     estacion::pasoSilencioso([&] {
         if (lang::igual(tag, QStringLiteral("V_MV_TROPA_EMPAQUE_CAB"))) {
-            valor =
-                consultarLista(estacion::Modelo::listaPedidos(), QStringLiteral("IDPREPARACION"));
-        } else if (lang::igual(tag, QStringLiteral("PIEZA")) && EsOvino()) {
-            const QString id =
-                consultarLista(estacion::Modelo::listaMediasLibres(), QStringLiteral("ID"));
-            // A half whose code cannot be built leaves the piece field as it was.
-            if (!lang::Trim(id).isEmpty()) {
-                valor = modelo_.codigoDeStock(id);
-                contarFallas();
-            }
+            if (const std::optional<qint32> pedido = modelo_.elegirPedido())
+                valor = QString::number(*pedido);
         } else if (lang::igual(tag, QStringLiteral("PIEZA"))) {
-            const QString id =
-                consultarLista(estacion::Modelo::listaCortesLibres(), QStringLiteral("ID"));
-            if (!lang::Trim(id).isEmpty())
-                valor = QStringLiteral("C") + lang::Trim(id);
+            // A half whose code cannot be built leaves the piece field as it was.
+            if (const std::optional<estacion::CodigoPieza> pieza = modelo_.elegirPieza())
+                valor = pieza->texto();
         } else if (lang::igual(tag, QStringLiteral("V_MA_ARTICULOS"))) {
             // A product chosen or not, the next confirmed weighing makes a new box.
             modelo_.soltarCaja();
-            terminarReescritura(false);
+            dibujar();
             if (EsOvino()) {
                 valor = lang::Trim(
                     lookup::gConsultas()
@@ -72,9 +57,7 @@ void frmEmpaque2024::Consultar()
                                        QStringLiteral("CUARTO TRASERO                   COT")})
                         .right(5));
             } else {
-                const QString lista = modelo_.listaProductosBovinos();
-                contarFallas();
-                valor = consultarLista(lista, QStringLiteral("idArticulo"));
+                valor = modelo_.elegirProducto();
             }
         } else {
             QString tabla = tag;
@@ -83,6 +66,8 @@ void frmEmpaque2024::Consultar()
             lookup::ConsultarTabla(tabla, campo, valor, item, 1, QString());
         }
     });
+    // What the model could not read for the lists is told.
+    contarFallas();
 
     valor = lang::Trim(valor);
     if (valor.isEmpty() || lang::igual(tag, QStringLiteral("Fecha")))

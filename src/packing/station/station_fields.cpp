@@ -1,6 +1,5 @@
 // The input fields: their validation by data field (piece identification, weights, product),
 // their focus and key events, "Cargar  >", the weight difference and the window's key preview.
-#include "core/datos/db_dll.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/frm_empaque2024.h"
@@ -37,7 +36,7 @@ QLineEdit* frmEmpaque2024::campoDe(const QString& dato, int porDefecto) const
 
 void frmEmpaque2024::CampoValida(QWidget* campo)
 {
-    modelo_.empezarValidacion();
+    errorValidacion_ = false;
     if (!campo)
         return;
     auto* edicion = qobject_cast<QLineEdit*>(campo);
@@ -53,16 +52,18 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
     const auto validar = [&] {
         if (lang::igual(dato, QStringLiteral("IdPreparacion"))) {
             // A text that names no order is told, and the order on screen stays as it was.
-            if (juzgar(estacion::Modelo::verificarNumeroPedido(texto))) {
+            const estacion::LecturaPedido pedido = estacion::leerPedido(texto);
+            if (juzgar(pedido.esPedido() ? estacion::Resultado::aceptado()
+                                         : estacion::Resultado::rechazado(pedido.motivo()))) {
                 Inicializa();
                 CmdIniciar_Click();
             }
         } else if (lang::igual(dato, QStringLiteral("Pieza"))) {
-            identificarPieza(lang::Trim(txtFields[kPieza]->text()), rechazo);
+            identificarPieza(txtFields[kPieza]->text(), rechazo);
         } else if (lang::igual(dato, QStringLiteral("kgp"))) {
-            juzgar(modelo_.verificarLimites(texto));
+            juzgar(verificarKilos(texto));
         } else if (lang::igual(dato, QStringLiteral("KilosAnimal"))) {
-            if (juzgar(modelo_.verificarLimites(texto))) {
+            if (juzgar(verificarKilos(texto))) {
                 Diferencia();
                 CmdOtro_Click();
             }
@@ -70,7 +71,7 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
             // A scan typed there never gets here: the window took it as the scan it is.
             const bool conPieza = modelo_.pieza().has_value();
             const estacion::Modelo::EntradaKilos entrada =
-                modelo_.enterEnKilos(txtFields[kKilos]->text());
+                modelo_.enterEnKilos(estacion::leerKilos(txtFields[kKilos]->text()));
             if (entrada.tipo == estacion::Modelo::EntradaKilos::Vacia) {
                 txtFields[kCategoria]->setFocus();
             } else if (entrada.tipo == estacion::Modelo::EntradaKilos::Rechazo) {
@@ -83,7 +84,10 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
         } else if (lang::igual(dato, QStringLiteral("Categoria"))) {
             validarProducto(texto, rechazo);
         } else if (lang::igual(dato, QStringLiteral("Piezas"))) {
-            juzgar(estacion::Modelo::verificarPiezas(texto));
+            // An empty field passes, and is told missing only when a box is confirmed.
+            const estacion::LecturaPiezas piezas = estacion::leerPiezas(texto);
+            if (!piezas.esCantidad() && piezas.falla != estacion::FallaLectura::Vacio)
+                juzgar(estacion::Resultado::rechazado(piezas.motivo()));
         }
     };
 
@@ -108,13 +112,13 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
                               }},
                               core::reporterUtilidad());
     if (fin == ui::StepEnd::Left)
-        modelo_.rechazarValidacion();
+        errorValidacion_ = true;
     if (fin != ui::StepEnd::Done)
         return;
 
     if (!rechazo)
         return;
-    modelo_.rechazarValidacion();
+    errorValidacion_ = true;
     mostrar(*rechazo);
     // The refused text is selected, so that the next scan or entry replaces it.
     campo->setFocus();
@@ -125,9 +129,10 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
 void frmEmpaque2024::identificarPieza(const QString& codigo,
                                       std::optional<estacion::Resultado>& rechazo)
 {
-    const bool reescribia = modelo_.reescrituraArmada();
-    const estacion::Resultado r =
-        pasoDelModelo([&] { return modelo_.identificarPieza(codigo, textoPedido()); });
+    const estacion::Resultado r = pasoDelModelo([&] {
+        return modelo_.identificarPieza(estacion::leerCodigoPieza(codigo),
+                                        estacion::leerPedido(textoPedido()));
+    });
     mostrarPieza();
     mostrarPiezas();
     // The order as the database gave it: finished elsewhere, its weighing stops.
@@ -137,8 +142,7 @@ void frmEmpaque2024::identificarPieza(const QString& codigo,
         return;
     }
     // The new piece ended the rewrite of a chosen box: its entries come back.
-    if (reescribia && !modelo_.reescrituraArmada())
-        terminarReescritura(true);
+    dibujar();
     // A product list that cannot be read stays empty, and the next piece reads it again.
     if (LstProductos->count() == 0)
         estacion::pasoSilencioso([&] { cargarArticulos(); });
@@ -154,30 +158,37 @@ void frmEmpaque2024::validarProducto(const QString& codigo,
 {
     estacion::Producto leido;
     const estacion::Resultado r =
-        pasoDelModelo([&] { return modelo_.verificarProducto(codigo, &leido); });
+        pasoDelModelo([&] { return modelo_.confirmarProducto(codigo, &leido); });
+    dibujar();
     if (!r.acepto()) {
-        // A product of another boning type leaves no description of the one refused.
-        if (leido.existe && !EsOvino())
-            lblCategoria->clear();
         rechazo = r;
         return;
     }
     if (codigo.isEmpty())
         return;
-    lblCategoria->setText(leido.descripcion);
     cmbCortes->setEditText(core::gFunciones().AnchoFijo(leido.descripcion, 100) +
                            QStringLiteral("\u00a6") + QString(10, u' ') + leido.idArticulo);
 }
 
 void frmEmpaque2024::Diferencia()
 {
-    // Kilos beyond the currency's range leave the difference as it was shown.
+    // The piece's own weight less the actual weight typed (a text that is no number reads 0);
+    // kilos beyond the currency's range leave the difference as it was shown.
     estacion::pasoSilencioso([&] {
-        const core::Funciones& f = core::gFunciones();
-        const lang::Currency d =
-            f.ValorMoneda(lblKGTot[0]->text()) - f.ValorMoneda(txtFields[kKilosAnimal]->text());
+        const std::optional<estacion::Pieza>& pieza = modelo_.pieza();
+        const lang::Currency d = (pieza ? pieza->kilos : lang::Currency()) -
+                                 core::gFunciones().ValorMoneda(txtFields[kKilosAnimal]->text());
         lblKGTot[1]->setText(lang::textOf(d.toDouble()));
     });
+}
+
+estacion::Resultado frmEmpaque2024::verificarKilos(const QString& texto) const
+{
+    const estacion::LecturaKilos kilos = estacion::leerKilos(texto);
+    if (!kilos.esPeso())
+        return estacion::Resultado::rechazado(kilos.motivo(), estacion::kAvisoOperador,
+                                              ui::vbExclamation);
+    return modelo_.verificarLimites(kilos.kilos);
 }
 
 void frmEmpaque2024::CmdCargar_Click()
@@ -188,7 +199,7 @@ void frmEmpaque2024::CmdCargar_Click()
     CampoValida(txtFields[kPieza]);
     const bool aceptada = !ErrorValidacion() && modelo_.pieza().has_value();
     FrmBalanza->setEnabled(!Edita());
-    habilitarConfirmacion();
+    dibujar();
     // A failed read of the order's state leaves it shown as it was; each write checks it again.
     estacion::pasoSilencioso([&] { MensajeFinalizado(); });
     // An accepted piece goes on to its box; a refused one is typed again.
@@ -200,10 +211,9 @@ void frmEmpaque2024::CmdCargar_Click()
 
 bool frmEmpaque2024::piezaSinInformar()
 {
-    const QString codigo = lang::Trim(txtFields[kPieza]->text());
-    if (!codigo.isEmpty())
+    if (!lang::Trim(txtFields[kPieza]->text()).isEmpty())
         return false;
-    mostrar(modelo_.identificarPieza(codigo));
+    mostrar(estacion::Resultado::rechazado(estacion::kPiezaSinInformar, QString()));
     return true;
 }
 

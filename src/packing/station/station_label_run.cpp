@@ -1,7 +1,6 @@
-// The label run of a production order: the label type taken from the cut list, the order
-// closed while its header is still open, a cattle order's quartering pieces marked with their
-// packing data and label list, the staging rows of the general label, and the primary label
-// files printed through the report driver.
+// The label run of a production order on the window: the label type taken from the cut list and
+// handed to the model with the order and the pieces, its question asked, and the label files the
+// model's run gives printed through the report driver.
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/modelo/station_pedido.h"
 #include "packing/station/station_print.h"
@@ -15,145 +14,52 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace
-{
-
-const QChar kSeparador = u'¦';
-
-// The pieces the run takes of the label text.
-struct TextoEtiqueta {
-    QString nombreMostrado; // first 90 characters
-    QString nombre;         // first 100 characters, trimmed
-    QString codigoCorte;    // last 9 characters, trimmed
-    QString codigoArticulo; // last 10 characters, trimmed
-    QString codigoEtiqueta; // what follows the first separator, trimmed
-};
-
-TextoEtiqueta partesEtiqueta(const QString& texto)
-{
-    TextoEtiqueta p;
-    p.nombreMostrado = texto.left(90);
-    p.nombre = lang::Trim(texto.left(100));
-    p.codigoCorte = lang::Trim(texto.right(9));
-    p.codigoArticulo = lang::Trim(texto.right(10));
-    const qsizetype sep = texto.indexOf(kSeparador, 0, Qt::CaseInsensitive);
-    p.codigoEtiqueta = lang::Trim(texto.mid(sep + 1));
-    return p;
-}
-
-} // namespace
-
 void frmEmpaque2024::CmdPrimario_Click()
 {
-    using estacion::pasoSilencioso;
-    QString texto = cmbCortes->currentText();
-    TextoEtiqueta etiqueta = partesEtiqueta(texto);
-    if (lang::Trim(etiqueta.nombreMostrado).isEmpty()) {
-        ui::MsgBox(QStringLiteral("DEBE ELEGIR EL TIPO DE ETIQUETA"), ui::vbOKOnly);
+    const estacion::SolicitudEtiquetas solicitud{
+        cmbCortes->currentText(), estacion::leerPedido(textoPedido()), lang::Val(TxtTotal->text()),
+        CHKCONGELADO->isChecked(), CHKALVACIO->isChecked()};
+    // A run the model would refuse is told before the operator is asked to confirm it.
+    estacion::Resultado pregunta = estacion::Resultado::rechazado(QString());
+    if (!estacion::paso([&] { pregunta = modelo_.preguntarEtiquetas(solicitud); }))
         return;
-    }
-    // The order is its number; the labels and the closing need one.
-    const std::optional<qint32> pedido = estacion::pedidoParaImprimir(textoPedido());
-    if (!pedido)
-        return;
-    // A run the model would refuse (another order than the loaded one, an order or a label of
-    // the other species) is told before the operator is asked to confirm it.
-    {
-        estacion::CorridaEtiquetas prevista;
-        prevista.pedido = *pedido;
-        prevista.codigoCorte = etiqueta.codigoCorte;
-        if (const auto refusal = modelo_.verificarCorridaEtiquetas(prevista)) {
-            mostrar(*refusal);
-            return;
-        }
-    }
-    // The database decides whether the order is still open; unread, it is taken as open and the
-    // question carries the reminder that the run closes it.
-    bool finalizado = false;
-    pasoSilencioso([&] { finalizado = !lang::isNull(modelo_.finalizacionDe(*pedido)); });
-    contarFallas();
-    const double total = lang::Val(TxtTotal->text());
-    QString pregunta = QStringLiteral(" Se imprimiran las etiquetas para ") +
-                       QString::number(total) + QStringLiteral(" piezas/animales \n") +
-                       etiqueta.nombreMostrado + QStringLiteral("\n");
-    if (!finalizado)
-        pregunta +=
-            QStringLiteral("Recuerde que al imprimir las etiquetas se cierra la produccion\n");
-    pregunta += QStringLiteral("-CONFIRMA ? ");
-    // A run that closes the order has No as its default answer.
-    const int estilo = ui::vbQuestion + ui::vbYesNo + (finalizado ? 0 : ui::vbDefaultButton2);
-    if (ui::MsgBox(pregunta, estilo, QStringLiteral("ATENCION")) != ui::vbYes)
+    if (mostrar(pregunta) != ui::vbYes)
         return;
 
-    if (texto.length() < 100) {
-        texto = modelo_.entradaTecleada(texto);
-        cmbCortes->setEditText(texto);
-        etiqueta = partesEtiqueta(texto);
-    }
-
-    // The model closes the order and marks a cattle order's pieces; the screen then shows the
-    // order closed.
-    estacion::CorridaEtiquetas corrida;
-    corrida.pedido = *pedido;
-    corrida.codigoCorte = etiqueta.codigoCorte;
-    corrida.codigoEtiqueta = etiqueta.codigoEtiqueta;
-    corrida.congelado = CHKCONGELADO->isChecked();
-    corrida.alvacio = CHKALVACIO->isChecked();
-    corrida.bovino = !EsOvino();
-    // Refused (another order than the loaded one, an order or a label of the other species),
-    // nothing is written and nothing prints.
-    // A closing that fails is told, never printed over as if the order were closed.
-    bool rechazada = false;
+    // The model closes the order, marks a cattle order's pieces and stages the general label's
+    // rows; a closing that fails is told, never printed over as if the order were closed.
+    estacion::ImpresionEtiquetas impresion;
+    // A busy database or a lost link is asked about, and the run taken again: the order closed
+    // meanwhile is not closed twice.
+    estacion::Resultado r = estacion::Resultado::rechazado(QString());
     if (!estacion::paso([&] {
-            const estacion::Resultado r =
-                pasoDelModelo([&] { return modelo_.corridaEtiquetas(corrida); });
-            rechazada = r.tipo == estacion::Resultado::Rechazado;
-            mostrar(r);
+            r = pasoDelModelo([&] { return modelo_.imprimirEtiquetas(solicitud, impresion); });
         }))
         return;
-    if (rechazada)
+    if (r.tipo != estacion::Resultado::Rechazado) {
+        cmbCortes->setEditText(impresion.tipo);
+        mostrarPieza();
+        dibujar();
+        mostrarEstadoPedido();
+    }
+    mostrar(r);
+    if (!impresion.copias.isEmpty())
+        TxtCopias->setText(impresion.copias);
+    if (!impresion.imprime)
         return;
-    mostrarPieza();
-    terminarReescritura(true);
-    mostrarEstadoPedido();
-
-    const qint64 tropa = qint64(lang::Val(txtFields[kIdTropa]->text()));
-    const QString seleccion = report::seleccionEtiquetasOrden(EsOvino(), *pedido, tropa);
-
-    const QStringList archivos = report::archivosEtiquetaPrimaria(etiqueta.codigoCorte);
-    QString formula0, formula1;
-    const QString corte = etiqueta.codigoCorte;
-    if (corte.compare(QLatin1String("6C"), Qt::CaseInsensitive) == 0) {
-        TxtCopias->setText(QStringLiteral("6"));
-    } else if (corte.compare(QLatin1String("3C"), Qt::CaseInsensitive) == 0) {
-        TxtCopias->setText(QStringLiteral("1"));
-    } else {
-        TxtCopias->setText(QString::number(total));
-        const QString articulo = modelo_.textoArticuloEtiqueta(
-            etiqueta.codigoArticulo, CHKALVACIO->isChecked(), CHKCONGELADO->isChecked());
-        // Quotes inside the texts are doubled so that each formula stays one text.
-        auto comillas = [](QString t) { return t.replace(u'\'', QStringLiteral("''")); };
-        formula0 = QStringLiteral("NOMBREREP='") + comillas(etiqueta.nombre) + QStringLiteral("'");
-        formula1 =
-            QStringLiteral("TITULARCUIT='") + comillas(lang::Trim(articulo)) + QStringLiteral("'");
-        // The staging rows of an earlier run must go, or its labels would print again.
+    if (impresion.etiquetas) {
         bool borradas = false;
-        const estacion::EtiquetasOrden etiquetas{*pedido,
-                                                 tropa,
-                                                 etiqueta.nombre,
-                                                 txtFields[kFecha]->text(),
-                                                 TxtTotal->text(),
-                                                 CHKALVACIO->isChecked(),
-                                                 CHKCONGELADO->isChecked()};
-        mostrar(pasoDelModelo([&] { return modelo_.grabarEtiquetasOrden(etiquetas, borradas); }));
+        mostrar(pasoDelModelo(
+            [&] { return modelo_.grabarEtiquetasOrden(*impresion.etiquetas, borradas); }));
         if (!borradas)
             return;
     }
-
     const int destino =
         chkPantalla->isChecked() ? report::DestinoVentana : report::DestinoImpresora;
+    const QString seleccion =
+        report::seleccionEtiquetasOrden(EsOvino(), *solicitud.pedido.numero, impresion.tropa);
     // The report driver tells its own failures.
-    for (const QString& archivo : archivos)
-        estacion::imprimirInforme(motorInforme(), archivo, seleccion, destino, 1, formula0,
-                                  formula1);
+    for (const QString& archivo : report::archivosEtiquetaPrimaria(impresion.codigoCorte))
+        estacion::imprimirInforme(motorInforme(), archivo, seleccion, destino, 1,
+                                  impresion.formula0, impresion.formula1);
 }

@@ -4,7 +4,6 @@
 #include "core/sesion.h"
 #include "packing/reportes/origen_conexion_principal.h"
 #include "packing/station/frm_empaque2024.h"
-#include "packing/station/modelo/mod_tropas.h"
 #include "packing/station/modelo/station_pedido.h"
 #include "packing/station/station_print.h"
 #include "platform/report/driver.h"
@@ -53,7 +52,9 @@ void frmEmpaque2024::PrnOtrasFormulas(const QStringList& formulas, std::int16_t 
 
 void frmEmpaque2024::Imprimir(std::int32_t idCaja)
 {
-    imprimirEtiqueta(idCaja, txtFields[kCategoria]->text(), EsOvino());
+    // The box's own product, as the model holds the box; else the product entered.
+    const estacion::Caja* caja = modelo_.caja(idCaja);
+    imprimirEtiqueta(idCaja, caja ? caja->articulo : modelo_.vista().producto, EsOvino());
 }
 
 void frmEmpaque2024::imprimirEtiqueta(std::int32_t idCaja, const QString& producto, bool ovino)
@@ -71,25 +72,16 @@ void frmEmpaque2024::imprimirEtiqueta(std::int32_t idCaja, const QString& produc
 
 void frmEmpaque2024::cmdImprimirRomaneoInterno_Click()
 {
-    if (lang::Trim(txtFields[kFecha]->text()).isEmpty()) {
-        ui::MsgBox(QStringLiteral("debe seleccionar la FECHA"), ui::vbOKOnly);
+    // A refusal stages and shows nothing; a staging that failed is told (a busy database or a
+    // lost link asked about, and the staging taken again), and the sheet shows what is staged.
+    const estacion::LecturaPedido pedido = estacion::leerPedido(textoPedido());
+    const estacion::Resultado r = pasoDelModelo([&] { return modelo_.prepararPlanilla(pedido); });
+    mostrar(r);
+    if (r.tipo == estacion::Resultado::Rechazado && !r.falla)
         return;
-    }
-    // A sheet needs an order number; any other text stages nothing.
-    const std::optional<qint32> pedido = estacion::pedidoParaImprimir(textoPedido());
-    if (!pedido)
-        return;
-    // What stopped the staging is told; a busy database or a lost link may have it staged again.
-    mostrar(pasoDelModelo([&] {
-        const std::optional<core::Falla> falla =
-            modTropas::GenerarTropaAux(*pedido, EmpaqueSecundario());
-        return falla ? estacion::Resultado::fallido(*falla, QStringLiteral("Error"), ui::vbCritical)
-                     : estacion::Resultado::aceptado();
-    }));
-
     estacion::imprimirInforme(motorInforme(), report::archivoPlanilla(EmpaqueSecundario()),
                               report::seleccionPlanilla(EmpaqueSecundario(),
-                                                        QString::number(*pedido),
+                                                        QString::number(*pedido.numero),
                                                         core::sesion().gPcUsuario),
                               report::DestinoVentana, std::nullopt);
 }

@@ -184,17 +184,38 @@ void frmEmpaque2024::construirControles()
     auto* c = new QWidget(this);
     c->setObjectName(QStringLiteral("areaEstacion"));
     setCentralWidget(c);
+    // Each panel puts its input fields in their places of the array.
+    txtFields.fill(nullptr, kCantidadCampos);
 
-    // ---- Title and the order row (top left) ----
+    construirPanelOrden(c);
+    construirPanelPieza(c);
+    construirOpcionesBalanza(c);
+    construirListaProductos(c);
+    construirPanelTropas(c);
+    construirPanelBalanza(c);
+    construirGrillaCajas(c);
+    construirBotonesInferiores(c);
+    definirCampos();
+    construirBarraEstado();
+    construirControlesSinCara();
+
+    // Stacking where the lots panel, widened in primary packing, reaches over the middle of
+    // the window: it has a band of its own (between the product list and the scale panel and
+    // box grid), so in neither placing does it lie over another control. It is still raised
+    // above its neighbours, and the controls laid over others on purpose (the cell editor over
+    // the grid, the ON/OFF pictures over each other) above it.
+    FrmTropas->raise();
+    txtEdit->raise();
+}
+
+// Title and the order row (top left).
+void frmEmpaque2024::construirPanelOrden(QWidget* c)
+{
     lblTitulo = crearControl<QLabel>(c, QStringLiteral("lblTitulo"), rectTwips(45, 60, 4965, 510));
     lblTitulo->setFont(fuente(15, true));
     lblTitulo->setAlignment(Qt::AlignCenter);
     lblTitulo->setAutoFillBackground(true);
     colorear(lblTitulo, {{QPalette::Window, kColorTitulo}, {QPalette::WindowText, Qt::white}});
-
-    txtFields.resize(kCantidadCampos);
-    for (int i = 0; i < kCantidadCampos; ++i)
-        txtFields[i] = nullptr;
 
     rotulo(c, QStringLiteral("lblRotuloOrden"), QStringLiteral("Orden de Produccion"),
            rectTwips(90, 690, 1890, 270));
@@ -222,8 +243,11 @@ void frmEmpaque2024::construirControles()
                          rectTwips(2550, 1470, 1185, 420));
     CmdInicializa = boton(c, QStringLiteral("CmdInicializa"), QStringLiteral("Cancelar"),
                           rectTwips(3795, 1470, 1185, 420));
+}
 
-    // ---- Piece identification and detail panel (left) ----
+// Piece identification and detail panel (left).
+void frmEmpaque2024::construirPanelPieza(QWidget* c)
+{
     FrmFaena = marco(c, QStringLiteral("FrmFaena"), QString(), rectTwips(60, 1950, 4920, 4230));
     rotulo(FrmFaena, QStringLiteral("lblRotuloPieza"), QStringLiteral("Identificacion de Pieza "),
            rectTwips(120, 150, 3000, 240));
@@ -307,8 +331,11 @@ void frmEmpaque2024::construirControles()
     txtFields[kIdTropa]->setEnabled(false);
     LblCantidad = crearControl<QLabel>(FrmFaena, QStringLiteral("LblCantidad"),
                                        rectTwips(2340, 3840, 900, 270));
+}
 
-    // ---- Scale options and the port indicator (bottom left) ----
+// Scale options and the port indicator (bottom left).
+void frmEmpaque2024::construirOpcionesBalanza(QWidget* c)
+{
     ChkBalanza = casilla(c, QStringLiteral("ChkBalanza"), QStringLiteral("Usa Balanza"),
                          rectTwips(120, 6270, 1950, 300));
     CmdConfig = boton(c, QStringLiteral("CmdConfig"), QStringLiteral("Conf. Balanza"),
@@ -326,16 +353,22 @@ void frmEmpaque2024::construirControles()
     for (QLabel* l : {ImgOn, iMGoFF})
         l->setScaledContents(true);
     ImgOn->setVisible(false); // the port is closed until it is opened
+}
 
-    // ---- Product list (top right); its width follows the window (Form_Resize) ----
+// Product list (top right); its width follows the window (Form_Resize).
+void frmEmpaque2024::construirListaProductos(QWidget* c)
+{
     lblArticulos =
         crearControl<QLabel>(c, QStringLiteral("lblArticulos"), rectTwips(5040, 60, 11175, 270));
     lblArticulos->setFont(fuente(9, true));
     LstProductos = crearControl<QListWidget>(c, QStringLiteral("LstProductos"),
                                              rectTwips(5040, 330, 11175, 1470));
     lblDesc = crearControl<QLabel>(c, QStringLiteral("lblDesc"), rectTwips(5040, 1830, 11175, 270));
+}
 
-    // ---- Lots panel: the order's pieces and the cut list (placed by mode) ----
+// Lots panel: the order's pieces and the cut list (placed by mode).
+void frmEmpaque2024::construirPanelTropas(QWidget* c)
+{
     FrmTropas = marco(
         c, QStringLiteral("FrmTropas"), QString(),
         rectTwips(kTropasPrimaria.izquierda, kTropasArriba, kTropasPrimaria.ancho, kTropasAlto));
@@ -353,8 +386,11 @@ void frmEmpaque2024::construirControles()
                                         rectTwips(240, 2190, kTropasPrimaria.anchoCortes, 375));
     cmbCortes->setEditable(true);
     cmbCortes->setInsertPolicy(QComboBox::NoInsert);
+}
 
-    // ---- Scale panel (bottom middle) ----
+// Scale panel (bottom middle).
+void frmEmpaque2024::construirPanelBalanza(QWidget* c)
+{
     FrmBalanza = marco(c, QStringLiteral("FrmBalanza"), QStringLiteral("Balanza"),
                        rectTwips(5040, 4920, 4500, 3000));
     Label6 = rotulo(FrmBalanza, QStringLiteral("Label6"), QStringLiteral("Producto"),
@@ -403,8 +439,11 @@ void frmEmpaque2024::construirControles()
         l->setAutoFillBackground(true); // painted with the panel (pintarColor)
     FrmBalanza->setAutoFillBackground(true);
     FrmBalanza->setEnabled(false);
+}
 
-    // ---- Box grid and its buttons (bottom right) ----
+// Box grid and its buttons (bottom right).
+void frmEmpaque2024::construirGrillaCajas(QWidget* c)
+{
     MSFlexGrid5 = crearControl<platform::FlexGrid>(c, QStringLiteral("MSFlexGrid5"),
                                                    rectTwips(9630, 5010, 6585, 2430));
     // Every column holds box data: no fixed column. The captions and widths come with the
@@ -427,8 +466,11 @@ void frmEmpaque2024::construirControles()
               rectTwips(13200, 7500, 2550, 390));
     cmdConfirmar->setVisible(false);
     cmdConfirmar->setEnabled(false);
+}
 
-    // ---- Buttons along the bottom ----
+// Buttons along the bottom.
+void frmEmpaque2024::construirBotonesInferiores(QWidget* c)
+{
     CmdConsulta = boton(c, QStringLiteral("CmdConsulta"), QStringLiteral("Consultar"),
                         rectTwips(60, 8010, 1350, 420));
     cmdImprimirRomaneoInterno = boton(c, QStringLiteral("cmdImprimirRomaneoInterno"),
@@ -449,8 +491,11 @@ void frmEmpaque2024::construirControles()
     TxtCopias->setVisible(false);
     CmdCancelar = boton(c, QStringLiteral("CmdCancelar"), QStringLiteral("Salir"),
                         rectTwips(14835, 8010, 1350, 420));
+}
 
-    // ---- Input fields: data fields, look-up tags, lengths ----
+// Input fields: data fields, look-up tags, lengths.
+void frmEmpaque2024::definirCampos()
+{
     struct DefinicionCampo {
         const char* dataField;
         const char* tag; // nullptr: no tag
@@ -474,8 +519,11 @@ void frmEmpaque2024::construirControles()
         if (campos[i].largo > 0)
             txtFields[i]->setMaxLength(campos[i].largo);
     }
+}
 
-    // ---- Status bar: the panels the start-up fills, by key ----
+// Status bar: the panels the start-up fills, by key.
+void frmEmpaque2024::construirBarraEstado()
+{
     sbStatusBar = new QStatusBar(this);
     sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
     sbStatusBar->setSizeGripEnabled(false);
@@ -496,8 +544,11 @@ void frmEmpaque2024::construirControles()
     // The date panel has no key of its own; the bar shows today's date there.
     sbStatusBar->findChild<QLabel*>(QStringLiteral("sbFecha"))
         ->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+}
 
-    // ---- Controls without a face ----
+// Controls without a face.
+void frmEmpaque2024::construirControlesSinCara()
+{
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(5000);
@@ -505,14 +556,6 @@ void frmEmpaque2024::construirControles()
     CrystalReport1->setObjectName(QStringLiteral("CrystalReport1"));
     SkinFramework1 = new session::SkinFramework(this);
     SkinFramework1->setObjectName(QStringLiteral("SkinFramework1"));
-
-    // Stacking where the lots panel, widened in primary packing, reaches over the middle of
-    // the window: it has a band of its own (between the product list and the scale panel and
-    // box grid), so in neither placing does it lie over another control. It is still raised
-    // above its neighbours, and the controls laid over others on purpose (the cell editor over
-    // the grid, the ON/OFF pictures over each other) above it.
-    FrmTropas->raise();
-    txtEdit->raise();
 }
 
 void frmEmpaque2024::establecerOrdenTabulacion()

@@ -10,17 +10,6 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
-namespace
-{
-
-// An entry's code as the selection handlers read it: its last ten characters, trimmed.
-QString codigoDeEntrada(const QString& entrada)
-{
-    return lang::Trim(entrada.right(10));
-}
-
-} // namespace
-
 void frmEmpaque2024::CargarProductos()
 {
     // Cuts that cannot be read leave the list empty, and the next order loaded reads them again.
@@ -34,7 +23,8 @@ void frmEmpaque2024::CargarProductos()
 
 QVariant frmEmpaque2024::cargarArticulos()
 {
-    if (lblCategoriaTropa->text() == QStringLiteral("."))
+    // A piece of article "." lists no products.
+    if (modelo_.pieza() && modelo_.pieza()->articulo == QStringLiteral("."))
         return {};
     // A product list that cannot be read stays empty, and the next piece reads it again.
     estacion::pasoSilencioso([&] { modelo_.cargarArticulos(); });
@@ -55,11 +45,8 @@ QString frmEmpaque2024::codigoEntradaProducto(const QString& entrada)
 
 void frmEmpaque2024::cmbCortes_Change()
 {
-    const QString texto = lang::Trim(cmbCortes->currentText());
-    if (texto.length() <= 10)
-        return;
-    txtFields[kCategoria]->setText(codigoDeEntrada(texto));
-    lblCategoria->setText(texto);
+    modelo_.elegirCorte(cmbCortes->currentText());
+    dibujar();
 }
 
 void frmEmpaque2024::cmbCortes_Click()
@@ -69,12 +56,13 @@ void frmEmpaque2024::cmbCortes_Click()
         return;
     // A choice made by the operator hands the focus on to the pieces, with their text selected,
     // so that what is typed next never lands in the list's own text.
-    if (cmbCortes->hasFocus() || !texto.contains(lblCategoria->text(), Qt::CaseInsensitive)) {
+    if (cmbCortes->hasFocus() ||
+        !texto.contains(modelo_.vista().rotuloProducto, Qt::CaseInsensitive)) {
         txtFields[kPiezas]->setFocus();
         txtFields[kPiezas]->selectAll();
     }
-    txtFields[kCategoria]->setText(codigoDeEntrada(texto));
-    lblCategoria->setText(texto);
+    modelo_.elegirCorte(texto);
+    dibujar();
 }
 
 void frmEmpaque2024::cmbCortes_LostFocus() {}
@@ -101,7 +89,12 @@ void frmEmpaque2024::AplicarCorteGuardado()
         lang::Trim(modelo_.pedido() ? modelo_.pedido()->controladoPor : QString());
     if (codigo.isEmpty())
         return;
-    cmbCortes->setCurrentIndex(BuscarCodigoEnCombo(cmbCortes, codigo));
+    {
+        // The station's own choice of the stored entry, not the operator's: it chooses no product
+        // and moves no focus.
+        const QSignalBlocker bloqueo(cmbCortes);
+        cmbCortes->setCurrentIndex(BuscarCodigoEnCombo(cmbCortes, codigo));
+    }
     cmbCortes->update();
     txtFields[kCategoria]->setText(UltimoCodigoEtiqueta());
 }

@@ -1,7 +1,6 @@
 // The production order's life on the window: the order opened at start, "Nueva ", "Cargar",
 // "Cancelar" and "Finalizar" forwarded to the model and their outcome shown, the order's state
 // on screen, and the species question.
-#include "core/datos/comunes.h"
 #include "lookup/lib_cls_cons3.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/modelo/station_pedido.h"
@@ -34,7 +33,9 @@ int frmEmpaque2024::UltimoIngresoAbierto()
 
 void frmEmpaque2024::Nuevo()
 {
-    mostrar(pasoDelModelo([&] { return modelo_.crearCabecera(textoPedido()); }));
+    const estacion::LecturaPedido pedido = estacion::leerPedido(textoPedido());
+    mostrar(pedido.esPedido() ? pasoDelModelo([&] { return modelo_.crearCabecera(*pedido.numero); })
+                              : estacion::Resultado::rechazado(pedido.motivo()));
 }
 
 void frmEmpaque2024::CmdNueva_Click()
@@ -53,7 +54,7 @@ void frmEmpaque2024::CmdNueva_Click()
         qint32 numero = 0;
         mostrar(pasoDelModelo([&] { return modelo_.nueva(modelo_.especieElegida(), numero); }));
         txtFields[kIdPreparacion]->setText(QString::number(numero));
-        txtFields[kFecha]->setText(core::FechaServidor().toString(QStringLiteral("dd/MM/yyyy")));
+        txtFields[kFecha]->setText(modelo_.fechaProduccion());
         txtFields[kPieza]->clear();
         CmdIniciar_Click();
     });
@@ -64,9 +65,10 @@ void frmEmpaque2024::CmdIniciar_Click()
     using estacion::pasoSilencioso;
     // The order is its number: "012" opens order 12. A text that is no number opens none: it is
     // told, and the screen keeps the order it shows.
-    const std::optional<qint32> pedido = estacion::numeroPedido(textoPedido());
+    const estacion::LecturaPedido lectura = estacion::leerPedido(textoPedido());
+    const std::optional<qint32> pedido = lectura.numero;
     if (!pedido) {
-        mostrar(estacion::Modelo::verificarNumeroPedido(textoPedido()));
+        mostrar(estacion::Resultado::rechazado(lectura.motivo()));
         txtFields[kIdPreparacion]->setFocus();
         txtFields[kIdPreparacion]->selectAll();
         return;
@@ -75,7 +77,7 @@ void frmEmpaque2024::CmdIniciar_Click()
     Inicializa();
     InicializaListV();
     // An order that cannot be read is told; the screen then shows none loaded.
-    estacion::paso([&] { mostrar(pasoDelModelo([&] { return modelo_.cargar(textoPedido()); })); });
+    estacion::paso([&] { mostrar(pasoDelModelo([&] { return modelo_.cargar(*pedido); })); });
     mostrarPieza();
     if (!modelo_.pedido())
         return;
@@ -85,11 +87,8 @@ void frmEmpaque2024::CmdIniciar_Click()
     // A failed read of the order's state leaves it shown as it was; each write checks it again.
     pasoSilencioso([&] { MensajeFinalizado(); });
     txtFields[kPiezas]->setFocus();
-    // The last label's product is only shown: unread, the label stays as it was.
-    pasoSilencioso([&] {
-        lblCategoria->setText(modelo_.descripcionArticulo(modelo_.ultimoCodigoEtiqueta()));
-    });
-    contarFallas();
+    // The last label's product shows as the product's label.
+    dibujar();
 }
 
 void frmEmpaque2024::CmdInicializa_Click()
@@ -102,7 +101,6 @@ void frmEmpaque2024::CmdInicializa_Click()
         ProcedimientoVacio();
         mostrarPieza();
         txtFields[kPieza]->clear();
-        txtFields[kKilos]->clear();
         txtFields[kPieza]->setFocus();
     });
 }
@@ -110,12 +108,19 @@ void frmEmpaque2024::CmdInicializa_Click()
 void frmEmpaque2024::CmdFinalizar_Click()
 {
     estacion::paso([&] {
-        const QString texto = textoPedido();
-        if (mostrar(pasoDelModelo([&] { return modelo_.preguntarFinalizar(texto); })) != ui::vbYes)
+        // A text that names no order is refused before any question.
+        const estacion::LecturaPedido pedido = estacion::leerPedido(textoPedido());
+        if (!pedido.esPedido()) {
+            mostrar(estacion::Resultado::rechazado(pedido.motivo()));
             return;
-        const estacion::Resultado r = pasoDelModelo([&] { return modelo_.finalizar(texto); });
+        }
+        if (mostrar(pasoDelModelo([&] { return modelo_.preguntarFinalizar(*pedido.numero); })) !=
+            ui::vbYes)
+            return;
+        const estacion::Resultado r =
+            pasoDelModelo([&] { return modelo_.finalizar(*pedido.numero); });
         mostrarEstadoPedido();
-        mostrarReescritura();
+        dibujar();
         mostrar(r);
         if (!r.acepto())
             return;

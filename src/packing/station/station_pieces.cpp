@@ -66,7 +66,8 @@ void frmEmpaque2024::CargarTropasPreparadas()
 
 bool frmEmpaque2024::PedidoConPiezasMarcadas(const QString& pedido)
 {
-    const bool marcadas = modelo_.pedidoConPiezasMarcadas(pedido);
+    const std::optional<qint32> numero = estacion::numeroPedido(pedido);
+    const bool marcadas = numero && modelo_.pedidoConPiezasMarcadas(*numero);
     contarFallas();
     return marcadas;
 }
@@ -74,9 +75,10 @@ bool frmEmpaque2024::PedidoConPiezasMarcadas(const QString& pedido)
 QString frmEmpaque2024::obtieneClaveRomaneo(double idtropa, double idplanilla, double secuencia,
                                             const QString& lado)
 {
-    const QString clave = modelo_.claveRomaneo(idtropa, idplanilla, secuencia, lado);
+    const std::optional<estacion::CodigoPieza> codigo =
+        modelo_.codigoDeMedia(qint64(idtropa), idplanilla, qint64(secuencia), lado);
     contarFallas();
-    return clave;
+    return codigo ? codigo->texto() : QString();
 }
 
 void frmEmpaque2024::CmdOtro_Click()
@@ -86,13 +88,18 @@ void frmEmpaque2024::CmdOtro_Click()
 
 bool frmEmpaque2024::MarcaTropaStock()
 {
-    estacion::Resultado r = estacion::Resultado::rechazado(QString());
+    // The piece's actual weight replaces the one its row holds: a text that is no weight (an
+    // empty field included) would write a wrong one. Without a piece nothing is marked, silently.
+    const estacion::LecturaKilos kilos = estacion::leerKilos(txtFields[kKilosAnimal]->text());
+    estacion::Resultado r =
+        estacion::Resultado::rechazado(kilos.motivo(), estacion::kAvisoOperador, ui::vbExclamation);
     // A failure of the mark is shown: passed over, the piece would seem weighed again unwritten.
-    const QString kilos = txtFields[kKilosAnimal]->text();
-    estacion::paso([&] { r = pasoDelModelo([&] { return modelo_.remarcarPieza(kilos); }); });
+    if (kilos.esPeso() || !modelo_.pieza())
+        estacion::paso(
+            [&] { r = pasoDelModelo([&] { return modelo_.remarcarPieza(kilos.kilos); }); });
     if (!r.acepto()) {
         if (!r.mensaje.isEmpty() || r.falla)
-            modelo_.rechazarValidacion();
+            errorValidacion_ = true;
         mostrarPieza();
     }
     mostrarPiezas();
@@ -132,40 +139,21 @@ void frmEmpaque2024::CmdBorrar_Click()
 
 bool frmEmpaque2024::MarcaCuarteoDesposte()
 {
-    // The model marks only for the loaded open order, a half of its species; nothing is shown.
-    return modelo_
-        .marcarMediaPorClave(
-            {txtFields[kPieza]->text(), campoDe(QStringLiteral("idtropa"), kIdTropa)->text(),
-             lblplanilla->text(), lblCategoriaTropa->text(), lblLado->text(), lblSecuencia->text()})
-        .acepto();
+    // The model marks the accepted piece's half, only for the loaded open order and a half of its
+    // species; nothing is shown.
+    return modelo_.marcarMediaDeLaPieza().acepto();
 }
 
 std::int16_t frmEmpaque2024::cantidadCabezas(const QString& codigoTropa, double idPlanilla,
                                              const QString& categoria)
 {
-    const std::optional<QVariant> detalle = modelo_.detalleIngreso(codigoTropa, idPlanilla);
+    const estacion::Modelo::Cabezas cabezas =
+        modelo_.cabezasDeLote(qint64(lang::Val(codigoTropa)), idPlanilla, categoria);
     contarFallas();
-    if (!detalle)
-        return 0;
-    // The entry detail: lines of comma-separated fields, the category second and the heads
-    // fourth.
-    if (lang::isNull(*detalle))
+    // A detail that is no list of heads raises the language's error, as the routine always has.
+    if (cabezas.detalle == estacion::Modelo::Cabezas::Nulo)
         throw std::invalid_argument("Invalid use of Null");
-    const QString buscada = lang::Trim(categoria);
-    lang::Currency total;
-    for (const QString& linea : lang::textOf(*detalle).split(QStringLiteral("\r\n"))) {
-        if (lang::Trim(linea).isEmpty())
-            continue;
-        const QStringList campos = linea.split(u',');
-        if (!buscada.isEmpty()) {
-            if (campos.size() < 2)
-                throw std::out_of_range("Subscript out of range");
-            if (lang::Trim(campos[1]).compare(buscada, Qt::CaseInsensitive) != 0)
-                continue;
-        }
-        if (campos.size() < 4)
-            throw std::out_of_range("Subscript out of range");
-        total = total + core::gFunciones().ValorMoneda(campos[3]);
-    }
-    return lang::CInt(total.toDouble());
+    if (cabezas.detalle == estacion::Modelo::Cabezas::CampoFaltante)
+        throw std::out_of_range("Subscript out of range");
+    return cabezas.cantidad;
 }

@@ -1,7 +1,6 @@
 // The station's model rendered on the window: a step's outcome shown through the dialog service,
 // the accepted piece's detail, the order's piece list, boxes and state, the rewrite's banner, the
 // cut and product lists, and where the focus goes after a piece.
-#include "core/datos/db_dll.h"
 #include "core/datos/fallas.h"
 #include "core/traduccion_errores.h"
 #include "core/utilidades/globales.h"
@@ -9,6 +8,7 @@
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/modelo/station_pedido.h"
 #include "packing/station/piece_list_columns.h"
+#include "packing/station/station_steps.h"
 #include "platform/grid/flex_grid.h"
 #include "platform/grid/ole_color.h"
 #include "platform/lang/lang.h"
@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -30,23 +31,13 @@ namespace gc = grilla_cajas;
 
 constexpr quint32 kRojo = platform::RGB(255, 0, 0);
 
-// A date field as "dd/mm/yyyy"; a value that is no date as its text.
-QString fechaCorta(const QVariant& valor)
-{
-    if (valor.typeId() == QMetaType::QDateTime)
-        return valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
-    if (valor.typeId() == QMetaType::QDate)
-        return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    const QString t = lang::textOf(valor.isNull() ? QVariant(QString()) : valor);
-    if (const auto f = lang::parseDate(t))
-        return f->toString(QStringLiteral("dd/MM/yyyy"));
-    return t;
-}
+using estacion::textoEnGrilla;
 
-// A box column's value as the grid shows it: its default text form, Null as empty.
-QString celda(const QVariant& valor)
+// A label's or a disabled field's text set only when it differs.
+template <typename W> void poner(W* control, const QString& texto)
 {
-    return lang::isNull(valor) ? QString() : lang::textOf(valor);
+    if (control->text() != texto)
+        control->setText(texto);
 }
 
 } // namespace
@@ -91,7 +82,7 @@ estacion::Resultado frmEmpaque2024::pasoDelModelo(const std::function<estacion::
         // Waiting again was chosen, yet the step is given up (a scan came meanwhile): told as
         // the wait given up.
         if (respuesta == ui::vbRetry)
-            core::avisarBaseOcupadaAbandonada(r.falla->rutina);
+            core::contarEsperaAbandonada(r.falla->rutina);
         return estacion::Resultado::rechazado(QString());
     }
 }
@@ -132,35 +123,80 @@ bool frmEmpaque2024::contarFallas()
 
 double frmEmpaque2024::PlanillaActual() const
 {
-    return modelo_.pieza() ? lang::Val(modelo_.pieza()->planilla) : 0;
+    return modelo_.pieza() ? double(modelo_.pieza()->planilla) : 0;
 }
 
 void frmEmpaque2024::mostrarPieza()
 {
     const std::optional<estacion::Pieza>& p = modelo_.pieza();
-    const std::optional<estacion::Pedido>& pedido = modelo_.pedido();
-    campoDe(QStringLiteral("idtropa"), kIdTropa)->setText(pedido ? pedido->lote : QString());
     if (!p) {
         InicializaDetalle();
         // "0": a piece was read and refused; nothing identified since the reset leaves it empty.
         lblIdSTock->setText(modelo_.piezaRechazada() ? QStringLiteral("0") : QString());
         lblKGTot[0]->clear();
         lblKGTot[1]->clear();
+        dibujar();
         return;
     }
-    lbltropa->setText(p->lote);
-    lblplanilla->setText(p->planilla);
+    lbltropa->setText(QString::number(p->lote));
     lblLado->setText(p->lado);
     lblSecuencia->setText(p->secuencia);
-    lblKg->setText(p->kilos);
-    lblKGTot[0]->setText(p->kilos);
-    txtFields[kKilosAnimal]->setText(p->kilosActual);
+    lblKg->setText(lang::textOf(p->kilos.toDouble()));
+    lblKGTot[0]->setText(lblKg->text());
+    txtFields[kKilosAnimal]->setText(lang::textOf(p->kilosActual.toDouble()));
     lblCategoriaTropa->setText(p->articulo);
     LblEspecie->setText(p->rubro);
     lblDetalle->setText(p->descripcion);
     LblFhFaena->setText(p->fechaFaena);
     lblIdSTock->setText(QString::number(p->idStock));
     Diferencia();
+    // The order's lot and the piece's sheet, as the view shows them.
+    dibujar();
+}
+
+void frmEmpaque2024::dibujar()
+{
+    const estacion::Vista v = modelo_.vista();
+    dibujando_ = true;
+    const auto alTerminar = qScopeGuard([&] {
+        dibujando_ = false;
+        dibujada_ = v;
+    });
+    // KILOS only where the station wrote it since it was last drawn: never over the operator's
+    // typing, nor over a text the station has not replaced.
+    if (v.kilos && v.escriturasKilos != dibujada_.escriturasKilos)
+        txtFields[kKilos]->setText(*v.kilos);
+    poner(campoDe(QStringLiteral("categoria"), kCategoria), v.producto);
+    poner(campoDe(QStringLiteral("PIEZAS"), kPiezas), v.piezas);
+    poner(lblCategoria, v.rotuloProducto);
+    poner(campoDe(QStringLiteral("fecha"), kFecha), v.fecha);
+    poner(campoDe(QStringLiteral("idtropa"), kIdTropa), v.lote);
+    poner(lblplanilla, v.planilla);
+    if (FrmBalanza->title() != v.banner)
+        FrmBalanza->setTitle(v.banner);
+    poner(lblDesc, v.estado);
+    // Secondary packing packs the outer boxes of finished orders: its weighing stays open.
+    if (!EmpaqueSecundario()) {
+        CmdAgregar->setEnabled(v.pesada);
+        txtFields[kKilos]->setEnabled(v.pesada);
+        CMdPesar->setEnabled(v.pesada && ChkBalanza->isChecked());
+    }
+    cmdConfirmar->setEnabled(v.confirmarCorrecciones);
+    // The highlighted box: the row painted before goes back to white (the grid may have been
+    // redrawn since: only its colour is lost), and the box's row, found from the last, is painted.
+    if (v.cajaMarcada != cajaPintada_) {
+        if (filaMarcada_ != -1)
+            estacion::pasoSilencioso([&] { DesmarcarFilaGrilla(filaMarcada_); });
+        filaMarcada_ = -1;
+        cajaPintada_ = v.cajaMarcada;
+        const platform::FlexGrid& g = *MSFlexGrid5;
+        for (int fila = g.Rows() - 1; v.cajaMarcada && fila >= grilla_cajas::kPrimeraFila; --fila)
+            if (g.RowData(fila) == *v.cajaMarcada) {
+                filaMarcada_ = static_cast<std::int16_t>(fila);
+                MarcarFilaGrilla(filaMarcada_);
+                break;
+            }
+    }
 }
 
 void frmEmpaque2024::mostrarPiezas()
@@ -171,9 +207,9 @@ void frmEmpaque2024::mostrarPiezas()
     for (int i = 0; i < piezas.size(); ++i) {
         const estacion::Pieza& p = piezas[i];
         const QStringList columnas{
-            lang::Trim(p.lote),     lang::Trim(p.planilla),     lang::Trim(p.secuencia),
-            lang::Trim(p.lado),     lang::Trim(p.kilos),        lang::Trim(p.fechaFaena),
-            lang::Trim(p.tecleado), QString::number(p.idStock), lang::Trim(p.descripcion)};
+            QString::number(p.lote), QString::number(p.planilla),      lang::Trim(p.secuencia),
+            lang::Trim(p.lado),      lang::textOf(p.kilos.toDouble()), lang::Trim(p.fechaFaena),
+            lang::Trim(p.tecleado),  QString::number(p.idStock),       lang::Trim(p.descripcion)};
         QTreeWidgetItem* item = ListVTropas->topLevelItem(i);
         if (!item) {
             item = new QTreeWidgetItem(columnas);
@@ -196,7 +232,7 @@ void frmEmpaque2024::mostrarEstadoPedido()
     const std::optional<estacion::Pedido>& pedido = modelo_.pedido();
     const bool finalizado = pedido && pedido->finalizado();
     // An order without a header can be worked on: its header comes with its label run.
-    habilitarPesada(!finalizado);
+    dibujar();
     if (!pedido || !pedido->conCabecera)
         return;
     if (!finalizado) {
@@ -211,18 +247,6 @@ void frmEmpaque2024::mostrarEstadoPedido()
     // Nothing more is marked into a finished order outside edit mode: the piece panel rests.
     if (!Edita())
         FrmFaena->setEnabled(false);
-}
-
-void frmEmpaque2024::mostrarReescritura()
-{
-    const std::optional<qint32> elegida = modelo_.cajaElegida();
-    const estacion::Caja* caja = elegida ? modelo_.caja(*elegida) : nullptr;
-    if (!modelo_.reescrituraArmada() || !caja) {
-        FrmBalanza->setTitle(QStringLiteral("Balanza"));
-        return;
-    }
-    FrmBalanza->setTitle(QStringLiteral("Balanza - REESCRIBE LA CAJA ") +
-                         lang::Trim(celda(caja->secuencia)));
 }
 
 void frmEmpaque2024::mostrarCortes()
@@ -248,17 +272,14 @@ void frmEmpaque2024::mostrarCajas()
     inicializaGrid();
     g.setRows(2);
     int fila = 0;
-    const int indiceFecha =
-        core::gEnlaceCampos().IndiceCampo(QStringLiteral("Fecha"), controlesCampos());
+    // The production date of the boxes read, as the model holds it.
+    campoDe(QStringLiteral("Fecha"), kFecha)->setText(modelo_.fechaProduccion());
     for (const estacion::Caja& caja : modelo_.cajas()) {
-        // The date of the last box in sequence order, shown or not.
-        txtFields[indiceFecha < 0 ? kFecha : indiceFecha]->setText(
-            fechaCorta(caja.fechaElaboracion));
         if (caja.articulo.isEmpty())
             continue;
         ++fila;
         escribirFilaCaja(fila, caja);
-        if (!lang::Trim(celda(caja.idComprobante)).isEmpty()) {
+        if (!lang::Trim(textoEnGrilla(caja.idComprobante)).isEmpty()) {
             for (int c = 0; c < g.Cols(); ++c) {
                 g.setCol(c);
                 g.setCellBackColor(kRojo);
@@ -273,7 +294,7 @@ void frmEmpaque2024::escribirFilaCaja(int fila, const estacion::Caja& caja)
 {
     platform::FlexGrid& g = *MSFlexGrid5;
     g.setRowData(fila, caja.id);
-    g.setTextMatrix(fila, gc::kSec, celda(caja.secuencia));
+    g.setTextMatrix(fila, gc::kSec, textoEnGrilla(caja.secuencia));
     g.setRow(fila);
     g.setCol(gc::kArticulo);
     g.setCellAlignment(platform::flexAlignLeftCenter);
@@ -290,21 +311,19 @@ void frmEmpaque2024::escribirFilaCaja(int fila, const estacion::Caja& caja)
         {gc::kBultos, &caja.bultos},
     };
     for (const auto& [columna, valor] : campos)
-        g.setTextMatrix(fila, columna, celda(*valor));
+        g.setTextMatrix(fila, columna, textoEnGrilla(*valor));
     g.setTextMatrix(fila, gc::kId, QString::number(caja.id));
 }
 
 void frmEmpaque2024::enfocarTrasPieza()
 {
-    // The road goes on where the operator's next entry is: the product, then the pieces, then
-    // the kilos.
-    QLineEdit* producto = campoDe(QStringLiteral("Categoria"), kCategoria);
-    QLineEdit* piezas = campoDe(QStringLiteral("Piezas"), kPiezas);
-    QLineEdit* destino = producto;
-    if (!lang::Trim(producto->text()).isEmpty())
-        destino = lang::Val(piezas->text()) == 0 || !txtFields[kKilos]->isEnabled()
-                      ? piezas
-                      : txtFields[kKilos];
+    // The road goes on where the operator's next entry is, as the model tells it.
+    dibujar();
+    QLineEdit* destino = campoDe(QStringLiteral("Categoria"), kCategoria);
+    if (dibujada_.siguiente == estacion::Foco::Piezas)
+        destino = campoDe(QStringLiteral("Piezas"), kPiezas);
+    else if (dibujada_.siguiente == estacion::Foco::Kilos)
+        destino = txtFields[kKilos];
     destino->setFocus();
     destino->selectAll();
 }
@@ -315,7 +334,9 @@ bool frmEmpaque2024::asegurarPedido()
     const std::optional<estacion::Pedido>& pedido = modelo_.pedido();
     if (pedido && numero && pedido->numero == *numero)
         return false;
-    mostrar(pasoDelModelo([&] { return modelo_.cargar(textoPedido()); }));
+    const estacion::LecturaPedido lectura = estacion::leerPedido(textoPedido());
+    mostrar(lectura.esPedido() ? pasoDelModelo([&] { return modelo_.cargar(*lectura.numero); })
+                               : estacion::Resultado::rechazado(lectura.motivo()));
     mostrarPieza();
     mostrarPiezas();
     return true;
@@ -323,12 +344,7 @@ bool frmEmpaque2024::asegurarPedido()
 
 void frmEmpaque2024::entregarKilos()
 {
-    if (modelo_.usaBalanza())
-        return;
     // The typed kilos as the box takes them: the field shows the weight written.
-    const QString tecleado = txtFields[kKilos]->text();
-    modelo_.teclearKilos(tecleado);
-    const QString pesada = modelo_.textoPesada();
-    if (!pesada.isEmpty() && !lang::Trim(tecleado).isEmpty())
-        txtFields[kKilos]->setText(pesada);
+    modelo_.entregarKilos(estacion::leerKilos(txtFields[kKilos]->text()));
+    dibujar();
 }

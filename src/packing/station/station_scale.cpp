@@ -21,14 +21,6 @@
 
 using namespace platform::serial;
 
-namespace
-{
-QString siNo(bool valor)
-{
-    return valor ? QStringLiteral("SI") : QStringLiteral("NO");
-}
-} // namespace
-
 ScaleReader& frmEmpaque2024::lectorBalanza()
 {
     if (lectorBalanza_)
@@ -43,8 +35,10 @@ ScaleReader& frmEmpaque2024::lectorBalanza()
     connect(lectorBalanza_, &ScaleReader::weighingFailed, this, &frmEmpaque2024::pesadaFallida);
     connect(lectorBalanza_, &ScaleReader::scaleLost, this, &frmEmpaque2024::BalanzaPerdida);
     connect(lectorBalanza_, &ScaleReader::commEvent, this, [this](int codigo) {
-        packing::tratarEventoPuerto(*MSComm1, codigo,
-                                    [this](const QString& linea) { lblDesc->setText(linea); });
+        packing::tratarEventoPuerto(*MSComm1, codigo, [this](const QString& linea) {
+            modelo_.avisarEnLinea(linea);
+            dibujar();
+        });
     });
     // However the port closes (an error box's Cancel, the device gone) or opens again (the
     // reader reopening a lost scale), and whenever the scale is lost or heard again, the
@@ -76,12 +70,11 @@ void frmEmpaque2024::EstadoBalanza()
     if (abierto) {
         modelo_.recuperarBalanza();
     } else {
-        modelo_.perderBalanza();
-        lecturaEnEspera_.reset();
         // What the operator is typing is no weight of the scale's: it stays.
-        if (!escribiendoKilos())
-            txtFields[kKilos]->clear();
+        focoEnKilos();
+        modelo_.perderBalanza();
     }
+    dibujar();
 }
 
 // The weight shown came from a scale that is gone: it is taken away, so that it can never be
@@ -90,11 +83,10 @@ void frmEmpaque2024::EstadoBalanza()
 // the device gone while the request waited).
 void frmEmpaque2024::BalanzaPerdida()
 {
+    focoEnKilos();
     modelo_.perderBalanza();
     EstadoBalanza();
-    lecturaEnEspera_.reset();
-    if (!escribiendoKilos())
-        txtFields[kKilos]->clear();
+    dibujar();
     const bool avisada = pedidoAvisado_ == lectorBalanza().requests() &&
                          (MSComm1->PortOpen() || motivoAvisado_ == WeighingFailure::ScaleLost);
     if (avisada)
@@ -105,50 +97,34 @@ void frmEmpaque2024::BalanzaPerdida()
 
 void frmEmpaque2024::pedirPeso(bool delOperador)
 {
-    // What the scale said before this request is no longer the box's weight.
+    // What the scale said before this request is no longer the box's weight; the timer's request
+    // leaves alone what the operator is typing into KILOS.
     if (!modelo_.usaBalanza())
         return;
-    pedidoDelOperador_ = pedidoDelOperador_ || delOperador;
-    // An answer that waited for the operator's typing belongs to an earlier request.
-    lecturaEnEspera_.reset();
-    // The operator's own request takes KILOS back; the timer's leaves alone what the operator is
-    // typing there.
-    if (delOperador)
-        kilosDelOperador_ = false;
-    modelo_.pedirPeso();
-    if (!escribiendoKilos())
-        txtFields[kKilos]->clear();
+    focoEnKilos();
+    modelo_.pedirPeso(delOperador);
+    dibujar();
     lectorBalanza().request();
 }
 
 void frmEmpaque2024::pesoLeido(const ScaleReading& lectura)
 {
-    pedidoDelOperador_ = false;
-    if (!estadoSinPeso_.isEmpty() && lblDesc->text() == estadoSinPeso_)
-        lblDesc->clear();
-    estadoSinPeso_.clear();
     // While the operator types into KILOS the weight waits, and is shown once they are done.
-    if (escribiendoKilos()) {
-        lecturaEnEspera_ = lectura;
-        return;
-    }
-    if (modelo_.leerPeso(lang::Currency::fromDouble(lectura.kilos())))
-        txtFields[kKilos]->setText(packing::kilosDeLectura(lectura));
+    focoEnKilos();
+    modelo_.leerPeso(lang::Currency::fromDouble(lectura.kilos()), packing::kilosDeLectura(lectura));
+    dibujar();
 }
 
 void frmEmpaque2024::pesadaFallida(WeighingFailure motivo)
 {
-    modelo_.fallarPesada(motivo);
-    lecturaEnEspera_.reset();
-    if (!escribiendoKilos())
-        txtFields[kKilos]->clear();
-    const QString texto = packing::textoSinPeso(motivo);
-    if (!std::exchange(pedidoDelOperador_, false)) {
-        // The timer asks again in a moment: a box each time would pile up.
-        estadoSinPeso_ = texto;
-        lblDesc->setText(texto);
+    focoEnKilos();
+    // The timer's failure goes to the status line: it asks again in a moment, and a box each
+    // time would pile up. The operator's own request is told in a box.
+    const bool delOperador = modelo_.fallarPesada(motivo);
+    dibujar();
+    if (!delOperador)
         return;
-    }
+    const QString texto = packing::textoSinPeso(motivo);
     pedidoAvisado_ = lectorBalanza().requests();
     motivoAvisado_ = motivo;
     QApplication::beep();
@@ -178,22 +154,15 @@ void frmEmpaque2024::AplicarOpcionesBalanza(bool usaBalanza, bool automatica,
 
 void frmEmpaque2024::GrabaBalanza()
 {
-    const auto grabar = [this](const QString& clave, const QString& valor) {
-        if (GrabarOpcionBalanza)
-            GrabarOpcionBalanza(clave, valor);
-    };
     const bool usa = ChkBalanza->isChecked();
     modelo_.usarBalanza(usa);
     CMdPesar->setEnabled(usa);
-    grabar(QStringLiteral("UsaBalanzaMenudencias"), siNo(usa));
     if (usa)
         AbrirComm();
     const bool automatica = Chkautomatica->isChecked();
     lectorBalanza().setAutomatic(automatica);
-    grabar(QStringLiteral("UsaBalanzaMenudenciasAutomatica"), siNo(automatica));
     // Seconds above the limit (a stored "100" shown as read included) are stored as the default.
-    grabar(QStringLiteral("UsaBalanzaMenudenciasSegundo"),
-           storedReadingSeconds(TxtSegundos->text()));
+    modelo_.guardarOpcionesBalanza(usa, automatica, storedReadingSeconds(TxtSegundos->text()));
 }
 
 void frmEmpaque2024::CMdPesar_Click()
@@ -236,4 +205,9 @@ void frmEmpaque2024::CmdConfig_Click()
 {
     packing::frmProps::mostrar(lectorBalanza().port(), this, lectorBalanza_);
     AbrirComm();
+}
+
+void frmEmpaque2024::focoEnKilos()
+{
+    modelo_.enfocarKilos(focusWidget() == txtFields[kKilos]);
 }

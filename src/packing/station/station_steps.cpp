@@ -1,6 +1,6 @@
 // The station's two ways of running a routine's steps.
 #include "packing/station/station_steps.h"
-#include "core/datos/db_dll.h"
+#include "core/datos/caja_errores_datos.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 

@@ -1,8 +1,5 @@
 // The station window as a whole: construction, start-up by mode and shutdown, the screen reset
 // and the small enablings, the scale panel's colour, and leaving the station.
-#include "core/datos/comunes.h"
-#include "core/datos/configuracion.h"
-#include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/frm_empaque2024.h"
@@ -52,12 +49,6 @@ void iniciarAplicacion()
 namespace
 {
 
-bool configuradoSi(const char* clave)
-{
-    return lang::Trim(core::Cfg(QString::fromLatin1(clave)))
-               .compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
-}
-
 // The mode word compared whole and without regard to case.
 bool esModo(const QString& palabra, const char* modo)
 {
@@ -68,6 +59,8 @@ bool esModo(const QString& palabra, const char* modo)
 
 frmEmpaque2024::frmEmpaque2024(QWidget* parent) : QMainWindow(parent)
 {
+    // The model's look-ups show their lists through the look-up service.
+    modelo_.fijarLista(&frmEmpaque2024::consultarLista);
     construirControles();
     establecerOrdenTabulacion();
     conectarEventos();
@@ -125,11 +118,13 @@ void frmEmpaque2024::Form_Load()
     estacion::iniciarAplicacion();
     if (ui::programEnding())
         return;
+    // The station's options and the production date; the server is told who signed in.
+    const estacion::Opciones opciones = modelo_.abrir();
     // The window's dress (fonts, status bar, skin, colour): without it the window still works.
     pasoSilencioso([&] { core::gFunciones().PrepararFormulario(this, false); });
     pasoSilencioso([&] { session::CargarBarraEstado(sbStatusBar, QString()); });
     pasoSilencioso([&] { session::AplicarSkin(this); });
-    pasoSilencioso([&] { gCFondo = quint32(lang::Val(core::Cfg(QStringLiteral("CFondo")))); });
+    gCFondo = opciones.colorFoco;
 
     const QString modo = core::sesion().gParametroAdicional;
     modelo_.fijarModo(esModo(modo, "Edita") ? estacion::Modo::Edicion
@@ -156,25 +151,16 @@ void frmEmpaque2024::Form_Load()
         ListVTropas->setEnabled(false);
     }
 
-    // The scale options are stored back into the configuration at shutdown.
-    GrabarOpcionBalanza = [](const QString& clave, const QString& valor) {
-        core::GrabaDfg(clave, valor, QString(), false, core::kGrupoDatos, true, false);
-    };
     // A scale that cannot be opened leaves the weights to be typed.
     pasoSilencioso([&] {
-        AplicarOpcionesBalanza(configuradoSi("UsaBalanzaMenudencias"),
-                               configuradoSi("UsaBalanzaMenudenciasAutomatica"),
-                               core::Cfg(QStringLiteral("UsaBalanzaMenudenciasSegundo")));
+        AplicarOpcionesBalanza(opciones.usaBalanza, opciones.lecturaAutomatica, opciones.segundos);
     });
     chkPantalla->setChecked(false);
 
     // With no order proposed, the operator types one.
     pasoSilencioso(
         [&] { txtFields[kIdPreparacion]->setText(QString::number(UltimoIngresoAbierto())); });
-    // Unread, the date stays empty, and the sheet asks for one.
-    pasoSilencioso([&] {
-        txtFields[kFecha]->setText(core::FechaServidor().toString(QStringLiteral("dd/MM/yyyy")));
-    });
+    txtFields[kFecha]->setText(modelo_.fechaProduccion());
     txtFields[kFecha]->setEnabled(false);
     // Pieces that cannot be read are read again when the order is loaded ("Cargar").
     pasoSilencioso([&] { CargarTropasPreparadas(); });
@@ -182,30 +168,22 @@ void frmEmpaque2024::Form_Load()
     cargaTropa();
     // A failed read of the order's state leaves it shown as it was; each write checks it again.
     pasoSilencioso([&] { MensajeFinalizado(); });
-    // Unread, the copies field stays as laid out.
-    pasoSilencioso([&] {
-        const QString copias = core::Cfg(QStringLiteral("CopiasEmpaquePrimario"));
-        TxtCopias->setText(lang::Val(copias) == 0 ? QStringLiteral("1") : lang::Trim(copias));
-    });
+    TxtCopias->setText(opciones.copias);
     // In primary packing the piece field has the focus when the window first shows.
     if (!EmpaqueSecundario())
         txtFields[kPieza]->setFocus();
-    // The session's context is sent again before every write.
-    pasoSilencioso([&] { modelo_.enviarContextoSesion(); });
     // What the start could not read is told once the window is up.
     contarFallas();
 }
 
 void frmEmpaque2024::Form_Unload()
 {
-    // The copies and the scale options go back into the configuration; a window whose start
-    // opened no database has nowhere to store them.
-    if (!core::gDB().gOpenFlag)
-        return;
-    core::GrabaDfg(QStringLiteral("CopiasEmpaquePrimario"),
-                   QString::number(lang::Val(TxtCopias->text())), QString(), false,
-                   core::kGrupoDatos, true, false);
-    GrabaBalanza();
+    // The copies (the number the copies field starts with) and the scale options go back into
+    // the configuration; a window whose start opened no database has nowhere to store them.
+    if (modelo_.guardarCopias(lang::Val(TxtCopias->text())))
+        GrabaBalanza();
+    // What could not be stored is written down.
+    contarFallas();
 }
 
 void frmEmpaque2024::Inicializa()
@@ -213,11 +191,10 @@ void frmEmpaque2024::Inicializa()
     FrmFaena->setEnabled(!EmpaqueSecundario());
     ListVTropas->setEnabled(true);
     FrmBalanza->setEnabled(false);
-    cmdConfirmar->setEnabled(false);
     pintarColor(QApplication::palette().color(QPalette::Button));
 
-    // The reset ends the piece, the weighing and any rewrite.
-    modelo_.cancelar();
+    // The reset ends the piece, the weighing and any rewrite, and empties the product.
+    modelo_.inicializar();
     // Limits that cannot be read keep those read before.
     estacion::pasoSilencioso([&] { modelo_.leerLimites(); });
     contarFallas();
@@ -228,14 +205,12 @@ void frmEmpaque2024::Inicializa()
 
     LstProductos->clear();
     inicializaGrid();
-    lblCategoria->clear();
-    txtFields[kCategoria]->clear();
     txtFields[kSecuencia]->clear();
     if (Edita())
         lblTitulo->setText(QStringLiteral("EDICION DE EMPAQUE"));
-    terminarReescritura(false);
     lblTitulo->repaint();
     InicializaDetalle();
+    dibujar();
 }
 
 void frmEmpaque2024::InicializaDetalle()

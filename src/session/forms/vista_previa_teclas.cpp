@@ -39,8 +39,15 @@ bool VistaPreviaTeclas::eventFilter(QObject* watched, QEvent* event)
             vigilar(static_cast<QWidget*>(hijo));
         break;
     }
-    case QEvent::KeyPress:
-        return tecla(control, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+        auto* evento = static_cast<QKeyEvent*>(event);
+        return teclas_.nueva(control, evento) &&
+               TeclasDeVentana::despachar(control, evento, manejadores_.KeyDown,
+                                          manejadores_.KeyPress);
+    }
+    case QEvent::KeyRelease:
+        teclas_.soltada();
+        break;
     case QEvent::FocusIn: {
         const auto razon = static_cast<QFocusEvent*>(event)->reason();
         const bool vuelta =
@@ -69,23 +76,21 @@ bool VistaPreviaTeclas::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-bool VistaPreviaTeclas::tecla(QWidget* control, QKeyEvent* evento)
+bool TeclasDeVentana::despachar(QWidget* control, QKeyEvent* evento, const KeyDown& keyDown,
+                                const KeyPress& keyPress)
 {
-    if (!burbuja_.firstReceipt(control, evento))
-        return false;
-
     int codigo = platform::keys::keyCode(evento->key());
     const int shift = platform::keys::shiftState(evento->modifiers());
-    if (manejadores_.KeyDown && codigo != 0) {
-        manejadores_.KeyDown(control, codigo, shift);
+    if (keyDown && codigo != 0) {
+        keyDown(control, codigo, shift);
         if (codigo == 0)
             return true;
     }
     const int tecleado = platform::keys::keyAscii(*evento);
-    if (tecleado == 0 || !manejadores_.KeyPress)
+    if (tecleado == 0 || !keyPress)
         return false;
     int caracter = tecleado;
-    manejadores_.KeyPress(control, caracter);
+    keyPress(control, caracter);
     if (caracter == tecleado)
         return false;
     if (caracter != 0) {

@@ -15,6 +15,35 @@ class QWidget;
 namespace session
 {
 
+// One key press handed to a window's handlers as the suite's KeyDown and KeyPress take them: the
+// key code and shift state first (KeyCode set to 0 keeps the key from the control), then the
+// character the key types (KeyAscii set to 0 drops it; another code is typed in its place into a
+// text box). A window that watches every one of its controls hears a press once per parent it
+// travels up to: each press is handed on once, at the first control that receives it, and the
+// guard that tells so starts anew at each key release.
+class TeclasDeVentana
+{
+  public:
+    using KeyDown = std::function<void(QWidget* control, int& KeyCode, int Shift)>;
+    using KeyPress = std::function<void(QWidget* control, int& KeyAscii)>;
+
+    // Whether `evento` reaching `control` is a press not yet handed on (not the same press
+    // travelling up to a parent of the control that received it first).
+    bool nueva(QWidget* control, const QKeyEvent* evento)
+    {
+        return burbuja_.firstReceipt(control, evento);
+    }
+    // A key was released: the press has travelled as far as it goes.
+    void soltada() { burbuja_.reset(); }
+    // Hands the press to the handlers (either may be empty); true when the key is kept from the
+    // control (its code or its character taken, or another character typed in its place).
+    static bool despachar(QWidget* control, QKeyEvent* evento, const KeyDown& keyDown,
+                          const KeyPress& keyPress);
+
+  private:
+    ui::KeyBubbleGuard burbuja_;
+};
+
 class VistaPreviaTeclas : public QObject
 {
     Q_OBJECT
@@ -41,12 +70,11 @@ class VistaPreviaTeclas : public QObject
 
   private:
     void vigilar(QWidget* w);
-    bool tecla(QWidget* control, QKeyEvent* evento);
 
     QWidget* ventana_;
     Manejadores manejadores_;
     // Each key press is handled once, at the first control it reaches.
-    ui::KeyBubbleGuard burbuja_;
+    TeclasDeVentana teclas_;
     // The control that last had the focus: getting it back when the window is activated again is
     // not a new visit.
     QPointer<QWidget> ultimoEnfocado_;

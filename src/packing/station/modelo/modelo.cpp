@@ -3,6 +3,8 @@
 // lists of the species.
 #include "packing/station/modelo/modelo.h"
 
+#include "packing/station/modelo/repositorio.h"
+
 #include "core/sesion.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/modelo/box_confirmation.h"
@@ -42,7 +44,30 @@ std::optional<qint32> numeroPedido(const QString& texto)
     return cifras.toInt();
 }
 
-Modelo::Modelo(Repositorio repositorio) : repo_(std::move(repositorio)) {}
+LecturaPedido leerPedido(const QString& texto)
+{
+    return {numeroPedido(texto), lang::Trim(texto)};
+}
+
+QString LecturaPedido::motivo() const
+{
+    if (numero)
+        return {};
+    if (texto.isEmpty())
+        return QStringLiteral("Debe informar el numero de la orden de produccion!");
+    const bool cifras =
+        std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return cifras ? QStringLiteral("El numero de orden de produccion ingresado es demasiado "
+                                   "grande: ") +
+                        texto
+                  : QStringLiteral("El texto ingresado no es un numero de orden de produccion: ") +
+                        texto;
+}
+
+Modelo::Modelo() : repo_(std::make_unique<Repositorio>()) {}
+Modelo::~Modelo() = default;
+Modelo::Modelo(Modelo&&) noexcept = default;
+Modelo& Modelo::operator=(Modelo&&) noexcept = default;
 
 // ---- Mode, species, limits -----------------------------------------------------------------
 
@@ -57,7 +82,7 @@ void Modelo::elegirEspecie(Especie especie)
 void Modelo::leerLimites()
 {
     // Limits that cannot be read keep those read before.
-    const Leido<std::pair<double, double>> limites = repo_.limitesPeso();
+    const Leido<std::pair<double, double>> limites = repo_->limitesPeso();
     if (limites.leido())
         fijarLimites(limites.valor.first, limites.valor.second);
     anotado(limites);
@@ -89,37 +114,80 @@ void Modelo::terminarPesada()
     falloPesada_.reset();
 }
 
-void Modelo::pedirPeso()
+void Modelo::pedirPeso(bool delOperador)
 {
     // What the scale said before this request is no longer the box's weight.
     if (!usaBalanza_)
         return;
+    pedidoDelOperador_ = pedidoDelOperador_ || delOperador;
+    // An answer that waited for the operator's typing belongs to an earlier request.
+    lecturaEnEspera_.reset();
+    // The operator's own request takes KILOS back; the timer's leaves what is typed there alone.
+    if (delOperador)
+        kilosDelOperador_ = false;
     terminarPesada();
     ++pedidosDePeso_;
     esperandoTrama_ = true;
     pedidoAbierto_ = true;
+    vaciarKilos();
 }
 
-bool Modelo::leerPeso(lang::Currency kilos)
+bool Modelo::leerPeso(lang::Currency kilos, const QString& texto)
 {
+    pedidoDelOperador_ = false;
+    // A weight read ends the automatic reading's failure on the status line.
+    if (std::exchange(estadoDeLectura_, false))
+        estado_.clear();
+    // While the operator types into KILOS the weight waits, and is taken once they are done.
+    if (escribiendoKilos()) {
+        lecturaEnEspera_ = Lectura{kilos, texto};
+        return false;
+    }
     if (!usaBalanza_ || !pedidoAbierto_)
         return false;
     esperandoTrama_ = false;
     pesada_ = Pesada{kilosDeCaja(kilos), Pesada::Balanza, pedidosDePeso_};
+    mostrarPesada(texto);
     return true;
 }
 
-void Modelo::fallarPesada(platform::serial::WeighingFailure motivo)
+bool Modelo::fallarPesada(platform::serial::WeighingFailure motivo)
 {
-    if (!usaBalanza_)
-        return;
-    terminarPesada();
-    falloPesada_ = motivo;
+    const bool delOperador = std::exchange(pedidoDelOperador_, false);
+    lecturaEnEspera_.reset();
+    if (usaBalanza_) {
+        terminarPesada();
+        falloPesada_ = motivo;
+    }
+    vaciarKilos();
+    // The timer asks again in a moment: the status line tells why, not a box each time.
+    if (!delOperador) {
+        estado_ = packing::textoSinPeso(motivo);
+        estadoDeLectura_ = true;
+    }
+    return delOperador;
 }
 
-void Modelo::teclearKilos(const QString& texto)
+void Modelo::teclearKilos(const LecturaKilos& kilos)
 {
-    const LecturaKilos kilos = leerKilos(texto);
+    tomarKilos(kilos);
+    // KILOS is the operator's from a key typed into it until the station writes it again.
+    kilosDelOperador_ = true;
+    kilosEnPantalla_ = kilos.texto;
+}
+
+void Modelo::entregarKilos(const LecturaKilos& kilos)
+{
+    if (usaBalanza_)
+        return;
+    tomarKilos(kilos);
+    // The typed kilos as the box takes them: KILOS shows the weight written.
+    if (pesada_ && kilos.falla != FallaLectura::Vacio)
+        mostrarPesada(QString());
+}
+
+void Modelo::tomarKilos(const LecturaKilos& kilos)
+{
     kilosRechazados_.reset();
     // With the scale in use a typed text is no weighing: the scale must answer a request. One
     // under way still takes its answer, which the window shows once the operator is done typing.
@@ -140,21 +208,46 @@ void Modelo::teclearKilos(const QString& texto)
         kilosRechazados_ = kilos.motivo();
 }
 
-QString Modelo::textoPesada() const
+void Modelo::dejarKilos()
 {
-    return pesada_ ? lang::textOf(pesada_->kilos.toDouble()) : QString();
+    kilosEnfocado_ = false;
+    // Leaving KILOS drops an answer that waited: the next reading shows the scale again.
+    lecturaEnEspera_.reset();
 }
 
-void Modelo::descartarPesada()
+void Modelo::terminarTecleoKilos()
 {
-    pesada_.reset();
-    kilosRechazados_.reset();
+    kilosDelOperador_ = false;
+    if (const std::optional<Lectura> lectura = std::exchange(lecturaEnEspera_, std::nullopt))
+        leerPeso(lectura->kilos, lectura->texto);
+}
+
+void Modelo::mostrarEnKilos(const QString& texto)
+{
+    kilosEnPantalla_ = texto;
+    ++escriturasKilos_;
+    kilosDelOperador_ = false;
+}
+
+void Modelo::vaciarKilos()
+{
+    if (!escribiendoKilos())
+        mostrarEnKilos(QString());
+}
+
+void Modelo::mostrarPesada(const QString& texto)
+{
+    if (pesada_)
+        mostrarEnKilos(texto.isEmpty() ? lang::textOf(pesada_->kilos.toDouble()) : texto);
 }
 
 void Modelo::perderBalanza()
 {
     terminarPesada();
     balanzaPerdida_ = true;
+    lecturaEnEspera_.reset();
+    // What the operator is typing is no weight of the scale's: it stays.
+    vaciarKilos();
 }
 
 void Modelo::recuperarBalanza()
@@ -168,7 +261,7 @@ void Modelo::recuperarBalanza()
 
 qint32 Modelo::pedidoAlIniciar() const
 {
-    return anotado(repo_.pedidoAlIniciar(secundario()));
+    return anotado(repo_->pedidoAlIniciar(secundario()));
 }
 
 void Modelo::aplicarCabecera(const std::optional<Cabecera>& cabecera)
@@ -180,31 +273,8 @@ void Modelo::aplicarCabecera(const std::optional<Cabecera>& cabecera)
     especie_ = especieDeCorte(pedido_->controladoPor).value_or(especieElegida_);
 }
 
-Resultado Modelo::verificarNumeroPedido(const QString& textoPedido)
+Resultado Modelo::cargar(qint32 numero)
 {
-    if (numeroPedido(textoPedido))
-        return Resultado::aceptado();
-    const QString texto = lang::Trim(textoPedido);
-    if (texto.isEmpty())
-        return Resultado::rechazado(
-            QStringLiteral("Debe informar el numero de la orden de produccion!"));
-    const bool cifras =
-        std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    return Resultado::rechazado(
-        cifras
-            ? QStringLiteral("El numero de orden de produccion ingresado es demasiado grande: ") +
-                  texto
-            : QStringLiteral("El texto ingresado no es un numero de orden de produccion: ") +
-                  texto);
-}
-
-Resultado Modelo::cargar(const QString& textoPedido)
-{
-    // The order is its number: "012" is order 12. A text that is no number opens none, and the
-    // order loaded stays.
-    const std::optional<qint32> numero = numeroPedido(textoPedido);
-    if (!numero)
-        return verificarNumeroPedido(textoPedido);
     cancelar();
     pedido_.reset();
     piezas_.clear();
@@ -212,7 +282,7 @@ Resultado Modelo::cargar(const QString& textoPedido)
     pesoValido_ = false;
     productos_.clear();
     ultimoCodigoEtiqueta_.clear();
-    pedido_ = Pedido{*numero, false, QVariant(), QString(), QString()};
+    pedido_ = Pedido{numero, false, QVariant(), QString(), 0};
     // An order that cannot be read whole is not held: half read, it would show as an open order
     // without its header, pieces or boxes. The failure goes on to the caller.
     auto sinPedido = qScopeGuard([&] {
@@ -220,7 +290,7 @@ Resultado Modelo::cargar(const QString& textoPedido)
         piezas_.clear();
         cajas_.clear();
     });
-    const Leido<std::optional<Cabecera>> cabecera = repo_.cabecera(*numero);
+    const Leido<std::optional<Cabecera>> cabecera = repo_->cabecera(numero);
     if (!cabecera.leido())
         return Resultado::fallido(*cabecera.falla);
     aplicarCabecera(cabecera.valor);
@@ -234,13 +304,20 @@ Resultado Modelo::cargar(const QString& textoPedido)
     const Leido<QStringList> avisos = listarPiezas();
     if (!avisos.leido())
         return Resultado::fallido(*avisos.falla);
-    const Leido<QList<Caja>> cajas = repo_.cajas(*numero);
+    const Leido<QList<Caja>> cajas = repo_->cajas(numero);
     if (!cajas.leido())
         return Resultado::fallido(*cajas.falla);
     cajas_ = cajas.valor;
     sinPedido.dismiss();
     versionCajas_.reset();
+    fechaDeCajas();
     empezarEdicion();
+    // The last label's product is only shown: unread, the label shows none.
+    descripcionEtiqueta_.clear();
+    descripcionEtiqueta_ = pasado(repo_->descripcionArticulo(ultimoCodigoEtiqueta_));
+    entradas_.rotulo = descripcionEtiqueta_;
+    cajaMarcada_.reset();
+    mostrarEnKilos(QString());
     // The pieces that could not be listed are told, each with its own text.
     Resultado r = Resultado::aceptado(avisos.valor.value(0), kAvisoOperador);
     r.siguientes = avisos.valor.mid(1);
@@ -249,7 +326,7 @@ Resultado Modelo::cargar(const QString& textoPedido)
 
 std::optional<core::Falla> Modelo::leerEstadoPedido()
 {
-    const Leido<std::optional<Cabecera>> cabecera = repo_.cabecera(pedido_->numero);
+    const Leido<std::optional<Cabecera>> cabecera = repo_->cabecera(pedido_->numero);
     if (!cabecera.leido())
         return cabecera.falla;
     pedido_->conCabecera = cabecera.valor.has_value();
@@ -269,23 +346,23 @@ bool Modelo::pedidoFinalizado()
 
 QVariant Modelo::finalizacionDe(qint32 pedido) const
 {
-    const std::optional<Cabecera> cabecera = anotado(repo_.cabecera(pedido));
+    const std::optional<Cabecera> cabecera = anotado(repo_->cabecera(pedido));
     return cabecera ? cabecera->finalizacion : QVariant();
 }
 
 Resultado Modelo::preguntarNueva()
 {
-    const Leido<qint32> mayor = repo_.mayorPedido();
+    const Leido<qint32> mayor = repo_->mayorPedido();
     if (!mayor.leido())
         return Resultado::fallido(*mayor.falla);
     // The last order is in use once a piece carries its mark or its header is finished: then a
     // new number is taken, else the last order is worked on again.
     bool enUso = false;
     if (mayor.valor > 0) {
-        const Leido<bool> marcadas = repo_.pedidoConPiezasMarcadas(mayor.valor);
+        const Leido<bool> marcadas = repo_->pedidoConPiezasMarcadas(mayor.valor);
         if (!marcadas.leido())
             return Resultado::fallido(*marcadas.falla);
-        const Leido<std::optional<Cabecera>> cabecera = repo_.cabecera(mayor.valor);
+        const Leido<std::optional<Cabecera>> cabecera = repo_->cabecera(mayor.valor);
         if (!cabecera.leido())
             return Resultado::fallido(*cabecera.falla);
         enUso = marcadas.valor || (cabecera.valor && !lang::isNull(cabecera.valor->finalizacion));
@@ -297,7 +374,7 @@ Resultado Modelo::preguntarNueva()
     planNueva_ = {{mayor.valor + 1, true}};
     return Resultado::pregunta(
         QStringLiteral("Inicia un nuevo proceso de produccion \nFecha hora: ") +
-            lang::textOf(repo_.fechaServidor()) + QStringLiteral("\nUsuario ") +
+            lang::textOf(repo_->fechaServidor()) + QStringLiteral("\nUsuario ") +
             core::sesion().gUsuarioSesion + QStringLiteral("\n-Confirma? "),
         QStringLiteral("Atencion"));
 }
@@ -313,16 +390,18 @@ Resultado Modelo::nueva(Especie especie, qint32& numero)
     cancelar();
     especieElegida_ = especie;
     especie_ = especie;
+    // The new order's boxes are made today (the server's day, or what stands for it).
+    fecha_ = repo_->fechaServidor().toString(QStringLiteral("dd/MM/yyyy"));
     if (!conCabecera)
         return Resultado::aceptado();
     // Another station may have taken the number meanwhile: the largest is read again and the
     // next one tried once more; failing again, the order open before stays.
     bool repetida = false;
-    core::Salida hecha = repo_.insertarCabecera(numero, &repetida);
+    core::Salida hecha = repo_->insertarCabecera(numero, &repetida);
     if (hecha.falla && repetida) {
-        const Leido<qint32> mayor = repo_.mayorPedido();
+        const Leido<qint32> mayor = repo_->mayorPedido();
         numero = mayor.valor + 1;
-        hecha = mayor.leido() ? repo_.insertarCabecera(numero) : core::Salida{mayor.falla};
+        hecha = mayor.leido() ? repo_->insertarCabecera(numero) : core::Salida{mayor.falla};
     }
     if (hecha.hecha())
         return Resultado::aceptado();
@@ -330,39 +409,36 @@ Resultado Modelo::nueva(Especie especie, qint32& numero)
     return Resultado::fallido(*hecha.falla, QString(), ui::vbOKOnly);
 }
 
-std::optional<Resultado> Modelo::verificarFinalizar(const QString& textoPedido) const
+std::optional<Resultado> Modelo::verificarFinalizar(qint32 numero) const
 {
-    const std::optional<qint32> numero = numeroPedido(textoPedido);
-    if (!numero)
-        return verificarNumeroPedido(textoPedido);
     // An order holding the other species is not closed from this station.
-    if (pedido_ && pedido_->numero == *numero)
+    if (pedido_ && pedido_->numero == numero)
         return verificarEspecie(QStringLiteral("su cierre"));
     return std::nullopt;
 }
 
-Resultado Modelo::preguntarFinalizar(const QString& textoPedido) const
+Resultado Modelo::preguntarFinalizar(qint32 numero) const
 {
-    if (auto refusal = verificarFinalizar(textoPedido))
+    if (auto refusal = verificarFinalizar(numero))
         return *refusal;
     return Resultado::preguntaQueBorra(
-        QStringLiteral("Este proceso marca como finalizado la preparacion ") + textoPedido +
-            QStringLiteral("\n-Desea continuar? "),
+        QStringLiteral("Este proceso marca como finalizado la preparacion ") +
+            QString::number(numero) + QStringLiteral("\n-Desea continuar? "),
         QStringLiteral("Atencion"));
 }
 
-Resultado Modelo::finalizar(const QString& textoPedido)
+Resultado Modelo::finalizar(qint32 numero)
 {
     qint32 cambiadas = 0;
     // Checked again: the order's contents may have changed while the question was open.
-    if (auto refusal = verificarFinalizar(textoPedido))
+    if (auto refusal = verificarFinalizar(numero))
         return *refusal;
-    const qint32 numero = *numeroPedido(textoPedido);
-    if (const core::Salida s = repo_.finalizar(numero, cambiadas); !s.hecha())
+    if (const core::Salida s = repo_->finalizar(numero, cambiadas); !s.hecha())
         return Resultado::fallido(*s.falla, QString(), ui::vbOKOnly);
     // Only a header really finished is reported as such.
     if (cambiadas < 1)
-        return Resultado::rechazado(QStringLiteral("No se finalizo la preparacion ") + textoPedido +
+        return Resultado::rechazado(QStringLiteral("No se finalizo la preparacion ") +
+                                        QString::number(numero) +
                                         QStringLiteral(": no existe su cabecera."),
                                     QStringLiteral("Aviso"));
     // A finished order takes no more pieces or boxes: what was under way ends.
@@ -403,15 +479,15 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
     };
     // The database decides whether the order is still open, so a second run never closes it
     // again.
-    const Leido<std::optional<Cabecera>> cabecera = repo_.cabecera(corrida.pedido);
+    const Leido<std::optional<Cabecera>> cabecera = repo_->cabecera(corrida.pedido);
     if (!cabecera.leido())
         return fallida(*cabecera.falla);
     if (!cabecera.valor || lang::isNull(cabecera.valor->finalizacion)) {
         if (!cabecera.valor)
-            if (const core::Salida s = repo_.insertarCabecera(corrida.pedido); !s.hecha())
+            if (const core::Salida s = repo_->insertarCabecera(corrida.pedido); !s.hecha())
                 return fallida(*s.falla);
         qint32 cambiadas = 0;
-        if (const core::Salida s = repo_.cerrar(corrida.pedido, corrida.codigoCorte, cambiadas);
+        if (const core::Salida s = repo_->cerrar(corrida.pedido, corrida.codigoCorte, cambiadas);
             !s.hecha())
             return fallida(*s.falla);
         // The closed order takes no more pieces or boxes.
@@ -424,7 +500,7 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
     r.icono = ui::vbOKOnly;
     // The order closed, its pieces not marked: the failure is told, and the run goes on.
     if (corrida.bovino)
-        if (const core::Salida s = repo_.marcarCuartosEtiquetados(corrida); !s.hecha())
+        if (const core::Salida s = repo_->marcarCuartosEtiquetados(corrida); !s.hecha())
             r.falla = s.falla;
     return r;
 }
@@ -436,11 +512,11 @@ Resultado Modelo::verificarProducto(const QString& codigo, Producto* leido) cons
     const QString producto = lang::Trim(codigo);
     if (producto.isEmpty())
         return Resultado::aceptado();
-    const Leido<QString> leidoTipo = repo_.tipoDesposte();
+    const Leido<QString> leidoTipo = repo_->tipoDesposte();
     if (!leidoTipo.leido())
         return Resultado::fallido(*leidoTipo.falla);
     const QString& tipo = leidoTipo.valor;
-    const Leido<Producto> articulo = repo_.producto(producto, tipo);
+    const Leido<Producto> articulo = repo_->producto(producto, tipo);
     if (!articulo.leido())
         return Resultado::fallido(*articulo.falla);
     const Producto& p = articulo.valor;
@@ -460,21 +536,10 @@ Resultado Modelo::verificarProducto(const QString& codigo, Producto* leido) cons
     return Resultado::aceptado(p.descripcion);
 }
 
-Resultado Modelo::verificarLimites(const QString& kilos) const
+Resultado Modelo::verificarLimites(lang::Currency kilos) const
 {
-    const LecturaKilos leidos = leerKilos(kilos);
-    if (!leidos.esPeso())
-        return Resultado::rechazado(leidos.motivo(), kAvisoOperador, ui::vbExclamation);
-    const QStringList fuera = confirmacion::mensajesLimites(leidos.kilos, pesoMinimo_, pesoMaximo_);
+    const QStringList fuera = confirmacion::mensajesLimites(kilos, pesoMinimo_, pesoMaximo_);
     return fuera.isEmpty() ? Resultado::aceptado() : Resultado::rechazado(fuera.first());
-}
-
-Resultado Modelo::verificarPiezas(const QString& piezas)
-{
-    const LecturaPiezas leidas = leerPiezas(piezas);
-    if (leidas.esCantidad() || leidas.falla == FallaLectura::Vacio)
-        return Resultado::aceptado();
-    return Resultado::rechazado(leidas.motivo());
 }
 
 void Modelo::cargarCortes()
@@ -485,10 +550,10 @@ void Modelo::cargarCortes()
                 << entradaOvina("CORTE EN CUARTOS (3 PARTES) CUARTO DELANTERO/TRASERO/CENTRAL - "
                                 "CORTES OVINOS CON HUESO",
                                 "3C");
-    } else if (const Leido<QString> tipo = repo_.tipoDesposte(); !tipo.leido()) {
+    } else if (const Leido<QString> tipo = repo_->tipoDesposte(); !tipo.leido()) {
         anotado(tipo);
     } else {
-        for (const auto& [descripcion, codigo] : anotado(repo_.cortesBovinos(tipo.valor)))
+        for (const auto& [descripcion, codigo] : anotado(repo_->cortesBovinos(tipo.valor)))
             cortes_ << core::gFunciones().AnchoFijo(descripcion, 100) + kBarraCortes +
                            QString(10, u' ') + codigo;
     }
@@ -501,7 +566,7 @@ void Modelo::cargarArticulos()
 {
     if (pieza_ && pieza_->articulo == QStringLiteral("."))
         return;
-    const Leido<QString> leido = repo_.tipoDesposte();
+    const Leido<QString> leido = repo_->tipoDesposte();
     if (!leido.leido()) {
         anotado(leido);
         return;
@@ -511,11 +576,11 @@ void Modelo::cargarArticulos()
     if (lang::Trim(tipo).isEmpty()) {
         tituloProductos_ = QStringLiteral("Mostrando Todos los Articulos");
     } else {
-        tituloProductos_ = QStringLiteral("Mostrando ") + anotado(repo_.descripcionTipo(tipo));
+        tituloProductos_ = QStringLiteral("Mostrando ") + anotado(repo_->descripcionTipo(tipo));
         if (lang::Trim(tipo).compare(QStringLiteral("MND"), Qt::CaseInsensitive) == 0)
             return;
     }
-    for (const auto& [codigo, descripcion] : anotado(repo_.articulosDelTipo(tipo)))
+    for (const auto& [codigo, descripcion] : anotado(repo_->articulosDelTipo(tipo)))
         productos_ << codigo + QStringLiteral(" - ") + descripcion;
 }
 

@@ -7,19 +7,33 @@
 #pragma once
 
 #include "packing/station/modelo/especie.h"
+#include "packing/station/modelo/filas.h"
 #include "packing/station/modelo/kilos.h"
 #include "packing/station/modelo/pieza.h"
-#include "packing/station/modelo/repositorio.h"
 #include "packing/station/modelo/resultado.h"
+#include "packing/station/modelo/station_pedido.h"
+#include "packing/station/modelo/vista.h"
 #include "platform/lang/lang.h"
 #include "platform/serial/scale_reader.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace estacion
 {
+
+// The repository's statements stay behind the model: its users see none of them.
+class Repositorio;
+struct Cabecera;
+struct CajaNueva;
+struct Escrito;
+template <class T> struct Leido;
 
 // The three ways the station works, fixed when it starts.
 enum class Modo { Primario, Secundario, Edicion };
@@ -30,7 +44,7 @@ struct Pedido {
     bool conCabecera = false;
     QVariant finalizacion; // Null while open (or without a header)
     QString controladoPor;
-    QString lote; // the lot of its first piece accepted since it was loaded ("Tropa")
+    qint64 lote = 0; // the lot of its first piece accepted since it was loaded ("Tropa"); 0: none
     bool finalizado() const { return !lang::isNull(finalizacion); }
 };
 
@@ -44,28 +58,61 @@ struct Pesada {
     quint64 pedido = 0;
 };
 
-// What the operator gives for a box: the product, pieces and marks as typed, and the order number
-// the screen shows.
+// What the operator gives for a box: the product code, the pieces as read from their field, the
+// marks, and the order the screen shows (not checked when not given).
 struct DatosCaja {
     QString producto;
-    QString piezas;
+    LecturaPiezas piezas;
     bool congelado = false;
     bool alvacio = false;
-    QString pedido;
+    std::optional<LecturaPedido> pedido;
 };
 
-// A stock half by its slaughter key, and the piece code it is marked with.
-struct ClaveMedia {
-    QString pieza, lote, planilla, categoria, lado, secuencia;
-};
-
-// The staging rows of an order's general label: one per piece (`total`).
+// The staging rows of an order's general label: one per piece.
 struct EtiquetasOrden {
     qint32 pedido = 0;
     qint64 tropa = 0;
-    QString nombre, fecha, total;
+    QString nombre, fecha;
+    double piezas = 0;
     bool alvacio = false;
     bool congelado = false;
+};
+
+// The options the station keeps in the configuration (group "DATOS"), as it opens with them.
+struct Opciones {
+    bool usaBalanza = false;              // "UsaBalanzaMenudencias" reads "SI"
+    bool lecturaAutomatica = false;       // "UsaBalanzaMenudenciasAutomatica" reads "SI"
+    QString segundos;                     // "UsaBalanzaMenudenciasSegundo" as stored
+    QString copias = QStringLiteral("1"); // "CopiasEmpaquePrimario"; "1" when its number is 0
+    quint32 colorFoco = 0; // "CFondo": the focused field's background (0x00BBGGRR), 0 for none
+};
+
+// A label run as the operator asks for it ("Imprimir Etiqueta ..."): the label type as the cut list
+// shows it (one of its entries, or a text typed into it), the order the run is for, the pieces its
+// labels are for ("Total Animales:") and the marks of the boxes.
+struct SolicitudEtiquetas {
+    QString tipo;
+    LecturaPedido pedido;
+    double piezas = 0;
+    bool congelado = false;
+    bool alvacio = false;
+};
+
+// What a label run prints, once it has closed the order: its label files for the cut code (each
+// one copy), for the order's lot, with the two formulas of the general label; and what the
+// station shows after it.
+struct ImpresionEtiquetas {
+    QString tipo;        // the label type as the cut list shows it (a typed text made an entry)
+    QString codigoCorte; // the cut code the run stored as the order's
+    qint64 tropa = 0;    // the order's lot
+    QString formula0, formula1;
+    QString copias; // the label copies the station keeps from now on
+    // The general label's staging rows, written once the run is closed (grabarEtiquetasOrden, a
+    // step of its own: taken again after a failure, it does not close or mark the run twice).
+    std::optional<EtiquetasOrden> etiquetas;
+    // Its labels print: with staging rows, only once they replaced the earlier run's (whose
+    // labels would print again).
+    bool imprime = false;
 };
 
 // Texts the model refuses with, for its callers and tests.
@@ -88,7 +135,46 @@ inline const QString kBalanzaNegativa = QStringLiteral(
 class Modelo
 {
   public:
-    explicit Modelo(Repositorio repositorio = {});
+    Modelo();
+    ~Modelo();
+    Modelo(Modelo&&) noexcept;
+    Modelo& operator=(Modelo&&) noexcept;
+
+    // ---- What the window shows ----------------------------------------------------------------
+    // The screen as the model stands: the window draws it after each step.
+    Vista vista() const;
+
+    // ---- The operator's entries, as they come -------------------------------------------------
+    // The product field's and the pieces field's texts as they change, typed or put there by a
+    // list or a look-up: while a box is being rewritten they are the rewrite's; otherwise the
+    // operator's, which a rewrite gives back when it ends.
+    void teclearProducto(const QString& codigo);
+    void teclearPiezas(const LecturaPiezas& piezas);
+    // An entry of the cut list chosen, or its text typed: longer than ten characters, its code
+    // (its last ten, trimmed) is the product and the entry the product's label.
+    void elegirCorte(const QString& entrada);
+    // Enter on the product field, or a product chosen from its list: the product check
+    // (verificarProducto); accepted, its description is the product's label; a cattle product of
+    // another boning type leaves none.
+    Resultado confirmarProducto(const QString& codigo, Producto* leido = nullptr);
+    // The screen's reset ("Cancelar", a new order, a load): cancelar, and the product and its
+    // label emptied.
+    void inicializar();
+    // The port's notices on the status line.
+    void avisarEnLinea(const QString& linea);
+
+    // ---- Opening and closing ----------------------------------------------------------------
+    // The station opens: its options read (one that cannot be read keeps its default) and the
+    // signed-in user told to the server, as every write tells it again; the production date is
+    // the server's.
+    Opciones abrir();
+    // The options stored back as the station closes; nothing while no database is open (false
+    // for the copies, so that the station stores nothing more).
+    bool guardarCopias(double copias);
+    void guardarOpcionesBalanza(bool usa, bool automatica, const QString& segundos);
+    // The production date the screen shows ("dd/mm/yyyy"): the server's when the station opens
+    // or a new order starts, the last box's once the order's boxes are read; empty when unknown.
+    const QString& fechaProduccion() const { return fecha_; }
 
     // ---- Mode, species, limits, scale -------------------------------------------------------
     void fijarModo(Modo modo) { modo_ = modo; }
@@ -112,13 +198,9 @@ class Modelo
 
     // ---- The order ------------------------------------------------------------------------
     qint32 pedidoAlIniciar() const;
-    // "Cargar": opens the order the text names (a whole number), its pieces listed and its boxes
-    // read; any piece, weighing and rewrite end. A text that is no order number is refused, and
-    // the order loaded before stays as it was.
-    Resultado cargar(const QString& textoPedido);
-    // Whether the text names an order: refused, with the reason, when it is empty, not a whole
-    // number of digits or too large for an order number.
-    static Resultado verificarNumeroPedido(const QString& textoPedido);
+    // "Cargar": opens the order, its pieces listed and its boxes read; any piece, weighing and
+    // rewrite end.
+    Resultado cargar(qint32 numero);
     const std::optional<Pedido>& pedido() const { return pedido_; }
     // The order's state as the database gives it now (another station may have finished it).
     bool pedidoFinalizado();
@@ -128,33 +210,46 @@ class Modelo
     // and rewrite under way end, and `numero` is the order to load: the last one again, or a new
     // one whose header is made (the order loaded before when that fails).
     Resultado nueva(Especie especie, qint32& numero);
-    // The finishing date of an order's header as the database gives it now (Null: open or no
-    // header).
-    QVariant finalizacionDe(qint32 pedido) const;
-    // "Finalizar": its question (or the refusal, before any question, of a text that names no
-    // order or of an order holding the other species), then the finishing itself.
-    Resultado preguntarFinalizar(const QString& textoPedido) const;
-    Resultado finalizar(const QString& textoPedido);
+    // "Finalizar": its question (or the refusal, before any question, of an order holding the
+    // other species), then the finishing itself.
+    Resultado preguntarFinalizar(qint32 numero) const;
+    Resultado finalizar(qint32 numero);
     // "Cancelar", and the screen's reset: the piece, the weighing and any rewrite end.
     void cancelar();
     // The label run: closes the order while it is open (creating its header when it has none)
     // and marks a cattle order's pieces; any rewrite ends. Refused, with nothing written, unless
     // the run's order is the loaded one and its label of the order's species.
     Resultado corridaEtiquetas(CorridaEtiquetas corrida);
-    // The run's refusal, if any, as `corridaEtiquetas` would give it: the operator is asked to
-    // confirm only a run that can take place.
-    std::optional<Resultado> verificarCorridaEtiquetas(const CorridaEtiquetas& corrida) const;
+    // The label run the operator asked for: its refusal before any question (no label type, an
+    // order field that names no order or another order than the loaded one, an order or a label
+    // of the other species), or its question, whose default is No when the run closes the order.
+    Resultado preguntarEtiquetas(const SolicitudEtiquetas& solicitud);
+    // The run once confirmed: the label type made an entry of the cut list, the order closed
+    // (corridaEtiquetas) and, for a general label, its staging rows written in place of the
+    // earlier run's, one per piece. Refused, nothing is written; otherwise the texts of the
+    // steps that failed, and in `impresion` what to print.
+    Resultado imprimirEtiquetas(const SolicitudEtiquetas& solicitud, ImpresionEtiquetas& impresion);
+    // "Planilla": the lines of the order the order field names staged as this workstation's rows
+    // of the order sheet. Refused without a production date or for a text that names no order; a
+    // failure of the staging is told (titled "Error"), and the sheet still shows what is staged.
+    Resultado prepararPlanilla(const LecturaPedido& pedido);
+    // The description of the order's last label type (`ultimoCodigoEtiqueta`) as the product
+    // label shows it once the order is loaded; empty when there is none.
+    const QString& descripcionUltimaEtiqueta() const { return descripcionEtiqueta_; }
     // The label code of the last sheep box label, or the order's stored cut code.
     const QString& ultimoCodigoEtiqueta() const { return ultimoCodigoEtiqueta_; }
     void fijarUltimoCodigoEtiqueta(const QString& codigo) { ultimoCodigoEtiqueta_ = codigo; }
 
     // ---- Pieces ---------------------------------------------------------------------------
-    // A piece code typed, scanned, chosen or clicked: identified, checked and marked for the
-    // loaded order (the one the screen shows, `pedidoEnPantalla`, when given). Accepted, it is
-    // the piece of the next boxes and ends any rewrite; refused, no piece is left accepted.
-    Resultado identificarPieza(const QString& codigo, const QString& pedidoEnPantalla = {});
+    // A piece code typed, scanned, chosen or clicked, as leerCodigoPieza read it (nothing for a
+    // text that reads as no piece code, which is refused as a piece that does not exist):
+    // identified, checked and marked for the loaded order (the one the order field shows, when
+    // given). Accepted, it is the piece of the next boxes and ends any rewrite; refused, no piece
+    // is left accepted.
+    Resultado identificarPieza(const std::optional<CodigoPieza>& codigo,
+                               const std::optional<LecturaPedido>& enPantalla = std::nullopt);
     // The accepted piece marked again with the actual weight typed ("Kg Actual").
-    Resultado remarcarPieza(const QString& kilosActual);
+    Resultado remarcarPieza(lang::Currency kilosActual);
     // "Borrar" under the piece list: the piece freed where it holds the order's mark.
     Resultado quitarPieza(ClasePieza clase, qint64 idStock);
     const std::optional<Pieza>& pieza() const { return pieza_; }
@@ -164,27 +259,30 @@ class Modelo
     const QList<Pieza>& piezas() const { return piezas_; }
     // The order's pieces listed again from their marks; those that cannot be read are told.
     Resultado releerPiezas();
-    // A piece found by the look-up of free halves: its code, "" when it cannot be built.
-    QString codigoDeStock(const QString& idStock) const;
+
+    // ---- Look-ups (F5) ----------------------------------------------------------------------
+    // The look-up service that lists a statement's rows and gives back the chosen row's
+    // `columna` ("" when the operator chose none); the window installs it.
+    using Lista = std::function<QString(const QString& sentencia, const QString& columna)>;
+    void fijarLista(Lista lista) { lista_ = std::move(lista); }
+    // An order chosen from the list of orders.
+    std::optional<qint32> elegirPedido() const;
+    // A free piece of the order's species chosen from its list (halves for sheep, cuts for
+    // cattle): its code; nothing when none was chosen or its code cannot be built.
+    std::optional<CodigoPieza> elegirPieza() const;
+    // A cattle product of the boning type chosen from its list: its code ("" for none).
+    QString elegirProducto() const;
 
     // ---- Products and lists ---------------------------------------------------------------
     // The product check that Enter and every box apply: the article exists and is of the
     // order's species (and, for cattle, of the boning type and group "B"). Accepted, the
     // description is the message and `leido` the article.
     Resultado verificarProducto(const QString& codigo, Producto* leido = nullptr) const;
-    // A weight typed in a field: refused when it is no weight (leerKilos tells why), then checked
-    // against the limits (the minimum's message first).
-    Resultado verificarLimites(const QString& kilos) const;
-    // The pieces typed for a box: refused when the text is no whole number (leerPiezas tells
-    // why); an empty field passes, and is told missing only when a box is confirmed.
-    static Resultado verificarPiezas(const QString& piezas);
+    // A weight typed in a field (read by leerKilos) against the limits: the minimum's message
+    // first.
+    Resultado verificarLimites(lang::Currency kilos) const;
     // The cut list for the order's species, copied into the product list when it holds any.
     void cargarCortes();
-    // A field's validation: it starts clear, and a refusal (or an error the operator left) marks
-    // it failed, so the focus stays in the field.
-    void empezarValidacion() { errorValidacion_ = false; }
-    void rechazarValidacion() { errorValidacion_ = true; }
-    bool errorValidacion() const { return errorValidacion_; }
     // The product list after a piece: the boning type's articles of group "O" (every article
     // without a type, none for type "MND"); its title.
     void cargarArticulos();
@@ -196,18 +294,39 @@ class Modelo
 
     // ---- The weighing ---------------------------------------------------------------------
     // With the scale in use a weighing is a request and its answer. A request ends the
-    // weighing before it: only a weight read after it, for it, can go into a box.
-    void pedirPeso();
+    // weighing before it: only a weight read after it, for it, can go into a box. The operator's
+    // own request (not the automatic reading's) takes KILOS back from their typing.
+    void pedirPeso(bool delOperador = true);
     // A whole frame with a weight, answering the last request: it is the weighing (a later
-    // frame for the same request replaces it). False, and nothing kept, when no request is
-    // open: none was made, it failed, or its weighing already went into a box.
-    bool leerPeso(lang::Currency kilos);
-    // The last request brought no weight; the box waits for another request.
-    void fallarPesada(platform::serial::WeighingFailure motivo);
-    // The kilos field's text as typed. With the scale off a weight is the weighing; with it on,
-    // a typed text is none (a request still open takes its answer all the same). A text that is
-    // no weight is kept, to be told with its reason when the box is confirmed.
-    void teclearKilos(const QString& texto);
+    // frame for the same request replaces it), shown in KILOS as `texto` (the scale's decimals;
+    // empty: as the station holds it). False, and nothing kept, when no request is open: none was
+    // made, it failed, or its weighing already went into a box. While the operator types into
+    // KILOS the answer waits, and is taken once they are done (terminarTecleoKilos).
+    bool leerPeso(lang::Currency kilos, const QString& texto = {});
+    // The last request brought no weight; the box waits for another request. True when the
+    // operator asked for it (told in a box); the automatic reading's failure goes to the status
+    // line until a weight is read.
+    bool fallarPesada(platform::serial::WeighingFailure motivo);
+    // Whether KILOS has the focus (the window's focus stays there while a message box is open);
+    // leaving it drops an answer that waited for the operator's typing (dejarKilos).
+    void enfocarKilos(bool enfocado) { kilosEnfocado_ = enfocado; }
+    void dejarKilos();
+    // KILOS took a text that is not the operator's typing nor the station's: what they typed is
+    // theirs no more.
+    void soltarKilos() { kilosDelOperador_ = false; }
+    // Enter or Escape in KILOS: the operator is done typing there; an answer that waited is
+    // taken.
+    void terminarTecleoKilos();
+    // The operator has typed into KILOS and is still there: what they typed stays theirs.
+    bool escribiendoKilos() const { return kilosDelOperador_ && kilosEnfocado_; }
+    // KILOS as a confirmation takes it: with the scale off, the weighing typed, shown as the box
+    // holds it.
+    void entregarKilos(const LecturaKilos& kilos);
+    // The kilos field's text as typed, read by leerKilos. With the scale off a weight is the
+    // weighing; with it on, a typed text is none (a request still open takes its answer all the
+    // same). A text that is no weight is kept, to be told with its reason when the box is
+    // confirmed.
+    void teclearKilos(const LecturaKilos& kilos);
     // Enter on the kilos field, with its text. Empty: nothing to weigh, the road goes back to the
     // product, unless the scale has not answered its request yet, which is told (`rechazo`). A
     // number: the weighing the box takes, though kilos typed below zero are refused. Anything
@@ -216,16 +335,15 @@ class Modelo
     struct EntradaKilos {
         enum Tipo { Vacia, Pesada, Rechazo };
         Tipo tipo = Vacia;
-        QString texto;
         Resultado rechazo;
     };
-    EntradaKilos enterEnKilos(const QString& texto);
+    EntradaKilos enterEnKilos(const LecturaKilos& kilos);
     // A scan arrived, wherever it was typed: the weighing and any rewrite under way end, and the
     // piece is then the scan's once identified (identificarPieza), or none.
     void recibirEscaneo();
     // The piece already accepted scanned again (with no rewrite armed): told as such, and it
     // stays; nothing for any other code, which is identified as in the piece field.
-    std::optional<Resultado> piezaYaAceptada(const QString& codigo) const;
+    std::optional<Resultado> piezaYaAceptada(const std::optional<CodigoPieza>& codigo) const;
     // A scan where no piece can be taken now (the piece panel is off: secondary packing, edit
     // mode, a finished order): the earlier piece ends, and the refusal says why.
     Resultado rechazarEscaneo(const QString& codigo);
@@ -233,11 +351,6 @@ class Modelo
     // or of the other species, no piece accepted): the box grid's Enter cannot go on to the
     // kilos.
     Resultado pesadaCerrada();
-    // The weighing as the kilos field shows it (empty without one).
-    QString textoPesada() const;
-    // The window emptied the kilos field: the weighing it showed is gone (a request under way
-    // still takes its answer).
-    void descartarPesada();
     // The scale was lost (its port closed, its device gone, or it stopped answering): its
     // weighing goes, and a confirmation says so until the scale is back.
     void perderBalanza();
@@ -267,25 +380,29 @@ class Modelo
     // A confirmation would rewrite the chosen box instead of adding one.
     bool reescrituraArmada() const { return cajaElegida_.has_value() && !edita(); }
     // "Confirma Pesada": a new box of the accepted piece, or the rewrite of the chosen box. When
-    // another station kept the database busy past the wait, nothing is written and the busy
-    // question comes back (Reintentar: confirm again from the start).
+    // another station kept the database busy past the wait, or the link was lost, nothing is
+    // written and the failure comes back for the window's question (the step is then taken again
+    // from the start).
     Resultado confirmar(const DatosCaja& datos);
     // "Borrar": its question, or the refusal that comes before it (no box chosen, the order not
     // open to changes or of the other species); then the deletion of the chosen box.
     Resultado preguntarBorrado();
     Resultado borrarCaja();
-    // "Reimprimir/Modificar": the chosen box's weight and product written (0 kilos deletes it).
-    Resultado modificarUno(const QString& kilos, const QString& producto);
+    // "Reimprimir/Modificar": the chosen box's weight written, as KILOS was read (0 kilos deletes
+    // it); refused without a box chosen, then when KILOS holds no weight (leerKilos tells why).
+    Resultado modificarUno(const LecturaKilos& kilos);
     // ---- Edit mode --------------------------------------------------------------------------
     // Edit mode corrects the boxes of the loaded order as they were read at its load (each shown
     // box, one with an article): its operator's corrections are held here as values until
     // "Confirmar Modificacion" writes them; "Cancelar" (and any reload) drops them.
     enum class CampoCorregible { Kilos, Piezas, Observaciones };
-    // A box's cell corrected with the text its editor gave back: kilos (without the limits, which
-    // the editor's confirming keys check), a whole count of pieces, or the remarks. A text that is
-    // no value of the cell is refused with its cause and the box keeps what it held; the cell's
-    // own text changes nothing.
-    Resultado corregirCaja(qint32 id, CampoCorregible campo, const QString& texto);
+    // A box's cell corrected with the text its editor gave back, as its reader read it: kilos
+    // (without the limits, which the editor's confirming keys check), a whole count of pieces, or
+    // the remarks. A text that is no value of the cell is refused with its cause and the box
+    // keeps what it held; the cell's own text changes nothing.
+    Resultado corregirKilos(qint32 id, const LecturaKilos& kilos);
+    Resultado corregirPiezas(qint32 id, const LecturaPiezas& piezas);
+    Resultado corregirObservaciones(qint32 id, const QString& observaciones);
     // Whether the box's cells may be corrected: a box of the edit, not removed, without voucher.
     bool cajaCorregible(qint32 id) const;
     // Delete on a box's row: the confirmation deletes it.
@@ -305,10 +422,8 @@ class Modelo
     // A box was confirmed (within the limits) since the order's boxes were last read: the grid
     // takes each box added after it.
     bool pesoValido() const { return pesoValido_; }
-    void fijarPesoValido(bool valido) { pesoValido_ = valido; }
-    // The box-grid row highlighted last; -1 while none is.
-    std::int16_t filaMarcada() const { return filaMarcada_; }
-    void marcarFila(std::int16_t fila) { filaMarcada_ = fila; }
+    // The box highlighted in the grid: the one written (or taken) last, or the one chosen.
+    std::optional<qint32> cajaMarcada() const { return cajaMarcada_; }
     // The next box number of the loaded order.
     std::int16_t siguienteSecuencia() const;
     // The species of what the loaded order holds: its pieces', else its boxes' articles';
@@ -316,44 +431,47 @@ class Modelo
     std::optional<Especie> especieDelContenido() const;
 
     // ---- The window's routines beside the operator's steps ----------------------------------
-    // The next box number of the order the text names; 1 when it names none.
-    std::int16_t siguienteSecuencia(const QString& textoPedido) const;
-    // One box of the order read again by its identity, as the grid shows it.
-    std::optional<Caja> leerCaja(qint32 id) const;
-    // Tells the server the signed-in user, as every write does before it writes.
-    void enviarContextoSesion() const;
-    // Whether any piece carries the mark of the order the text names.
-    bool pedidoConPiezasMarcadas(const QString& textoPedido) const;
-    QString claveRomaneo(double idtropa, double idplanilla, double secuencia,
-                         const QString& lado) const;
-    std::optional<QVariant> detalleIngreso(const QString& lote, double planilla) const;
-    QString descripcionArticulo(const QString& codigo) const;
-    // The look-ups' lists: orders, free halves, free cuts, cattle products.
-    static QString listaPedidos() { return Repositorio::listaPedidos(); }
-    static QString listaMediasLibres() { return Repositorio::listaMediasLibres(); }
-    static QString listaCortesLibres() { return Repositorio::listaCortesLibres(); }
-    QString listaProductosBovinos() const;
-    // The header of the order the text names, made open ("Nuevo"); refused for a text that names
-    // no order or an order that has one already.
-    Resultado crearCabecera(const QString& textoPedido);
-    // The stock half of a slaughter key marked with the piece code: only for the loaded order
-    // while it is open, and for a half of the order's species.
-    Resultado marcarMediaPorClave(const ClaveMedia& clave);
-    // The collector's pending codes of the packing zone (identity, code).
-    QList<std::pair<QVariant, QString>> codigosColector() const;
+    // The next box number of an order.
+    std::int16_t siguienteSecuencia(qint32 pedido) const;
+    // A box of the loaded order written elsewhere, taken into its boxes by its identity while a
+    // box was confirmed within the limits since they were read (the box grid's AsignarDatos):
+    // it is then the box highlighted. False for a box that is not the order's, or not read.
+    bool agregarCaja(qint32 id);
+    // Whether any piece carries the mark of the order.
+    bool pedidoConPiezasMarcadas(qint32 pedido) const;
+    // The half of the weight-list animal of a lot, sheet and number (garron), on that side:
+    // its code; nothing when the animal is not on the list.
+    std::optional<CodigoPieza> codigoDeMedia(qint64 lote, double planilla, qint64 secuencia,
+                                             const QString& lado) const;
+    // The heads of a category (blank: all) that a lot brought in on a slaughter sheet, as its
+    // entry detail lists them (lines of comma-separated fields, the category second and the
+    // heads fourth); 0 when the lot has no entry on the sheet (or it cannot be read: told by
+    // tomarFallas). A detail that is no such list says why, for the caller's language error.
+    struct Cabezas {
+        enum Detalle { Leido, Nulo, CampoFaltante };
+        std::int16_t cantidad = 0;
+        Detalle detalle = Leido;
+    };
+    Cabezas cabezasDeLote(qint64 lote, double planilla, const QString& categoria) const;
+    // The header of the order made open ("Nuevo"); refused for an order that has one already.
+    Resultado crearCabecera(qint32 numero);
+    // The stock half of the accepted piece's slaughter key marked with its code: only for the
+    // loaded order while it is open, and for a half of the order's species.
+    Resultado marcarMediaDeLaPieza();
+    // "Colector": the pending codes of the packing zone, in their order, each handed to `cargar`
+    // (the piece field's "Cargar  >", which tells what came of it) and then treated
+    // (marcarCodigoColector). Codes that cannot be read stay pending for the next run.
+    void tratarColector(const std::function<void(const QString& codigo)>& cargar);
     // A collector's code treated: its row marked processed, unless no order could take it (none
     // loaded, or the loaded one finished) or it is a piece of the other species, which a
     // station of that species takes: then the row stays pending, and the refusal says why.
     Resultado marcarCodigoColector(const QVariant& id, const QString& codigo);
-    // The label run's steps beside the closing: the cut-list entry for a label text typed, the
-    // general label's article text, and its staging rows (`borradas`: the earlier run's rows
-    // went), these only for the loaded order.
-    QString entradaTecleada(const QString& texto) const;
-    QString textoArticuloEtiqueta(const QString& codigo, bool alvacio, bool congelado) const;
+    // The general label's staging rows (`borradas`: the earlier run's rows went), only for the
+    // loaded order.
     Resultado grabarEtiquetasOrden(const EtiquetasOrden& etiquetas, bool& borradas);
     // Edit mode's closing after "Confirmar Modificacion": the end-of-processing stamp of the lots
     // registered on the production date; only in edit mode, with an order loaded and a date.
-    Resultado finalizarLotesDelDia(const std::optional<QDate>& dia);
+    Resultado finalizarLotesDelDia();
 
     // ---- The database's failures -----------------------------------------------------------
     // The link to the database opened again, after the operator chose to try again at the lost
@@ -376,11 +494,21 @@ class Modelo
             fallas_.append(*leido.falla);
         return leido.valor;
     }
+    // The value read; a failure, passed over as the step always has, kept for the log only.
+    template <class T> T pasado(const Leido<T>& leido) const
+    {
+        if (leido.falla)
+            pasadas_.append(*leido.falla);
+        return leido.valor;
+    }
     // The rules every write passes before anything is written: the order loaded (and the one
     // the screen shows) and, where the mode requires it, still open in the database.
-    std::optional<Resultado> verificarPedido(Escritura escritura, const QString& pedidoEnPantalla);
+    std::optional<Resultado>
+    verificarPedido(Escritura escritura,
+                    const std::optional<LecturaPedido>& enPantalla = std::nullopt);
     // The first of them, which reads nothing, and the second, which reads the order's header.
-    std::optional<Resultado> verificarCarga(Escritura escritura, const QString& pedidoEnPantalla);
+    std::optional<Resultado> verificarCarga(Escritura escritura,
+                                            const std::optional<LecturaPedido>& enPantalla);
     std::optional<Resultado> verificarAbierto(Escritura escritura);
     // Its first rule against the order's header as read (inside a box's transaction, where it
     // changes nothing): a finished order takes no more pieces, nor in primary packing boxes.
@@ -411,24 +539,14 @@ class Modelo
     Resultado cajaNoEscrita(qint32 id, const Escrito& escrito, int icono);
     // ---- The steps of a box's confirmation ----
     // What the operator gave for the box: a product and a whole count of pieces above zero.
-    static std::optional<Resultado> verificarDatosCaja(const DatosCaja& datos,
-                                                       const LecturaPiezas& piezas);
+    static std::optional<Resultado> verificarDatosCaja(const DatosCaja& datos);
     // The chosen box rewritten with the new weighing and pieces.
-    Resultado reescribirElegida(const DatosCaja& datos, qint32 piezas);
+    Resultado reescribirElegida(const DatosCaja& datos);
     // A new box of the accepted piece (primary packing) written into the loaded order.
-    Resultado agregarCaja(const DatosCaja& datos, qint32 piezas);
+    Resultado escribirCajaNueva(const DatosCaja& datos);
     // What a new box's checks read inside its transaction, and what they concluded: nothing of
     // the model changes there; the model takes it once the transaction is over.
-    struct RevisionCaja {
-        QString codigo; // the product as given, trimmed
-        std::optional<Resultado> rechazo;
-        std::optional<core::Falla> falla;
-        Producto producto;
-        std::optional<Cabecera> cabecera;
-        std::optional<QList<Caja>> leidas; // the order's boxes, as the grid will show them
-        bool releidas = false;             // read from the database (else those held)
-        QHash<QString, std::optional<Especie>> especies; // articles' species read meanwhile
-    };
+    struct RevisionCaja;
     RevisionCaja revisarCajaNueva(const QString& producto) const;
     // The model after a new box's write: the order's header, the articles' species and boxes the
     // checks read, and the box written.
@@ -441,17 +559,38 @@ class Modelo
     // The article descriptions of the boxes read so far (code → text).
     QHash<QString, QString> descripcionesConocidas() const;
 
-    // "Finalizar"'s refusals that need no question: a text that names no order, the loaded
-    // order holding the other species.
-    std::optional<Resultado> verificarFinalizar(const QString& textoPedido) const;
+    // "Finalizar"'s refusal that needs no question: the loaded order holding the other species.
+    std::optional<Resultado> verificarFinalizar(qint32 numero) const;
     // The label run for the loaded order, with a label of its species.
     std::optional<Resultado> verificarCorrida(const CorridaEtiquetas& corrida) const;
+    // The run's refusal, if any, as `corridaEtiquetas` would give it.
+    std::optional<Resultado> verificarCorridaEtiquetas(const CorridaEtiquetas& corrida) const;
+    // The finishing date of an order's header as the database gives it now (Null: open or no
+    // header).
+    QVariant finalizacionDe(qint32 pedido) const;
+    // The production date of the order's boxes as read: the last one's, shown or not.
+    void fechaDeCajas();
     // The species of a piece's code as its row's article says, when it says one.
     Leido<std::optional<Especie>> especieDeCodigo(const CodigoPieza& codigo) const;
     void terminarPieza();
     // The weighing, its request and the reason it failed end.
     void terminarPesada();
-    void terminarReescritura() { cajaElegida_.reset(); }
+    // The one write of a box, new or rewritten, after every rule is checked (confirmar).
+    Resultado escribirCaja(const DatosCaja& datos);
+    // The chosen box is chosen no more: the operator's entries come back, and the weight the
+    // rewrite showed goes with it.
+    void terminarReescritura();
+    // KILOS written by the station (the operator's typing there ends), and emptied unless the
+    // operator is typing there.
+    void mostrarEnKilos(const QString& texto);
+    void vaciarKilos();
+    // The weighing a typed text gives: with the scale off a weight is it; a text that is no
+    // weight is the reason the box has none.
+    void tomarKilos(const LecturaKilos& kilos);
+    // The weighing just read or typed shown in KILOS.
+    void mostrarPesada(const QString& texto);
+    // The box highlighted with its description as the product's label.
+    void marcarCaja(const Caja& caja);
     // Edit mode's state from the order's boxes as just read: no correction yet.
     void empezarEdicion();
     // A box this station wrote itself by "Reimprimir/Modificar" or "Borrar": its edit takes the
@@ -468,7 +607,10 @@ class Modelo
     std::optional<core::Falla> leerEstadoPedido();
     void agregarALista(const Pieza& pieza);
 
-    Repositorio repo_;
+    std::unique_ptr<Repositorio> repo_;
+    Lista lista_;
+    QString fecha_;
+    QString descripcionEtiqueta_;
     Modo modo_ = Modo::Primario;
     Especie especie_ = Especie::Bovina;        // the loaded order's
     Especie especieElegida_ = Especie::Bovina; // the operator's choice
@@ -511,8 +653,33 @@ class Modelo
     // holds them; nothing when they may not be.
     std::optional<quint64> versionCajas_;
     bool pesoValido_ = false;
-    std::int16_t filaMarcada_ = -1;
-    bool errorValidacion_ = false;
+    std::optional<qint32> cajaMarcada_;
+    // The product field, the pieces field and the product's label: the operator's, or the chosen
+    // box's while it is rewritten (the operator's kept meanwhile).
+    struct Entradas {
+        QString producto;
+        LecturaPiezas piezas;
+        QString rotulo;
+    };
+    Entradas entradas_;
+    std::optional<Entradas> entradasAntes_;
+    // KILOS as the station last wrote it (nothing before its first write), and the operator's
+    // typing there.
+    std::optional<QString> kilosEnPantalla_;
+    quint64 escriturasKilos_ = 0;
+    bool kilosDelOperador_ = false;
+    bool kilosEnfocado_ = false;
+    // An answer of the scale that waits for the operator's typing in KILOS.
+    struct Lectura {
+        lang::Currency kilos;
+        QString texto;
+    };
+    std::optional<Lectura> lecturaEnEspera_;
+    // The last request is the operator's (not only the automatic reading's).
+    bool pedidoDelOperador_ = false;
+    // The status line, and whether it tells the automatic reading's failure.
+    QString estado_;
+    bool estadoDeLectura_ = false;
     QStringList cortes_;
     QStringList productos_;
     QString tituloProductos_;

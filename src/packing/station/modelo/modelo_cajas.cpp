@@ -4,6 +4,8 @@
 // of a chosen box.
 #include "packing/station/modelo/modelo.h"
 
+#include "packing/station/modelo/repositorio.h"
+
 #include "core/utilidades/globales.h"
 #include "packing/station/modelo/box_confirmation.h"
 #include "packing/station/modelo/scale_weight.h"
@@ -14,6 +16,18 @@
 
 namespace estacion
 {
+
+struct Modelo::RevisionCaja {
+    QString codigo; // the product as given, trimmed
+    std::optional<Resultado> rechazo;
+    std::optional<core::Falla> falla;
+    Producto producto;
+    std::optional<Cabecera> cabecera;
+    std::optional<QList<Caja>> leidas; // the order's boxes, as the grid will show them
+    bool releidas = false;             // read from the database (else those held)
+    QHash<QString, std::optional<Especie>> especies; // articles' species read meanwhile
+};
+
 namespace
 {
 
@@ -29,23 +43,23 @@ lang::Currency kilosDe(const QVariant& kg)
 } // namespace
 
 std::optional<Resultado> Modelo::verificarPedido(Escritura escritura,
-                                                 const QString& pedidoEnPantalla)
+                                                 const std::optional<LecturaPedido>& enPantalla)
 {
-    if (auto refusal = verificarCarga(escritura, pedidoEnPantalla))
+    if (auto refusal = verificarCarga(escritura, enPantalla))
         return refusal;
     return verificarAbierto(escritura);
 }
 
 std::optional<Resultado> Modelo::verificarCarga(Escritura escritura,
-                                                const QString& pedidoEnPantalla)
+                                                const std::optional<LecturaPedido>& enPantalla)
 {
     if (!pedido_)
         return Resultado::rechazado(
             QStringLiteral("No hay una orden de produccion cargada: presione Cargar."), kAviso);
     // The write goes to the order the screen shows, and that is the loaded one.
-    if (!pedidoEnPantalla.isNull() && numeroPedido(pedidoEnPantalla) != pedido_->numero)
+    if (enPantalla && enPantalla->numero != pedido_->numero)
         return Resultado::rechazado(
-            QStringLiteral("La orden de produccion ") + lang::Trim(pedidoEnPantalla) +
+            QStringLiteral("La orden de produccion ") + enPantalla->texto +
                 QStringLiteral(" no esta cargada: presione Cargar para trabajar en ella."),
             kAviso);
     if (escritura == Escritura::CajaNueva && edita())
@@ -95,8 +109,8 @@ Modelo::verificarNoFinalizado(Escritura escritura, const std::optional<Cabecera>
 
 Resultado Modelo::pesadaCerrada()
 {
-    if (auto refusal = verificarPedido(
-            reescrituraArmada() ? Escritura::Reescritura : Escritura::CajaNueva, QString()))
+    if (auto refusal =
+            verificarPedido(reescrituraArmada() ? Escritura::Reescritura : Escritura::CajaNueva))
         return *refusal;
     return Resultado::rechazado(kSinPieza, kAviso);
 }
@@ -158,7 +172,7 @@ Modelo::especieDeArticulo(const QString& articulo,
     if (leidas)
         if (const auto leida = leidas->constFind(codigo); leida != leidas->cend())
             return {*leida, std::nullopt};
-    const Leido<Articulo> fila = repo_.articulo(codigo);
+    const Leido<Articulo> fila = repo_->articulo(codigo);
     if (!fila.leido())
         return fallido<std::optional<Especie>>(fila);
     const std::optional<Especie> e = especieDeRubro(fila.valor.rubro);
@@ -243,12 +257,50 @@ void Modelo::leerCajas()
     versionCajas_.reset();
     // Boxes that cannot be read leave those held as they were.
     if (const Leido<QList<Caja>> leidas =
-            pedido_ ? repo_.cajas(pedido_->numero) : Leido<QList<Caja>>{};
+            pedido_ ? repo_->cajas(pedido_->numero) : Leido<QList<Caja>>{};
         leidas.leido())
         cajas_ = leidas.valor;
     else
         fallas_.append(*leidas.falla);
+    fechaDeCajas();
     empezarEdicion();
+    // The grid shows them anew, none highlighted, and KILOS waits for the next weighing.
+    cajaMarcada_.reset();
+    mostrarEnKilos(QString());
+}
+
+void Modelo::fechaDeCajas()
+{
+    if (cajas_.isEmpty())
+        return;
+    const QVariant& valor = cajas_.constLast().fechaElaboracion;
+    if (valor.typeId() == QMetaType::QDateTime) {
+        fecha_ = valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+        return;
+    }
+    if (valor.typeId() == QMetaType::QDate) {
+        fecha_ = valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return;
+    }
+    // A value that is no date is shown as its text.
+    const QString texto = lang::textOf(valor.isNull() ? QVariant(QString()) : valor);
+    const auto fecha = lang::parseDate(texto);
+    fecha_ = fecha ? fecha->toString(QStringLiteral("dd/MM/yyyy")) : texto;
+}
+
+bool Modelo::agregarCaja(qint32 id)
+{
+    // KILOS waits for the next weighing, whether the box is taken or not.
+    mostrarEnKilos(QString());
+    if (!pedido_ || !pesoValido_)
+        return false;
+    const std::optional<Caja> leida = anotado(repo_->caja(id));
+    if (!leida)
+        return false;
+    if (!caja(id))
+        cajas_.append(*leida);
+    marcarCaja(*leida);
+    return true;
 }
 
 Resultado Modelo::elegirCaja(qint32 id)
@@ -261,6 +313,18 @@ Resultado Modelo::elegirCaja(qint32 id)
     // A weighing made before the click is not this box's: its rewrite waits for a new one (the
     // kilos typed, with the scale off, are given at the confirmation).
     terminarPesada();
+    // The weighing's fields show the box as the grid does (its product the "Articulo" cell up to
+    // its first "-"); the operator's entries come back when the rewrite ends.
+    const std::optional<Caja> mostrada = cajaMostrada(id);
+    const Caja c = mostrada ? *mostrada : *caja(id);
+    if (!entradasAntes_)
+        entradasAntes_ = entradas_;
+    const QString articulo = articuloEnGrilla(c);
+    const int guion = articulo.indexOf(u'-');
+    entradas_.producto = guion < 0 ? articulo : articulo.left(guion);
+    entradas_.piezas = leerPiezas(textoEnGrilla(c.bultos));
+    marcarCaja(c);
+    mostrarEnKilos(textoEnGrilla(c.kg));
     return Resultado::aceptado();
 }
 
@@ -273,23 +337,35 @@ std::int16_t Modelo::siguienteSecuencia() const
 {
     if (!pedido_)
         return 1;
-    const Leido<std::int16_t> siguiente = repo_.siguienteSecuencia(pedido_->numero);
+    const Leido<std::int16_t> siguiente = repo_->siguienteSecuencia(pedido_->numero);
     return siguiente.leido() ? siguiente.valor : anotado(Leido<std::int16_t>{1, siguiente.falla});
 }
 
 Resultado Modelo::confirmar(const DatosCaja& datos)
 {
-    const LecturaPiezas piezas = leerPiezas(datos.piezas);
-    if (auto refusal = verificarDatosCaja(datos, piezas))
-        return *refusal;
-    cajasReleidas_ = false;
-    return reescrituraArmada() ? reescribirElegida(datos, piezas.piezas)
-                               : agregarCaja(datos, piezas.piezas);
+    const bool reescritura = reescrituraArmada();
+    const Resultado r = escribirCaja(datos);
+    // A new box is highlighted with its product's label, and KILOS waits for the next weighing
+    // (a rewrite ended, giving the operator's entries back).
+    if (r.acepto() && !reescritura)
+        if (const Caja* escrita = caja(r.idCaja)) {
+            marcarCaja(*escrita);
+            mostrarEnKilos(QString());
+        }
+    return r;
 }
 
-std::optional<Resultado> Modelo::verificarDatosCaja(const DatosCaja& datos,
-                                                    const LecturaPiezas& piezas)
+Resultado Modelo::escribirCaja(const DatosCaja& datos)
 {
+    if (auto refusal = verificarDatosCaja(datos))
+        return *refusal;
+    cajasReleidas_ = false;
+    return reescrituraArmada() ? reescribirElegida(datos) : escribirCajaNueva(datos);
+}
+
+std::optional<Resultado> Modelo::verificarDatosCaja(const DatosCaja& datos)
+{
+    const LecturaPiezas& piezas = datos.piezas;
     if (lang::Trim(datos.producto).isEmpty())
         return Resultado::rechazado(QStringLiteral("Debe informar el articulo!"), kAviso);
     // No pieces, or a text that is no count ("3 cajas" is none), writes no box.
@@ -300,8 +376,9 @@ std::optional<Resultado> Modelo::verificarDatosCaja(const DatosCaja& datos,
     return std::nullopt;
 }
 
-Resultado Modelo::reescribirElegida(const DatosCaja& datos, qint32 piezas)
+Resultado Modelo::reescribirElegida(const DatosCaja& datos)
 {
+    const qint32 piezas = datos.piezas.piezas;
     if (auto refusal = verificarPedido(Escritura::Reescritura, datos.pedido))
         return *refusal;
     // The box's own product passes the check Enter applies.
@@ -311,7 +388,7 @@ Resultado Modelo::reescribirElegida(const DatosCaja& datos, qint32 piezas)
     lang::Currency kilos;
     if (auto refusal = verificarPesada(kilos))
         return *refusal;
-    const Escrito escrito = repo_.reescribirCaja(*cajaElegida_, pedido_->numero, kilos, piezas);
+    const Escrito escrito = repo_->reescribirCaja(*cajaElegida_, pedido_->numero, kilos, piezas);
     if (!escrito.escrito())
         return cajaNoEscrita(*cajaElegida_, escrito, ui::vbOKOnly);
     cerrarPesada();
@@ -327,8 +404,9 @@ Resultado Modelo::reescribirElegida(const DatosCaja& datos, qint32 piezas)
     return r;
 }
 
-Resultado Modelo::agregarCaja(const DatosCaja& datos, qint32 piezas)
+Resultado Modelo::escribirCajaNueva(const DatosCaja& datos)
 {
+    const qint32 piezas = datos.piezas.piezas;
     // The checks that read the database (its product passes the check Enter applies, its order
     // is still open and of this station's species) run inside the box's transaction, where their
     // reads share its lock; the others first.
@@ -346,8 +424,8 @@ Resultado Modelo::agregarCaja(const DatosCaja& datos, qint32 piezas)
     CajaNueva caja;
     caja.pedido = pedido_->numero;
     if (pieza_) {
-        caja.planilla = lang::Val(pieza_->planilla);
-        caja.lote = qint64(lang::Val(pieza_->lote));
+        caja.planilla = double(pieza_->planilla);
+        caja.lote = pieza_->lote;
         caja.claveRomaneo = pieza_->claveRomaneo();
     }
     caja.peso = kilos;
@@ -356,7 +434,7 @@ Resultado Modelo::agregarCaja(const DatosCaja& datos, qint32 piezas)
     caja.congelado = datos.congelado;
     caja.alvacio = datos.alvacio;
     RevisionCaja revision;
-    const Escrito escrito = repo_.insertarCaja(caja, [&] {
+    const Escrito escrito = repo_->insertarCaja(caja, [&] {
         revision = revisarCajaNueva(datos.producto);
         Verificacion v;
         v.falla = revision.falla;
@@ -378,8 +456,8 @@ Resultado Modelo::agregarCaja(const DatosCaja& datos, qint32 piezas)
         cajas_.append(*escrito.caja);
         // The boxes held are the order's as the database holds them after this commit.
         if (revision.leidas)
-            versionCajas_ = repo_.versionDatos();
-    } else if (const Leido<std::optional<Caja>> leida = repo_.caja(escrito.idCaja);
+            versionCajas_ = repo_->versionDatos();
+    } else if (const Leido<std::optional<Caja>> leida = repo_->caja(escrito.idCaja);
                leida.leido() && leida.valor) {
         cajas_.append(*leida.valor);
     } else if (leida.falla) {
@@ -403,7 +481,7 @@ Modelo::RevisionCaja Modelo::revisarCajaNueva(const QString& producto) const
     };
     if (auto refusal = verificarProductoDeCaja(producto, &revision.producto))
         return fallida(refusal);
-    const Leido<std::optional<Cabecera>> cabecera = repo_.cabecera(pedido_->numero);
+    const Leido<std::optional<Cabecera>> cabecera = repo_->cabecera(pedido_->numero);
     if (!cabecera.leido()) {
         revision.falla = cabecera.falla;
         return revision;
@@ -425,14 +503,14 @@ Modelo::RevisionCaja Modelo::revisarCajaNueva(const QString& producto) const
     // added from its read-back): no read of its own after the commit. When the database tells
     // that nothing was written to it since the boxes held were read, they are the order's boxes
     // still, and nothing is read.
-    const std::optional<quint64> version = repo_.versionDatos();
+    const std::optional<quint64> version = repo_->versionDatos();
     if (version && version == versionCajas_) {
         revision.leidas = cajas_;
         return revision;
     }
     QHash<QString, QString> conocidas = descripcionesConocidas();
     conocidas.insert(revision.codigo, revision.producto.descripcion);
-    const Leido<QList<Caja>> leidas = repo_.cajas(pedido_->numero, conocidas);
+    const Leido<QList<Caja>> leidas = repo_->cajas(pedido_->numero, conocidas);
     if (!leidas.leido()) {
         revision.falla = leidas.falla;
         return revision;
@@ -491,7 +569,7 @@ Resultado Modelo::preguntarBorrado()
     if (!cajaElegida_)
         return Resultado::rechazado(kSinCajaElegida, kAviso);
     // A deletion the order refuses is told before the operator is asked to confirm it.
-    if (auto refusal = verificarPedido(Escritura::Borrado, QString()))
+    if (auto refusal = verificarPedido(Escritura::Borrado))
         return *refusal;
     return Resultado::preguntaQueBorra(
         QStringLiteral("Esta seguro de borrar el registro seleccionado?"),
@@ -502,10 +580,10 @@ Resultado Modelo::borrarCaja()
 {
     if (!cajaElegida_)
         return Resultado::rechazado(QString());
-    if (auto refusal = verificarPedido(Escritura::Borrado, QString()))
+    if (auto refusal = verificarPedido(Escritura::Borrado))
         return *refusal;
     const qint32 id = *cajaElegida_;
-    const Escrito escrito = repo_.borrarCaja(id, pedido_->numero);
+    const Escrito escrito = repo_->borrarCaja(id, pedido_->numero);
     if (!escrito.escrito())
         return cajaNoEscrita(id, escrito, ui::vbCritical);
     cajas_.removeIf([&](const Caja& c) { return c.id == id; });
@@ -517,26 +595,26 @@ Resultado Modelo::borrarCaja()
     return r;
 }
 
-Resultado Modelo::modificarUno(const QString& kilosTexto, const QString& producto)
+Resultado Modelo::modificarUno(const LecturaKilos& leidos)
 {
     if (!cajaElegida_)
         return Resultado::rechazado(kSinCajaElegida, kAviso);
     const qint32 id = *cajaElegida_;
     // The kilos typed are the box's new weight, whether the scale is in use or not, without
     // the limits of a weighing; they must be a weight.
-    const LecturaKilos leidos = leerKilos(kilosTexto);
     if (!leidos.esPeso())
         return Resultado::rechazado(leidos.motivo(), kAviso, ui::vbExclamation);
     const lang::Currency kilos = leidos.kilos;
     // No kilos deletes the box, asked (or refused) as "Borrar" is.
     if (kilos.isZero())
         return preguntarBorrado();
-    if (auto refusal = verificarPedido(Escritura::Reescritura, QString()))
+    if (auto refusal = verificarPedido(Escritura::Reescritura))
         return *refusal;
     const Caja* c = caja(id);
     if (!c)
         return Resultado::rechazado(QString());
-    const QString articulo = producto.isEmpty() ? c->articulo : producto;
+    // The box keeps its product: the one it holds passes the check Enter applies.
+    const QString articulo = c->articulo;
     if (auto refusal = verificarProductoDeCaja(articulo))
         return *refusal;
     Resultado hecho = Resultado::aceptado();
@@ -546,7 +624,7 @@ Resultado Modelo::modificarUno(const QString& kilosTexto, const QString& product
         terminarReescritura();
         return hecho;
     }
-    const Escrito escrito = repo_.modificarCaja(id, pedido_->numero, kilos, articulo);
+    const Escrito escrito = repo_->modificarCaja(id, pedido_->numero, kilos, articulo);
     if (!escrito.escrito())
         return cajaNoEscrita(id, escrito, ui::vbCritical);
     for (Caja& caja : cajas_)
@@ -567,7 +645,7 @@ Resultado Modelo::cajaNoEscrita(qint32 id, const Escrito& escrito, int icono)
         c && !lang::isNull(c->secuencia) ? lang::textOf(c->secuencia) : QString::number(id);
     // The statement found no such box of the order: another station deleted it, or it is no
     // longer of this order.
-    const Leido<bool> existe = repo_.existeCaja(id);
+    const Leido<bool> existe = repo_->existeCaja(id);
     if (!existe.leido())
         return Resultado::fallido(*existe.falla, kAviso, icono);
     if (existe.valor)
@@ -597,7 +675,7 @@ void Modelo::releerCajas(QList<core::Falla>& pasadas)
     if (!pedido_)
         return;
     // A read that fails leaves the boxes as this station wrote them; its failure is written down.
-    const Leido<QList<Caja>> leidas = repo_.cajas(pedido_->numero, descripcionesConocidas());
+    const Leido<QList<Caja>> leidas = repo_->cajas(pedido_->numero, descripcionesConocidas());
     if (leidas.leido())
         cajas_ = leidas.valor;
     else

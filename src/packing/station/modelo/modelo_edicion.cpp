@@ -4,18 +4,14 @@
 // it was read.
 #include "packing/station/modelo/modelo.h"
 
+#include "packing/station/modelo/repositorio.h"
+
 namespace estacion
 {
 namespace
 {
 
 const QString kAvisoEdicion = QStringLiteral("Aviso");
-
-// A box column as the grid shows it: its default text form, Null as empty.
-QString textoEnGrilla(const QVariant& valor)
-{
-    return lang::isNull(valor) ? QString() : lang::textOf(valor);
-}
 
 std::optional<lang::Currency> kilosLeidos(const Caja& c)
 {
@@ -36,17 +32,15 @@ QString observacionesLeidas(const Caja& c)
     return textoEnGrilla(c.observaciones);
 }
 
-// A count of pieces typed into the grid, read as every count is; a box holds no pieces below
-// zero, so a correction may not make one.
-std::optional<Resultado> rechazoDePiezas(const QString& texto, qint32& piezas)
+// A count of pieces typed into the grid, as its reader read it; a box holds no pieces below zero,
+// so a correction may not make one.
+std::optional<Resultado> rechazoDePiezas(const LecturaPiezas& leidas)
 {
-    const LecturaPiezas leidas = leerPiezas(texto);
     if (!leidas.esCantidad())
         return Resultado::rechazado(leidas.motivo(), kAvisoEdicion, ui::vbExclamation);
     if (leidas.piezas < 0)
         return Resultado::rechazado(kPiezasNegativas + leidas.texto, kAvisoEdicion,
                                     ui::vbExclamation);
-    piezas = leidas.piezas;
     return std::nullopt;
 }
 
@@ -127,39 +121,40 @@ bool Modelo::cajaCorregible(qint32 id) const
     return e && !e->quitada && lang::Trim(textoEnGrilla(e->leida.idComprobante)).isEmpty();
 }
 
-Resultado Modelo::corregirCaja(qint32 id, CampoCorregible campo, const QString& texto)
+Resultado Modelo::corregirKilos(qint32 id, const LecturaKilos& kilos)
 {
     if (!cajaCorregible(id))
         return Resultado::rechazado(QString());
     CajaEditada& e = *editada(id);
-    const Caja actual = mostrada(e);
-    switch (campo) {
-    case CampoCorregible::Kilos: {
-        if (lang::Trim(texto) == lang::Trim(textoEnGrilla(actual.kg)))
-            return Resultado::aceptado();
-        const LecturaKilos kilos = leerKilos(texto);
-        if (!kilos.esPeso())
-            return Resultado::rechazado(kilos.motivo(), kAvisoEdicion, ui::vbExclamation);
-        e.kilos = kilos.kilos;
-        break;
-    }
-    case CampoCorregible::Piezas: {
-        const QString t = lang::Trim(texto);
-        if (t == lang::Trim(textoEnGrilla(actual.bultos)))
-            return Resultado::aceptado();
-        qint32 piezas = 0;
-        if (auto rechazo = rechazoDePiezas(t, piezas))
-            return *rechazo;
-        e.piezas = piezas;
-        break;
-    }
-    case CampoCorregible::Observaciones:
-        // The column holds 255 characters: a longer remark would fail the whole confirmation.
-        if (texto.size() > 255)
-            return Resultado::rechazado(kObservacionesLargas, kAvisoEdicion, ui::vbExclamation);
-        e.observaciones = texto;
-        break;
-    }
+    if (kilos.texto == lang::Trim(textoEnGrilla(mostrada(e).kg)))
+        return Resultado::aceptado();
+    if (!kilos.esPeso())
+        return Resultado::rechazado(kilos.motivo(), kAvisoEdicion, ui::vbExclamation);
+    e.kilos = kilos.kilos;
+    return Resultado::aceptado();
+}
+
+Resultado Modelo::corregirPiezas(qint32 id, const LecturaPiezas& piezas)
+{
+    if (!cajaCorregible(id))
+        return Resultado::rechazado(QString());
+    CajaEditada& e = *editada(id);
+    if (piezas.texto == lang::Trim(textoEnGrilla(mostrada(e).bultos)))
+        return Resultado::aceptado();
+    if (auto rechazo = rechazoDePiezas(piezas))
+        return *rechazo;
+    e.piezas = piezas.piezas;
+    return Resultado::aceptado();
+}
+
+Resultado Modelo::corregirObservaciones(qint32 id, const QString& observaciones)
+{
+    if (!cajaCorregible(id))
+        return Resultado::rechazado(QString());
+    // The column holds 255 characters: a longer remark would fail the whole confirmation.
+    if (observaciones.size() > 255)
+        return Resultado::rechazado(kObservacionesLargas, kAvisoEdicion, ui::vbExclamation);
+    editada(id)->observaciones = observaciones;
     return Resultado::aceptado();
 }
 
@@ -204,7 +199,7 @@ Resultado Modelo::reescribirPedido(QList<std::pair<qint32, QString>>& reescritas
     reescritas.clear();
     if (!hayCorrecciones())
         return Resultado::rechazado(kSinCorrecciones, kAvisoEdicion);
-    if (auto refusal = verificarPedido(Escritura::Reescritura, QString()))
+    if (auto refusal = verificarPedido(Escritura::Reescritura))
         return *refusal;
     // Only what the operator changed, each value against the box as read at the load.
     QList<CorreccionCaja> correcciones;
@@ -225,14 +220,14 @@ Resultado Modelo::reescribirPedido(QList<std::pair<qint32, QString>>& reescritas
         }
         correcciones.append(c);
     }
-    const Reescritura hecha = repo_.reescribirPedido(pedido_->numero, correcciones);
+    const Reescritura hecha = repo_->reescribirPedido(pedido_->numero, correcciones);
     if (hecha.falla || hecha.cambiada) {
         reescritas.clear();
         if (hecha.falla)
             return Resultado::fallido(*hecha.falla, kAvisoEdicion, ui::vbCritical);
         const CajaEditada* e = editada(*hecha.cambiada);
         const QString numero = e ? lang::Trim(textoEnGrilla(e->leida.secuencia)) : QString();
-        const Leido<bool> existe = repo_.existeCaja(*hecha.cambiada);
+        const Leido<bool> existe = repo_->existeCaja(*hecha.cambiada);
         if (!existe.leido())
             return Resultado::fallido(*existe.falla, kAvisoEdicion, ui::vbCritical);
         const QString que =
@@ -257,6 +252,7 @@ Resultado Modelo::reescribirPedido(QList<std::pair<qint32, QString>>& reescritas
     }
     empezarEdicion();
     terminarReescritura();
+    cajaMarcada_.reset();
     return Resultado::aceptado(QStringLiteral("Finalizado correctamente!"), kAvisoEdicion);
 }
 

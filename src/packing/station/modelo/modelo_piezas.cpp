@@ -4,6 +4,8 @@
 // order's piece list, the mark renewed with an actual weight, and a piece freed.
 #include "packing/station/modelo/modelo.h"
 
+#include "packing/station/modelo/repositorio.h"
+
 #include "core/utilidades/globales.h"
 
 namespace estacion
@@ -16,6 +18,17 @@ const QString kFaenaNoFinalizada =
                    "ANTES DE PROCESAR ESTA PIEZA");
 const QString kPiezaProcesada = QStringLiteral("ESTA PIEZA FUE PROCESADA ");
 
+// A lot, sheet or weight column as read: its number (an empty column reads 0).
+qint64 entero(const QString& texto)
+{
+    return qint64(lang::Val(texto));
+}
+
+lang::Currency kilosLeidos(const QString& texto)
+{
+    return core::gFunciones().ValorMoneda(texto);
+}
+
 // Whether a mark column's text leaves the piece to this order: empty, or this order's.
 bool libreOPropia(const QString& marca, qint32 pedido)
 {
@@ -27,7 +40,7 @@ bool libreOPropia(const QString& marca, qint32 pedido)
 
 Resultado Modelo::leerPieza(const CodigoPieza& codigo, Pieza& p)
 {
-    const Repositorio& repo = repo_;
+    const Repositorio& repo = *repo_;
     p.codigo = codigo;
     p.pedido = pedido_->numero;
     p.lado = codigo.letra;
@@ -38,11 +51,11 @@ Resultado Modelo::leerPieza(const CodigoPieza& codigo, Pieza& p)
         const std::optional<FilaCuarteo>& fila = leida.valor;
         if (!fila)
             return Resultado::rechazado(kFaenaNoFinalizada);
-        p.lote = fila->lote;
-        p.planilla = fila->planilla;
+        p.lote = entero(fila->lote);
+        p.planilla = entero(fila->planilla);
         p.secuencia = fila->secuencia;
-        p.kilos = fila->kilos;
-        p.kilosActual = fila->kilos;
+        p.kilos = kilosLeidos(fila->kilos);
+        p.kilosActual = p.kilos;
         p.articulo = fila->articulo;
         p.fechaFaena = lang::Trim(fila->fechaElaboracion);
         // A cut taken by another order is refused as a half is.
@@ -57,15 +70,16 @@ Resultado Modelo::leerPieza(const CodigoPieza& codigo, Pieza& p)
         const std::optional<FilaRomaneo>& fila = leida.valor;
         if (!fila)
             return Resultado::rechazado(kPiezaInexistente);
-        p.lote = lang::Trim(fila->lote);
-        p.planilla = lang::Trim(fila->planilla);
+        p.lote = entero(fila->lote);
+        p.planilla = entero(fila->planilla);
         p.secuencia = fila->secuencia;
-        p.kilos = lang::igual(codigo.letra, QStringLiteral("D")) ? fila->kgd : fila->kgi;
+        p.kilos =
+            kilosLeidos(lang::igual(codigo.letra, QStringLiteral("D")) ? fila->kgd : fila->kgi);
         p.kilosActual = p.kilos;
         p.articulo = fila->categoria;
         // The carcass stock row of this half: without it the weight list is not closed yet.
-        const Leido<std::optional<FilaStock>> leido =
-            repo.stockDeMedia(p.lote, p.planilla, p.secuencia, p.articulo, p.lado);
+        const Leido<std::optional<FilaStock>> leido = repo.stockDeMedia(
+            lang::Trim(fila->lote), lang::Trim(fila->planilla), p.secuencia, p.articulo, p.lado);
         if (!leido.leido())
             return Resultado::fallido(*leido.falla);
         const std::optional<FilaStock>& stock = leido.valor;
@@ -76,8 +90,8 @@ Resultado Modelo::leerPieza(const CodigoPieza& codigo, Pieza& p)
         p.delPedido = !lang::Trim(stock->marca).isEmpty();
         p.fechaFaena = lang::Trim(stock->fecha);
         p.idStock = qint64(lang::Val(stock->id));
-        if (core::gFunciones().ValorMoneda(stock->kgCuarteo) > lang::Currency())
-            p.kilosActual = stock->kgCuarteo;
+        if (kilosLeidos(stock->kgCuarteo) > lang::Currency())
+            p.kilosActual = kilosLeidos(stock->kgCuarteo);
     }
     const Leido<Articulo> articulo = repo.articulo(p.articulo);
     if (!articulo.leido())
@@ -88,20 +102,18 @@ Resultado Modelo::leerPieza(const CodigoPieza& codigo, Pieza& p)
     return Resultado::aceptado();
 }
 
-Resultado Modelo::identificarPieza(const QString& texto, const QString& pedidoEnPantalla)
+Resultado Modelo::identificarPieza(const std::optional<CodigoPieza>& codigo,
+                                   const std::optional<LecturaPedido>& enPantalla)
 {
-    if (lang::Trim(texto).isEmpty())
-        return Resultado::rechazado(QStringLiteral("debe informar la pieza"), QString());
     // Whatever the code, nothing of an earlier piece stays accepted while this one is read.
     terminarPieza();
     piezaRechazada_ = true;
-    if (auto refusal = verificarPedido(Escritura::Marca, pedidoEnPantalla))
+    if (auto refusal = verificarPedido(Escritura::Marca, enPantalla))
         return *refusal;
-    const std::optional<CodigoPieza> codigo = leerCodigoPieza(texto);
     if (!codigo)
         return Resultado::rechazado(kPiezaInexistente);
     Pieza p;
-    p.tecleado = lang::Trim(texto);
+    p.tecleado = codigo->tecleado;
     if (Resultado r = leerPieza(*codigo, p); !r.acepto())
         return r;
     // Only a piece of the order's species is packed into it; a piece whose article tells no
@@ -115,8 +127,7 @@ Resultado Modelo::identificarPieza(const QString& texto, const QString& pedidoEn
                                     QStringLiteral(" es de especie ") + nombreEspecie(p.especie) +
                                     QStringLiteral(": esta estacion empaca especie ") +
                                     nombreEspecie(especie_) + QStringLiteral(". No se acepta."));
-    const Marca marca = repo_.marcar(p.codigo.clase, p.idStock, p.pedido,
-                                     core::gFunciones().ValorMoneda(p.kilosActual));
+    const Marca marca = repo_->marcar(p.codigo.clase, p.idStock, p.pedido, p.kilosActual);
     if (marca.falla)
         return Resultado::fallido(*marca.falla, QString(), ui::vbOKOnly);
     if (!marca.tomada)
@@ -126,13 +137,13 @@ Resultado Modelo::identificarPieza(const QString& texto, const QString& pedidoEn
     // at once at least one sees the other's piece; a piece taken by this mark is freed again
     // (when that fails too, the order's list shows it from its mark at the next load).
     if (modo_ == Modo::Primario) {
-        const Leido<bool> mezcla = repo_.pedidoConOtroRubro(p.pedido, p.rubro);
+        const Leido<bool> mezcla = repo_->pedidoConOtroRubro(p.pedido, p.rubro);
         if (!mezcla.leido() || mezcla.valor) {
             Resultado r;
             if (!mezcla.leido())
                 r = Resultado::fallido(*mezcla.falla, QString(), ui::vbOKOnly);
             if (!p.delPedido)
-                if (const core::Salida libre = repo_.liberar(p.codigo.clase, p.idStock, p.pedido);
+                if (const core::Salida libre = repo_->liberar(p.codigo.clase, p.idStock, p.pedido);
                     !libre.hecha())
                     r.pasadas.append(*libre.falla);
             if (!mezcla.leido())
@@ -150,26 +161,21 @@ Resultado Modelo::identificarPieza(const QString& texto, const QString& pedidoEn
     piezaRechazada_ = false;
     terminarReescritura();
     agregarALista(p);
-    if (pedido_->lote.isEmpty())
-        pedido_->lote = lang::Trim(p.lote);
+    if (pedido_->lote == 0)
+        pedido_->lote = p.lote;
     if (productos_.isEmpty())
         cargarArticulos();
     return Resultado::aceptado();
 }
 
-Resultado Modelo::remarcarPieza(const QString& kilosActual)
+Resultado Modelo::remarcarPieza(lang::Currency kilosActual)
 {
     if (!pieza_)
         return Resultado::rechazado(QString());
-    // The piece's actual weight replaces the one its row holds: a text that is no weight (an
-    // empty field included) would write a wrong one.
-    const LecturaKilos kilos = leerKilos(kilosActual);
-    if (!kilos.esPeso())
-        return Resultado::rechazado(kilos.motivo(), kAvisoOperador, ui::vbExclamation);
-    if (auto refusal = verificarPedido(Escritura::Marca, QString()))
+    if (auto refusal = verificarPedido(Escritura::Marca))
         return *refusal;
     const Marca marca =
-        repo_.marcar(pieza_->codigo.clase, pieza_->idStock, pieza_->pedido, kilos.kilos);
+        repo_->marcar(pieza_->codigo.clase, pieza_->idStock, pieza_->pedido, kilosActual);
     if (marca.falla)
         return Resultado::fallido(*marca.falla, QString(), ui::vbOKOnly);
     if (!marca.tomada) {
@@ -182,16 +188,16 @@ Resultado Modelo::remarcarPieza(const QString& kilosActual)
         piezaRechazada_ = true;
         return Resultado::rechazado(kPiezaProcesada + marca.duenio);
     }
-    pieza_->kilosActual = lang::textOf(kilos.kilos.toDouble());
+    pieza_->kilosActual = kilosActual;
     agregarALista(*pieza_);
     return Resultado::aceptado();
 }
 
 Resultado Modelo::quitarPieza(ClasePieza clase, qint64 idStock)
 {
-    if (auto refusal = verificarPedido(Escritura::Marca, QString()))
+    if (auto refusal = verificarPedido(Escritura::Marca))
         return *refusal;
-    if (const core::Salida s = repo_.liberar(clase, idStock, pedido_->numero); !s.hecha())
+    if (const core::Salida s = repo_->liberar(clase, idStock, pedido_->numero); !s.hecha())
         return Resultado::fallido(*s.falla, QString(), ui::vbOKOnly);
     // A piece no longer of the order goes from the list and packs no more boxes; one whose mark
     // was gone already goes too.
@@ -232,14 +238,13 @@ Leido<QStringList> Modelo::listarPiezas()
     QStringList avisos;
     if (edita())
         return {};
-    const Leido<QStringList> codigos = repo_.codigosMarcados(pedido_->numero);
+    const Leido<QStringList> codigos = repo_->codigosMarcados(pedido_->numero);
     if (!codigos.leido())
         return codigos;
     for (const QString& texto : codigos.valor) {
         const std::optional<CodigoPieza> codigo = leerCodigoPieza(texto);
         if (!codigo) {
-            avisos << (lang::Trim(texto).isEmpty() ? QStringLiteral("debe informar la pieza")
-                                                   : kPiezaInexistente);
+            avisos << (lang::Trim(texto).isEmpty() ? kPiezaSinInformar : kPiezaInexistente);
             continue;
         }
         Pieza p;
@@ -254,46 +259,46 @@ Leido<QStringList> Modelo::listarPiezas()
         // of its species. One not renewed stays listed by the mark it holds; its failure is
         // told all the same.
         if (!pedido_->finalizado() && especieDeRubro(p.rubro) == especie_)
-            if (const Marca marca = repo_.marcar(p.codigo.clase, p.idStock, p.pedido,
-                                                 core::gFunciones().ValorMoneda(p.kilosActual));
+            if (const Marca marca =
+                    repo_->marcar(p.codigo.clase, p.idStock, p.pedido, p.kilosActual);
                 marca.falla)
                 fallas_.append(*marca.falla);
         agregarALista(p);
-        if (pedido_->lote.isEmpty())
-            pedido_->lote = lang::Trim(p.lote);
+        if (pedido_->lote == 0)
+            pedido_->lote = p.lote;
     }
     return {avisos, std::nullopt};
 }
 
-Modelo::EntradaKilos Modelo::enterEnKilos(const QString& texto)
+Modelo::EntradaKilos Modelo::enterEnKilos(const LecturaKilos& kilos)
 {
-    const QString t = lang::Trim(texto);
-    if (t.isEmpty()) {
+    if (kilos.falla == FallaLectura::Vacio) {
         // The scale asked and not answered yet: the box waits for its weight.
         if (usaBalanza_ && esperandoTrama_)
-            return {EntradaKilos::Rechazo, t,
+            return {EntradaKilos::Rechazo,
                     Resultado::rechazado(kEsperandoPesada, kAvisoOperador, ui::vbExclamation)};
         return {};
     }
     // The scale's own reading below zero is told as the scale's when the box is confirmed.
-    const LecturaKilos kilos = leerKilos(t);
     if (kilos.esPeso() || (usaBalanza_ && kilos.falla == FallaLectura::Negativo))
-        return {EntradaKilos::Pesada, t};
-    if (std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); }))
+        return {EntradaKilos::Pesada, {}};
+    if (std::any_of(kilos.texto.cbegin(), kilos.texto.cend(), [](QChar c) { return c.isLetter(); }))
         terminarPieza();
-    return {EntradaKilos::Rechazo, t,
+    return {EntradaKilos::Rechazo,
             Resultado::rechazado(kilos.motivo(), kAvisoOperador, ui::vbExclamation)};
 }
 
 void Modelo::recibirEscaneo()
 {
+    // The weighing shown belonged to the box before the scan, and KILOS to the operator no more.
+    lecturaEnEspera_.reset();
     terminarPesada();
     terminarReescritura();
+    mostrarEnKilos(QString());
 }
 
-std::optional<Resultado> Modelo::piezaYaAceptada(const QString& codigo) const
+std::optional<Resultado> Modelo::piezaYaAceptada(const std::optional<CodigoPieza>& c) const
 {
-    const std::optional<CodigoPieza> c = leerCodigoPieza(codigo);
     if (!c || !pieza_ || reescrituraArmada() || c->texto() != pieza_->codigo.texto())
         return std::nullopt;
     return Resultado::aceptado(QStringLiteral("La pieza ") + c->texto() +
@@ -305,7 +310,7 @@ Resultado Modelo::rechazarEscaneo(const QString& codigo)
 {
     terminarPieza();
     piezaRechazada_ = true;
-    if (auto refusal = verificarPedido(Escritura::Marca, QString()))
+    if (auto refusal = verificarPedido(Escritura::Marca))
         return *refusal;
     return Resultado::rechazado(QStringLiteral("No se identifican piezas en esta pantalla: la "
                                                "lectura ") +

@@ -30,7 +30,7 @@ std::optional<CodigoPieza> leerCodigoPieza(const QString& texto)
     if (numero <= 0)
         return std::nullopt;
     return CodigoPieza{mayuscula == QStringLiteral("C") ? ClasePieza::Cuarteo : ClasePieza::Media,
-                       letra, numero};
+                       letra, numero, codigo};
 }
 
 } // namespace estacion

@@ -9,6 +9,7 @@
 
 #include "core/datos/puerto_datos.h"
 #include "packing/station/modelo/especie.h"
+#include "packing/station/modelo/filas.h"
 #include "packing/station/modelo/pieza.h"
 #include "platform/lang/lang.h"
 
@@ -61,23 +62,6 @@ struct Marca {
     std::optional<core::Falla> falla;
     bool tomada = false;
     QString duenio;
-};
-
-// The product as the one product check reads it.
-struct Producto {
-    bool existe = false;
-    bool delTipoBovino = false; // of the boning type and the cattle group "B"
-    QString idArticulo;         // trimmed
-    QString descripcion;        // trimmed
-};
-
-// One box row of an order, as the box grid shows it.
-struct Caja {
-    qint32 id = 0;
-    QString articulo;    // trimmed code
-    QString descripcion; // the article's, "" when there is none
-    QVariant secuencia, kg, idTropa, idPlanilla, tc, idComprobante, fechaElaboracion, fechaAlta,
-        observaciones, bultos;
 };
 
 // A new box as the confirmation writes it.
@@ -136,16 +120,6 @@ struct Reescritura {
     std::optional<qint32> cambiada;
 };
 
-// The label run's data.
-struct CorridaEtiquetas {
-    qint32 pedido = 0;
-    QString codigoCorte;    // the order's stored cut code
-    QString codigoEtiqueta; // appended to the cattle pieces' label list
-    bool congelado = false;
-    bool alvacio = false;
-    bool bovino = true;
-};
-
 // Only the model runs these statements: the window asks the model, which checks before it
 // writes, so the repository's members are the model's alone. A failure names the routine that
 // met it, for its line in DMERR.LOG.
@@ -171,6 +145,13 @@ class Repositorio
     // The weight limits ("Romaneo_PesoMinimoValido", "Romaneo_PesoMaximoValido"): 0 reads as 5
     // and 600.
     Leido<std::pair<double, double>> limitesPeso() const;
+    // A key of the configuration as the data layer's Cfg reads it: the text of its value ("" for
+    // Null), one blank " " when the key has no row.
+    Leido<QString> configuracion(const QString& clave) const;
+    // Stores a key of the group "DATOS", as the data layer's GrabaDfg stores it: the row of the
+    // key updated, or added, with the key in capitals and the value trimmed. Nothing when the
+    // connection was never opened.
+    core::Salida guardarConfiguracion(const QString& clave, const QString& valor) const;
     // The server's date and time; when it cannot be read, what stands for it (the configured
     // working day, or the clock), as core::FechaServidor gives it.
     QDateTime fechaServidor() const;
@@ -243,6 +224,8 @@ class Repositorio
     Leido<std::optional<Caja>> caja(qint32 id) const;
     // The embedded database's data version (any write to it changes it); nothing on a server.
     std::optional<quint64> versionDatos() const;
+    // The connection was opened: a station whose start opened none has no database to write.
+    bool abierta() const { return puerto().abierta(); }
     Leido<std::int16_t> siguienteSecuencia(qint32 pedido) const;
     Leido<bool> existeCaja(qint32 id) const;
     // The box writes ask nothing: each is one transaction, and whatever stops it (a busy

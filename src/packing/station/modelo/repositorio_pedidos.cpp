@@ -79,6 +79,36 @@ void Repositorio::escritoPorLaEstacion(std::optional<quint64> antes) const
     }
 }
 
+Leido<QString> Repositorio::configuracion(const QString& clave) const
+{
+    return configurado(puerto(), clave, QStringLiteral("configuracion"));
+}
+
+core::Salida Repositorio::guardarConfiguracion(const QString& clave, const QString& valor) const
+{
+    if (!puerto().abierta())
+        return {};
+    const QString tabla = core::tablaCfg();
+    const QString rutina = QStringLiteral("GrabaDfg");
+    const QString codigo = lang::Trim(clave);
+    qint32 cambiadas = 0;
+    if (const core::Salida s = enRutina(
+            ejecutar(puerto(),
+                     QStringLiteral("UPDATE ") + tabla +
+                         QStringLiteral(" SET VALOR = ?, PoliticaNegocio = ? WHERE CLAVE = ?"),
+                     QVariantList{lang::Trim(valor), false, codigo}, &cambiadas),
+            rutina);
+        !s.hecha() || cambiadas > 0)
+        return s;
+    return enRutina(
+        ejecutar(puerto(),
+                 QStringLiteral("INSERT INTO ") + tabla +
+                     QStringLiteral(" (GRUPO, CLAVE, VALOR, PoliticaNegocio) "
+                                    "VALUES (?, ?, ?, ?)"),
+                 QVariantList{core::kGrupoDatos, codigo.toUpper(), lang::Trim(valor), false}),
+        rutina);
+}
+
 Leido<std::pair<double, double>> Repositorio::limitesPeso() const
 {
     const QString rutina = QStringLiteral("limitesPeso");

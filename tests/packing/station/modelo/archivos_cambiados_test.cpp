@@ -101,17 +101,19 @@ STATION_WORKER(estacionBajoCambio)
         return 4;
     }
     core::PuertoConexion puerto(estaciontest::conexion());
-    estacion::Modelo m{estacion::Repositorio(puerto)};
+    core::instalarPuertoDatos(&puerto);
+    estacion::Modelo m;
     m.fijarLimites(5, 600);
     m.elegirEspecie(estacion::Especie::Bovina);
-    m.cargar(QStringLiteral("5"));
-    if (!m.identificarPieza(QStringLiteral("D1")).acepto())
+    m.cargar(5);
+    if (!m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("D1"))).acepto())
         return 5;
     const auto cajas = [&](int cuantas) {
         for (int i = 0; i < cuantas; ++i) {
-            m.teclearKilos(QStringLiteral("20"));
-            const estacion::Resultado r = m.confirmar(
-                {QStringLiteral("LOMO"), QStringLiteral("1"), false, false, QStringLiteral("5")});
+            m.teclearKilos(estacion::leerKilos(QStringLiteral("20")));
+            const estacion::Resultado r =
+                m.confirmar({QStringLiteral("LOMO"), estacion::leerPiezas(QStringLiteral("1")),
+                             false, false, estacion::leerPedido(QStringLiteral("5"))});
             const QString linea = r.acepto() ? QStringLiteral("escrita %1").arg(r.idCaja)
                                   : r.falla  ? QStringLiteral("rechazada %1 %2")
                                                   .arg(r.falla->rutina, core::textoDe(*r.falla))

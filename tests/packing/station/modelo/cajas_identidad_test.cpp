@@ -23,7 +23,7 @@ class IdentidadCajas : public PlantaModelo
 TEST_F(IdentidadCajas, ARewriteOfABoxNowOfAnotherOrderChangesNothing)
 {
     abrir(5);
-    ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+    ASSERT_TRUE(m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("D1"))).acepto());
     const qint32 id = caja(QStringLiteral("LOMO"), QStringLiteral("20")).idCaja;
     ASSERT_GT(id, 0);
     ASSERT_TRUE(m.elegirCaja(id).acepto());
@@ -31,9 +31,10 @@ TEST_F(IdentidadCajas, ARewriteOfABoxNowOfAnotherOrderChangesNothing)
             .arg(id)
             .toUtf8()
             .constData());
-    m.teclearKilos(QStringLiteral("33"));
-    const estacion::Resultado r = m.confirmar(
-        {QStringLiteral("LOMO"), QStringLiteral("4"), false, false, QStringLiteral("5")});
+    m.teclearKilos(estacion::leerKilos(QStringLiteral("33")));
+    const estacion::Resultado r =
+        m.confirmar({QStringLiteral("LOMO"), estacion::leerPiezas(QStringLiteral("4")), false,
+                     false, estacion::leerPedido(QStringLiteral("5"))});
     EXPECT_FALSE(r.acepto());
     EXPECT_DOUBLE_EQ(filaCaja(id)["KG"].toDouble(), 20);
     EXPECT_EQ(filaCaja(id)["BULTOS"].toInt(), 1);
@@ -57,7 +58,7 @@ TEST_F(IdentidadCajas, ANewBoxIsReadBackByItsOwnIdentity)
               SQLITE_OK);
     sqlite3_close(db);
     abrir(5);
-    ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+    ASSERT_TRUE(m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("D1"))).acepto());
     const estacion::Resultado r = caja(QStringLiteral("LOMO"), QStringLiteral("20"));
     ASSERT_TRUE(r.acepto()) << r.mensaje.toStdString();
     EXPECT_EQ(filaCaja(r.idCaja)["IDPREPARACION"].toInt(), 5);

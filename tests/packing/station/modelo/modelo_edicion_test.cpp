@@ -23,6 +23,20 @@ using Campo = estacion::Modelo::CampoCorregible;
 
 using Filas = QMap<qint32, QVariantMap>;
 
+// A cell's text handed to the model as the grid's editor hands it: read by its column's reader.
+Resultado corregirCelda(Modelo& m, qint32 id, Campo campo, const QString& texto)
+{
+    switch (campo) {
+    case Campo::Kilos:
+        return m.corregirKilos(id, estacion::leerKilos(texto));
+    case Campo::Piezas:
+        return m.corregirPiezas(id, estacion::leerPiezas(texto));
+    case Campo::Observaciones:
+        break;
+    }
+    return m.corregirObservaciones(id, texto);
+}
+
 // Every box of the plant, by identity, its columns by name in capitals.
 Filas todasLasCajas()
 {
@@ -122,9 +136,10 @@ class OperadorEdicion
             const qint32 id = cajaAlAzar(antes);
             const QString kilos = QString::number(10 + azar(40));
             if (empaque_.elegirCaja(id).acepto()) {
-                empaque_.teclearKilos(kilos);
-                empaque_.confirmar({QStringLiteral("LOMO"), QString::number(1 + azar(3)), false,
-                                    false, QStringLiteral("5")});
+                empaque_.teclearKilos(estacion::leerKilos(kilos));
+                empaque_.confirmar({QStringLiteral("LOMO"),
+                                    estacion::leerPiezas(QString::number(1 + azar(3))), false,
+                                    false, estacion::leerPedido(QStringLiteral("5"))});
             }
             return QStringLiteral("packing station rewrites box %1 with %2 kg").arg(id).arg(kilos);
         }
@@ -153,7 +168,7 @@ class OperadorEdicion
         // The edit operator: nothing it does but its confirmation writes a box.
         QString hecho;
         if (r < 52) {
-            edicion_.cargar(QStringLiteral("5"));
+            edicion_.cargar(5);
             cargadas_.clear();
             correccionesEsperadas_.clear();
             for (auto it = antes.cbegin(); it != antes.cend(); ++it)
@@ -194,13 +209,15 @@ class OperadorEdicion
         static const QStringList kPiezas = estaciontest::codigosDePiezas(Especie::Bovina);
         if (!empaque_.pieza() || azar(8) == 0) {
             const QString codigo = uno(kPiezas);
-            empaque_.identificarPieza(codigo, QStringLiteral("5"));
+            empaque_.identificarPieza(estacion::leerCodigoPieza(codigo),
+                                      estacion::leerPedido(QStringLiteral("5")));
             return QStringLiteral("packing station: piece ") + codigo;
         }
         const QString kilos = QString::number(10 + azar(40));
-        empaque_.teclearKilos(kilos);
-        const Resultado r = empaque_.confirmar(
-            {QStringLiteral("LOMO"), QStringLiteral("1"), false, false, QStringLiteral("5")});
+        empaque_.teclearKilos(estacion::leerKilos(kilos));
+        const Resultado r =
+            empaque_.confirmar({QStringLiteral("LOMO"), estacion::leerPiezas(QStringLiteral("1")),
+                                false, false, estacion::leerPedido(QStringLiteral("5"))});
         return QStringLiteral("packing station: box of %1 kg -> %2")
             .arg(kilos, r.acepto() ? QStringLiteral("written") : r.mensaje);
     }
@@ -246,7 +263,7 @@ class OperadorEdicion
             }
         }
         const Campo campo = c == 0 ? Campo::Kilos : c == 1 ? Campo::Piezas : Campo::Observaciones;
-        const Resultado r = edicion_.corregirCaja(id, campo, tecleado);
+        const Resultado r = corregirCelda(edicion_, id, campo, tecleado);
         const bool enEdicion = cargado_ && cargadas_.contains(id) && !actual.quitada;
         // The cell's own text is taken as no change whatever it reads.
         const bool propio = enEdicion && lang::Trim(tecleado) == lang::Trim(mostrado(id, campo));
@@ -431,7 +448,7 @@ class EdicionConEmpaque : public estaciontest::BaseModelo, public testing::WithP
         estaciontest::sembrarPlantaAleatoria();
         empaque.fijarLimites(5, 600);
         empaque.elegirEspecie(Especie::Bovina);
-        empaque.cargar(QStringLiteral("5"));
+        empaque.cargar(5);
         edicion.fijarModo(estacion::Modo::Edicion);
         edicion.fijarLimites(5, 600);
     }
@@ -481,13 +498,13 @@ TEST_F(EdicionConEmpaque, TheStationsOwnRewriteOrDeletionKeepsTheOtherCorrection
         return valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt();
     };
     const qint32 una = nueva(1), otra = nueva(2);
-    ASSERT_TRUE(edicion.cargar(QStringLiteral("5")).acepto());
-    ASSERT_TRUE(edicion.corregirCaja(una, Campo::Observaciones, QStringLiteral("golpe")).acepto());
-    ASSERT_TRUE(edicion.corregirCaja(una, Campo::Kilos, QStringLiteral("30")).acepto());
-    ASSERT_TRUE(edicion.corregirCaja(otra, Campo::Piezas, QStringLiteral("3")).acepto());
+    ASSERT_TRUE(edicion.cargar(5).acepto());
+    ASSERT_TRUE(edicion.corregirObservaciones(una, QStringLiteral("golpe")).acepto());
+    ASSERT_TRUE(edicion.corregirKilos(una, estacion::leerKilos(QStringLiteral("30"))).acepto());
+    ASSERT_TRUE(edicion.corregirPiezas(otra, estacion::leerPiezas(QStringLiteral("3"))).acepto());
 
     ASSERT_TRUE(edicion.elegirCaja(una).acepto());
-    ASSERT_TRUE(edicion.modificarUno(QStringLiteral("26"), QString()).acepto());
+    ASSERT_TRUE(edicion.modificarUno(estacion::leerKilos(QStringLiteral("26"))).acepto());
     const std::optional<estacion::Caja> vista = edicion.cajaMostrada(una);
     ASSERT_TRUE(vista.has_value());
     EXPECT_DOUBLE_EQ(vista->kg.toDouble(), 26);

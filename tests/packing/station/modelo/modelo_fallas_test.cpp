@@ -44,7 +44,7 @@ class FallasDeLaBase : public estaciontest::PlantaModelo
         if (HasFatalFailure())
             return;
         abrir(5);
-        ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+        ASSERT_TRUE(m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("D1"))).acepto());
     }
 
     // What a write may change, read by a connection of the test's own: the boxes (each with its
@@ -157,7 +157,7 @@ TEST_P(CadaFalla, TheWriteComesBackWithItsFailureAndNothingOfItWritten)
     prepararEscritura(escritura);
     if (HasFatalFailure())
         return;
-    m.teclearKilos(QStringLiteral("25"));
+    m.teclearKilos(estacion::leerKilos(QStringLiteral("25")));
     const QString antes = foto();
     romper(averia, escritura);
     if (HasFatalFailure())
@@ -213,11 +213,11 @@ TEST_F(FallasDeLaBase, ALinkLostAtEachStepOfABoxsWriteWritesItWholeOrNotAtAll)
         conexion(),
         [&] {
             antes = cajas();
-            m.teclearKilos(QStringLiteral("25"));
+            m.teclearKilos(estacion::leerKilos(QStringLiteral("25")));
         },
         [&] {
-            r = m.confirmar(
-                {QStringLiteral("LOMO"), QStringLiteral("1"), false, false, QStringLiteral("5")});
+            r = m.confirmar({QStringLiteral("LOMO"), estacion::leerPiezas(QStringLiteral("1")),
+                             false, false, estacion::leerPedido(QStringLiteral("5"))});
         },
         [&](int) {
             if (r.acepto()) {

@@ -43,11 +43,10 @@ class ReglasModelo : public PlantaModelo
         sql("DELETE FROM V_MV_TROPA_EMPAQUE");
         sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = NULL");
         liberarTodo();
-        Modelo nuevo;
-        m = nuevo;
+        m = Modelo();
         m.fijarLimites(5, 600);
         abrir(5);
-        ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+        ASSERT_TRUE(m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("D1"))).acepto());
     }
     // A request with the scale in use, answered by a weight, or failed for `fallo`, or neither
     // (still awaited).
@@ -101,7 +100,8 @@ TEST_F(ReglasModelo, APieceIsAcceptedOnlyWhenFoundInStockFreeAndOfTheOrdersSpeci
         liberarTodo();
         abrir(5, c.especie);
         const QString antes = marcaDe(c.tabla, c.id);
-        const Resultado r = m.identificarPieza(QString::fromLatin1(c.codigo));
+        const Resultado r =
+            m.identificarPieza(estacion::leerCodigoPieza(QString::fromLatin1(c.codigo)));
         const bool acepta = QByteArray(c.mensaje).isEmpty();
         EXPECT_EQ(r.acepto(), acepta) << r.mensaje.toStdString();
         EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(c.mensaje))) << r.mensaje.toStdString();
@@ -132,11 +132,11 @@ TEST_F(ReglasModelo, NothingIsMarkedIntoAnOrderNotLoadedNotShownOrFinished)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
-        Modelo nuevo;
-        m = nuevo;
+        m = Modelo();
         c.preparar(*this);
         const Resultado r =
-            m.identificarPieza(QStringLiteral("D1"), QString::fromLatin1(c.pantalla));
+            m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("D1")),
+                               estacion::leerPedido(QString::fromLatin1(c.pantalla)));
         EXPECT_FALSE(r.acepto());
         EXPECT_TRUE(r.mensaje.contains(QString::fromLatin1(c.mensaje))) << r.mensaje.toStdString();
         EXPECT_EQ(marcaDe("V_MV_TROPA_STOCK", 1), "");
@@ -191,8 +191,11 @@ TEST_F(ReglasModelo, ABoxIsWrittenOnlyWhenEveryRuleHoldsBeforeAnythingIsWritten)
         {"as given", [](ReglasModelo&) {}, "LOMO", ""},
         {"no piece accepted", [](ReglasModelo& t) { t.m.cancelar(); }, "LOMO",
          "No hay pieza aceptada"},
-        {"the piece refused after it", [](ReglasModelo& t) { t.m.identificarPieza("D99"); }, "LOMO",
-         "No hay pieza aceptada"},
+        {"the piece refused after it",
+         [](ReglasModelo& t) {
+             t.m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("D99")));
+         },
+         "LOMO", "No hay pieza aceptada"},
         {"a sheep product", [](ReglasModelo&) {}, "COC", "VALORES NO PERMITIDOS"},
         {"a product of another boning type", [](ReglasModelo&) {}, "OTRO", "VALORES NO PERMITIDOS"},
         {"no such product", [](ReglasModelo&) {}, "NADA", "El articulo ingresado no existe!"},
@@ -257,7 +260,7 @@ TEST_F(ReglasModelo, ABoxIsWrittenOnlyWhenEveryRuleHoldsBeforeAnythingIsWritten)
              t.m.preguntarNueva();
              qint32 numero = 0;
              t.m.nueva(kBov, numero);
-             t.m.cargar(QString::number(numero));
+             t.m.cargar(numero);
          },
          "LOMO", "No hay pieza aceptada"},
     };
@@ -270,10 +273,12 @@ TEST_F(ReglasModelo, ABoxIsWrittenOnlyWhenEveryRuleHoldsBeforeAnythingIsWritten)
         const bool escribe = QByteArray(c.mensaje).isEmpty();
         // A scale in use takes the frame it was given, or none; typed kilos only without it.
         if (!m.usaBalanza())
-            m.teclearKilos(QStringLiteral("25"));
-        const Resultado r =
-            m.confirmar({QString::fromLatin1(c.producto), QStringLiteral("1"), false, false,
-                         m.pedido() ? QString::number(m.pedido()->numero) : QString()});
+            m.teclearKilos(estacion::leerKilos(QStringLiteral("25")));
+        const Resultado r = m.confirmar(
+            {QString::fromLatin1(c.producto), estacion::leerPiezas(QStringLiteral("1")), false,
+             false,
+             m.pedido() ? std::optional(estacion::leerPedido(QString::number(m.pedido()->numero)))
+                        : std::nullopt});
         EXPECT_EQ(r.acepto(), escribe) << r.mensaje.toStdString();
         EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(c.mensaje))) << r.mensaje.toStdString();
         EXPECT_EQ(cajas(), escribe ? 1 : 0);
@@ -293,9 +298,10 @@ TEST_F(ReglasModelo, ABoxIsWrittenOnlyWhenEveryRuleHoldsBeforeAnythingIsWritten)
 TEST_F(ReglasModelo, AWeighingIsTheLastAnswerToItsRequestAndGoesIntoOneBox)
 {
     abrir(5);
-    ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+    ASSERT_TRUE(m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("D1"))).acepto());
     const auto confirmar = [this] {
-        return m.confirmar({QStringLiteral("LOMO"), QStringLiteral("1"), false, false, "5"});
+        return m.confirmar({QStringLiteral("LOMO"), estacion::leerPiezas(QStringLiteral("1")),
+                            false, false, estacion::leerPedido(QStringLiteral("5"))});
     };
     pesar({20});
     EXPECT_TRUE(m.leerPeso(lang::Currency::fromDouble(21)));
@@ -320,7 +326,7 @@ TEST_F(ReglasModelo, AWeighingIsTheLastAnswerToItsRequestAndGoesIntoOneBox)
 TEST_F(ReglasModelo, TheWeightMustLieWithinTheLimitsBothInclusive)
 {
     abrir(5);
-    ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+    ASSERT_TRUE(m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("D1"))).acepto());
     struct Caso {
         const char* kilos;
         const char* mensaje;
@@ -347,7 +353,7 @@ TEST_F(ReglasModelo, TheWeightMustLieWithinTheLimitsBothInclusive)
 TEST_F(ReglasModelo, ARewriteTouchesExactlyTheChosenBoxAndANewPieceEndsIt)
 {
     abrir(5);
-    ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+    ASSERT_TRUE(m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("D1"))).acepto());
     const qint32 primera = caja(QStringLiteral("LOMO"), QStringLiteral("20")).idCaja;
     const qint32 segunda = caja(QStringLiteral("BIFE"), QStringLiteral("21")).idCaja;
     ASSERT_EQ(cajas(), 2);
@@ -355,9 +361,9 @@ TEST_F(ReglasModelo, ARewriteTouchesExactlyTheChosenBoxAndANewPieceEndsIt)
     // Chosen: the next confirmation rewrites that box's weight and pieces, nothing else.
     ASSERT_TRUE(m.elegirCaja(primera).acepto());
     EXPECT_TRUE(m.reescrituraArmada());
-    m.teclearKilos(QStringLiteral("22,5"));
-    Resultado r = m.confirmar(
-        {QStringLiteral("BIFE"), QStringLiteral("3"), false, false, QStringLiteral("5")});
+    m.teclearKilos(estacion::leerKilos(QStringLiteral("22,5")));
+    Resultado r = m.confirmar({QStringLiteral("BIFE"), estacion::leerPiezas(QStringLiteral("3")),
+                               false, false, estacion::leerPedido(QStringLiteral("5"))});
     ASSERT_TRUE(r.acepto()) << r.mensaje.toStdString();
     EXPECT_EQ(r.idCaja, primera);
     EXPECT_DOUBLE_EQ(filaCaja(primera)["KG"].toDouble(), 22.5);
@@ -371,7 +377,7 @@ TEST_F(ReglasModelo, ARewriteTouchesExactlyTheChosenBoxAndANewPieceEndsIt)
     // A piece accepted while a box is chosen ends the rewrite: the next box is the new
     // piece's, with its own lot, sheet and key.
     ASSERT_TRUE(m.elegirCaja(segunda).acepto());
-    ASSERT_TRUE(m.identificarPieza(QStringLiteral("C1")).acepto());
+    ASSERT_TRUE(m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("C1"))).acepto());
     EXPECT_FALSE(m.reescrituraArmada());
     r = caja(QStringLiteral("LOMO"), QStringLiteral("31,5"));
     ASSERT_TRUE(r.acepto());
@@ -421,9 +427,10 @@ TEST_F(ReglasModelo, ABusyDatabaseComesBackAsAQuestionWithNothingWrittenOrHeld)
         const QList<double> antes = escritas();
         estaciontest::BloqueoDeOtraEstacion otra;
 
-        m.teclearKilos(QStringLiteral("25"));
-        const estacion::DatosCaja datos{QStringLiteral("LOMO"), QStringLiteral("1"), false, false,
-                                        QStringLiteral("5")};
+        m.teclearKilos(estacion::leerKilos(QStringLiteral("25")));
+        const estacion::DatosCaja datos{QStringLiteral("LOMO"),
+                                        estacion::leerPiezas(QStringLiteral("1")), false, false,
+                                        estacion::leerPedido(QStringLiteral("5"))};
         for (int vez = 0; vez < 2; ++vez) {
             const Resultado r = m.confirmar(datos);
             EXPECT_FALSE(r.acepto());
@@ -489,7 +496,8 @@ TEST_F(ReglasModelo, APieceIsRefusedWhenAnotherStationPackedTheOtherSpeciesSince
     }
     for (const char* codigo : {"D1", "C1"}) {
         SCOPED_TRACE(codigo);
-        const Resultado r = m.identificarPieza(QString::fromLatin1(codigo));
+        const Resultado r =
+            m.identificarPieza(estacion::leerCodigoPieza(QString::fromLatin1(codigo)));
         EXPECT_FALSE(r.acepto());
         EXPECT_TRUE(r.mensaje.contains(QStringLiteral("es de especie OVINA y esta estacion "
                                                       "empaca especie BOVINA")))
@@ -502,7 +510,7 @@ TEST_F(ReglasModelo, APieceIsRefusedWhenAnotherStationPackedTheOtherSpeciesSince
 TEST_F(ReglasModelo, CorrectionsOfAFinishedOrderAreRefusedInPrimaryPackingOnly)
 {
     abrir(5);
-    ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+    ASSERT_TRUE(m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("D1"))).acepto());
     const qint32 id = caja(QStringLiteral("LOMO"), QStringLiteral("20")).idCaja;
     finalizarEnOtraEstacion(5);
 
@@ -516,12 +524,12 @@ TEST_F(ReglasModelo, CorrectionsOfAFinishedOrderAreRefusedInPrimaryPackingOnly)
         m.fijarModo(c.modo);
         // "Reimprimir/Modificar" with a typed weight.
         ASSERT_TRUE(m.elegirCaja(id).acepto());
-        m.teclearKilos(QStringLiteral("24"));
-        Resultado r = m.modificarUno(QStringLiteral("24"), QString());
+        m.teclearKilos(estacion::leerKilos(QStringLiteral("24")));
+        Resultado r = m.modificarUno(estacion::leerKilos(QStringLiteral("24")));
         EXPECT_EQ(r.acepto(), c.admite) << r.mensaje.toStdString();
         EXPECT_DOUBLE_EQ(filaCaja(id)["KG"].toDouble(), c.admite ? 24 : 20);
         // Marking stays closed in every mode.
-        EXPECT_FALSE(m.identificarPieza(QStringLiteral("I1")).acepto());
+        EXPECT_FALSE(m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("I1"))).acepto());
     }
     // "Borrar" in primary packing: refused before its question, and by the deletion itself; in
     // edit mode it is asked, and the box goes.
@@ -544,11 +552,13 @@ TEST_F(ReglasModelo, ModifyingAChosenBoxWritesTheKilosTypedWithoutTheLimits)
 {
     abrir(5);
     m.usarBalanza(true);
-    ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+    ASSERT_TRUE(m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("D1"))).acepto());
     m.pedirPeso();
     m.leerPeso(lang::Currency::fromDouble(20));
     const qint32 id =
-        m.confirmar({QStringLiteral("LOMO"), QStringLiteral("1"), false, false, "5"}).idCaja;
+        m.confirmar({QStringLiteral("LOMO"), estacion::leerPiezas(QStringLiteral("1")), false,
+                     false, estacion::leerPedido(QStringLiteral("5"))})
+            .idCaja;
     ASSERT_GT(id, 0);
     struct Caso {
         const char* kilos;
@@ -568,7 +578,7 @@ TEST_F(ReglasModelo, ModifyingAChosenBoxWritesTheKilosTypedWithoutTheLimits)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.kilos);
         ASSERT_TRUE(m.elegirCaja(id).acepto());
-        const Resultado r = m.modificarUno(QString::fromLatin1(c.kilos), QString());
+        const Resultado r = m.modificarUno(estacion::leerKilos(QString::fromLatin1(c.kilos)));
         EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(c.mensaje))) << r.mensaje.toStdString();
         EXPECT_DOUBLE_EQ(filaCaja(id)["KG"].toDouble(), c.kg);
         m.soltarCaja();
@@ -670,9 +680,14 @@ TEST_F(ReglasModelo, StepsThatEndTheRewriteThePieceAndTheWeighing)
         bool terminaPesada;
     };
     const Caso casos[] = {
-        {"a new piece", [](ReglasModelo& t) { t.m.identificarPieza("I1"); }, false, false},
+        // The piece ends the rewrite, and the weight the rewrite showed goes with it.
+        {"a new piece",
+         [](ReglasModelo& t) {
+             t.m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("I1")));
+         },
+         false, true},
         {"Cancelar", [](ReglasModelo& t) { t.m.cancelar(); }, true, true},
-        {"Cargar", [](ReglasModelo& t) { t.m.cargar("5"); }, true, true},
+        {"Cargar", [](ReglasModelo& t) { t.m.cargar(5); }, true, true},
         {"Nueva ",
          [](ReglasModelo& t) {
              t.m.preguntarNueva();
@@ -680,7 +695,7 @@ TEST_F(ReglasModelo, StepsThatEndTheRewriteThePieceAndTheWeighing)
              t.m.nueva(kBov, numero);
          },
          true, true},
-        {"Finalizar", [](ReglasModelo& t) { t.m.finalizar("5"); }, true, true},
+        {"Finalizar", [](ReglasModelo& t) { t.m.finalizar(5); }, true, true},
         {"the label run",
          [](ReglasModelo& t) {
              estacion::CorridaEtiquetas corrida;
@@ -697,10 +712,10 @@ TEST_F(ReglasModelo, StepsThatEndTheRewriteThePieceAndTheWeighing)
             "'EMPAQUE'");
         liberarTodo();
         abrir(5);
-        ASSERT_TRUE(m.identificarPieza(QStringLiteral("D1")).acepto());
+        ASSERT_TRUE(m.identificarPieza(estacion::leerCodigoPieza(QStringLiteral("D1"))).acepto());
         const qint32 id = caja(QStringLiteral("LOMO"), QStringLiteral("20")).idCaja;
         ASSERT_TRUE(m.elegirCaja(id).acepto());
-        m.teclearKilos(QStringLiteral("21"));
+        m.teclearKilos(estacion::leerKilos(QStringLiteral("21")));
         ASSERT_TRUE(m.pesada().has_value());
 
         c.hacer(*this);

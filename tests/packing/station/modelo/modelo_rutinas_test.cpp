@@ -41,10 +41,9 @@ class RutinasModelo : public PlantaModelo
     {
         abrir(5);
         struct Caso {
-            const char* total;
+            double total;
             int filas;
-        } casos[] = {{"1", 1},       {"2", 2}, {"3", 3},  {"37", 37},
-                     {"1000", 1000}, {"0", 0}, {"-4", 0}, {"40000", 0}};
+        } casos[] = {{1, 1}, {2, 2}, {3, 3}, {37, 37}, {1000, 1000}, {0, 0}, {-4, 0}, {40000, 0}};
         for (const Caso& c : casos) {
             SCOPED_TRACE(c.total);
             sql("DELETE FROM V_MV_TROPA_AUX");
@@ -53,10 +52,10 @@ class RutinasModelo : public PlantaModelo
             sql("INSERT INTO V_MV_TROPA_AUX (IDTROPA, clasif4, Tipo, Pagina) VALUES (101, '9', "
                 "'EMPAQUE PRIMARIA', 999)");
             bool borradas = false;
-            const Resultado r = m.grabarEtiquetasOrden({5, 101, QStringLiteral("NOMBRE"),
-                                                        QStringLiteral("16/12/2026"),
-                                                        QString::fromLatin1(c.total), true, false},
-                                                       borradas);
+            const Resultado r =
+                m.grabarEtiquetasOrden({5, 101, QStringLiteral("NOMBRE"),
+                                        QStringLiteral("16/12/2026"), c.total, true, false},
+                                       borradas);
             EXPECT_TRUE(r.acepto()) << r.mensaje.toStdString();
             EXPECT_TRUE(borradas);
             EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_AUX WHERE clasif4 = '5'").toInt(),
@@ -84,40 +83,41 @@ class RutinasModelo : public PlantaModelo
     }
 };
 
-TEST_F(RutinasModelo, AStockHalfIsMarkedByItsKeyOnlyForTheOpenLoadedOrderOfItsSpecies)
+TEST_F(RutinasModelo, TheAcceptedPiecesHalfIsMarkedByItsKeyOnlyForTheOpenLoadedOrder)
 {
     struct Caso {
         Orden orden;
         Especie especie;
-        const char* categoria;
-        const char* lote;
-        const char* planilla;
-        const char* mensaje; // "" marked
+        const char* pieza;
+        const char* mensaje; // "" marked with the piece's code
     };
     const Caso casos[] = {
-        {Orden::Abierta, kBovina, "NOV", "101", "1", ""},
-        {Orden::Abierta, kOvina, "COR", "201", "2", ""},
-        {Orden::Ninguna, kBovina, "NOV", "101", "1", "No hay una orden de produccion cargada"},
-        {Orden::FinalizadaEnOtraEstacion, kBovina, "NOV", "101", "1", "esta finalizada"},
-        {Orden::Abierta, kBovina, "COR", "201", "2",
-         "La media de categoria COR es de especie OVINA: la orden de produccion 5 es de especie "
-         "BOVINA"},
-        {Orden::Abierta, kOvina, "NOV", "101", "1",
-         "es de especie BOVINA: la orden de produccion 5 es de especie OVINA"},
-        {Orden::Abierta, kBovina, "XXX", "202", "3", "No se conoce la especie de la media"},
+        {Orden::Abierta, kBovina, "D1", ""},
+        {Orden::Abierta, kOvina, "D2", ""},
+        // No piece accepted: none without an order, none of the other species or of none known.
+        {Orden::Ninguna, kBovina, "D1", "No hay pieza aceptada"},
+        {Orden::Abierta, kOvina, "D1", "No hay pieza aceptada"},
+        {Orden::Abierta, kBovina, "D5", "No hay pieza aceptada"},
+        // Finished at another station after the piece was accepted.
+        {Orden::FinalizadaEnOtraEstacion, kBovina, "D1", "esta finalizada"},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.categoria) + " " + c.mensaje);
-        sql("UPDATE V_MV_TROPA_STOCK SET NROREMITO = NULL, TC = NULL WHERE NROREMITO = 'D77'");
+        SCOPED_TRACE(std::string(c.pieza) + " " + c.mensaje);
+        sql("UPDATE V_MV_TROPA_STOCK SET NROREMITO = NULL, TC = NULL WHERE NROREMITO IS NULL OR "
+            "NROREMITO <> '9'");
         sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = NULL");
         m = estacion::Modelo();
-        preparar(c.orden, c.especie);
-        const Resultado r = m.marcarMediaPorClave(
-            {QStringLiteral("D77"), QString::fromLatin1(c.lote), QString::fromLatin1(c.planilla),
-             QString::fromLatin1(c.categoria), QStringLiteral("D"), QStringLiteral("1")});
-        const int marcadas =
-            valor("SELECT COUNT(*) FROM V_MV_TROPA_STOCK WHERE NROREMITO = 'D77' AND TC = 'EMP'")
-                .toInt();
+        preparar(c.orden == Orden::Ninguna ? Orden::Ninguna : Orden::Abierta, c.especie);
+        m.identificarPieza(estacion::leerCodigoPieza(QString::fromLatin1(c.pieza)));
+        if (c.orden == Orden::FinalizadaEnOtraEstacion)
+            finalizarEnOtraEstacion(5);
+        const Resultado r = m.marcarMediaDeLaPieza();
+        const int marcadas = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_TROPA_STOCK WHERE "
+                                                  "NROREMITO = '%1' AND TC = 'EMP'")
+                                       .arg(QLatin1String(c.pieza))
+                                       .toUtf8()
+                                       .constData())
+                                 .toInt();
         if (*c.mensaje == '\0') {
             EXPECT_TRUE(r.acepto()) << r.mensaje.toStdString();
             EXPECT_EQ(marcadas, 1);
@@ -153,6 +153,9 @@ TEST_F(RutinasModelo, ACollectorsRowStaysPendingWhenNoOrderCouldTakeItOrItIsOfTh
         SCOPED_TRACE(c.codigo);
         sql("DELETE FROM MV_TransmisionesCodigos");
         sql("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = NULL");
+        // The pieces the codes loaded before are freed again.
+        sql("UPDATE V_MV_TROPA_STOCK SET NROREMITO = NULL, TC = NULL WHERE NROREMITO = '5'");
+        sql("UPDATE V_MV_TROPA_CUARTEODESP SET IDCOMPROBANTE = NULL, TC = NULL");
         sql(QStringLiteral("INSERT INTO MV_TransmisionesCodigos (Codigo, zona, procesado) VALUES "
                            "('%1', 'C', 0)")
                 .arg(QLatin1String(c.codigo))
@@ -160,12 +163,18 @@ TEST_F(RutinasModelo, ACollectorsRowStaysPendingWhenNoOrderCouldTakeItOrItIsOfTh
                 .constData());
         m = estacion::Modelo();
         preparar(c.orden, c.especie);
-        const auto codigos = m.codigosColector();
-        ASSERT_EQ(codigos.size(), 1);
-        const Resultado r = m.marcarCodigoColector(codigos[0].first, codigos[0].second);
-        EXPECT_EQ(r.acepto(), c.marcado) << r.mensaje.toStdString();
+        QStringList cargados;
+        m.tratarColector([&](const QString& codigo) {
+            cargados << codigo;
+            m.identificarPieza(estacion::leerCodigoPieza(codigo));
+        });
+        EXPECT_EQ(cargados, QStringList{QString::fromLatin1(c.codigo)});
         EXPECT_EQ(valor("SELECT procesado FROM MV_TransmisionesCodigos").toInt(),
                   c.marcado ? 1 : 0);
+        // Treated again, a marked row is offered no more; a pending one is, and says why.
+        const QVariant id = valor("SELECT ID FROM MV_TransmisionesCodigos");
+        const Resultado r = m.marcarCodigoColector(id, QString::fromLatin1(c.codigo));
+        EXPECT_EQ(r.acepto(), c.marcado) << r.mensaje.toStdString();
         if (!c.marcado) {
             EXPECT_TRUE(r.mensaje.contains(QStringLiteral("queda pendiente")));
         }
@@ -178,11 +187,16 @@ TEST_F(RutinasModelo, AnOrderHeaderIsMadeOpenOnlyForANumberWithoutOne)
         const char* pedido;
         const char* mensaje; // "" made
     };
-    for (const Caso& c : {Caso{"12", ""}, Caso{" 013 ", ""}, Caso{"5", "ya tiene cabecera"},
-                          Caso{"abc", "no es valido"}, Caso{"", "no es valido"}}) {
+    for (const Caso& c :
+         {Caso{"12", ""}, Caso{" 013 ", ""}, Caso{"5", "ya tiene cabecera"},
+          Caso{"abc", "no es un numero de orden"}, Caso{"", "Debe informar el numero"}}) {
         SCOPED_TRACE(c.pedido);
         const int antes = valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE_CAB").toInt();
-        const Resultado r = m.crearCabecera(QString::fromLatin1(c.pedido));
+        // The order field read as the window reads it: a text that names no order is the
+        // reader's refusal.
+        const estacion::LecturaPedido pedido = estacion::leerPedido(QString::fromLatin1(c.pedido));
+        const Resultado r = pedido.esPedido() ? m.crearCabecera(*pedido.numero)
+                                              : Resultado::rechazado(pedido.motivo());
         const int despues = valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE_CAB").toInt();
         if (*c.mensaje == '\0') {
             EXPECT_TRUE(r.acepto()) << r.mensaje.toStdString();
@@ -233,10 +247,8 @@ TEST_F(RutinasModelo, TheLabelRunClosesOnlyTheLoadedOrderWithALabelOfItsSpecies)
         const QString cerradas = texto("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE_CAB WHERE "
                                        "FECHA_FINALIZACION IS NOT NULL");
         bool borradas = true;
-        const Resultado staging =
-            m.grabarEtiquetasOrden({c.pedido, 101, QStringLiteral("NOMBRE"),
-                                    QStringLiteral("16/12/2026"), QStringLiteral("1")},
-                                   borradas);
+        const Resultado staging = m.grabarEtiquetasOrden(
+            {c.pedido, 101, QStringLiteral("NOMBRE"), QStringLiteral("16/12/2026"), 1}, borradas);
         if (*c.mensaje == '\0') {
             EXPECT_TRUE(r.acepto()) << r.mensaje.toStdString();
             EXPECT_EQ(cerradas, QStringLiteral("1"));
@@ -290,24 +302,35 @@ TEST_F(RutinasModelo, EditModeStampsTheDaysLotsOnlyWithAnOrderLoadedAndADate)
     const auto sellados = [] {
         return texto("SELECT COUNT(*) FROM V_MV_TROPA WHERE FECHAHORAFINMENUDENCIA IS NOT NULL");
     };
-    const QDate dia(2026, 12, 16);
+    // The production date is the order's boxes': the last one's.
+    const auto cajaDel = [](const char* fecha) {
+        sql(QStringLiteral("DELETE FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = 5; INSERT INTO "
+                           "V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG, IDARTICULO, "
+                           "FechaElaboracion) VALUES (5, 1, 20, 'LOMO', %1)")
+                .arg(QLatin1String(fecha))
+                .toUtf8()
+                .constData());
+    };
+    cajaDel("'16/12/2026'");
 
     // Outside edit mode, without an order or a date: refused, nothing stamped.
     abrir(5);
-    EXPECT_FALSE(m.finalizarLotesDelDia(dia).acepto());
+    EXPECT_FALSE(m.finalizarLotesDelDia().acepto());
     m = estacion::Modelo();
     m.fijarModo(estacion::Modo::Edicion);
-    const Resultado sinPedido = m.finalizarLotesDelDia(dia);
+    const Resultado sinPedido = m.finalizarLotesDelDia();
     EXPECT_TRUE(sinPedido.mensaje.contains(QStringLiteral("No hay una orden")))
         << sinPedido.mensaje.toStdString();
+    cajaDel("NULL");
     abrir(5);
-    EXPECT_FALSE(m.finalizarLotesDelDia(std::nullopt).acepto());
-    EXPECT_FALSE(m.finalizarLotesDelDia(QDate()).acepto());
+    EXPECT_FALSE(m.finalizarLotesDelDia().acepto());
     EXPECT_EQ(sellados(), QStringLiteral("0"));
 
     // Edit mode corrects finished orders too: the day's lots are stamped.
+    cajaDel("'16/12/2026'");
+    abrir(5);
     finalizarEnOtraEstacion(5);
-    const Resultado r = m.finalizarLotesDelDia(dia);
+    const Resultado r = m.finalizarLotesDelDia();
     EXPECT_TRUE(r.acepto()) << r.mensaje.toStdString();
     EXPECT_EQ(sellados(), QStringLiteral("1"));
     EXPECT_FALSE(

@@ -30,7 +30,8 @@ class ManosModelo : public estaciontest::Manos
 
     void identificar(const QString& codigo) override
     {
-        const Resultado r = m.identificarPieza(codigo, pantalla());
+        const Resultado r =
+            m.identificarPieza(estacion::leerCodigoPieza(codigo), estacion::leerPedido(pantalla()));
         informe.respuesta = r.falla ? core::textoDe(*r.falla) : r.mensaje;
         if (r.acepto())
             informe.piezaAceptada = codigo;
@@ -47,7 +48,7 @@ class ManosModelo : public estaciontest::Manos
     {
         using platform::serial::WeighingFailure;
         if (!m.usaBalanza()) {
-            m.teclearKilos(tecleado);
+            m.teclearKilos(estacion::leerKilos(tecleado));
             return std::nullopt;
         }
         m.pedirPeso();
@@ -84,7 +85,8 @@ class ManosModelo : public estaciontest::Manos
     void confirmar(const QString& pedidoEnPantalla) override
     {
         const bool reescritura = m.reescrituraArmada();
-        const Resultado r = m.confirmar({producto_, piezas_, false, false, pedidoEnPantalla});
+        const Resultado r = m.confirmar({producto_, estacion::leerPiezas(piezas_), false, false,
+                                         estacion::leerPedido(pedidoEnPantalla)});
         informe.respuesta = r.mensaje;
         if (!r.acepto())
             return;
@@ -104,7 +106,7 @@ class ManosModelo : public estaciontest::Manos
     }
     void modificarUno(const QString& kilos, bool si) override
     {
-        Resultado r = m.modificarUno(kilos, QString());
+        Resultado r = m.modificarUno(estacion::leerKilos(kilos));
         if (r.tipo == Resultado::Pregunta) {
             if (!si) {
                 m.soltarCaja();
@@ -125,13 +127,13 @@ class ManosModelo : public estaciontest::Manos
             return;
         qint32 numero = 0;
         m.nueva(especie, numero);
-        m.cargar(QString::number(numero));
+        m.cargar(numero);
     }
-    void cargar(qint32 pedido) override { m.cargar(QString::number(pedido)); }
+    void cargar(qint32 pedido) override { m.cargar(pedido); }
     void finalizar() override
     {
         if (m.pedido())
-            m.finalizar(QString::number(m.pedido()->numero));
+            m.finalizar(m.pedido()->numero);
     }
     void corrida(const QString& corte) override
     {
@@ -150,7 +152,13 @@ class ManosModelo : public estaciontest::Manos
         const estacion::Pieza p = m.piezas()[indice % m.piezas().size()];
         m.quitarPieza(p.codigo.clase, p.idStock);
     }
-    void remarcar(const QString& kilos) override { m.remarcarPieza(kilos); }
+    // "Kg Actual" read as the window reads it: a text that is no weight marks nothing.
+    void remarcar(const QString& kilos) override
+    {
+        const estacion::LecturaKilos leidos = estacion::leerKilos(kilos);
+        if (leidos.esPeso())
+            m.remarcarPieza(leidos.kilos);
+    }
     QString producto() const override { return producto_; }
     QString piezas() const override { return piezas_; }
 
@@ -174,7 +182,7 @@ class OperadorModelo : public estaciontest::BaseModelo, public testing::WithPara
             return;
         estaciontest::sembrarPlantaAleatoria();
         manos.modelo().elegirEspecie(Especie::Bovina);
-        manos.modelo().cargar(QStringLiteral("5"));
+        manos.modelo().cargar(5);
     }
     // Runs the seed for as many steps; a broken invariant fails with the seed and the steps.
     void correr(const estaciontest::CorridaSembrada& corrida)

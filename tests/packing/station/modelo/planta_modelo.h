@@ -82,15 +82,16 @@ class PlantaModelo : public BaseModelo
     void abrir(qint32 pedido, estacion::Especie especie = estacion::Especie::Bovina)
     {
         m.elegirEspecie(especie);
-        m.cargar(QString::number(pedido));
+        m.cargar(pedido);
         ASSERT_TRUE(m.pedido().has_value());
     }
     // A box as the operator gives it, typed kilos with the scale off.
     estacion::Resultado caja(const QString& producto, const QString& kilos,
                              const QString& pedido = QStringLiteral("5"))
     {
-        m.teclearKilos(kilos);
-        return m.confirmar({producto, QStringLiteral("1"), false, false, pedido});
+        m.teclearKilos(estacion::leerKilos(kilos));
+        return m.confirmar({producto, estacion::leerPiezas(QStringLiteral("1")), false, false,
+                            estacion::leerPedido(pedido)});
     }
     static void finalizarEnOtraEstacion(qint32 pedido)
     {
