@@ -210,10 +210,30 @@ target_link_libraries(station_qt_base INTERFACE Qt6::Core Qt6::Gui Qt6::Sql Qt6:
 add_library(station_qt INTERFACE)
 target_link_libraries(station_qt INTERFACE station_qt_base Qt6::Widgets Qt6::PrintSupport)
 
-# station_area(NAME [TARGET T] [NO_WIDGETS] DEPS ...): the static library of src/NAME and, when
-# tests/NAME holds sources, its test program registered with ctest. DEPS are the areas whose
-# headers the area's sources include (exactly those: scripts/check-layers compares them) and the
-# outside libraries it uses beside Qt, all linked PRIVATE. Sources are picked up by glob, so
+# The files (the arguments after INNER, paths under BASE) that lie outside the folders INNER names
+# (relative to BASE): those of the areas inside an area are theirs.
+function(station_outside_inner out base inner)
+  set(kept)
+  foreach(f ${ARGN})
+    file(RELATIVE_PATH rel ${base} ${f})
+    set(keep TRUE)
+    foreach(i ${inner})
+      string(FIND "${rel}" "${i}/" at)
+      if(at EQUAL 0)
+        set(keep FALSE)
+      endif()
+    endforeach()
+    if(keep)
+      list(APPEND kept ${f})
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
+# station_area(NAME [TARGET T] [NO_WIDGETS] [NO_DIALOGS] DEPS ...): the static library of
+# src/NAME and, when tests/NAME holds sources, its test program registered with ctest. DEPS are
+# the areas whose headers the area's sources include (exactly those: scripts/check-layers compares
+# them) and the outside libraries it uses beside Qt, all linked PRIVATE. Sources are picked up by glob, so
 # adding a file needs no edit here; the folders of areas inside this one are theirs. An area
 # inside another is named by its path and builds the library TARGET. An area without sources
 # yet is an interface library.
@@ -225,6 +245,7 @@ target_link_libraries(station_qt INTERFACE station_qt_base Qt6::Widgets Qt6::Pri
 # NO_DIALOGS: the area shows nothing: a header of cmake/no_dialogs (the dialog service, the data
 # layer's object that asks the operator) it reads, in any spelling, stops its build and its
 # tests' (the stub found first on its include path; scripts/check-layers for a relative path).
+
 function(station_area name)
   cmake_parse_arguments(A "NO_WIDGETS;NO_DIALOGS" "TARGET" "DEPS" ${ARGN})
   if(A_TARGET)
@@ -247,24 +268,15 @@ function(station_area name)
       list(APPEND inner ${rest})
     endif()
   endforeach()
+  station_outside_inner(srcs ${PROJECT_SOURCE_DIR}/src/${name} "${inner}" ${srcs})
   set(kept)
   set(headers) # the area's own headers, its fuzz targets' included
   foreach(s ${srcs})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src/${name} ${s})
-    set(keep TRUE)
-    foreach(i ${inner})
-      string(FIND "${rel}" "${i}/" at)
-      if(at EQUAL 0)
-        set(keep FALSE)
-      endif()
-    endforeach()
-    if(keep AND s MATCHES "\\.h$")
+    if(s MATCHES "\\.h$")
       list(APPEND headers ${s})
     endif()
-    if(rel MATCHES "(^|/)fuzz/")
-      set(keep FALSE)
-    endif()
-    if(keep)
+    if(NOT rel MATCHES "(^|/)fuzz/")
       list(APPEND kept ${s})
     endif()
   endforeach()
@@ -320,20 +332,7 @@ function(station_area name)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp
          ${PROJECT_SOURCE_DIR}/tests/${name}/*.h)
     # The tests of an area inside this one are its own program's.
-    set(tsrcs)
-    foreach(t ${found})
-      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests/${name} ${t})
-      set(keep TRUE)
-      foreach(i ${inner})
-        string(FIND "${rel}" "${i}/" at)
-        if(at EQUAL 0)
-          set(keep FALSE)
-        endif()
-      endforeach()
-      if(keep)
-        list(APPEND tsrcs ${t})
-      endif()
-    endforeach()
+    station_outside_inner(tsrcs ${PROJECT_SOURCE_DIR}/tests/${name} "${inner}" ${found})
     if(tsrcs)
       add_executable(test_${target} ${tsrcs})
       station_unity(test_${target})

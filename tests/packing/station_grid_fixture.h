@@ -244,11 +244,7 @@ class BaseEstacion : public ::testing::Test
     // The first row a query gives, its columns by name in capitals; empty when there is none.
     static QVariantMap primeraFila(const QString& consulta)
     {
-        const ado::QueryResult r = core::gDB().gCnn.Execute(consulta);
-        QVariantMap fila;
-        for (int i = 0; i < r.columns.size() && !r.rows.isEmpty(); ++i)
-            fila.insert(r.columns[i].name.toUpper(), r.rows[0][i]);
-        return fila;
+        return estaciontest::primeraFila(core::gDB().gCnn, consulta);
     }
     // Columns of one box row; empty when the box is not there.
     static QVariantMap filaCaja(int id)
@@ -260,12 +256,7 @@ class BaseEstacion : public ::testing::Test
     static void articulo(const char* codigo, const char* descripcion, const char* tipo,
                          const char* rubro)
     {
-        sql(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) "
-                           "VALUES ('%1', '%2', '%3', '%4')")
-                .arg(QString::fromUtf8(codigo), QString::fromUtf8(descripcion),
-                     QString::fromUtf8(tipo), QString::fromUtf8(rubro))
-                .toUtf8()
-                .constData());
+        sql(estaciontest::altaArticulo(codigo, descripcion, tipo, rubro).toUtf8().constData());
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -68,6 +69,26 @@ inline QString esquemaCreado()
         return destino;
     }();
     return archivo;
+}
+
+// The first row a statement gives on `cn`, by its columns' names in capitals; empty without one.
+inline QVariantMap primeraFila(ado::Connection& cn, const QString& consulta)
+{
+    const ado::QueryResult r = cn.Execute(consulta);
+    QVariantMap fila;
+    for (int i = 0; i < r.columns.size() && !r.rows.isEmpty(); ++i)
+        fila.insert(r.columns[i].name.toUpper(), r.rows[0][i]);
+    return fila;
+}
+
+// The statement that adds an article of a boning type and a species group.
+inline QString altaArticulo(const char* codigo, const char* descripcion, const char* tipo,
+                            const char* rubro)
+{
+    return QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) "
+                          "VALUES ('%1', '%2', '%3', '%4')")
+        .arg(QString::fromUtf8(codigo), QString::fromUtf8(descripcion), QString::fromUtf8(tipo),
+             QString::fromUtf8(rubro));
 }
 
 // The Argentine regional settings (the decimal comma) while it lives, as the plant's stations

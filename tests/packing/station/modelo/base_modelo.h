@@ -94,11 +94,7 @@ class BaseModelo : public ::testing::Test
     // The first row a query gives, its columns by name in capitals; empty when there is none.
     static QVariantMap primeraFila(const QString& consulta)
     {
-        const ado::QueryResult r = conexion().Execute(consulta);
-        QVariantMap fila;
-        for (int i = 0; i < r.columns.size() && !r.rows.isEmpty(); ++i)
-            fila.insert(r.columns[i].name.toUpper(), r.rows[0][i]);
-        return fila;
+        return estaciontest::primeraFila(conexion(), consulta);
     }
     // Columns of one box row; empty when the box is not there.
     static QVariantMap filaCaja(int id)
@@ -110,10 +106,7 @@ class BaseModelo : public ::testing::Test
     static void articulo(const char* codigo, const char* descripcion, const char* tipo,
                          const char* rubro)
     {
-        sql(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) "
-                           "VALUES ('%1', '%2', '%3', '%4')")
-                .arg(QString::fromUtf8(codigo), QString::fromUtf8(descripcion),
-                     QString::fromUtf8(tipo), QString::fromUtf8(rubro)));
+        sql(altaArticulo(codigo, descripcion, tipo, rubro));
     }
 
   private:
