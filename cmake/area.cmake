@@ -341,12 +341,17 @@ function(station_area name)
         target_link_libraries(test_${target} PRIVATE ${target} testsupport_nucleo)
         target_include_directories(test_${target} BEFORE PRIVATE
                                    ${PROJECT_SOURCE_DIR}/cmake/no_widgets)
-        # Only what the tests reach is linked, and so only that counts for the check below.
+        # Only what the tests reach is linked, and so only that counts for the check below. The
+        # sanitized build is not checked: its address checks keep every global of each object it
+        # links (tables of virtual functions included), and the code they name with them, so it
+        # would measure the sanitizer rather than the program; the plain build holds the rule.
         target_link_options(test_${target} PRIVATE -Wl,--gc-sections -Wl,--as-needed)
-        add_custom_command(TARGET test_${target} POST_BUILD
-          COMMAND ${station_python} -S ${PROJECT_SOURCE_DIR}/scripts/check-linked
-                  $<TARGET_FILE:test_${target}>
-          VERBATIM)
+        if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+          add_custom_command(TARGET test_${target} POST_BUILD
+            COMMAND ${station_python} -S ${PROJECT_SOURCE_DIR}/scripts/check-linked
+                    $<TARGET_FILE:test_${target}>
+            VERBATIM)
+        endif()
       else()
         station_pch(test_${target} WIDGETS TESTS SHARED tests)
         target_link_libraries(test_${target} PRIVATE ${target} testsupport)
