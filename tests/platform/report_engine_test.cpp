@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace report;
 using namespace reporttest;
 
@@ -230,9 +233,18 @@ class InstallLayoutAndRetry : public ui::ScriptedDialogs
     int msgBox(const QString& prompt, int style, const QString& title) override
     {
         prompts.append(prompt);
+        // The folder's time of change is put back as it was: a file system whose clock moves in
+        // coarse steps shows the same time when the layout arrives within the failed search's step.
+        const QByteArray folder = QFile::encodeName(testsupport::programFolder());
+        struct stat before {
+        };
+        ::stat(folder.constData(), &before);
         QFile::copy(testsupport::sourcePath("reports/V_MV_ETIQUETA_EMPAQUESEC.RPT"),
                     testsupport::inProgramFolder("v_mv_etiqueta_empaquesec.rpt"));
-        return ui::vbRetry;
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ::utimensat(AT_FDCWD, folder.constData(), times, 0);
+        // A layout still not found after it was put in place would ask again for ever.
+        return prompts.size() < 3 ? ui::vbRetry : ui::vbAbort;
     }
     QStringList prompts;
 };

@@ -356,12 +356,17 @@ QString findLayout(const QString& reportFile)
     const QDateTime sharedChanged = changedAt(sharedFolder);
     if (const auto kept = found.constFind(reportFile);
         kept != found.cend() && kept->own == ownFolder && kept->shared == sharedFolder &&
-        kept->ownChanged == ownChanged && kept->sharedChanged == sharedChanged)
+        kept->ownChanged == ownChanged && kept->sharedChanged == sharedChanged &&
+        QFileInfo(kept->path).isFile())
         return kept->path;
-    LayoutFound& entry = found[reportFile];
-    entry = {ownFolder, sharedFolder, ownChanged, sharedChanged, QString()};
-    entry.path = findLayoutIn(ownFolder, sharedFolder, info.fileName());
-    return entry.path;
+    // A folder's time of change moves in steps of the file system's clock: a layout put in place
+    // within the same step as a failed search leaves it unchanged, so only a found layout is kept.
+    const QString where = findLayoutIn(ownFolder, sharedFolder, info.fileName());
+    if (where.isEmpty())
+        found.remove(reportFile);
+    else
+        found[reportFile] = {ownFolder, sharedFolder, ownChanged, sharedChanged, where};
+    return where;
 }
 
 } // namespace report

@@ -80,6 +80,17 @@ struct Resultado {
         return falla && (falla->desenlace == core::Desenlace::EnlacePerdido ||
                          falla->desenlace == core::Desenlace::Ocupada);
     }
+    // A text to tell: the message while there is none, else one more after it; empty is none
+    // (a failure the operator was already told of).
+    void agregar(const QString& texto)
+    {
+        if (texto.isEmpty())
+            return;
+        if (mensaje.isEmpty())
+            mensaje = texto;
+        else
+            siguientes << texto;
+    }
 };
 
 } // namespace estacion
