@@ -264,7 +264,6 @@ TEST_F(FallasDeLaBase, ABoxNotWrittenAsConfirmedIsRefusedAndNothingOfItKept)
                 log.contains(QStringLiteral("repositorio_cajas.cpp")))
         << log.toStdString();
 #else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(caja(QStringLiteral("LOMO"), QStringLiteral("25")), "Invariant broken");
 #endif
 }
