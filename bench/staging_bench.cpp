@@ -297,7 +297,7 @@ int main(int argc, char** argv)
     };
     const auto planilla = [](int pedido, bool secundario) {
         if (const auto error = modTropas::GenerarTropaAux(pedido, secundario))
-            stop("order sheet", *error);
+            stop("order sheet", core::textoDe(*error));
     };
     const auto lineas = [](int pedido, bool secundario) {
         return [=] {

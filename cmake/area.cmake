@@ -42,8 +42,9 @@ endfunction()
 # Precompiled headers: what most sources include from Qt, the standard library and, for tests,
 # GoogleTest, read once per target instead of once per compiler run (reading them took about as
 # long as compiling a batch's own code). Only outside headers: an area's own stay as included.
-# station_pch(TARGET [WIDGETS] [TESTS] [SHARED KEY]): WIDGETS adds the Qt Widgets headers (never
-# for an area built without them), TESTS those of the tests. Targets compiled with the same
+# station_pch(TARGET [WIDGETS] [TESTS] [GTEST] [SHARED KEY]): WIDGETS adds the Qt Widgets headers
+# (never for an area built without them), TESTS those of the tests, GTEST GoogleTest's alone (the
+# tests of an area without widgets, which Qt's test header would give them). Targets compiled with the same
 # flags share one: the first target of a KEY makes it, the later ones use it (a target with a
 # definition of its own, as platform has, cannot: the compiler would set the header aside).
 set(STATION_PCH_BASE <algorithm> <functional> <memory> <optional> <vector> <QByteArray>
@@ -52,9 +53,10 @@ set(STATION_PCH_BASE <algorithm> <functional> <memory> <optional> <vector> <QByt
 set(STATION_PCH_WIDGETS <QApplication> <QCheckBox> <QComboBox> <QGroupBox> <QKeyEvent> <QLabel>
     <QLineEdit> <QListWidget> <QPushButton> <QTreeWidget> <QWidget>)
 set(STATION_PCH_TESTS <gtest/gtest.h> <QTest>)
+set(STATION_PCH_GTEST <gtest/gtest.h>)
 option(STATION_PCH "Precompile the outside headers most sources include" ON)
 function(station_pch target)
-  cmake_parse_arguments(P "WIDGETS;TESTS" "SHARED" "" ${ARGN})
+  cmake_parse_arguments(P "WIDGETS;TESTS;GTEST" "SHARED" "" ${ARGN})
   if(NOT STATION_PCH)
     return()
   endif()
@@ -72,6 +74,9 @@ function(station_pch target)
   endif()
   if(P_TESTS)
     list(APPEND headers ${STATION_PCH_TESTS})
+  endif()
+  if(P_GTEST)
+    list(APPEND headers ${STATION_PCH_GTEST})
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
@@ -205,18 +210,44 @@ target_link_libraries(station_qt_base INTERFACE Qt6::Core Qt6::Gui Qt6::Sql Qt6:
 add_library(station_qt INTERFACE)
 target_link_libraries(station_qt INTERFACE station_qt_base Qt6::Widgets Qt6::PrintSupport)
 
-# station_area(NAME [TARGET T] [NO_WIDGETS] DEPS ...): the static library of src/NAME and, when
-# tests/NAME holds sources, its test program registered with ctest. DEPS are the areas whose
-# headers the area's sources include (exactly those: scripts/check-layers compares them) and the
-# outside libraries it uses beside Qt, all linked PRIVATE. Sources are picked up by glob, so
+# The files (the arguments after INNER, paths under BASE) that lie outside the folders INNER names
+# (relative to BASE): those of the areas inside an area are theirs.
+function(station_outside_inner out base inner)
+  set(kept)
+  foreach(f ${ARGN})
+    file(RELATIVE_PATH rel ${base} ${f})
+    set(keep TRUE)
+    foreach(i ${inner})
+      string(FIND "${rel}" "${i}/" at)
+      if(at EQUAL 0)
+        set(keep FALSE)
+      endif()
+    endforeach()
+    if(keep)
+      list(APPEND kept ${f})
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
+# station_area(NAME [TARGET T] [NO_WIDGETS] [NO_DIALOGS] DEPS ...): the static library of
+# src/NAME and, when tests/NAME holds sources, its test program registered with ctest. DEPS are
+# the areas whose headers the area's sources include (exactly those: scripts/check-layers compares
+# them) and the outside libraries it uses beside Qt, all linked PRIVATE. Sources are picked up by glob, so
 # adding a file needs no edit here; the folders of areas inside this one are theirs. An area
 # inside another is named by its path and builds the library TARGET. An area without sources
 # yet is an interface library.
 # NO_WIDGETS: the area is compiled without Qt Widgets: it links Qt without them, takes the areas
 # it uses without their usage requirements, and a header of Qt Widgets it includes, whatever the
-# spelling, stops its build (cmake/no_widgets).
+# spelling, stops its build (cmake/no_widgets). Its test program is built without them too, on
+# testsupport_nucleo (no dialog service); the linker keeps only the code its tests reach, and the
+# build refuses a program that links Qt Widgets or the dialog service (scripts/check-linked).
+# NO_DIALOGS: the area shows nothing: a header of cmake/no_dialogs (the dialog service, the data
+# layer's object that asks the operator) it reads, in any spelling, stops its build and its
+# tests' (the stub found first on its include path; scripts/check-layers for a relative path).
+
 function(station_area name)
-  cmake_parse_arguments(A "NO_WIDGETS" "TARGET" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "NO_WIDGETS;NO_DIALOGS" "TARGET" "DEPS" ${ARGN})
   if(A_TARGET)
     set_property(GLOBAL PROPERTY STATION_TARGET_${name} ${A_TARGET})
   endif()
@@ -237,24 +268,15 @@ function(station_area name)
       list(APPEND inner ${rest})
     endif()
   endforeach()
+  station_outside_inner(srcs ${PROJECT_SOURCE_DIR}/src/${name} "${inner}" ${srcs})
   set(kept)
   set(headers) # the area's own headers, its fuzz targets' included
   foreach(s ${srcs})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src/${name} ${s})
-    set(keep TRUE)
-    foreach(i ${inner})
-      string(FIND "${rel}" "${i}/" at)
-      if(at EQUAL 0)
-        set(keep FALSE)
-      endif()
-    endforeach()
-    if(keep AND s MATCHES "\\.h$")
+    if(s MATCHES "\\.h$")
       list(APPEND headers ${s})
     endif()
-    if(rel MATCHES "(^|/)fuzz/")
-      set(keep FALSE)
-    endif()
-    if(keep)
+    if(NOT rel MATCHES "(^|/)fuzz/")
       list(APPEND kept ${s})
     endif()
   endforeach()
@@ -293,6 +315,9 @@ function(station_area name)
     if(A_NO_WIDGETS)
       target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no_widgets)
     endif()
+    if(A_NO_DIALOGS)
+      target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no_dialogs)
+    endif()
     target_link_libraries(${target} PUBLIC ${qt})
     station_uses(${target} ${name} ${link_only} ${A_DEPS})
   else()
@@ -304,13 +329,37 @@ function(station_area name)
   endif()
 
   if(STATION_BUILD_TESTS)
-    file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp
          ${PROJECT_SOURCE_DIR}/tests/${name}/*.h)
+    # The tests of an area inside this one are its own program's.
+    station_outside_inner(tsrcs ${PROJECT_SOURCE_DIR}/tests/${name} "${inner}" ${found})
     if(tsrcs)
       add_executable(test_${target} ${tsrcs})
       station_unity(test_${target})
-      station_pch(test_${target} WIDGETS TESTS SHARED tests)
-      target_link_libraries(test_${target} PRIVATE ${target} testsupport)
+      if(A_NO_WIDGETS)
+        station_pch(test_${target} GTEST)
+        target_link_libraries(test_${target} PRIVATE ${target} testsupport_nucleo)
+        target_include_directories(test_${target} BEFORE PRIVATE
+                                   ${PROJECT_SOURCE_DIR}/cmake/no_widgets)
+        # Only what the tests reach is linked, and so only that counts for the check below. The
+        # sanitized build is not checked: its address checks keep every global of each object it
+        # links (tables of virtual functions included), and the code they name with them, so it
+        # would measure the sanitizer rather than the program; the plain build holds the rule.
+        target_link_options(test_${target} PRIVATE -Wl,--gc-sections -Wl,--as-needed)
+        if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+          add_custom_command(TARGET test_${target} POST_BUILD
+            COMMAND ${station_python} -S ${PROJECT_SOURCE_DIR}/scripts/check-linked
+                    $<TARGET_FILE:test_${target}>
+            VERBATIM)
+        endif()
+      else()
+        station_pch(test_${target} WIDGETS TESTS SHARED tests)
+        target_link_libraries(test_${target} PRIVATE ${target} testsupport)
+      endif()
+      if(A_NO_DIALOGS)
+        target_include_directories(test_${target} BEFORE PRIVATE
+                                   ${PROJECT_SOURCE_DIR}/cmake/no_dialogs)
+      endif()
       # A test sees what its area sees, and the area's private headers too.
       get_property(own_tree GLOBAL PROPERTY STATION_OWN_TREE_${name})
       get_property(seen GLOBAL PROPERTY STATION_SEEN_${name})

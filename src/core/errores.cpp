@@ -12,6 +12,7 @@
 #include "platform/lang/lang.h"
 #include "platform/lang/textfile.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/status_notice.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,18 +233,18 @@ void anexar(ArchivoLog& log, const QByteArray& lineas)
     }
     const QString destino = QDir::toNativeSeparators(otro.ruta());
     if (log.esEnlace() && primeraVez(QStringLiteral("enlace|") + log.ruta()))
-        ui::StatusLine(QStringLiteral("El registro de errores %1 es un enlace simbólico: no se "
-                                      "escribe en él, los errores van a %2. Consulte al "
-                                      "administrador de sistemas.")
-                           .arg(archivo, destino));
+        ui::statusNotice(QStringLiteral("El registro de errores %1 es un enlace simbólico: no se "
+                                        "escribe en él, los errores van a %2. Consulte al "
+                                        "administrador de sistemas.")
+                             .arg(archivo, destino));
     if (!escrito && primeraVez(QStringLiteral("ninguno|") + log.ruta() + u'|' + log.causa() + u'|' +
                                otro.ruta() + u'|' + otro.causa()))
-        ui::StatusLine(QStringLiteral("No se pudo escribir el registro de errores %1 (%2) ni el "
-                                      "registro alternativo %3 (%4): los errores no quedan "
-                                      "registrados. Consulte al administrador de sistemas.")
-                           .arg(archivo, log.causa(), destino,
-                                otro.causa().isEmpty() ? QStringLiteral("es el mismo archivo")
-                                                       : otro.causa()));
+        ui::statusNotice(QStringLiteral("No se pudo escribir el registro de errores %1 (%2) ni el "
+                                        "registro alternativo %3 (%4): los errores no quedan "
+                                        "registrados. Consulte al administrador de sistemas.")
+                             .arg(archivo, log.causa(), destino,
+                                  otro.causa().isEmpty() ? QStringLiteral("es el mismo archivo")
+                                                         : otro.causa()));
 }
 
 } // namespace

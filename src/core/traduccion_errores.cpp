@@ -329,9 +329,8 @@ bool yaAvisado(const ErrorInfo& e)
 
 void marcarAvisado(const ErrorInfo& e, int respuesta)
 {
-    constexpr int kReintentar = 4;
     const Causa causa = causaDe(e);
-    if (respuesta != kReintentar && (esPersistente(causa) || causa == Causa::BaseOcupada))
+    if (respuesta != ui::vbRetry && (esPersistente(causa) || causa == Causa::BaseOcupada))
         avisadas().insert(causa);
 }
 
@@ -345,23 +344,18 @@ QString avisoRepetido(const ErrorInfo& e)
     return kNadaGrabado + lang::Trim(traducido(e).description);
 }
 
-bool esAvisoRepetido(const QString& texto)
-{
-    return texto.startsWith(kNadaGrabado);
-}
-
 namespace
 {
-// A notice that nothing was written was put on the status line since the last write that went
-// through: only then is the line looked at when one does.
-bool avisoEnLinea = false;
+// The notice that nothing was written put last on the status line since the last write that
+// went through (empty: none): only then is the line looked at when one does.
+QString avisoEnLinea;
 } // namespace
 
 QString mostrarAvisoRepetido(const ErrorInfo& e)
 {
     const QString aviso = avisoRepetido(e);
     ui::StatusLine(aviso);
-    avisoEnLinea = true;
+    avisoEnLinea = aviso;
     return aviso;
 }
 
@@ -370,7 +364,8 @@ void escrituraCorrecta()
     avisadas().clear();
     // The status line tells the outcome of the last write: once one goes through, it no longer
     // says that nothing was written. Anything else said there since stays.
-    if (std::exchange(avisoEnLinea, false) && esAvisoRepetido(ui::currentStatusLine()))
+    if (const QString aviso = std::exchange(avisoEnLinea, QString());
+        !aviso.isEmpty() && ui::currentStatusLine() == aviso)
         ui::StatusLine(QString());
 }
 

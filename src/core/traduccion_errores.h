@@ -83,8 +83,6 @@ void marcarAvisado(const ErrorInfo& e, int respuesta = 0);
 // What a later failure of a cause already told says, on the window's status line and in the
 // refusal the step returns: that nothing was written, and why.
 QString avisoRepetido(const ErrorInfo& e);
-// Whether the text is such a notice (shown on the status line, not in a second box).
-bool esAvisoRepetido(const QString& texto);
 // Puts that notice on the window's status line and returns it. It stays there until something
 // else is said on the line or a write goes through.
 QString mostrarAvisoRepetido(const ErrorInfo& e);

@@ -4,7 +4,7 @@
 
 #include "platform/error_log.h"
 #include "platform/folders.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/status_notice.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,7 +205,7 @@ void terminar(const QString& ruta, const Pendiente& pendiente)
         restringirAlDueno(ruta);
     if (!pendiente.aviso.isEmpty()) {
         writeErrorLog(QStringLiteral("Ajustes"), pendiente.aviso, QString());
-        ui::StatusLine(pendiente.aviso);
+        ui::statusNotice(pendiente.aviso);
     }
 }
 

@@ -186,7 +186,7 @@ TEST_F(CausaPersistente, AWriteThatGoesThroughLeavesOtherTextsOnTheStatusLine)
     testsupport::dialogs().answer(ui::vbAbort, QStringLiteral("solo lectura"));
     EXPECT_FALSE(grabar(1));
     EXPECT_FALSE(grabar(2));
-    ASSERT_TRUE(esAvisoRepetido(ventana.statusBar()->currentMessage()));
+    ASSERT_TRUE(ventana.statusBar()->currentMessage().startsWith(u"No se grabó nada. "));
     ui::StatusLine(QStringLiteral("Otro aviso"));
     testsupport::pragmaEnSesiones(QStringLiteral("PRAGMA query_only = 0"));
     EXPECT_TRUE(grabar(3));

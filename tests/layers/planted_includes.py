@@ -6,9 +6,12 @@ that closes a circle between two folders of one area is a fault in either spelli
 tree built by CMake with the areas of cmake/area.cmake: the build itself refuses an include
 that leaves its area (one that does not go down, or a lower area's private header), spelt with
 the area's name (the compiler does not find it) or as a path relative to the including file
-(the compile's check of the headers it read names the fault). A folder of cmake/forbidden_headers
-(high/win) reading a header listed for it, directly, through another header or by a relative
-path, is refused by both passes and by the build; the same include elsewhere in its area is not."""
+(the compile's check of the headers it read names the fault). The high area shows nothing
+(NO_DIALOGS): the low area's dialog header, public as the dialog service's is, stops its build in
+either spelling (the stub of cmake/no_dialogs, or the compile's check). A folder of
+cmake/forbidden_headers (high/win) reading a header listed for it, directly, through another
+header or by a relative path, is refused by both passes and by the build; the same include
+elsewhere in its area is not."""
 import os
 import subprocess
 import sys
@@ -19,10 +22,12 @@ check = os.path.join(here, "..", "..", "scripts", "check-layers")
 
 FILES = {
     "cmake/layers": "low\nhigh\n",
-    "cmake/public_headers": "low/pub.h\n",
+    "cmake/public_headers": "low/pub.h\nlow/ui/dialogs.h\n",
+    "cmake/no_dialogs/low/ui/dialogs.h": '#error "This area shows nothing"\n',
     "cmake/forbidden_headers": "high/win: low/pub.h\n",
-    "CMakeLists.txt": "station_area(low)\nstation_area(high DEPS low)\n",
+    "CMakeLists.txt": "station_area(low)\nstation_area(high NO_DIALOGS DEPS low)\n",
     "src/low/pub.h": "#pragma once\n",
+    "src/low/ui/dialogs.h": "#pragma once\nint MsgBox();\n",
     "src/low/priv.h": "#pragma once\n",
     "src/low/sub/helper.h": '#include "low/pub.h"\n',
     "src/high/top.h": "#pragma once\n",
@@ -49,6 +54,13 @@ CASES = [
      "circle between folders of low", None),
     ("low", '#include "sub/helper.h"', "circle between folders of low",
      "circle between folders of low", None),
+    # A dialog in the area that shows nothing: refused however it is spelt; the area that shows
+    # it includes it freely.
+    ("high", '#include "low/ui/dialogs.h"\nint f() { return MsgBox(); }', None,
+     "shows nothing", "This area shows nothing"),
+    ("high", '#include "../low/ui/dialogs.h"\nint f() { return MsgBox(); }', None,
+     "shows nothing", "shows nothing"),
+    ("low", '#include "low/ui/dialogs.h"\nint f() { return MsgBox(); }', None, None, None),
     # high/win may not read low/pub.h, however it comes to it; the rest of high may.
     ("high/win", '#include "low/pub.h"', FORBIDDEN, FORBIDDEN, FORBIDDEN),
     ("high/win", '#include "../../low/pub.h"', FORBIDDEN, FORBIDDEN, FORBIDDEN),
@@ -70,7 +82,7 @@ endforeach()
 set(STATION_PCH OFF)
 include({os.path.join(here, "..", "..", "cmake", "area.cmake")})
 station_area(low)
-station_area(high DEPS low)
+station_area(high NO_DIALOGS DEPS low)
 """
 
 

@@ -704,7 +704,7 @@ TEST_F(ArchivoBajoLaEstacion, AJournalDeletedIsToldOnceAndNoBoxIsShownWrittenAft
 }
 
 // Pages of the box table damaged: reading the order's boxes tells the damage with the file, as
-// the open does, and DMERR.LOG keeps it; never a lost connection.
+// the open does, and DMERR.LOG keeps it under the read that met it; never a lost connection.
 TEST_F(ArchivoBajoLaEstacion, ADamagedPageOfTheBoxTableReadIsToldAsDamageWithItsFile)
 {
     llenarTablaDeCajas(400, 15);
@@ -731,10 +731,9 @@ TEST_F(ArchivoBajoLaEstacion, ADamagedPageOfTheBoxTableReadIsToldAsDamageWithIts
     EXPECT_TRUE(aviso.contains(QStringLiteral("La base de datos «planta» (su archivo ") + planta() +
                                QStringLiteral(") está dañada")))
         << aviso.toStdString();
-    EXPECT_TRUE(log().contains(QStringLiteral("Rutina: - AbrirRecordset Mensaje Ha ocurrido el "
-                                              "Siguiente Error (-2147467259) La base de datos "
-                                              "«planta» (su archivo ") +
-                               planta()))
+    EXPECT_TRUE(log().contains(QStringLiteral("Rutina: - cajas Mensaje La base de datos «planta» "
+                                              "(su archivo ") +
+                               planta() + QStringLiteral(") está dañada")))
         << log().toStdString();
 }
 

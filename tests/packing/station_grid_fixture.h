@@ -18,6 +18,7 @@
 #include "platform/ui/twips.h"
 #include "station_species_menu.h"
 #include "support/connection_faults.h"
+#include "support/esquema_planta.h"
 #include "support/fake_scale.h"
 #include "support/support.h"
 
@@ -40,62 +41,6 @@
 
 namespace estaciontest
 {
-
-// The suite's schema made once per build of the test program, in a file under the build
-// folder named by the schema's text and the program's build: every test's fresh database
-// starts as a copy of it, instead of translating and running the schema again in each test's
-// process. The first process of a build makes it in a folder of its own and moves it in whole,
-// so that no process ever copies a half-made file.
-inline QString esquemaCreado()
-{
-    static const QString archivo = [] {
-        const QString carpeta = QStringLiteral(STATION_BINARY_DIR "/esquemas-de-prueba");
-        QDir().mkpath(carpeta);
-        QFile esquema(QStringLiteral(STATION_SOURCE_DIR "/db/schema.sql"));
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        if (esquema.open(QIODevice::ReadOnly))
-            hash.addData(esquema.readAll());
-        hash.addData(QByteArray::number(
-            QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toMSecsSinceEpoch()));
-        const QString nombre =
-            QStringLiteral("planta-") + hash.result().toHex() + QStringLiteral(".db");
-        const QString destino = QDir(carpeta).filePath(nombre);
-        if (QFileInfo::exists(destino))
-            return destino;
-        QTemporaryDir hecha(QDir(carpeta).filePath(QStringLiteral("hacer-XXXXXX")));
-        ado::Connection cn;
-        cn.setCreateDatabase(true);
-        cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;UId=sa;Pwd=x;")
-                    .arg(hecha.path()));
-        QString error;
-        if (!ado::createSchemaIfEmpty(cn, &error))
-            ADD_FAILURE() << "the schema: " << error.toStdString();
-        const QString creada = cn.databaseFile();
-        cn.Close();
-        // Another process may have moved its own in meanwhile: either is the same schema, and
-        // the move replaces it whole, so a process copying it reads one file or the other.
-        // (QFile::rename, losing that race, writes over the file in place while others copy it.)
-        std::error_code fallo;
-        std::filesystem::rename(QFile::encodeName(creada).toStdString(),
-                                QFile::encodeName(destino).toStdString(), fallo);
-        if (!fallo) {
-            for (const QString& vieja : QDir(carpeta).entryList({QStringLiteral("planta-*.db")}))
-                if (vieja != nombre)
-                    QFile::remove(QDir(carpeta).filePath(vieja));
-        }
-        return destino;
-    }();
-    return archivo;
-}
-
-// The Argentine regional settings (the decimal comma) while it lives, as the plant's stations
-// run.
-struct RegionArgentina {
-    RegionArgentina() { lang::Regional::setForTests(lang::Regional::esAR()); }
-    ~RegionArgentina() { lang::Regional::setForTests(std::nullopt); }
-    RegionArgentina(const RegionArgentina&) = delete;
-    RegionArgentina& operator=(const RegionArgentina&) = delete;
-};
 
 // Another station's transaction holding the database's write lock while it lives, or until
 // soltar(); this station's lock wait is cut to one second meanwhile.
@@ -180,6 +125,13 @@ class Respuestas
     }
 
     const QList<ui::DialogRecord>& vistas() const { return vistas_; }
+    // How many times the busy database's question was asked.
+    qsizetype preguntasDeBaseOcupada() const
+    {
+        return std::count_if(vistas_.cbegin(), vistas_.cend(), [](const ui::DialogRecord& c) {
+            return c.title == core::kTituloBaseOcupada;
+        });
+    }
     // Whether the station's own error box told a failure whose text holds `texto`: the step
     // runner's box is titled by the failing component alone, where the layers below it add the
     // routine that met the failure.
@@ -292,11 +244,7 @@ class BaseEstacion : public ::testing::Test
     // The first row a query gives, its columns by name in capitals; empty when there is none.
     static QVariantMap primeraFila(const QString& consulta)
     {
-        const ado::QueryResult r = core::gDB().gCnn.Execute(consulta);
-        QVariantMap fila;
-        for (int i = 0; i < r.columns.size() && !r.rows.isEmpty(); ++i)
-            fila.insert(r.columns[i].name.toUpper(), r.rows[0][i]);
-        return fila;
+        return estaciontest::primeraFila(core::gDB().gCnn, consulta);
     }
     // Columns of one box row; empty when the box is not there.
     static QVariantMap filaCaja(int id)
@@ -308,12 +256,7 @@ class BaseEstacion : public ::testing::Test
     static void articulo(const char* codigo, const char* descripcion, const char* tipo,
                          const char* rubro)
     {
-        sql(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IDTIPO, IDRUBRO) "
-                           "VALUES ('%1', '%2', '%3', '%4')")
-                .arg(QString::fromUtf8(codigo), QString::fromUtf8(descripcion),
-                     QString::fromUtf8(tipo), QString::fromUtf8(rubro))
-                .toUtf8()
-                .constData());
+        sql(estaciontest::altaArticulo(codigo, descripcion, tipo, rubro).toUtf8().constData());
     }
 };
 

@@ -331,17 +331,18 @@ TEST_F(Planta, HeadCountAddsTheLinesOfTheCategory)
     }
 }
 
-TEST_F(GrillaCajas, FailedReloadAsksAndAbortEndsIt)
+// A reload whose read fails is told once, with what the database said, and ends there: the grid
+// and its count stay as they were.
+TEST_F(GrillaCajas, AFailedReloadIsToldAndLeavesTheGridAsItWas)
 {
     sql("DROP TABLE V_MV_TROPA_EMPAQUE");
     w->LblCantidad->setText(QStringLiteral("7"));
-    // The data layer reports the failed read; the reload's own box follows for the closed
-    // recordset, and Abort ends the reload there.
-    testsupport::dialogs().answer(ui::vbIgnore).answer(ui::vbAbort);
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("V_MV_TROPA_EMPAQUE"));
     w->cargaTropa();
     const auto& vistos = testsupport::dialogs().shown();
-    ASSERT_EQ(vistos.size(), 2);
-    EXPECT_EQ(vistos[1].style, core::kBotonesError);
+    ASSERT_EQ(vistos.size(), 1);
+    EXPECT_TRUE(vistos[0].prompt.contains(QStringLiteral("No existe en la base de datos")))
+        << vistos[0].prompt.toStdString();
     EXPECT_EQ(w->LblCantidad->text(), "7");
     EXPECT_EQ(g().Rows(), 2);
 }

@@ -337,9 +337,9 @@ TEST_F(CorridaEtiquetas, SixCutsByScreenOpensTheReportInTheWindow)
     EXPECT_TRUE(w->motorInforme().ultimoInforme()->texts(0).join(' ').contains("9,50 kg"));
 }
 
-// The close meeting the database held by another station, the operator giving up the wait, is
-// told in the error box. Left there, nothing is closed, marked, staged or printed and the order
-// does not show finished; tried again once the other station let go, the run is whole.
+// The close meeting the database held by another station is the busy database's question. Given
+// up there, nothing is closed, marked, staged or printed and the order does not show finished;
+// tried again once the other station let go, the run is whole.
 TEST_F(CorridaEtiquetas, ACloseThatFailsIsToldAndLeftThereDoesNothing)
 {
     const auto preparar = [&] {
@@ -349,7 +349,7 @@ TEST_F(CorridaEtiquetas, ACloseThatFailsIsToldAndLeftThereDoesNothing)
             "IDCOMPROBANTE = '15'");
         w->LblFinalizada->setVisible(false);
     };
-    for (const int respuesta : {ui::vbAbort, ui::vbRetry}) {
+    for (const int respuesta : {ui::vbCancel, ui::vbRetry}) {
         SCOPED_TRACE(respuesta);
         preparar();
         {
@@ -359,7 +359,7 @@ TEST_F(CorridaEtiquetas, ACloseThatFailsIsToldAndLeftThereDoesNothing)
                 // and lets go before the operator answers "Reintentar".
                 if (estilo == ui::vbYesNo)
                     otraEstacionTomaLaBase();
-                if (estilo != ui::vbAbortRetryIgnore)
+                if (estilo != ui::vbRetryCancel)
                     return estaciontest::Respuestas::desistir(caja);
                 if (respuesta == ui::vbRetry)
                     otraEstacionSueltaLaBase();
@@ -367,7 +367,7 @@ TEST_F(CorridaEtiquetas, ACloseThatFailsIsToldAndLeftThereDoesNothing)
             });
             w->CmdPrimario_Click();
             otraEstacionSueltaLaBase();
-            EXPECT_TRUE(operador.avisoDeLaEstacion(QStringLiteral("cerrado")));
+            EXPECT_EQ(operador.preguntasDeBaseOcupada(), 1);
         }
 
         const bool entera = respuesta == ui::vbRetry;

@@ -2,8 +2,8 @@
 // taken with the keys and buttons an operator uses, every message box answered as the step
 // wants, and the same invariants checked against the database after every step. The scale is
 // not in use here (its frames are the model's run's): weights are typed.
-#include "packing/modelo/operador_aleatorio.h"
 #include "packing/respuestas_operador.h"
+#include "packing/station/modelo/operador_aleatorio.h"
 #include "station_grid_fixture.h"
 #include "station_species_menu.h"
 
@@ -15,6 +15,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+
+namespace estaciontest
+{
+// The window's random operator reads its invariants on the station's own connection.
+ado::Connection& conexionDelOperador()
+{
+    return core::gDB().gCnn;
+}
+} // namespace estaciontest
 
 namespace
 {

@@ -1,6 +1,7 @@
 // The order sheet ("Planilla") on a database made from the suite's schema: the workstation's
 // staging lines of ten weights in primary and secondary packing, the rows of other stations
 // kept, the refusals, and the sheet rendered and read back as PDF.
+#include "core/datos/fallas.h"
 #include "fila_rechazada.h"
 #include "packing/station/modelo/mod_tropas.h"
 #include "platform/report/engine.h"
@@ -263,9 +264,9 @@ TEST_F(PlanillaOrden, ALinkLostAnywhereStagesTheWholeSheetOrKeepsTheOldRows)
                  "VALUES ('PC1|ANA_X', '14', '   101', 1, 1, 1)");
          },
          [&] {
-             // As the window does: the batch's failure is shown.
-             if (const auto error = modTropas::GenerarTropaAux(15, false))
-                 ui::MsgBox(*error, ui::vbCritical, QStringLiteral("Error"));
+             // As the window does: what stopped the staging is told.
+             if (const auto falla = modTropas::GenerarTropaAux(15, false))
+                 core::contarFalla(*falla, ui::vbCritical, QStringLiteral("Error"));
          },
          [&](const testsupport::Corte& corte) {
              const QStringList ahora = lineas();

@@ -682,8 +682,8 @@ TEST_F(Pedidos, OpeningReplaysTheOrdersPiecesAndBoxes)
     EXPECT_EQ(w->ListVTropas->topLevelItemCount(), 1);
 }
 
-// An order that cannot be read, another station holding the database while it loads, is told in
-// the station's own error box, and the window stays without an order: no pieces listed, no boxes,
+// An order that cannot be read, another station holding the database while it loads, is the busy
+// database's question; given up, the window stays without an order: no pieces listed, no boxes,
 // nothing to mark into. Once the database is free the same order loads whole.
 TEST_F(Pedidos, AnOrderThatCannotBeReadIsToldAndNoneIsLoaded)
 {
@@ -696,7 +696,7 @@ TEST_F(Pedidos, AnOrderThatCannotBeReadIsToldAndNoneIsLoaded)
         otraEstacionTomaLaBase();
         abrir(QStringLiteral("3"));
         otraEstacionSueltaLaBase();
-        EXPECT_TRUE(operador.avisoDeLaEstacion(QStringLiteral("cerrado")));
+        EXPECT_GE(operador.preguntasDeBaseOcupada(), 1);
     }
     EXPECT_FALSE(w->modelo().pedido().has_value());
     EXPECT_EQ(w->ListVTropas->topLevelItemCount(), 0);

@@ -6,6 +6,7 @@
 #include "support/enlace_perdido.h"
 
 #include "packing/station/station_keys.h"
+#include "platform/ui/exit_service.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -325,35 +326,36 @@ TEST_F(Piezas, ATooLargeActualWeightIsToldNotPassedOver)
     EXPECT_EQ(entradas(), piezasDelPedido());
 }
 
-// Reintentar validates the field again (a second box for the same failure); Omitir then leaves
-// the field as it stands, neither refused nor taken: the piece, read while another station holds
-// the database, is not marked.
-TEST_F(Piezas, ReintentarValidatesTheFieldAgainAndOmitirLeavesItUnrefused)
+// Reintentar at the busy database's question identifies the piece again (asked again while the
+// other station still holds the database); Cancelar then gives it up: the piece, read while
+// another station holds the database, is not marked, and the field keeps its text refused.
+TEST_F(Piezas, ReintentarValidatesTheFieldAgainAndCancelarTakesNothing)
 {
     identificar(QStringLiteral("D1"));
     const QString antes = marca("V_MV_TROPA_STOCK", 4); // I2's row
-    int cajasDeError = 0;
+    int preguntas = 0;
     {
         const estaciontest::Respuestas operador([&](const ui::DialogRecord& d) {
-            if ((d.style & 7) == ui::vbAbortRetryIgnore)
-                return ++cajasDeError == 1 ? int(ui::vbRetry) : int(ui::vbIgnore);
+            if ((d.style & 7) == ui::vbRetryCancel)
+                return ++preguntas == 1 ? int(ui::vbRetry) : int(ui::vbCancel);
             return estaciontest::Respuestas::desistir(d);
         });
         otraEstacionTomaLaBase();
         campo(frmEmpaque2024::kPieza)->setText(QStringLiteral("I2"));
         w->CampoValida(campo(frmEmpaque2024::kPieza));
         otraEstacionSueltaLaBase();
-        EXPECT_TRUE(operador.avisoDeLaEstacion(QStringLiteral("cerrado")));
+        EXPECT_EQ(operador.preguntasDeBaseOcupada(), 2);
     }
-    EXPECT_EQ(cajasDeError, 2);
-    EXPECT_FALSE(w->ErrorValidacion());
+    EXPECT_EQ(preguntas, 2);
+    EXPECT_TRUE(w->ErrorValidacion());
     EXPECT_EQ(campo(frmEmpaque2024::kPieza)->text(), QStringLiteral("I2"));
     EXPECT_FALSE(w->modelo().pieza().has_value());
     EXPECT_EQ(marca("V_MV_TROPA_STOCK", 4), antes);
 }
 
-// A mark refused (a weight its column cannot hold) or failed (told in the station's error box) is
-// told, and the piece's new weight is not taken: its mark and its list entry stay as they were.
+// A mark refused (a weight its column cannot hold) or failed (another station holding the
+// database: its question, given up) is told, and the piece's new weight is not taken: its mark
+// and its list entry stay as they were.
 // "Agregr/Modif" sends the actual weight without the field's limits; the mark first reads whether
 // the order is still open.
 TEST_F(Piezas, AFailedMarkIsToldAndTakesNothing)
@@ -366,7 +368,7 @@ TEST_F(Piezas, AFailedMarkIsToldAndTakesNothing)
     };
     const MarcaFallida casos[] = {
         {"a weight beyond its column", "99999999999999999999", false, "demasiado grande"},
-        {"the database held by another station", "19.25", true, "cerrado"},
+        {"the database held by another station", "19.25", true, ""},
     };
     identificar(QStringLiteral("D1"));
     ASSERT_NE(indiceDe(QStringLiteral("D1")), -1);
@@ -383,7 +385,7 @@ TEST_F(Piezas, AFailedMarkIsToldAndTakesNothing)
             otraEstacionSueltaLaBase();
             const QString aviso = QString::fromLatin1(c.aviso);
             EXPECT_TRUE(c.ocupada
-                            ? operador.avisoDeLaEstacion(aviso)
+                            ? operador.preguntasDeBaseOcupada() == 1
                             : std::any_of(operador.vistas().cbegin(), operador.vistas().cend(),
                                           [&](const ui::DialogRecord& d) {
                                               return d.prompt.contains(aviso);
@@ -561,6 +563,37 @@ TEST_F(Piezas, OrdersInUseAreSeenInBothMarkTables)
 }
 
 } // namespace
+
+// The link lost for good while a piece is identified (the server gone: the connection cannot be
+// opened again): the lost connection's question is asked once, and No ends the program with
+// nothing else shown; the piece is not taken. Si opens the link again once the server is back, and
+// the piece is identified then.
+TEST_F(Piezas, ALinkLostForGoodIsAskedOnceAndTheStepEndsThere)
+{
+    ado::Connection& cnn = core::gDB().gCnn;
+    const QString antes = marca("V_MV_TROPA_CUARTEODESP", 1);
+    ado::faults::injectLostLink(cnn, 100000);
+    ado::faults::injectFailedReopens(cnn, 100000);
+    testsupport::dialogs().answer(ui::vbNo, QStringLiteral("Se perdio la conexion"));
+    identificar(QStringLiteral("C1"));
+    ado::faults::injectLostLink(cnn, 0);
+    ado::faults::injectFailedReopens(cnn, 0);
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 1);
+    EXPECT_TRUE(ui::programEnding());
+    EXPECT_FALSE(w->modelo().pieza().has_value());
+    ui::resetExit();
+
+    // The server back, Si at the question: the link is opened again and the piece taken.
+    ado::faults::injectLostLink(cnn, 1);
+    ado::faults::injectFailedReopens(cnn, 1);
+    testsupport::dialogs().answer(ui::vbYes, QStringLiteral("Se perdio la conexion"));
+    identificar(QStringLiteral("C1"));
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 2);
+    EXPECT_FALSE(ui::programEnding());
+    ASSERT_TRUE(w->modelo().pieza().has_value());
+    EXPECT_TRUE(marca("V_MV_TROPA_CUARTEODESP", 1).startsWith(u"55|EMP|"));
+    EXPECT_NE(marca("V_MV_TROPA_CUARTEODESP", 1), antes);
+}
 
 // Marking and freeing a cut with the link lost anywhere: the piece is listed exactly when this
 // order's mark is on its row, and a mark not written, or not taken off, was told.

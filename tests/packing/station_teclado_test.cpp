@@ -21,8 +21,8 @@
 // What is a scan is what the station's scan recogniser hears in the same keys.
 // A failure prints its seed and steps; TECLADO_SEMILLA and TECLADO_PASOS run one seed again,
 // printing every step.
-#include "packing/modelo/operador_aleatorio.h"
 #include "packing/respuestas_operador.h"
+#include "packing/station/modelo/operador_aleatorio.h"
 #include "station_grid_fixture.h"
 #include "station_species_menu.h"
 

@@ -411,10 +411,10 @@ TEST_P(RecordsetContract, RepeatedTextsDownAColumnReadAsEachRowHoldsThem)
     rs.Update();
     rs.MoveFirst();
     for (int id = 1; id <= 8; ++id, rs.MoveNext()) {
-        if (id == 4 || id == 7)
-            EXPECT_EQ(rs.Fields("nombre").Value().toString(), "Lomo") << id;
-        else if (id == 5)
-            EXPECT_EQ(rs.Fields("nombre").Value().toString(), "Bife");
+        const QString esperado = id == 5 ? "Bife" : id == 4 || id == 7 ? "Lomo" : QString();
+        if (!esperado.isEmpty()) {
+            EXPECT_EQ(rs.Fields("nombre").Value().toString(), esperado) << id;
+        }
     }
     // Trailing blanks do not count in the comparison: row 8 is among them.
     EXPECT_EQ(seen("SELECT COUNT(*) FROM articulos WHERE nombre = 'Lomo'").toInt(), 4);

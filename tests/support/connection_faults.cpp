@@ -3,6 +3,8 @@
 
 #include "platform/ado/error_map.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <mutex>
 
@@ -90,6 +92,32 @@ ConnectionFaults& faultsOf(Connection& connection)
     static const bool installed = (setConnectionSeam(&faults), true);
     (void)installed;
     return faults.of(connection);
+}
+
+int sweepLostLink(Connection& connection, const std::function<void()>& preparar,
+                  const std::function<void()>& escribir, const std::function<void(int)>& comprobar,
+                  const std::function<void()>& alPerderse)
+{
+    // A writer still short of its position after this many is one that never ends.
+    constexpr int kMaximoPosiciones = 400;
+    int posicion = 0;
+    for (; posicion < kMaximoPosiciones; ++posicion) {
+        SCOPED_TRACE(QStringLiteral("link lost before operation %1").arg(posicion).toStdString());
+        if (preparar)
+            preparar();
+        injectLostLink(connection, 1, posicion);
+        faultsOf(connection).onLostLink = alPerderse;
+        escribir();
+        const bool alcanzada = pendingLostLinks(connection) == 0;
+        injectLostLink(connection, 0);
+        faultsOf(connection).onLostLink = nullptr;
+        EXPECT_FALSE(connection.isInTransaction());
+        comprobar(posicion);
+        if (!alcanzada || ::testing::Test::HasFatalFailure())
+            break;
+    }
+    EXPECT_LT(posicion, kMaximoPosiciones) << "the writer never ended before its position";
+    return posicion;
 }
 
 } // namespace ado::faults

@@ -58,5 +58,13 @@ inline void injectStatementErrors(Connection& connection, const QList<long>& nat
     faultsOf(connection).statementErrors = natives;
 }
 
+// One pass of the lost-link sweep: `escribir` run again and again, after `preparar`, with the link
+// lost before its operation 0, 1, 2, … (`alPerderse` called as it is met), `comprobar` told each
+// run's position, until a run ends before reaching its position or a check fails fatally.
+// Returns the number of positions swept (a test failure when the writer never ends).
+int sweepLostLink(Connection& connection, const std::function<void()>& preparar,
+                  const std::function<void()>& escribir, const std::function<void(int)>& comprobar,
+                  const std::function<void()>& alPerderse = {});
+
 } // namespace faults
 } // namespace ado

@@ -2,6 +2,7 @@
 #include "enlace_perdido.h"
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/exit_service.h"
 #include "support/connection_faults.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@ namespace
 
 // More boxes than this in one run is a writer asking forever: the pass gives up instead.
 constexpr int kMaximoCajas = 60;
-constexpr int kMaximoPosiciones = 400;
 
 class RespuestaFija : public ui::DialogService
 {
@@ -86,33 +86,27 @@ int barrerEnlacePerdido(ado::Connection& cnn, const Escritor& escritor,
 {
     int barridas = 0;
     for (Respuesta r : respuestas) {
-        int posicion = 0;
-        for (; posicion < kMaximoPosiciones; ++posicion) {
-            SCOPED_TRACE(QStringLiteral("%1, link lost before operation %2")
-                             .arg(nombre(r))
-                             .arg(posicion)
-                             .toStdString());
-            if (escritor.preparar)
-                escritor.preparar();
-            auto servicio = std::make_unique<RespuestaFija>(r);
-            RespuestaFija& contestador = *servicio;
-            auto anterior = ui::setDialogService(std::move(servicio));
-            ado::faults::injectLostLink(cnn, 1, posicion);
-            ado::faults::faultsOf(cnn).onLostLink = escritor.alPerderse;
-            escritor.escribir();
-            const bool alcanzada = ado::faults::pendingLostLinks(cnn) == 0;
-            ado::faults::injectLostLink(cnn, 0);
-            ado::faults::faultsOf(cnn).onLostLink = nullptr;
-            const Corte corte{r, posicion, contestador.cajas()};
-            ui::setDialogService(std::move(anterior));
-            EXPECT_FALSE(cnn.isInTransaction());
-            if (escritor.comprobar)
-                escritor.comprobar(corte);
-            if (!alcanzada || ::testing::Test::HasFatalFailure())
-                break;
-        }
-        EXPECT_LT(posicion, kMaximoPosiciones) << "the writer never ended before its position";
-        barridas = std::max(barridas, posicion);
+        SCOPED_TRACE(nombre(r).toStdString());
+        int cajas = 0;
+        const int posiciones = ado::faults::sweepLostLink(
+            cnn, escritor.preparar,
+            [&] {
+                // Each run is a program of its own: a No to the lost-link question that ended
+                // the last one does not silence this one's questions.
+                ui::resetExit();
+                auto servicio = std::make_unique<RespuestaFija>(r);
+                RespuestaFija& contestador = *servicio;
+                auto anterior = ui::setDialogService(std::move(servicio));
+                escritor.escribir();
+                cajas = contestador.cajas();
+                ui::setDialogService(std::move(anterior));
+            },
+            [&](int posicion) {
+                if (escritor.comprobar)
+                    escritor.comprobar(Corte{r, posicion, cajas});
+            },
+            escritor.alPerderse);
+        barridas = std::max(barridas, posiciones);
     }
     return barridas;
 }

@@ -1,14 +1,17 @@
-// The main of every test program: a QApplication (offscreen under ctest) and the per-test
-// environment, or the worker its command line names; then the end of every thread the program
-// started before it exits.
+// The main of every test program: its application (aplicacion.h: a QApplication offscreen under
+// ctest, or a QCoreApplication for the areas without windows) and the per-test environment, or
+// the worker its command line names; then the end of every thread the program started before it
+// exits.
+#include "support/aplicacion.h"
 #include "support/workers.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QThreadPool>
 #include <chrono>
 #include <cstdio>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -16,11 +19,6 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #endif
-
-namespace testsupport
-{
-void installEnvironment();
-}
 
 namespace
 {
@@ -55,9 +53,10 @@ std::string otherThreads()
 // the objects it left to delete later are deleted; its own pools (host lookups) end with it.
 int run(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = testsupport::crearAplicacion(argc, argv);
     int code = 0;
-    if (const std::optional<int> worker = testsupport::runWorkerFromCommandLine(argc, argv)) {
+    if (const std::optional<int> worker =
+            testsupport::runWorkerFromCommandLine(argc, argv, &testsupport::prepararTrabajador)) {
         code = *worker;
     } else {
         ::testing::InitGoogleTest(&argc, argv);

@@ -2,7 +2,6 @@
 #include "support/workers.h"
 
 #include "platform/folders.h"
-#include "support/scripted_dialogs.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -82,7 +81,8 @@ void endByKill()
     std::_Exit(9); // not reached: SIGKILL cannot be caught
 }
 
-std::optional<int> runWorkerFromCommandLine(int argc, char** argv)
+std::optional<int> runWorkerFromCommandLine(int argc, char** argv,
+                                            const std::function<void()>& preparar)
 {
     if (argc < 2 || !QByteArray(argv[1]).startsWith(kOption))
         return std::nullopt;
@@ -95,12 +95,8 @@ std::optional<int> runWorkerFromCommandLine(int argc, char** argv)
     QStringList args;
     for (int i = 2; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
-    // A worker asks nobody: any question is a failure of its work.
-    ui::setDialogService(std::make_unique<ui::ScriptedDialogs>([](const QString& message) {
-        std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(message));
-        std::fflush(stderr);
-        std::_Exit(3);
-    }));
+    if (preparar)
+        preparar();
     const int code = (*worker)(args);
     std::fflush(stdout);
     return code;

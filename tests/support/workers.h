@@ -31,8 +31,9 @@ QString runWorkerToItsKill(const char* name, const QStringList& args);
 [[noreturn]] void endByKill();
 
 // Called by the test program's main: the exit code of the worker its command line names, or
-// nothing when it names none.
-std::optional<int> runWorkerFromCommandLine(int argc, char** argv);
+// nothing when it names none. `preparar` runs first in a worker's process.
+std::optional<int> runWorkerFromCommandLine(int argc, char** argv,
+                                            const std::function<void()>& preparar = {});
 
 } // namespace testsupport
 

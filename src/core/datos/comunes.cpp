@@ -50,13 +50,27 @@ std::optional<QDateTime> FechaServidorLeida(const QVariant& valor)
     return alSegundo(*servidor);
 }
 
+QString sentenciaFechaServidor()
+{
+    return QStringLiteral("select  getDate() as fecha");
+}
+
+QDateTime fechaSinServidor(const std::function<QString()>& fechaOperHasta)
+{
+    if (sesion().gUtilizarFechaDia) {
+        if (const std::optional<QDateTime> dia = lang::parseDate(fechaOperHasta()))
+            return *dia;
+    }
+    return QDateTime::currentDateTime();
+}
+
 QDateTime FechaServidor()
 {
     DB_Dll& db = gDB();
     std::optional<QDateTime> servidor;
     ado::Recordset rs;
     try {
-        db.AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs);
+        db.AbrirRecordset(sentenciaFechaServidor(), rs);
         if (rs.State() != ado::adStateClosed && !rs.EOF_())
             servidor = FechaServidorLeida(rs.Fields("fecha").Value());
     } catch (const ado::ComError&) {
@@ -65,12 +79,7 @@ QDateTime FechaServidor()
     db.CierraRecordset(rs);
     if (servidor)
         return *servidor;
-    if (sesion().gUtilizarFechaDia) {
-        if (const std::optional<QDateTime> dia =
-                lang::parseDate(Cfg(QStringLiteral("FECHAOPERHASTA"))))
-            return *dia;
-    }
-    return QDateTime::currentDateTime();
+    return fechaSinServidor([] { return Cfg(QStringLiteral("FECHAOPERHASTA")); });
 }
 
 QVariant FmtMoneda(const QString& Importe, int Decimales, bool SeparadorMiles)

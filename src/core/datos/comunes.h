@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace core
@@ -17,6 +18,10 @@ namespace core
 // statement or read): with the working-day option on, the configured FECHAOPERHASTA when it is
 // a valid date, else the computer's clock. Shows no error of its own.
 QDateTime FechaServidor();
+// The statement it reads the server's date with, and what stands for it when it cannot be read
+// (`fechaOperHasta` reads the configured FECHAOPERHASTA, only when the option asks for it).
+QString sentenciaFechaServidor();
+QDateTime fechaSinServidor(const std::function<QString()>& fechaOperHasta);
 
 // The server's date and time to the second as a statement read it from getDate(), in whatever
 // form the provider handed it; nothing when the value is no date.

@@ -177,14 +177,7 @@ QString leer(const TablaConfig& t, const QString& Clave, QString& ValorAux, cons
              bool* fallida = nullptr)
 {
     DB_Dll& db = t.db;
-    const QString clave = lang::Trim(Clave);
-    QString sentencia = QStringLiteral("SELECT VALOR, valoraux FROM ") + t.tabla +
-                        QStringLiteral(" with(nolock)  WHERE CLAVE = ") + literal(clave);
-    if (t.filtraGrupo && !esGrupoDatos(Grupo))
-        sentencia += QStringLiteral(" AND GRUPO =") + literal(Grupo);
-    if (clave.compare(QStringLiteral("[FECHA HASTA]"), Qt::CaseInsensitive) == 0 ||
-        clave.compare(QStringLiteral("[FECHA DESDE]"), Qt::CaseInsensitive) == 0)
-        sentencia = sentencia.toUpper();
+    QString sentencia = sentenciaCfg(t.tabla, Clave, Grupo, t.filtraGrupo);
 
     // Each step's failure goes to the common box: Ignore goes on with the next step, Retry
     // repeats the step where the table allows it, any other answer closes the recordset and
@@ -285,13 +278,33 @@ TablaConfig tablaEstadisticas()
 }
 } // namespace
 
+QString sentenciaCfg(const QString& tabla, const QString& Clave, const QString& Grupo,
+                     bool porGrupo)
+{
+    const QString clave = lang::Trim(Clave);
+    QString sentencia = QStringLiteral("SELECT VALOR, valoraux FROM ") + tabla +
+                        QStringLiteral(" with(nolock)  WHERE CLAVE = ") + literal(clave);
+    if (porGrupo && !esGrupoDatos(Grupo))
+        sentencia += QStringLiteral(" AND GRUPO =") + literal(Grupo);
+    if (clave.compare(QStringLiteral("[FECHA HASTA]"), Qt::CaseInsensitive) == 0 ||
+        clave.compare(QStringLiteral("[FECHA DESDE]"), Qt::CaseInsensitive) == 0)
+        sentencia = sentencia.toUpper();
+    return sentencia;
+}
+
+QString tablaCfg()
+{
+    Sesion& s = sesion();
+    if (lang::Trim(s.gTablaConfig).isEmpty())
+        s.gTablaConfig = kTablaConfigPorDefecto;
+    return s.gTablaConfig;
+}
+
 QString Cfg(const QString& Clave, QString& ValorAux, const QString& Grupo)
 {
     if (!gDB().gOpenFlag)
         return QString();
-    Sesion& s = sesion();
-    if (lang::Trim(s.gTablaConfig).isEmpty())
-        s.gTablaConfig = kTablaConfigPorDefecto;
+    tablaCfg();
     if (std::optional<QString> valor = cfgDeUnaVez(Clave, ValorAux, Grupo))
         return *valor;
     return leer(tablaPrincipal(), Clave, ValorAux, Grupo);

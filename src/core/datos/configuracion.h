@@ -18,6 +18,12 @@ inline const QString kGrupoDatos = QStringLiteral("DATOS");
 // reads "1". Failures go to InformarError ("Cfg"): Ignore goes on, any other answer returns "".
 QString Cfg(const QString& Clave, QString& ValorAux, const QString& Grupo = kGrupoDatos);
 QString Cfg(const QString& Clave);
+// The statement Cfg reads a key with from the configuration table `tabla`: the key trimmed and,
+// with `porGrupo`, the group unless it is "DATOS".
+QString sentenciaCfg(const QString& tabla, const QString& Clave, const QString& Grupo = kGrupoDatos,
+                     bool porGrupo = true);
+// The main configuration table's name: the session's, "TA_CONFIGURACION" until one is named.
+QString tablaCfg();
 // Cfg for a write that depends on the value: nothing when the value could not be read (the
 // failure already shown, whatever the answer), so that a failed read is not taken for a key that
 // holds nothing.

@@ -2,6 +2,7 @@
 // administrator check.
 #include "core/datos/db_dll.h"
 
+#include "core/datos/puerto_datos.h"
 #include "core/datos/texto_sql.h"
 #include "core/sesion.h"
 #include "core/step_runner.h"
@@ -29,6 +30,16 @@ QString textoConexionPerdida(const QString& gDBName, const QString& gServidor)
            gDBName + kCRLF + QStringLiteral(" Servidor ") + gServidor + kCRLF + kCRLF +
            QStringLiteral("Elija SI para reintentar conectarse") + kCRLF +
            QStringLiteral("Elija NO para cerrar la aplicacion") + kCRLF + kCRLF + kCRLF;
+}
+
+bool preguntarConexionPerdida()
+{
+    const int respuesta = ui::MsgBox(textoConexionPerdida(gDB().gDBName, gDB().gServidor),
+                                     ui::vbYesNo + ui::vbCritical, kTituloConexionPerdida);
+    if (respuesta == ui::vbYes)
+        return true;
+    ui::endProgram();
+    return false;
 }
 
 QString textoAyudaConexion(const ado::Error& e, const QString& servidor, const QString& usuario)
@@ -270,8 +281,26 @@ bool DB_Dll::pedirDatosConexion()
     return true;
 }
 
+namespace
+{
+// The data port on the main object's connection, looked up at every operation (tests make the
+// object anew): its administrator flag for the restricted views, its own reopening, and a write
+// that reached the disk ends what was told of a lasting cause, as the object's own writes do.
+class PuertoPrincipal : public PuertoConexion
+{
+  protected:
+    ado::Connection& conexion() override { return gDB().gCnn; }
+    bool administrador() override { return gDB().gEsAdmin; }
+    std::optional<ado::Error> reabrir() override { return gDB().Reabrir(); }
+    void escrito() override { escrituraCorrecta(); }
+};
+} // namespace
+
 DB_Dll& gDB()
 {
+    static PuertoPrincipal puerto;
+    static const bool registrado = (registrarPuertoPrincipal(&puerto), true);
+    (void)registrado;
     return crearAlUsar(instancias().principal);
 }
 

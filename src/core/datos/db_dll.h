@@ -49,6 +49,9 @@ void setSignInPrompt(SignInPrompt prompt);
 // The question asked when a connection stays lost (Yes: try again, No: close the program).
 QString textoConexionPerdida(const QString& gDBName, const QString& gServidor);
 inline const QString kTituloConexionPerdida = QStringLiteral("AVISO AL OPERADOR");
+// Asks it, naming the main connection: true when the operator chose to try again; No ends the
+// program.
+bool preguntarConexionPerdida();
 // The explanation shown when a connection cannot be opened; `servidor` and `usuario` are the
 // main instance's.
 QString textoAyudaConexion(const ado::Error& e, const QString& servidor, const QString& usuario);
@@ -157,6 +160,8 @@ class DB_Dll
     // Closes and reopens the connection with its own text and this instance's login;
     // gOpenFlag tells the outcome.
     void ReintentaConectar();
+    // The same without a box: the error that kept it from opening, or nothing.
+    std::optional<ado::Error> Reabrir();
     // Opens an Access file (gProveedor set to pJETOLEDB40 or pJETOLEDB35 first), asking for the
     // file when gDBName is blank and for its password when it has one.
     void OpenLocalADODB(const QString& ConnString = QString(),
@@ -376,6 +381,8 @@ class DB_Dll
     friend std::optional<bool> IntentarEnTransaccion(DB_Dll& db,
                                                      const std::function<bool()>& escribir);
 
+    // The steps that close and open the connection again (ReintentaConectar, Reabrir).
+    std::vector<std::function<void()>> pasosReapertura();
     bool pedirDatosConexion();
     bool elegirArchivoAccess();
     void determinarAdministrador(bool MuestraError);

@@ -163,43 +163,65 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
     }
 }
 
+std::vector<std::function<void()>> DB_Dll::pasosReapertura()
+{
+    return {
+        [this] { gCnn.setCommandTimeout(90); },
+        [this] {
+            try {
+                gCnn.Close();
+            } catch (const ado::ComError& e) {
+                // Closing a connection already closed: nothing was left to close.
+                if (e.Number() != ado::adErrObjectClosed)
+                    throw;
+            }
+        },
+        [this] { gCnn.Open(gCnn.ConnectionString(), gUsuario, gUserPassWord, -1); },
+        [this] { prepararSesion(); },
+    };
+}
+
 void DB_Dll::ReintentaConectar()
 {
     gOpenFlag = false;
     bool inalcanzable = false;
-    const auto paso = [&](std::function<void()> trabajo) -> Step {
-        return [&, trabajo = std::move(trabajo)]() -> std::optional<ErrorInfo> {
+    std::vector<Step> pasos;
+    for (std::function<void()>& trabajo : pasosReapertura())
+        pasos.push_back([&, trabajo = std::move(trabajo)]() -> std::optional<ErrorInfo> {
             try {
                 trabajo();
             } catch (const ado::ComError& e) {
-                // Closing a connection already closed: nothing was left to close.
-                if (e.Number() == ado::adErrObjectClosed)
-                    return std::nullopt;
                 gOpenFlag = false;
                 inalcanzable = e.Number() == ado::adErrUnspecified;
                 return infoError(e.error());
             }
             return std::nullopt;
-        };
-    };
+        });
     const Reporter reporter = [&](const ErrorInfo& fallo) -> int {
         // An unreachable server: the caller's recovery decides what comes next.
         if (inalcanzable)
             return ui::vbAbort;
         return TratamientoErrores(fallo, kBotonesError, QStringLiteral("AbrirRecordset"));
     };
-    const ui::StepEnd fin = runStepsOutcome(
-        {
-            paso([&] { gCnn.setCommandTimeout(90); }),
-            paso([&] { gCnn.Close(); }),
-            paso([&] { gCnn.Open(gCnn.ConnectionString(), gUsuario, gUserPassWord, -1); }),
-            paso([&] { prepararSesion(); }),
-        },
-        reporter);
+    const ui::StepEnd fin = runStepsOutcome(pasos, reporter);
     if (fin == ui::StepEnd::Left)
         return;
     // A step passed over may have left the connection closed.
     gOpenFlag = fin == ui::StepEnd::Ignored ? gCnn.State() == ado::adStateOpen : true;
+}
+
+std::optional<ado::Error> DB_Dll::Reabrir()
+{
+    gOpenFlag = false;
+    for (const std::function<void()>& paso : pasosReapertura()) {
+        try {
+            paso();
+        } catch (const ado::ComError& e) {
+            return e.error();
+        }
+    }
+    gOpenFlag = true;
+    return std::nullopt;
 }
 
 } // namespace core

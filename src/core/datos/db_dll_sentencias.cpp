@@ -92,12 +92,7 @@ DB_Dll::TrasPerdida DB_Dll::recuperarConexionBreve(qint16& contador)
 // program.
 DB_Dll::TrasPerdida DB_Dll::preguntarPorConexion()
 {
-    const int respuesta = ui::MsgBox(textoConexionPerdida(gDB().gDBName, gDB().gServidor),
-                                     ui::vbYesNo + ui::vbCritical, kTituloConexionPerdida);
-    if (respuesta == ui::vbYes)
-        return TrasPerdida::Repetir;
-    ui::endProgram();
-    return TrasPerdida::Terminar;
+    return preguntarConexionPerdida() ? TrasPerdida::Repetir : TrasPerdida::Terminar;
 }
 
 bool DB_Dll::enTransaccion()

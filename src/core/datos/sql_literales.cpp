@@ -161,4 +161,14 @@ QString StripFileName(const QString& rsFileName)
     return barra < 0 ? QString("") : rsFileName.left(barra);
 }
 
+QString literalFechaHora(const QDateTime& momento, bool oracle)
+{
+    if (oracle)
+        return QStringLiteral("TO_DATE('") +
+               momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+               QStringLiteral("','YYYY-MM-DD HH24:MI:SS')");
+    return QLatin1Char('\'') + momento.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) +
+           QLatin1Char('\'');
+}
+
 } // namespace core

@@ -5,6 +5,7 @@
 
 #include "platform/lang/lang.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -56,6 +57,10 @@ bool ADOCurrency(const QVariant& Qtype);
 bool ADOBoolean(const QVariant& Qtype);
 // "'" for the date and text codes, "" for any other.
 QString ADOComilla(const QVariant& Qtype);
+
+// A date and time as a connection of Oracle's (`oracle`) or another reads it without doubt about
+// the order of its parts: TO_DATE with its mask, or 'yyyymmdd hh:mm:ss'.
+QString literalFechaHora(const QDateTime& momento, bool oracle);
 
 // Object names. These expect a well-formed name; ErrorArgumento for a name that starts with
 // "->" (StripConnect) or is the single character "[" (StripBrackets).

@@ -44,12 +44,7 @@ void cadaPaso(const QString& rutina, std::initializer_list<std::function<void()>
 
 QString literalFechaHora(const QDateTime& momento)
 {
-    if (esConexionOracle(gDB().gCnn.ConnectionString()))
-        return QStringLiteral("TO_DATE('") +
-               momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-               QStringLiteral("','YYYY-MM-DD HH24:MI:SS')");
-    return QLatin1Char('\'') + momento.toString(QStringLiteral("yyyyMMdd HH:mm:ss")) +
-           QLatin1Char('\'');
+    return literalFechaHora(momento, esConexionOracle(gDB().gCnn.ConnectionString()));
 }
 
 void GrabaAccionComprobante(const QString& TC, const QString& IdComprobante,

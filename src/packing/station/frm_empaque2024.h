@@ -414,9 +414,24 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     QHash<qint32, int> filaDeCaja_;
     // The outcome of the last field validation (CampoValida).
     bool errorValidacion_ = false;
-    // Shows a step's outcome through the dialog service: its texts, or its question, whose
-    // answer it returns (0 when nothing was asked).
+    // Shows a step's outcome through the dialog service: its texts, its question, or the failure
+    // of the database that ended it (the failures the model met before it first), and returns
+    // the answer of its question (0 when none was asked). The failures it went on without go to
+    // the log.
     int mostrar(const estacion::Resultado& r);
+    // Takes a step of the model. When the database stopped it with a question (a lost link, a
+    // busy database), the question is asked at once and the step taken again once the operator
+    // chose to go on (and `repetible` allows it); otherwise it ends there, told, with nothing
+    // more to show. The step's outcome, to show.
+    estacion::Resultado pasoDelModelo(const std::function<estacion::Resultado()>& paso,
+                                      const std::function<bool()>& repetible = {});
+    // Tells a failure of the database; at the lost link's question Si opens the link again,
+    // asked again while it cannot be. The answer: vbYes once the link is back, vbRetry when the
+    // operator waits again for a busy database.
+    int contarFalla(const core::Falla& falla, int estilo = -1, const QString& titulo = QString());
+    // Tells the failures the model met in steps that gave no outcome of their own, each kind of
+    // question once; whether there was any to tell.
+    bool contarFallas();
     // The accepted piece in the detail labels (emptied without one) and the order's lot.
     void mostrarPieza();
     // The order's pieces in the piece list, and their count.

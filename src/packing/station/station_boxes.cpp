@@ -63,6 +63,10 @@ void frmEmpaque2024::cargaTropa()
                 modelo_.leerCajas();
         }))
         return;
+    // Boxes that cannot be read are told, and the grid stays as it was; so does an order that
+    // could not be loaded.
+    if (contarFallas() || !modelo_.pedido())
+        return;
     mostrarPedidoCargado();
 }
 
@@ -111,6 +115,7 @@ void frmEmpaque2024::AsignarDatos(std::int32_t identificacion)
     // A box that cannot be read back stays written: the order read again shows it.
     bool agregada = false;
     pasoSilencioso([&] { agregada = modelo_.agregarCaja(identificacion); });
+    contarFallas();
     if (const estacion::Caja* caja = agregada ? modelo_.caja(identificacion) : nullptr)
         agregarCaja(*caja);
     prepararPesada();
@@ -221,7 +226,9 @@ std::int16_t frmEmpaque2024::UltimaSecuencia()
 {
     // The order the field names; a text that names none has no box yet.
     const std::optional<qint32> pedido = estacion::numeroPedido(textoPedido());
-    return pedido ? modelo_.siguienteSecuencia(*pedido) : std::int16_t(1);
+    const std::int16_t siguiente = pedido ? modelo_.siguienteSecuencia(*pedido) : std::int16_t(1);
+    contarFallas();
+    return siguiente;
 }
 
 QString frmEmpaque2024::LadoSecuencia(const QVariant&)

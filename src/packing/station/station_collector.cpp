@@ -29,4 +29,7 @@ void frmEmpaque2024::CmdColector_Click()
         // It tells its own failures.
         CmdCargar_Click();
     });
+    // Codes that could not be read or marked stay pending for the next run; a failure of the
+    // database is told once the run is over.
+    contarFallas();
 }

@@ -31,19 +31,15 @@ void frmEmpaque2024::CmdAgregar_Click()
         return;
     const bool reescritura = modelo_.reescrituraArmada();
     estacion::Resultado r;
-    if (!paso([&] { r = modelo_.confirmar(datos); }))
+    // The database was busy, or its link lost: nothing was written and nothing is held while the
+    // operator decides. Reintentar (or the link back) confirms again from the start; Cancelar
+    // leaves the box unwritten, and so does a scan typed meanwhile: the box was the earlier
+    // piece's.
+    if (!paso([&] {
+            r = pasoDelModelo([&] { return modelo_.confirmar(datos); },
+                              [&] { return escaneosRetenidos_.isEmpty(); });
+        }))
         return;
-    // The database was busy: nothing was written and nothing is held while the operator
-    // decides. Reintentar confirms again from the start; Cancelar leaves the box unwritten, and
-    // so does a scan typed meanwhile: the box was the earlier piece's.
-    while (r.tipo == estacion::Resultado::Pregunta) {
-        if (mostrar(r) != ui::vbRetry || !escaneosRetenidos_.isEmpty()) {
-            r = modelo_.abandonarCaja();
-            break;
-        }
-        if (!paso([&] { r = modelo_.confirmar(datos); }))
-            return;
-    }
     if (!r.acepto()) {
         // A refused box shows the order's next number and what the database says of the order
         // before the reason.

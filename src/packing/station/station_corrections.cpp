@@ -80,7 +80,7 @@ void frmEmpaque2024::seguirAPesada()
     if (txtFields[kKilos]->isEnabled() && FrmBalanza->isEnabled())
         txtFields[kKilos]->setFocus();
     else
-        mostrar(modelo_.pesadaCerrada());
+        mostrar(pasoDelModelo([&] { return modelo_.pesadaCerrada(); }));
 }
 
 void frmEmpaque2024::MSFlexGrid5_DblClick()
@@ -122,11 +122,13 @@ bool frmEmpaque2024::modificarElegida()
 {
     const std::optional<qint32> id = modelo_.cajaElegida();
     if (!id) {
-        mostrar(modelo_.modificarUno(estacion::leerKilos(txtFields[kKilos]->text())));
+        mostrar(pasoDelModelo(
+            [&] { return modelo_.modificarUno(estacion::leerKilos(txtFields[kKilos]->text())); }));
         return false;
     }
     entregarKilos();
-    estacion::Resultado r = modelo_.modificarUno(estacion::leerKilos(txtFields[kKilos]->text()));
+    estacion::Resultado r = pasoDelModelo(
+        [&] { return modelo_.modificarUno(estacion::leerKilos(txtFields[kKilos]->text())); });
     // No kilos deletes the box, asked and told as "Borrar" does; declined, the box is left
     // as it is and no longer chosen.
     if (r.tipo == estacion::Resultado::Pregunta) {
@@ -135,7 +137,7 @@ bool frmEmpaque2024::modificarElegida()
             modelo_.soltarCaja();
             return true;
         }
-        r = modelo_.borrarCaja();
+        r = pasoDelModelo([&] { return modelo_.borrarCaja(); });
     }
     dibujar();
     if (!r.acepto()) {
@@ -167,13 +169,13 @@ void frmEmpaque2024::CmdBorrarCuarteo_Click()
     if (confirmacionEnCurso_ > 0)
         return;
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
-    if (!estacion::paso([&] { r = modelo_.preguntarBorrado(); }))
+    if (!estacion::paso([&] { r = pasoDelModelo([&] { return modelo_.preguntarBorrado(); }); }))
         return;
     // A deletion the model refuses is told without asking first.
     if (r.tipo == estacion::Resultado::Pregunta) {
         if (mostrar(r) != ui::vbYes)
             return;
-        if (!estacion::paso([&] { r = modelo_.borrarCaja(); }))
+        if (!estacion::paso([&] { r = pasoDelModelo([&] { return modelo_.borrarCaja(); }); }))
             return;
     }
     if (!r.acepto()) {

@@ -19,7 +19,8 @@ void frmEmpaque2024::cmdConfirmar_Click()
         return;
     QList<std::pair<qint32, QString>> reescritas;
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
-    if (!estacion::paso([&] { r = modelo_.reescribirPedido(reescritas); }))
+    if (!estacion::paso(
+            [&] { r = pasoDelModelo([&] { return modelo_.reescribirPedido(reescritas); }); }))
         return;
     if (!r.acepto()) {
         // Nothing was written: the grid keeps the corrections and the lots keep their stamp.
@@ -45,5 +46,5 @@ void frmEmpaque2024::cmdConfirmar_Click()
 
 void frmEmpaque2024::ModificaFinalizacion()
 {
-    mostrar(modelo_.finalizarLotesDelDia());
+    mostrar(pasoDelModelo([&] { return modelo_.finalizarLotesDelDia(); }));
 }

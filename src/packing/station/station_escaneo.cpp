@@ -123,7 +123,8 @@ void frmEmpaque2024::recibirEscaneo(const QString& codigo)
     // Where no piece can be taken now, the scan still ends the earlier piece, and says why.
     if (!pieza->isEnabledTo(this)) {
         estacion::Resultado r = estacion::Resultado::rechazado(QString());
-        estacion::pasoSilencioso([&] { r = modelo_.rechazarEscaneo(codigo); });
+        estacion::pasoSilencioso(
+            [&] { r = pasoDelModelo([&] { return modelo_.rechazarEscaneo(codigo); }); });
         mostrarPieza();
         mostrar(r);
         return;

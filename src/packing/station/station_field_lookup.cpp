@@ -66,6 +66,8 @@ void frmEmpaque2024::Consultar()
             lookup::ConsultarTabla(tabla, campo, valor, item, 1, QString());
         }
     });
+    // What the model could not read for the lists is told.
+    contarFallas();
 
     valor = lang::Trim(valor);
     if (valor.isEmpty() || lang::igual(tag, QStringLiteral("Fecha")))

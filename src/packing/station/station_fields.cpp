@@ -129,8 +129,10 @@ void frmEmpaque2024::CampoValida(QWidget* campo)
 void frmEmpaque2024::identificarPieza(const QString& codigo,
                                       std::optional<estacion::Resultado>& rechazo)
 {
-    const estacion::Resultado r = modelo_.identificarPieza(estacion::leerCodigoPieza(codigo),
-                                                           estacion::leerPedido(textoPedido()));
+    const estacion::Resultado r = pasoDelModelo([&] {
+        return modelo_.identificarPieza(estacion::leerCodigoPieza(codigo),
+                                        estacion::leerPedido(textoPedido()));
+    });
     mostrarPieza();
     mostrarPiezas();
     // The order as the database gave it: finished elsewhere, its weighing stops.
@@ -155,7 +157,8 @@ void frmEmpaque2024::validarProducto(const QString& codigo,
                                      std::optional<estacion::Resultado>& rechazo)
 {
     estacion::Producto leido;
-    const estacion::Resultado r = modelo_.confirmarProducto(codigo, &leido);
+    const estacion::Resultado r =
+        pasoDelModelo([&] { return modelo_.confirmarProducto(codigo, &leido); });
     dibujar();
     if (!r.acepto()) {
         rechazo = r;

@@ -29,8 +29,12 @@ void frmEmpaque2024::CmdPrimario_Click()
     // The model closes the order, marks a cattle order's pieces and stages the general label's
     // rows; a closing that fails is told, never printed over as if the order were closed.
     estacion::ImpresionEtiquetas impresion;
+    // A busy database or a lost link is asked about, and the run taken again: the order closed
+    // meanwhile is not closed twice.
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
-    if (!estacion::paso([&] { r = modelo_.imprimirEtiquetas(solicitud, impresion); }))
+    if (!estacion::paso([&] {
+            r = pasoDelModelo([&] { return modelo_.imprimirEtiquetas(solicitud, impresion); });
+        }))
         return;
     if (r.tipo != estacion::Resultado::Rechazado) {
         cmbCortes->setEditText(impresion.tipo);
@@ -43,6 +47,13 @@ void frmEmpaque2024::CmdPrimario_Click()
         TxtCopias->setText(impresion.copias);
     if (!impresion.imprime)
         return;
+    if (impresion.etiquetas) {
+        bool borradas = false;
+        mostrar(pasoDelModelo(
+            [&] { return modelo_.grabarEtiquetasOrden(*impresion.etiquetas, borradas); }));
+        if (!borradas)
+            return;
+    }
     const int destino =
         chkPantalla->isChecked() ? report::DestinoVentana : report::DestinoImpresora;
     const QString seleccion =

@@ -72,12 +72,12 @@ void frmEmpaque2024::imprimirEtiqueta(std::int32_t idCaja, const QString& produc
 
 void frmEmpaque2024::cmdImprimirRomaneoInterno_Click()
 {
-    // A refusal stages and shows nothing; a staging that failed is told, and the sheet shows what
-    // is staged.
+    // A refusal stages and shows nothing; a staging that failed is told (a busy database or a
+    // lost link asked about, and the staging taken again), and the sheet shows what is staged.
     const estacion::LecturaPedido pedido = estacion::leerPedido(textoPedido());
-    const estacion::Resultado r = modelo_.prepararPlanilla(pedido);
+    const estacion::Resultado r = pasoDelModelo([&] { return modelo_.prepararPlanilla(pedido); });
     mostrar(r);
-    if (r.tipo == estacion::Resultado::Rechazado)
+    if (r.tipo == estacion::Resultado::Rechazado && !r.falla)
         return;
     estacion::imprimirInforme(motorInforme(), report::archivoPlanilla(EmpaqueSecundario()),
                               report::seleccionPlanilla(EmpaqueSecundario(),

@@ -14,6 +14,7 @@ void frmEmpaque2024::CargarProductos()
 {
     // Cuts that cannot be read leave the list empty, and the next order loaded reads them again.
     estacion::pasoSilencioso([&] { modelo_.cargarCortes(); });
+    contarFallas();
     mostrarCortes();
     // An empty cut list leaves the product list as it was.
     if (!modelo_.cortes().isEmpty())
@@ -27,6 +28,7 @@ QVariant frmEmpaque2024::cargarArticulos()
         return {};
     // A product list that cannot be read stays empty, and the next piece reads it again.
     estacion::pasoSilencioso([&] { modelo_.cargarArticulos(); });
+    contarFallas();
     setWindowTitle(lblTitulo->text());
     lblArticulos->setText(modelo_.tituloProductos());
     lblArticulos->repaint();

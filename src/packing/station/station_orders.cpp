@@ -26,25 +26,33 @@ const QString kItemBovino = QStringLiteral("BOVINO") + QString(27, u' ') + QStri
 
 int frmEmpaque2024::UltimoIngresoAbierto()
 {
-    return modelo_.pedidoAlIniciar();
+    const qint32 pedido = modelo_.pedidoAlIniciar();
+    contarFallas();
+    return pedido;
 }
 
 void frmEmpaque2024::Nuevo()
 {
     const estacion::LecturaPedido pedido = estacion::leerPedido(textoPedido());
-    mostrar(pedido.esPedido() ? modelo_.crearCabecera(*pedido.numero)
+    mostrar(pedido.esPedido() ? pasoDelModelo([&] { return modelo_.crearCabecera(*pedido.numero); })
                               : estacion::Resultado::rechazado(pedido.motivo()));
 }
 
 void frmEmpaque2024::CmdNueva_Click()
 {
     estacion::paso([&] {
-        const estacion::Resultado pregunta = modelo_.preguntarNueva();
+        const estacion::Resultado pregunta =
+            pasoDelModelo([&] { return modelo_.preguntarNueva(); });
+        // The order in use could not be read: no new one is begun.
+        if (!pregunta.acepto() && pregunta.tipo != estacion::Resultado::Pregunta) {
+            mostrar(pregunta);
+            return;
+        }
         if (pregunta.tipo == estacion::Resultado::Pregunta && mostrar(pregunta) != ui::vbYes)
             return;
         SeleccionaEspecie();
         qint32 numero = 0;
-        mostrar(modelo_.nueva(modelo_.especieElegida(), numero));
+        mostrar(pasoDelModelo([&] { return modelo_.nueva(modelo_.especieElegida(), numero); }));
         txtFields[kIdPreparacion]->setText(QString::number(numero));
         txtFields[kFecha]->setText(modelo_.fechaProduccion());
         txtFields[kPieza]->clear();
@@ -69,7 +77,7 @@ void frmEmpaque2024::CmdIniciar_Click()
     Inicializa();
     InicializaListV();
     // An order that cannot be read is told; the screen then shows none loaded.
-    estacion::paso([&] { mostrar(modelo_.cargar(*pedido)); });
+    estacion::paso([&] { mostrar(pasoDelModelo([&] { return modelo_.cargar(*pedido); })); });
     mostrarPieza();
     if (!modelo_.pedido())
         return;
@@ -106,9 +114,11 @@ void frmEmpaque2024::CmdFinalizar_Click()
             mostrar(estacion::Resultado::rechazado(pedido.motivo()));
             return;
         }
-        if (mostrar(modelo_.preguntarFinalizar(*pedido.numero)) != ui::vbYes)
+        if (mostrar(pasoDelModelo([&] { return modelo_.preguntarFinalizar(*pedido.numero); })) !=
+            ui::vbYes)
             return;
-        const estacion::Resultado r = modelo_.finalizar(*pedido.numero);
+        const estacion::Resultado r =
+            pasoDelModelo([&] { return modelo_.finalizar(*pedido.numero); });
         mostrarEstadoPedido();
         dibujar();
         mostrar(r);
@@ -127,6 +137,7 @@ void frmEmpaque2024::MensajeFinalizado()
     if (!modelo_.pedido() || !pedido || modelo_.pedido()->numero != *pedido)
         return;
     modelo_.pedidoFinalizado();
+    contarFallas();
     if (EmpaqueSecundario())
         return;
     mostrarEstadoPedido();

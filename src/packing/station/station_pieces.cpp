@@ -60,14 +60,16 @@ void frmEmpaque2024::CargarTropasPreparadas()
         return;
     // The order the screen shows: loaded now, or its pieces read again from their marks.
     if (!asegurarPedido())
-        mostrar(modelo_.releerPiezas());
+        mostrar(pasoDelModelo([&] { return modelo_.releerPiezas(); }));
     mostrarPiezas();
 }
 
 bool frmEmpaque2024::PedidoConPiezasMarcadas(const QString& pedido)
 {
     const std::optional<qint32> numero = estacion::numeroPedido(pedido);
-    return numero && modelo_.pedidoConPiezasMarcadas(*numero);
+    const bool marcadas = numero && modelo_.pedidoConPiezasMarcadas(*numero);
+    contarFallas();
+    return marcadas;
 }
 
 QString frmEmpaque2024::obtieneClaveRomaneo(double idtropa, double idplanilla, double secuencia,
@@ -75,6 +77,7 @@ QString frmEmpaque2024::obtieneClaveRomaneo(double idtropa, double idplanilla, d
 {
     const std::optional<estacion::CodigoPieza> codigo =
         modelo_.codigoDeMedia(qint64(idtropa), idplanilla, qint64(secuencia), lado);
+    contarFallas();
     return codigo ? codigo->texto() : QString();
 }
 
@@ -92,9 +95,10 @@ bool frmEmpaque2024::MarcaTropaStock()
         estacion::Resultado::rechazado(kilos.motivo(), estacion::kAvisoOperador, ui::vbExclamation);
     // A failure of the mark is shown: passed over, the piece would seem weighed again unwritten.
     if (kilos.esPeso() || !modelo_.pieza())
-        estacion::paso([&] { r = modelo_.remarcarPieza(kilos.kilos); });
+        estacion::paso(
+            [&] { r = pasoDelModelo([&] { return modelo_.remarcarPieza(kilos.kilos); }); });
     if (!r.acepto()) {
-        if (!r.mensaje.isEmpty())
+        if (!r.mensaje.isEmpty() || r.falla)
             errorValidacion_ = true;
         mostrarPieza();
     }
@@ -124,7 +128,7 @@ void frmEmpaque2024::CmdBorrar_Click()
     const auto clase = estacion::ClasePieza(item->data(kColIdStock, kRolClase).toInt());
     const qint64 id = qint64(lang::Val(item->text(kColIdStock)));
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
-    if (!estacion::paso([&] { r = modelo_.quitarPieza(clase, id); }))
+    if (!estacion::paso([&] { r = pasoDelModelo([&] { return modelo_.quitarPieza(clase, id); }); }))
         return;
     mostrar(r);
     if (!r.acepto())
@@ -143,5 +147,13 @@ bool frmEmpaque2024::MarcaCuarteoDesposte()
 std::int16_t frmEmpaque2024::cantidadCabezas(const QString& codigoTropa, double idPlanilla,
                                              const QString& categoria)
 {
-    return modelo_.cabezasDeLote(qint64(lang::Val(codigoTropa)), idPlanilla, categoria);
+    const estacion::Modelo::Cabezas cabezas =
+        modelo_.cabezasDeLote(qint64(lang::Val(codigoTropa)), idPlanilla, categoria);
+    contarFallas();
+    // A detail that is no list of heads raises the language's error, as the routine always has.
+    if (cabezas.detalle == estacion::Modelo::Cabezas::Nulo)
+        throw std::invalid_argument("Invalid use of Null");
+    if (cabezas.detalle == estacion::Modelo::Cabezas::CampoFaltante)
+        throw std::out_of_range("Subscript out of range");
+    return cabezas.cantidad;
 }

@@ -1,6 +1,7 @@
 // The station's model rendered on the window: a step's outcome shown through the dialog service,
 // the accepted piece's detail, the order's piece list, boxes and state, the rewrite's banner, the
 // cut and product lists, and where the focus goes after a piece.
+#include "core/datos/fallas.h"
 #include "core/traduccion_errores.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/box_grid_columns.h"
@@ -43,13 +44,81 @@ template <typename W> void poner(W* control, const QString& texto)
 
 int frmEmpaque2024::mostrar(const estacion::Resultado& r)
 {
+    contarFallas();
+    for (const core::Falla& pasada : r.pasadas)
+        core::anotarFalla(pasada);
+    // The step is over: the failure's answer (the link opened again) is no answer of the step's.
+    if (r.falla) {
+        contarFalla(*r.falla, r.icono, r.titulo);
+        return 0;
+    }
     if (r.tipo == estacion::Resultado::Pregunta)
         return ui::MsgBox(r.mensaje, r.icono, r.titulo);
-    // A cause told before is on the status line already: no second box.
     for (const QString& mensaje : QStringList{r.mensaje} + r.siguientes)
-        if (!mensaje.isEmpty() && !core::esAvisoRepetido(mensaje))
+        if (!mensaje.isEmpty())
             ui::MsgBox(mensaje, r.icono, r.titulo);
     return 0;
+}
+
+estacion::Resultado frmEmpaque2024::pasoDelModelo(const std::function<estacion::Resultado()>& paso,
+                                                  const std::function<bool()>& repetible)
+{
+    for (;;) {
+        estacion::Resultado r = paso();
+        if (!r.preguntaPorLaBase())
+            return r;
+        for (const core::Falla& pasada : r.pasadas)
+            core::anotarFalla(pasada);
+        // What the model met before, of the same kind, is answered by this question.
+        for (const core::Falla& antes : modelo_.tomarFallas())
+            if (antes.desenlace == r.falla->desenlace)
+                core::anotarFalla(antes);
+            else
+                contarFalla(antes);
+        const int respuesta = contarFalla(*r.falla, r.icono, r.titulo);
+        const bool seguir = respuesta == ui::vbRetry || respuesta == ui::vbYes;
+        if (seguir && (!repetible || repetible()))
+            continue;
+        // Waiting again was chosen, yet the step is given up (a scan came meanwhile): told as
+        // the wait given up.
+        if (respuesta == ui::vbRetry)
+            core::contarEsperaAbandonada(r.falla->rutina);
+        return estacion::Resultado::rechazado(QString());
+    }
+}
+
+int frmEmpaque2024::contarFalla(const core::Falla& falla, int estilo, const QString& titulo)
+{
+    int respuesta = core::contarFalla(falla, estilo, titulo);
+    while (falla.desenlace == core::Desenlace::EnlacePerdido && respuesta == ui::vbYes) {
+        const estacion::Resultado abierta = modelo_.reconectar();
+        if (!abierta.falla)
+            return ui::vbYes;
+        if (abierta.falla->desenlace != core::Desenlace::EnlacePerdido)
+            return core::contarFalla(*abierta.falla);
+        respuesta = core::contarFalla(*abierta.falla);
+    }
+    return respuesta;
+}
+
+bool frmEmpaque2024::contarFallas()
+{
+    for (const core::Falla& pasada : modelo_.tomarPasadas())
+        core::anotarFalla(pasada);
+    bool enlace = false;
+    bool ocupada = false;
+    const QList<core::Falla> fallas = modelo_.tomarFallas();
+    for (const core::Falla& falla : fallas) {
+        // One question of each kind: the link opened again, or the wait answered, holds for the
+        // failures of the same kind met before it.
+        bool& preguntada = falla.desenlace == core::Desenlace::EnlacePerdido ? enlace : ocupada;
+        const bool pregunta = falla.desenlace == core::Desenlace::EnlacePerdido ||
+                              falla.desenlace == core::Desenlace::Ocupada;
+        if (pregunta && std::exchange(preguntada, true))
+            continue;
+        contarFalla(falla);
+    }
+    return !fallas.isEmpty();
 }
 
 double frmEmpaque2024::PlanillaActual() const
@@ -289,7 +358,7 @@ bool frmEmpaque2024::asegurarPedido()
     if (pedido && numero && pedido->numero == *numero)
         return false;
     const estacion::LecturaPedido lectura = estacion::leerPedido(textoPedido());
-    mostrar(lectura.esPedido() ? modelo_.cargar(*lectura.numero)
+    mostrar(lectura.esPedido() ? pasoDelModelo([&] { return modelo_.cargar(*lectura.numero); })
                                : estacion::Resultado::rechazado(lectura.motivo()));
     mostrarPieza();
     mostrarPiezas();

@@ -172,6 +172,8 @@ void frmEmpaque2024::Form_Load()
     // In primary packing the piece field has the focus when the window first shows.
     if (!EmpaqueSecundario())
         txtFields[kPieza]->setFocus();
+    // What the start could not read is told once the window is up.
+    contarFallas();
 }
 
 void frmEmpaque2024::Form_Unload()
@@ -180,6 +182,8 @@ void frmEmpaque2024::Form_Unload()
     // the configuration; a window whose start opened no database has nowhere to store them.
     if (modelo_.guardarCopias(lang::Val(TxtCopias->text())))
         GrabaBalanza();
+    // What could not be stored is written down.
+    contarFallas();
 }
 
 void frmEmpaque2024::Inicializa()
@@ -193,6 +197,7 @@ void frmEmpaque2024::Inicializa()
     modelo_.inicializar();
     // Limits that cannot be read keep those read before.
     estacion::pasoSilencioso([&] { modelo_.leerLimites(); });
+    contarFallas();
     lblMinimo->setText(QStringLiteral("Minimo Permitido : ") + lang::textOf(PesoMinimo()) +
                        QStringLiteral(" kg"));
     lblMaximo->setText(QStringLiteral("Maximo Permitido : ") + lang::textOf(PesoMaximo()) +

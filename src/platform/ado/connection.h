@@ -144,6 +144,7 @@ class Connection
     // The question of a busy database. Without one, a lock is waited for up to the command
     // time-out and then fails as busy; with one, up to the short wait, then it asks.
     void setBusyPrompt(BusyPrompt prompt) { busyPrompt_ = std::move(prompt); }
+    const BusyPrompt& busyPrompt() const { return busyPrompt_; }
 
     // Runs a statement or batch in SQL Server's dialect. `recordsAffected` receives the rows
     // changed by the last INSERT, UPDATE or DELETE of the batch (-1 when none ran). Returns the
@@ -186,8 +187,10 @@ class Connection
     bool isInTransaction() { return transactionCount() > 0; }
 
     Engine engine() const { return engine_; }
-    // The file of an embedded database ("" on a server).
+    // The file of an embedded database ("" on a server), and the database's name as the
+    // connection text named it ("" on Oracle).
     QString databaseFile() const { return databaseFile_; }
+    QString openedDatabase() const { return openedDatabase_; }
     // Makes the next Open create the embedded database file when it is missing (the installation).
     void setCreateDatabase(bool create) { createDatabase_ = create; }
     // The embedded engine's transactions take their locks as a server's do: BEGIN TRANSACTION

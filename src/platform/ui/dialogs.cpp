@@ -1,6 +1,7 @@
 // Qt dialogs behind the dialog service, and the scripted service tests use.
 #include "platform/ui/dialogs.h"
 #include "platform/ui/key_bubble_guard.h"
+#include "platform/ui/status_notice.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -293,8 +294,10 @@ std::unique_ptr<DialogService>& current()
 
 DialogService& dialogs()
 {
-    if (!current())
+    if (!current()) {
         current() = std::make_unique<QtDialogs>();
+        setStatusNoticeSink(&StatusLine);
+    }
     return *current();
 }
 
@@ -302,6 +305,9 @@ std::unique_ptr<DialogService> setDialogService(std::unique_ptr<DialogService> s
 {
     std::unique_ptr<DialogService> previous = std::move(current());
     current() = std::move(service);
+    // The notices of the code below the windows go to the status line once a service is in
+    // force.
+    setStatusNoticeSink(&StatusLine);
     return previous;
 }
 

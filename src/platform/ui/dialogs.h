@@ -4,6 +4,8 @@
 // suite uses.
 #pragma once
 
+#include "platform/ui/message_codes.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -15,34 +17,6 @@ class QKeyEvent;
 
 namespace ui
 {
-
-// Message-box style: button set + icon + default button.
-enum MsgStyle : int {
-    vbOKOnly = 0,
-    vbOKCancel = 1,
-    vbAbortRetryIgnore = 2,
-    vbYesNoCancel = 3,
-    vbYesNo = 4,
-    vbRetryCancel = 5,
-    vbCritical = 16,
-    vbQuestion = 32,
-    vbExclamation = 48,
-    vbInformation = 64,
-    vbDefaultButton1 = 0,
-    vbDefaultButton2 = 256,
-    vbDefaultButton3 = 512,
-};
-
-// Message-box answers.
-enum MsgResult : int {
-    vbOK = 1,
-    vbCancel = 2,
-    vbAbort = 3,
-    vbRetry = 4,
-    vbIgnore = 5,
-    vbYes = 6,
-    vbNo = 7,
-};
 
 // The answer codes a style's button set offers, in button order.
 QList<int> buttonsOf(int style);

@@ -3,7 +3,7 @@
 // under it; the areas below it (the report driver) run their one step through runStep.
 #pragma once
 
-#include "platform/ui/dialogs.h"
+#include "platform/ui/message_codes.h"
 
 namespace ui
 {

@@ -1,10 +1,7 @@
 // The staging writers' one transaction.
 #include "packing/station/modelo/lote_entero.h"
 
-#include "core/datos/db_dll.h"
-#include "core/sentencias/guarda_transaccion.h"
 #include "packing/station/modelo/station_sql.h"
-#include "platform/ado/connection.h"
 
 namespace estacion
 {
@@ -32,39 +29,28 @@ QString conLiterales(const SentenciaLote& s)
 
 } // namespace
 
-std::optional<QString> escribirLoteEntero(const QList<SentenciaLote>& lote)
+std::optional<core::Falla> escribirLoteEntero(core::PuertoDatos& puerto,
+                                              const QList<SentenciaLote>& lote,
+                                              const QString& rutina)
 {
-    const bool enlazadas = core::gDB().gCnn.engine() == ado::Engine::Embedded;
-    QString unaVez; // the whole batch, on a server
-    if (!enlazadas) {
-        unaVez = QStringLiteral("BEGIN TRANSACTION");
+    EnTransaccion t(puerto, rutina);
+    if (puerto.motor() == ado::Engine::Embedded) {
+        if (!t.empezar())
+            return t.falla();
+        for (const SentenciaLote& s : lote)
+            if (!t.paso([&] { return puerto.ejecutar(s.texto, s.valores); }))
+                return t.falla();
+    } else {
+        QString unaVez = QStringLiteral("BEGIN TRANSACTION");
         for (const SentenciaLote& s : lote)
             unaVez += QStringLiteral("\r\n") + conLiterales(s);
+        if (!t.empezar(unaVez))
+            return t.falla();
     }
-    std::optional<QString> error;
-    core::EscribirEnTransaccion(core::gDB(), [&] {
-        core::GuardaTransaccion guarda(core::gDB());
-        if (enlazadas) {
-            ejecutar(QStringLiteral("BEGIN TRANSACTION"));
-            error = primerError();
-            for (qsizetype i = 0; i < lote.size() && !error; ++i) {
-                ejecutar(lote[i].texto, lote[i].valores);
-                error = primerError();
-            }
-        } else {
-            ejecutar(unaVez);
-            error = primerError();
-        }
-        // The statements' first error rolls them all back; a commit refused leaves none either.
-        if (!error) {
-            guarda.confirmar();
-            error = primerError();
-        }
-        if (error)
-            guarda.deshacer();
-        return !error;
-    });
-    return error;
+    // The statements' first error rolls them all back; a commit refused leaves none either.
+    if (!t.confirmar())
+        return t.falla();
+    return std::nullopt;
 }
 
 } // namespace estacion

@@ -1,6 +1,8 @@
-// A writer's statements run as one transaction on the main database object: all of them are
-// written or none.
+// A writer's statements run as one transaction through the data port: all of them are written or
+// none.
 #pragma once
+
+#include "core/datos/puerto_datos.h"
 
 #include <QList>
 #include <QString>
@@ -17,14 +19,15 @@ struct SentenciaLote {
     QVariantList valores;
 };
 
-// Runs `lote` on gDB as one transaction: committed when the database reported no error, rolled
-// back otherwise, so that a failure or a lost link at any statement leaves none written. On a
-// server the statements, their values written in as literals, go as one batch after "BEGIN
-// TRANSACTION" (one round trip); the embedded engine, which has no round trips to save, runs
-// each statement with its values bound, translated and prepared once for all the statements of
-// the same text. A busy database is put to the operator, who may wait again (the whole
-// transaction is then sent again) or give up (nothing written). The first error in Spanish, or
-// nothing when all was written.
-std::optional<QString> escribirLoteEntero(const QList<SentenciaLote>& lote);
+// Runs `lote` through `puerto` as one transaction: committed when the database reported no error,
+// rolled back otherwise, so that a failure or a lost link at any statement leaves none written.
+// On a server the statements, their values written in as literals, go as one batch after "BEGIN
+// TRANSACTION" (one round trip); the embedded engine, which has no round trips to save, runs each
+// statement with its values bound, translated and prepared once for all the statements of the same
+// text. What stopped it, named after `rutina` (a busy database among them: the whole transaction
+// may be sent again), or nothing when all was written.
+std::optional<core::Falla> escribirLoteEntero(core::PuertoDatos& puerto,
+                                              const QList<SentenciaLote>& lote,
+                                              const QString& rutina);
 
 } // namespace estacion

@@ -5,9 +5,7 @@
 
 #include "packing/station/modelo/repositorio.h"
 
-#include "core/datos/comunes.h"
 #include "core/sesion.h"
-#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/modelo/box_confirmation.h"
 #include "packing/station/modelo/scale_weight.h"
@@ -67,11 +65,6 @@ QString LecturaPedido::motivo() const
 }
 
 Modelo::Modelo() : repo_(std::make_unique<Repositorio>()) {}
-
-void Modelo::pasoSilencioso(const std::function<void()>& paso)
-{
-    core::pasoSilencioso(QStringLiteral("frmEmpaque2024"), paso);
-}
 Modelo::~Modelo() = default;
 Modelo::Modelo(Modelo&&) noexcept = default;
 Modelo& Modelo::operator=(Modelo&&) noexcept = default;
@@ -88,8 +81,11 @@ void Modelo::elegirEspecie(Especie especie)
 
 void Modelo::leerLimites()
 {
-    const auto [minimo, maximo] = repo_->limitesPeso();
-    fijarLimites(minimo, maximo);
+    // Limits that cannot be read keep those read before.
+    const Leido<std::pair<double, double>> limites = repo_->limitesPeso();
+    if (limites.leido())
+        fijarLimites(limites.valor.first, limites.valor.second);
+    anotado(limites);
 }
 
 void Modelo::fijarLimites(double minimo, double maximo)
@@ -265,7 +261,7 @@ void Modelo::recuperarBalanza()
 
 qint32 Modelo::pedidoAlIniciar() const
 {
-    return repo_->pedidoAlIniciar(secundario());
+    return anotado(repo_->pedidoAlIniciar(secundario()));
 }
 
 void Modelo::aplicarCabecera(const std::optional<Cabecera>& cabecera)
@@ -294,7 +290,10 @@ Resultado Modelo::cargar(qint32 numero)
         piezas_.clear();
         cajas_.clear();
     });
-    aplicarCabecera(repo_->cabecera(numero));
+    const Leido<std::optional<Cabecera>> cabecera = repo_->cabecera(numero);
+    if (!cabecera.leido())
+        return Resultado::fallido(*cabecera.falla);
+    aplicarCabecera(cabecera.valor);
     cargarCortes();
     const int corte = indiceCorte(lang::Trim(pedido_->controladoPor));
     if (corte >= 0) {
@@ -302,55 +301,77 @@ Resultado Modelo::cargar(qint32 numero)
         if (ultimoCodigoEtiqueta_ == QStringLiteral("3C"))
             ultimoCodigoEtiqueta_.clear();
     }
-    const QStringList avisos = listarPiezas();
-    leerCajasDelPedido();
+    const Leido<QStringList> avisos = listarPiezas();
+    if (!avisos.leido())
+        return Resultado::fallido(*avisos.falla);
+    if (const std::optional<core::Falla> falla = leerCajasDelPedido())
+        return Resultado::fallido(*falla);
     sinPedido.dismiss();
     fechaDeCajas();
     empezarEdicion();
     // The last label's product is only shown: unread, the label shows none.
     descripcionEtiqueta_.clear();
-    pasoSilencioso(
-        [&] { descripcionEtiqueta_ = repo_->descripcionArticulo(ultimoCodigoEtiqueta_); });
+    descripcionEtiqueta_ = pasado(repo_->descripcionArticulo(ultimoCodigoEtiqueta_));
     entradas_.rotulo = descripcionEtiqueta_;
     cajaMarcada_.reset();
     mostrarEnKilos(QString());
     // The pieces that could not be listed are told, each with its own text.
-    Resultado r = Resultado::aceptado(avisos.value(0), kAvisoOperador);
-    r.siguientes = avisos.mid(1);
+    Resultado r = Resultado::aceptado(avisos.valor.value(0), kAvisoOperador);
+    r.siguientes = avisos.valor.mid(1);
     return r;
+}
+
+std::optional<core::Falla> Modelo::leerEstadoPedido()
+{
+    const Leido<std::optional<Cabecera>> cabecera = repo_->cabecera(pedido_->numero);
+    if (!cabecera.leido())
+        return cabecera.falla;
+    pedido_->conCabecera = cabecera.valor.has_value();
+    pedido_->finalizacion = cabecera.valor ? cabecera.valor->finalizacion : QVariant();
+    return std::nullopt;
 }
 
 bool Modelo::pedidoFinalizado()
 {
     if (!pedido_)
         return false;
-    const std::optional<Cabecera> cabecera = repo_->cabecera(pedido_->numero);
-    pedido_->conCabecera = cabecera.has_value();
-    pedido_->finalizacion = cabecera ? cabecera->finalizacion : QVariant();
+    // Unread, the order's state stays as it was known.
+    if (const std::optional<core::Falla> falla = leerEstadoPedido())
+        fallas_.append(*falla);
     return pedido_->finalizado();
 }
 
 QVariant Modelo::finalizacionDe(qint32 pedido) const
 {
-    const std::optional<Cabecera> cabecera = repo_->cabecera(pedido);
+    const std::optional<Cabecera> cabecera = anotado(repo_->cabecera(pedido));
     return cabecera ? cabecera->finalizacion : QVariant();
 }
 
 Resultado Modelo::preguntarNueva()
 {
-    const qint32 mayor = repo_->mayorPedido();
+    const Leido<qint32> mayor = repo_->mayorPedido();
+    if (!mayor.leido())
+        return Resultado::fallido(*mayor.falla);
     // The last order is in use once a piece carries its mark or its header is finished: then a
     // new number is taken, else the last order is worked on again.
-    const bool enUso = mayor > 0 && (repo_->pedidoConPiezasMarcadas(mayor) ||
-                                     !lang::isNull(finalizacionDe(mayor)));
+    bool enUso = false;
+    if (mayor.valor > 0) {
+        const Leido<bool> marcadas = repo_->pedidoConPiezasMarcadas(mayor.valor);
+        if (!marcadas.leido())
+            return Resultado::fallido(*marcadas.falla);
+        const Leido<std::optional<Cabecera>> cabecera = repo_->cabecera(mayor.valor);
+        if (!cabecera.leido())
+            return Resultado::fallido(*cabecera.falla);
+        enUso = marcadas.valor || (cabecera.valor && !lang::isNull(cabecera.valor->finalizacion));
+    }
     if (!enUso) {
-        planNueva_ = {{mayor == 0 ? 1 : mayor, false}};
+        planNueva_ = {{mayor.valor == 0 ? 1 : mayor.valor, false}};
         return Resultado::aceptado();
     }
-    planNueva_ = {{mayor + 1, true}};
+    planNueva_ = {{mayor.valor + 1, true}};
     return Resultado::pregunta(
         QStringLiteral("Inicia un nuevo proceso de produccion \nFecha hora: ") +
-            lang::textOf(core::FechaServidor()) + QStringLiteral("\nUsuario ") +
+            lang::textOf(repo_->fechaServidor()) + QStringLiteral("\nUsuario ") +
             core::sesion().gUsuarioSesion + QStringLiteral("\n-Confirma? "),
         QStringLiteral("Atencion"));
 }
@@ -358,29 +379,31 @@ Resultado Modelo::preguntarNueva()
 Resultado Modelo::nueva(Especie especie, qint32& numero)
 {
     if (!planNueva_)
-        preguntarNueva();
+        if (Resultado r = preguntarNueva(); r.falla)
+            return r;
     bool conCabecera = false;
     std::tie(numero, conCabecera) = *std::exchange(planNueva_, std::nullopt);
     // Whatever was under way belongs to the order left.
     cancelar();
     especieElegida_ = especie;
     especie_ = especie;
-    // The new order's boxes are made today; unread, the date stays as it was.
-    pasoSilencioso([&] { fecha_ = core::FechaServidor().toString(QStringLiteral("dd/MM/yyyy")); });
+    // The new order's boxes are made today (the server's day, or what stands for it).
+    fecha_ = repo_->fechaServidor().toString(QStringLiteral("dd/MM/yyyy"));
     if (!conCabecera)
         return Resultado::aceptado();
     // Another station may have taken the number meanwhile: the largest is read again and the
     // next one tried once more; failing again, the order open before stays.
     bool repetida = false;
-    std::optional<QString> error = repo_->insertarCabecera(numero, &repetida);
-    if (error && repetida) {
-        numero = repo_->mayorPedido() + 1;
-        error = repo_->insertarCabecera(numero);
+    core::Salida hecha = repo_->insertarCabecera(numero, &repetida);
+    if (hecha.falla && repetida) {
+        const Leido<qint32> mayor = repo_->mayorPedido();
+        numero = mayor.valor + 1;
+        hecha = mayor.leido() ? repo_->insertarCabecera(numero) : core::Salida{mayor.falla};
     }
-    if (!error)
+    if (hecha.hecha())
         return Resultado::aceptado();
     numero = pedido_ ? pedido_->numero : 0;
-    return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
+    return Resultado::fallido(*hecha.falla, QString(), ui::vbOKOnly);
 }
 
 std::optional<Resultado> Modelo::verificarFinalizar(qint32 numero) const
@@ -407,8 +430,8 @@ Resultado Modelo::finalizar(qint32 numero)
     // Checked again: the order's contents may have changed while the question was open.
     if (auto refusal = verificarFinalizar(numero))
         return *refusal;
-    if (const auto error = repo_->finalizar(numero, cambiadas))
-        return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
+    if (const core::Salida s = repo_->finalizar(numero, cambiadas); !s.hecha())
+        return Resultado::fallido(*s.falla, QString(), ui::vbOKOnly);
     // Only a header really finished is reported as such.
     if (cambiadas < 1)
         return Resultado::rechazado(QStringLiteral("No se finalizo la preparacion ") +
@@ -447,27 +470,35 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
         return *refusal;
     corrida.bovino = especie_ == Especie::Bovina;
     terminarReescritura();
-    Resultado r = Resultado::aceptado(QString(), QString());
-    r.icono = ui::vbOKOnly;
+    // A closing that fails ends the run: no label is printed over an order left open.
+    const auto fallida = [](const core::Falla& f) {
+        return Resultado::fallido(f, QString(), ui::vbOKOnly);
+    };
     // The database decides whether the order is still open, so a second run never closes it
     // again.
-    const std::optional<Cabecera> cabecera = repo_->cabecera(corrida.pedido);
-    if (!cabecera || lang::isNull(cabecera->finalizacion)) {
-        if (!cabecera)
-            if (const auto error = repo_->insertarCabecera(corrida.pedido))
-                r.agregar(*error);
+    const Leido<std::optional<Cabecera>> cabecera = repo_->cabecera(corrida.pedido);
+    if (!cabecera.leido())
+        return fallida(*cabecera.falla);
+    if (!cabecera.valor || lang::isNull(cabecera.valor->finalizacion)) {
+        if (!cabecera.valor)
+            if (const core::Salida s = repo_->insertarCabecera(corrida.pedido); !s.hecha())
+                return fallida(*s.falla);
         qint32 cambiadas = 0;
-        if (const auto error = repo_->cerrar(corrida.pedido, corrida.codigoCorte, cambiadas))
-            r.agregar(*error);
+        if (const core::Salida s = repo_->cerrar(corrida.pedido, corrida.codigoCorte, cambiadas);
+            !s.hecha())
+            return fallida(*s.falla);
         // The closed order takes no more pieces or boxes.
         if (cambiadas > 0 && pedido_ && pedido_->numero == corrida.pedido) {
             cancelar();
             pedidoFinalizado();
         }
     }
+    Resultado r = Resultado::aceptado(QString(), QString());
+    r.icono = ui::vbOKOnly;
+    // The order closed, its pieces not marked: the failure is told, and the run goes on.
     if (corrida.bovino)
-        if (const auto error = repo_->marcarCuartosEtiquetados(corrida))
-            r.agregar(*error);
+        if (const core::Salida s = repo_->marcarCuartosEtiquetados(corrida); !s.hecha())
+            r.falla = s.falla;
     return r;
 }
 
@@ -478,8 +509,14 @@ Resultado Modelo::verificarProducto(const QString& codigo, Producto* leido) cons
     const QString producto = lang::Trim(codigo);
     if (producto.isEmpty())
         return Resultado::aceptado();
-    const QString tipo = repo_->tipoDesposte();
-    const Producto p = repo_->producto(producto, tipo);
+    const Leido<QString> leidoTipo = repo_->tipoDesposte();
+    if (!leidoTipo.leido())
+        return Resultado::fallido(*leidoTipo.falla);
+    const QString& tipo = leidoTipo.valor;
+    const Leido<Producto> articulo = repo_->producto(producto, tipo);
+    if (!articulo.leido())
+        return Resultado::fallido(*articulo.falla);
+    const Producto& p = articulo.valor;
     if (leido)
         *leido = p;
     if (!p.existe)
@@ -510,8 +547,10 @@ void Modelo::cargarCortes()
                 << entradaOvina("CORTE EN CUARTOS (3 PARTES) CUARTO DELANTERO/TRASERO/CENTRAL - "
                                 "CORTES OVINOS CON HUESO",
                                 "3C");
+    } else if (const Leido<QString> tipo = repo_->tipoDesposte(); !tipo.leido()) {
+        anotado(tipo);
     } else {
-        for (const auto& [descripcion, codigo] : repo_->cortesBovinos(repo_->tipoDesposte()))
+        for (const auto& [descripcion, codigo] : anotado(repo_->cortesBovinos(tipo.valor)))
             cortes_ << core::gFunciones().AnchoFijo(descripcion, 100) + kBarraCortes +
                            QString(10, u' ') + codigo;
     }
@@ -524,16 +563,21 @@ void Modelo::cargarArticulos()
 {
     if (pieza_ && pieza_->articulo == QStringLiteral("."))
         return;
-    const QString tipo = repo_->tipoDesposte();
+    const Leido<QString> leido = repo_->tipoDesposte();
+    if (!leido.leido()) {
+        anotado(leido);
+        return;
+    }
+    const QString& tipo = leido.valor;
     productos_.clear();
     if (lang::Trim(tipo).isEmpty()) {
         tituloProductos_ = QStringLiteral("Mostrando Todos los Articulos");
     } else {
-        tituloProductos_ = QStringLiteral("Mostrando ") + repo_->descripcionTipo(tipo);
+        tituloProductos_ = QStringLiteral("Mostrando ") + anotado(repo_->descripcionTipo(tipo));
         if (lang::Trim(tipo).compare(QStringLiteral("MND"), Qt::CaseInsensitive) == 0)
             return;
     }
-    for (const auto& [codigo, descripcion] : repo_->articulosDelTipo(tipo))
+    for (const auto& [codigo, descripcion] : anotado(repo_->articulosDelTipo(tipo)))
         productos_ << codigo + QStringLiteral(" - ") + descripcion;
 }
 

@@ -32,8 +32,9 @@ namespace estacion
 // The repository's statements stay behind the model: its users see none of them.
 class Repositorio;
 struct Cabecera;
-struct CajaNueva;
 struct CajasCambiadas;
+struct Escrito;
+template <class T> struct Leido;
 
 // The three ways the station works, fixed when it starts.
 enum class Modo { Primario, Secundario, Edicion };
@@ -107,8 +108,11 @@ struct ImpresionEtiquetas {
     qint64 tropa = 0;    // the order's lot
     QString formula0, formula1;
     QString copias; // the label copies the station keeps from now on
-    // Its labels print: not when the earlier run's staging rows could not be replaced (its labels
-    // would print again).
+    // The general label's staging rows, written once the run is closed (grabarEtiquetasOrden, a
+    // step of its own: taken again after a failure, it does not close or mark the run twice).
+    std::optional<EtiquetasOrden> etiquetas;
+    // Its labels print: with staging rows, only once they replaced the earlier run's (whose
+    // labels would print again).
     bool imprime = false;
 };
 
@@ -368,13 +372,9 @@ class Modelo
     // The boxes that changed in the order held since the window last took them: each appended,
     // rewritten or gone (by this station or another), for their rows alone to be drawn again.
     QList<qint32> tomarCajasCambiadas() { return std::exchange(cajasCambiadas_, {}); }
-    // The loaded order's boxes read again; a box chosen before is chosen no more.
+    // The loaded order's boxes read again; a box chosen before is chosen no more. Boxes that
+    // cannot be read leave those held as they were (the failure for tomarFallas).
     void leerCajas();
-    // The order's boxes brought to what the database holds, outside any write: only the boxes
-    // changed since those held were read (other stations' included), and nothing at all while
-    // the database was not written since. Where the database keeps no changes of boxes, the
-    // order is read whole.
-    void ponerCajasAlDia();
     // A click on a box of the grid: the next confirmation rewrites it (outside edit mode), and
     // "Reimprimir/Modificar" and "Borrar" act on it. A weighing made before the click ends.
     Resultado elegirCaja(qint32 id);
@@ -384,12 +384,10 @@ class Modelo
     // A confirmation would rewrite the chosen box instead of adding one.
     bool reescrituraArmada() const { return cajaElegida_.has_value() && !edita(); }
     // "Confirma Pesada": a new box of the accepted piece, or the rewrite of the chosen box. When
-    // another station kept the database busy past the wait, nothing is written and the busy
-    // question comes back (Reintentar: confirm again from the start).
+    // another station kept the database busy past the wait, or the link was lost, nothing is
+    // written and the failure comes back for the window's question (the step is then taken again
+    // from the start).
     Resultado confirmar(const DatosCaja& datos);
-    // The busy question of a confirmation answered Cancelar (or given up for a scan that came
-    // meanwhile): the box stays unwritten, and its refusal is the notice that nothing was written.
-    Resultado abandonarCaja();
     // "Borrar": its question, or the refusal that comes before it (no box chosen, the order not
     // open to changes or of the other species); then the deletion of the chosen box.
     Resultado preguntarBorrado();
@@ -451,8 +449,14 @@ class Modelo
                                              const QString& lado) const;
     // The heads of a category (blank: all) that a lot brought in on a slaughter sheet, as its
     // entry detail lists them (lines of comma-separated fields, the category second and the
-    // heads fourth); 0 when the lot has no entry on the sheet.
-    std::int16_t cabezasDeLote(qint64 lote, double planilla, const QString& categoria) const;
+    // heads fourth); 0 when the lot has no entry on the sheet (or it cannot be read: told by
+    // tomarFallas). A detail that is no such list says why, for the caller's language error.
+    struct Cabezas {
+        enum Detalle { Leido, Nulo, CampoFaltante };
+        std::int16_t cantidad = 0;
+        Detalle detalle = Leido;
+    };
+    Cabezas cabezasDeLote(qint64 lote, double planilla, const QString& categoria) const;
     // The header of the order made open ("Nuevo"); refused for an order that has one already.
     Resultado crearCabecera(qint32 numero);
     // The stock half of the accepted piece's slaughter key marked with its code: only for the
@@ -473,10 +477,34 @@ class Modelo
     // registered on the production date; only in edit mode, with an order loaded and a date.
     Resultado finalizarLotesDelDia();
 
+    // ---- The database's failures -----------------------------------------------------------
+    // The link to the database opened again, after the operator chose to try again at the lost
+    // link's question: accepted, or the failure that kept it closed.
+    Resultado reconectar();
+    // The failures met by the steps that give no outcome of their own (the values, lists and
+    // reads above: each then gives what it held, or its empty value), in the order they were
+    // met, for the window to tell once; taken, they are the model's no more.
+    QList<core::Falla> tomarFallas();
+    // Those of them the steps went on without as they always have (the label run's texts): for
+    // the log only.
+    QList<core::Falla> tomarPasadas();
+
   private:
-    // A step of the station whose failure is passed over, written down under the window's name.
-    static void pasoSilencioso(const std::function<void()>& paso);
-    enum class Escritura { CajaNueva, Reescritura, Borrado, Marca };
+    enum class Escritura { Alta, Reescritura, Borrado, Marca };
+    // The value read, the failure kept for the window when the read failed.
+    template <class T> T anotado(const Leido<T>& leido) const
+    {
+        if (leido.falla)
+            fallas_.append(*leido.falla);
+        return leido.valor;
+    }
+    // The value read; a failure, passed over as the step always has, kept for the log only.
+    template <class T> T pasado(const Leido<T>& leido) const
+    {
+        if (leido.falla)
+            pasadas_.append(*leido.falla);
+        return leido.valor;
+    }
     // The rules every write passes before anything is written: the order loaded (and the one
     // the screen shows) and, where the mode requires it, still open in the database.
     std::optional<Resultado>
@@ -486,31 +514,62 @@ class Modelo
     std::optional<Resultado> verificarCarga(Escritura escritura,
                                             const std::optional<LecturaPedido>& enPantalla);
     std::optional<Resultado> verificarAbierto(Escritura escritura);
+    // Its first rule against the order's header as read (inside a box's transaction, where it
+    // changes nothing): a finished order takes no more pieces, nor in primary packing boxes.
+    std::optional<Resultado> verificarNoFinalizado(Escritura escritura,
+                                                   const std::optional<Cabecera>& cabecera) const;
     std::optional<Resultado> verificarPesada(lang::Currency& kilos) const;
     std::optional<Resultado> verificarProductoDeCaja(const QString& producto,
-                                                     Producto* leido = nullptr);
+                                                     Producto* leido = nullptr) const;
     // A primary station packs an order only while its pieces and boxes are of its species.
     std::optional<Resultado> verificarEspecie(const QString& que) const;
     std::optional<Resultado> verificarEspecie(std::optional<Especie> contenido,
                                               const QString& que) const;
-    // The species of the first box among `cajas` whose article is of the other species.
-    std::optional<Especie> especieAjena(const QList<Caja>& cajas) const;
-    // An article's species by its group, read once per article.
-    std::optional<Especie> especieDeArticulo(const QString& articulo) const;
+    // The species of the first box among `cajas` whose article is of the other species; the
+    // species read for articles not known before go to `leidas`.
+    Leido<std::optional<Especie>>
+    especieAjena(const QList<Caja>& cajas, QHash<QString, std::optional<Especie>>& leidas) const;
+    // An article's species by its group, read once per article (`leidas` receives one read
+    // now; without it, it is kept among those known).
+    Leido<std::optional<Especie>>
+    especieDeArticulo(const QString& articulo,
+                      QHash<QString, std::optional<Especie>>* leidas = nullptr) const;
+    // The species of what the loaded order holds, or the failure of a read (with `leidas`, as
+    // especieDeArticulo keeps the species read).
+    Leido<std::optional<Especie>>
+    especieLeidaDelContenido(QHash<QString, std::optional<Especie>>* leidas = nullptr) const;
     // A chosen box's write that changed nothing: the refusal, named by the box's number in the
     // order, when another station deleted it.
-    Resultado cajaNoEscrita(qint32 id, const QString& error, int icono);
-    // A new box's row, about to be written after its checks, agrees with its order (loaded, and
-    // in primary packing open and of this station's species), its product's species and, with
-    // `conPieza`, the accepted piece (its order, species, lot, sheet and key). Never false but
-    // where the checks missed something: the box is then refused unwritten.
-    bool cajaConcuerda(const CajaNueva& caja, const Producto& producto, bool conPieza) const;
+    Resultado cajaNoEscrita(qint32 id, const Escrito& escrito, int icono);
     // The order's boxes read whole, with the change number and the data version they are as
-    // of; the article descriptions known from them.
-    void leerCajasDelPedido();
+    // of; the article descriptions known from them. The failure of a read, which leaves the
+    // boxes held as they were.
+    std::optional<core::Falla> leerCajasDelPedido();
     // Changes read since the boxes held: each box replaced, appended or taken out, and the
     // change number held moved on.
     void aplicarCambios(const CajasCambiadas& cambios);
+    // ---- The steps of a box's confirmation ----
+    // What the operator gave for the box: a product and a whole count of pieces above zero.
+    static std::optional<Resultado> verificarDatosCaja(const DatosCaja& datos);
+    // The chosen box rewritten with the new weighing and pieces.
+    Resultado reescribirElegida(const DatosCaja& datos);
+    // A new box of the accepted piece (primary packing) written into the loaded order.
+    Resultado escribirCajaNueva(const DatosCaja& datos);
+    // What a new box's checks read inside its transaction, and what they concluded: nothing of
+    // the model changes there; the model takes it once the transaction is over.
+    struct RevisionCaja;
+    RevisionCaja revisarCajaNueva(const QString& producto) const;
+    // The model after a new box's write: the order's header, the articles' species, the boxes
+    // the checks read, and the box written.
+    void tomarRevision(const RevisionCaja& revision, const Escrito& escrito);
+    // The weighing went into the box: the next one needs its own.
+    void cerrarPesada();
+    // The order's boxes brought to what the database holds, outside any write: only the boxes
+    // changed since those held were read (other stations' included), and nothing at all while
+    // the database was not written since. Where the database keeps no changes of boxes, the
+    // order is read whole. A read that fails is passed over (the boxes stay as they were) and
+    // kept in `pasadas`.
+    void ponerCajasAlDia(QList<core::Falla>& pasadas);
 
     // "Finalizar"'s refusal that needs no question: the loaded order holding the other species.
     std::optional<Resultado> verificarFinalizar(qint32 numero) const;
@@ -524,7 +583,7 @@ class Modelo
     // The production date of the order's boxes as read: the last one's, shown or not.
     void fechaDeCajas();
     // The species of a piece's code as its row's article says, when it says one.
-    std::optional<Especie> especieDeCodigo(const CodigoPieza& codigo) const;
+    Leido<std::optional<Especie>> especieDeCodigo(const CodigoPieza& codigo) const;
     void terminarPieza();
     // The weighing, its request and the reason it failed end.
     void terminarPesada();
@@ -552,10 +611,12 @@ class Modelo
     void editadaLeidaOtraVez(qint32 id);
     void aplicarCabecera(const std::optional<Cabecera>& cabecera);
     // Lists the order's marked pieces, their marks renewed while the order is open; the texts of
-    // those that could not be read.
-    QStringList listarPiezas();
+    // those that could not be read, or the failure that stopped the list.
+    Leido<QStringList> listarPiezas();
     // Reads a piece by its code: its detail, or the refusal.
     Resultado leerPieza(const CodigoPieza& codigo, Pieza& pieza);
+    // The order's state as the database gives it now, or the failure of its read.
+    std::optional<core::Falla> leerEstadoPedido();
     void agregarALista(const Pieza& pieza);
 
     std::unique_ptr<Repositorio> repo_;
@@ -648,6 +709,10 @@ class Modelo
     QString ultimoCodigoEtiqueta_;
     // "Nueva ": the number to work on, and whether its header must be made.
     std::optional<std::pair<qint32, bool>> planNueva_;
+    // Failures of the steps without an outcome of their own, not yet taken by the window: to
+    // tell, and to log only.
+    mutable QList<core::Falla> fallas_;
+    mutable QList<core::Falla> pasadas_;
 };
 
 } // namespace estacion

@@ -6,32 +6,37 @@
 
 #include "packing/station/modelo/repositorio.h"
 
-#include "core/datos/db_dll.h"
-#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/modelo/box_confirmation.h"
 #include "packing/station/modelo/scale_weight.h"
 #include "packing/station/modelo/station_pedido.h"
-#include "platform/invariant.h"
+#include "packing/station/modelo/station_sql.h"
 
 #include <QHash>
 
 namespace estacion
 {
+
+struct Modelo::RevisionCaja {
+    QString codigo; // the product as given, trimmed
+    std::optional<Resultado> rechazo;
+    std::optional<core::Falla> falla;
+    Producto producto;
+    std::optional<Cabecera> cabecera;
+    // The boxes other stations changed since those held were read, read under the box's lock;
+    // or, where the database keeps no changes of boxes, the order's boxes read whole there.
+    std::optional<CajasCambiadas> cambios;
+    std::optional<QList<Caja>> enteras;
+    QHash<QString, QString> descripciones; // the article descriptions known after those reads
+    QHash<QString, std::optional<Especie>> especies; // articles' species read meanwhile
+};
+
 namespace
 {
 
 const QString kAviso = QStringLiteral("Aviso");
 const QString kCajaNoConcuerda =
     QStringLiteral("La caja no concuerda con su pieza o con su orden de produccion: no se grabo.");
-
-// The busy database's question, Reintentar or Cancelar, put to the operator by the window.
-Resultado preguntaBaseOcupada()
-{
-    Resultado r = Resultado::pregunta(core::textoBaseOcupada(), core::kTituloBaseOcupada);
-    r.icono = ui::vbRetryCancel + ui::vbExclamation;
-    return r;
-}
 
 lang::Currency kilosDe(const QVariant& kg)
 {
@@ -60,48 +65,77 @@ std::optional<Resultado> Modelo::verificarCarga(Escritura escritura,
             QStringLiteral("La orden de produccion ") + enPantalla->texto +
                 QStringLiteral(" no esta cargada: presione Cargar para trabajar en ella."),
             kAviso);
-    if (escritura == Escritura::CajaNueva && edita())
+    if (escritura == Escritura::Alta && edita())
         return Resultado::rechazado(QStringLiteral("En la edicion de empaque no se agregan cajas."),
                                     kAviso);
     return std::nullopt;
 }
+
+namespace
+{
+// What each kind of write is refused as ("no admite …").
+const QString& queAdmite(int escritura)
+{
+    static const QString kQue[] = {
+        QStringLiteral("mas cajas"), QStringLiteral("cambios en sus cajas"),
+        QStringLiteral("cambios en sus cajas"), QStringLiteral("mas piezas")};
+    return kQue[escritura];
+}
+} // namespace
 
 std::optional<Resultado> Modelo::verificarAbierto(Escritura escritura)
 {
     // A finished order, here or at another station, takes no more pieces; in primary packing no
     // box of it changes either. Secondary packing packs the outer boxes of finished orders, and
     // edit mode corrects them.
+    if (escritura == Escritura::Marca || modo_ == Modo::Primario)
+        if (const std::optional<core::Falla> falla = leerEstadoPedido())
+            return Resultado::fallido(*falla);
+    if (auto refusal = verificarNoFinalizado(
+            escritura, Cabecera{pedido_->finalizacion, pedido_->controladoPor}))
+        return refusal;
+    return verificarEspecie(queAdmite(int(escritura)));
+}
+
+std::optional<Resultado>
+Modelo::verificarNoFinalizado(Escritura escritura, const std::optional<Cabecera>& cabecera) const
+{
     const bool exigeAbierto = escritura == Escritura::Marca || modo_ == Modo::Primario;
-    static const QString kQue[] = {
-        QStringLiteral("mas cajas"), QStringLiteral("cambios en sus cajas"),
-        QStringLiteral("cambios en sus cajas"), QStringLiteral("mas piezas")};
-    if (exigeAbierto && pedidoFinalizado())
+    if (exigeAbierto && cabecera && !lang::isNull(cabecera->finalizacion))
         return Resultado::rechazado(QStringLiteral("La orden de produccion ") +
                                         QString::number(pedido_->numero) +
                                         QStringLiteral(" esta finalizada: no admite ") +
-                                        kQue[int(escritura)] + QStringLiteral("."),
+                                        queAdmite(int(escritura)) + QStringLiteral("."),
                                     kAviso);
-    return verificarEspecie(kQue[int(escritura)]);
+    return std::nullopt;
 }
 
 Resultado Modelo::pesadaCerrada()
 {
     if (auto refusal =
-            verificarPedido(reescrituraArmada() ? Escritura::Reescritura : Escritura::CajaNueva))
+            verificarPedido(reescrituraArmada() ? Escritura::Reescritura : Escritura::Alta))
         return *refusal;
     return Resultado::rechazado(kSinPieza, kAviso);
 }
 
-std::optional<Especie> Modelo::especieDelContenido() const
+Leido<std::optional<Especie>>
+Modelo::especieLeidaDelContenido(QHash<QString, std::optional<Especie>>* leidas) const
 {
     for (const Pieza& p : piezas_)
         if (const std::optional<Especie> e = especieDeRubro(p.rubro))
-            return e;
+            return {e, std::nullopt};
     for (const Caja& c : cajas_)
-        if (!c.articulo.isEmpty())
-            if (const std::optional<Especie> e = especieDeArticulo(c.articulo))
+        if (!c.articulo.isEmpty()) {
+            const Leido<std::optional<Especie>> e = especieDeArticulo(c.articulo, leidas);
+            if (!e.leido() || e.valor)
                 return e;
-    return std::nullopt;
+        }
+    return {};
+}
+
+std::optional<Especie> Modelo::especieDelContenido() const
+{
+    return anotado(especieLeidaDelContenido());
 }
 
 std::optional<Resultado> Modelo::verificarEspecie(const QString& que) const
@@ -109,7 +143,10 @@ std::optional<Resultado> Modelo::verificarEspecie(const QString& que) const
     // Only primary packing chooses its species; the other modes take the order's.
     if (!pedido_ || modo_ != Modo::Primario)
         return std::nullopt;
-    return verificarEspecie(especieDelContenido(), que);
+    const Leido<std::optional<Especie>> contenido = especieLeidaDelContenido();
+    if (!contenido.leido())
+        return Resultado::fallido(*contenido.falla);
+    return verificarEspecie(contenido.valor, que);
 }
 
 std::optional<Resultado> Modelo::verificarEspecie(std::optional<Especie> contenido,
@@ -127,24 +164,38 @@ std::optional<Resultado> Modelo::verificarEspecie(std::optional<Especie> conteni
         kAviso, ui::vbExclamation);
 }
 
-std::optional<Especie> Modelo::especieDeArticulo(const QString& articulo) const
+Leido<std::optional<Especie>>
+Modelo::especieDeArticulo(const QString& articulo,
+                          QHash<QString, std::optional<Especie>>* leidas) const
 {
     const QString codigo = lang::Trim(articulo);
     const auto conocida = especiesDeArticulos_.constFind(codigo);
     if (conocida != especiesDeArticulos_.cend())
-        return *conocida;
-    const std::optional<Especie> e = especieDeRubro(repo_->articulo(codigo).rubro);
-    especiesDeArticulos_.insert(codigo, e);
-    return e;
+        return {*conocida, std::nullopt};
+    if (leidas)
+        if (const auto leida = leidas->constFind(codigo); leida != leidas->cend())
+            return {*leida, std::nullopt};
+    const Leido<Articulo> fila = repo_->articulo(codigo);
+    if (!fila.leido())
+        return fallido<std::optional<Especie>>(fila);
+    const std::optional<Especie> e = especieDeRubro(fila.valor.rubro);
+    if (leidas)
+        leidas->insert(codigo, e);
+    else
+        especiesDeArticulos_.insert(codigo, e);
+    return {e, std::nullopt};
 }
 
-std::optional<Especie> Modelo::especieAjena(const QList<Caja>& cajas) const
+Leido<std::optional<Especie>>
+Modelo::especieAjena(const QList<Caja>& cajas, QHash<QString, std::optional<Especie>>& leidas) const
 {
     for (const Caja& c : cajas)
-        if (!c.articulo.isEmpty())
-            if (const std::optional<Especie> e = especieDeArticulo(c.articulo); e && *e != especie_)
+        if (!c.articulo.isEmpty()) {
+            const Leido<std::optional<Especie>> e = especieDeArticulo(c.articulo, &leidas);
+            if (!e.leido() || (e.valor && *e.valor != especie_))
                 return e;
-    return std::nullopt;
+        }
+    return {};
 }
 
 // With the scale in use, the weighing is the answer to the last request, read while the scale
@@ -183,7 +234,8 @@ std::optional<Resultado> Modelo::verificarPesada(lang::Currency& kilos) const
     return r;
 }
 
-std::optional<Resultado> Modelo::verificarProductoDeCaja(const QString& producto, Producto* leido)
+std::optional<Resultado> Modelo::verificarProductoDeCaja(const QString& producto,
+                                                         Producto* leido) const
 {
     Resultado r = verificarProducto(producto, leido);
     if (r.acepto())
@@ -205,7 +257,9 @@ void Modelo::leerCajas()
 {
     terminarReescritura();
     pesoValido_ = false;
-    leerCajasDelPedido();
+    // Boxes that cannot be read leave those held as they were.
+    if (const std::optional<core::Falla> falla = leerCajasDelPedido())
+        fallas_.append(*falla);
     fechaDeCajas();
     empezarEdicion();
     // The grid shows them anew, none highlighted, and KILOS waits for the next weighing.
@@ -213,21 +267,30 @@ void Modelo::leerCajas()
     mostrarEnKilos(QString());
 }
 
-void Modelo::leerCajasDelPedido()
+std::optional<core::Falla> Modelo::leerCajasDelPedido()
 {
-    cajasCambiadas_.clear();
-    cajasPorVerificar_.clear();
-    cajasReleidas_ = false;
     if (!pedido_) {
         cajas_.clear();
+        cajasCambiadas_.clear();
+        cajasPorVerificar_.clear();
+        cajasReleidas_ = false;
         cambioCajas_.reset();
         versionCajas_.reset();
-        return;
+        return std::nullopt;
     }
     // The change number first: a change made between the two reads is then read again with
     // the next changes, which gives the same box.
-    cambioCajas_ = repo_->ultimoCambio(pedido_->numero);
-    cajas_ = repo_->cajas(pedido_->numero);
+    const Leido<std::optional<qint64>> cambio = repo_->ultimoCambio(pedido_->numero);
+    if (!cambio.leido())
+        return cambio.falla;
+    Leido<QList<Caja>> leidas = repo_->cajas(pedido_->numero);
+    if (!leidas.leido())
+        return leidas.falla;
+    cajasCambiadas_.clear();
+    cajasPorVerificar_.clear();
+    cajasReleidas_ = false;
+    cambioCajas_ = cambio.valor;
+    cajas_ = std::move(leidas.valor);
     // The version after the reads is the one they saw.
     versionCajas_ = repo_->versionDatos();
     idMayor_ = 0;
@@ -241,30 +304,32 @@ void Modelo::leerCajasDelPedido()
             descripciones_.insert(c.articulo, c.descripcion);
         anterior = &c;
     }
+    return std::nullopt;
 }
 
-void Modelo::ponerCajasAlDia()
+void Modelo::ponerCajasAlDia(QList<core::Falla>& pasadas)
 {
     if (!pedido_)
         return;
     const std::optional<quint64> version = repo_->versionDatos();
     if (version && version == versionCajas_)
         return;
-    // A read that fails (written down) leaves the boxes as they were, to be read at the next
-    // step.
-    core::pasoSilencioso(QStringLiteral("ponerCajasAlDia"), [&] {
-        std::optional<CajasCambiadas> cambios;
-        if (cambioCajas_)
-            cambios = repo_->cajasCambiadas(pedido_->numero, *cambioCajas_, descripciones_);
-        if (cambios) {
-            aplicarCambios(*cambios);
+    // A read that fails leaves the boxes as they were, to be read at the next step; its failure
+    // is written down.
+    if (cambioCajas_) {
+        const Leido<CajasCambiadas> cambios =
+            repo_->cajasCambiadas(pedido_->numero, *cambioCajas_, descripciones_);
+        if (cambios.leido()) {
+            aplicarCambios(cambios.valor);
             versionCajas_ = repo_->versionDatos();
-            return;
+        } else {
+            pasadas.append(enRutina(*cambios.falla, QStringLiteral("ponerCajasAlDia")));
         }
-        versionCajas_.reset();
-        leerCajasDelPedido();
+    } else if (const std::optional<core::Falla> falla = leerCajasDelPedido()) {
+        pasadas.append(enRutina(*falla, QStringLiteral("ponerCajasAlDia")));
+    } else {
         cajasReleidas_ = true;
-    });
+    }
     if (cajaElegida_ && !caja(*cajaElegida_))
         terminarReescritura();
 }
@@ -324,7 +389,7 @@ bool Modelo::agregarCaja(qint32 id)
     mostrarEnKilos(QString());
     if (!pedido_ || !pesoValido_)
         return false;
-    const std::optional<Caja> leida = repo_->caja(id);
+    const std::optional<Caja> leida = anotado(repo_->caja(id));
     if (!leida)
         return false;
     if (!caja(id)) {
@@ -367,7 +432,10 @@ void Modelo::soltarCaja()
 
 std::int16_t Modelo::siguienteSecuencia() const
 {
-    return pedido_ ? repo_->siguienteSecuencia(pedido_->numero) : std::int16_t(1);
+    if (!pedido_)
+        return 1;
+    const Leido<std::int16_t> siguiente = repo_->siguienteSecuencia(pedido_->numero);
+    return siguiente.leido() ? siguiente.valor : anotado(Leido<std::int16_t>{1, siguiente.falla});
 }
 
 Resultado Modelo::confirmar(const DatosCaja& datos)
@@ -386,146 +454,102 @@ Resultado Modelo::confirmar(const DatosCaja& datos)
 
 Resultado Modelo::escribirCaja(const DatosCaja& datos)
 {
-    const LecturaPiezas& lecturaPiezas = datos.piezas;
-    const qint32 piezas = lecturaPiezas.piezas;
+    if (auto refusal = verificarDatosCaja(datos))
+        return *refusal;
+    cajasReleidas_ = false;
+    return reescrituraArmada() ? reescribirElegida(datos) : escribirCajaNueva(datos);
+}
+
+std::optional<Resultado> Modelo::verificarDatosCaja(const DatosCaja& datos)
+{
+    const LecturaPiezas& piezas = datos.piezas;
     if (lang::Trim(datos.producto).isEmpty())
         return Resultado::rechazado(QStringLiteral("Debe informar el articulo!"), kAviso);
     // No pieces, or a text that is no count ("3 cajas" is none), writes no box.
-    if (lecturaPiezas.esCantidad() && piezas == 0)
+    if (piezas.esCantidad() && piezas.piezas == 0)
         return Resultado::rechazado(kPiezasFaltan, kAviso);
-    if (!lecturaPiezas.esCantidad())
-        return Resultado::rechazado(lecturaPiezas.motivo(), kAviso);
-    const bool reescritura = reescrituraArmada();
-    bool releida = false; // the order's boxes were read back with a new box's write
-    cajasReleidas_ = false;
-    // A new box's checks that read the database (its product passes the check Enter applies,
-    // its order is still open and of this station's species) run inside the box's transaction,
-    // where their reads share its lock; the others first.
-    if (auto refusal = reescritura ? verificarPedido(Escritura::Reescritura, datos.pedido)
-                                   : verificarCarga(Escritura::CajaNueva, datos.pedido))
+    if (!piezas.esCantidad())
+        return Resultado::rechazado(piezas.motivo(), kAviso);
+    return std::nullopt;
+}
+
+Resultado Modelo::reescribirElegida(const DatosCaja& datos)
+{
+    const qint32 piezas = datos.piezas.piezas;
+    if (auto refusal = verificarPedido(Escritura::Reescritura, datos.pedido))
         return *refusal;
-    // A rewrite's product (the box's own) passes the check Enter applies before its write.
-    if (reescritura) {
-        const Caja* elegida = caja(*cajaElegida_);
-        if (auto refusal = verificarProductoDeCaja(elegida ? elegida->articulo : datos.producto))
-            return *refusal;
-    }
+    // The box's own product passes the check Enter applies.
+    const Caja* elegida = caja(*cajaElegida_);
+    if (auto refusal = verificarProductoDeCaja(elegida ? elegida->articulo : datos.producto))
+        return *refusal;
+    lang::Currency kilos;
+    if (auto refusal = verificarPesada(kilos))
+        return *refusal;
+    const Escrito escrito = repo_->reescribirCaja(*cajaElegida_, pedido_->numero, kilos, piezas);
+    if (!escrito.escrito())
+        return cajaNoEscrita(*cajaElegida_, escrito, ui::vbOKOnly);
+    cerrarPesada();
+    for (Caja& c : cajas_)
+        if (c.id == escrito.idCaja) {
+            c.kg = kilos.toDouble();
+            c.bultos = piezas;
+        }
+    terminarReescritura();
+    Resultado r = Resultado::aceptado();
+    r.idCaja = escrito.idCaja;
+    ponerCajasAlDia(r.pasadas);
+    return r;
+}
+
+Resultado Modelo::escribirCajaNueva(const DatosCaja& datos)
+{
+    const qint32 piezas = datos.piezas.piezas;
+    // The checks that read the database (its product passes the check Enter applies, its order
+    // is still open and of this station's species) run inside the box's transaction, where their
+    // reads share its lock; the others first.
+    if (auto refusal = verificarCarga(Escritura::Alta, datos.pedido))
+        return *refusal;
     // In primary packing a new box is of the accepted piece of this order: its lot, sheet and
     // key, never what a field was left holding.
-    const bool conPieza = modo_ == Modo::Primario && !reescritura;
+    const bool conPieza = modo_ == Modo::Primario;
     if (conPieza && (!pieza_ || pieza_->pedido != pedido_->numero || pieza_->especie != especie_))
         return Resultado::rechazado(kSinPieza, kAviso);
     lang::Currency kilos;
     if (auto refusal = verificarPesada(kilos))
         return *refusal;
 
-    Escrito escrito;
-    if (reescritura) {
-        escrito = repo_->reescribirCaja(*cajaElegida_, pedido_->numero, kilos, piezas);
-    } else {
-        CajaNueva caja;
-        caja.pedido = pedido_->numero;
-        if (pieza_) {
-            caja.planilla = double(pieza_->planilla);
-            caja.lote = pieza_->lote;
-            caja.claveRomaneo = pieza_->claveRomaneo();
-        }
-        caja.peso = kilos;
-        caja.producto = datos.producto;
-        caja.piezas = piezas;
-        caja.congelado = datos.congelado;
-        caja.alvacio = datos.alvacio;
-        std::optional<Resultado> refusal;
-        Producto producto;
-        std::optional<CajasCambiadas> bajoLlave;
-        std::optional<QList<Caja>> enteras; // the order read whole: no changes kept
-        escrito = repo_->insertarCaja(caja, [&]() -> std::optional<QString> {
-            bajoLlave.reset();
-            enteras.reset();
-            refusal = verificarProductoDeCaja(datos.producto, &producto);
-            if (!refusal)
-                refusal = verificarAbierto(Escritura::CajaNueva);
-            if (refusal)
-                return std::nullopt;
-            if (!cajaConcuerda(caja, producto, conPieza)) {
-                refusal = Resultado::rechazado(kCajaNoConcuerda, kAviso, ui::vbCritical);
-                return std::nullopt;
-            }
-            // A product a primary station packs is of its species.
-            if (modo_ == Modo::Primario)
-                especiesDeArticulos_.insert(lang::Trim(datos.producto), especie_);
-            // The boxes other stations wrote: those read since this station's last box, and
-            // those committed since the boxes held were read. The engine tells of another
-            // connection's commit only once a transaction of this one begins, so these are asked
-            // here, under the box's lock, and only when the data version moved (always on a
-            // server, which tells none): the changes alone, one indexed read of a few rows, which
-            // the species check needs under the lock anyway. Where the database keeps no changes
-            // of boxes, the order is read whole.
-            QList<Caja> otras = cajasPorVerificar_;
-            const std::optional<quint64> version = repo_->versionDatos();
-            if (!version || version != versionCajas_) {
-                core::pasoSilencioso(QStringLiteral("releerCajas"), [&] {
-                    if (cambioCajas_) {
-                        bajoLlave =
-                            repo_->cajasCambiadas(pedido_->numero, *cambioCajas_, descripciones_);
-                        for (const auto& cambio :
-                             bajoLlave ? bajoLlave->cajas : decltype(bajoLlave->cajas)())
-                            if (cambio.second)
-                                otras.append(*cambio.second);
-                        return;
-                    }
-                    QHash<QString, QString> conocidas = descripciones_;
-                    conocidas.insert(lang::Trim(datos.producto), producto.descripcion);
-                    enteras = repo_->cajas(pedido_->numero, conocidas);
-                    otras = *enteras;
-                });
-            }
-            // Another station may have packed into the order since it was read here: its boxes,
-            // read under this box's lock, must be of this station's species too.
-            if (modo_ == Modo::Primario)
-                if (const std::optional<Especie> otra = especieAjena(otras)) {
-                    refusal = verificarEspecie(otra, QStringLiteral("mas cajas"));
-                    if (refusal)
-                        return std::nullopt;
-                }
-            return producto.descripcion;
-        });
-        // What was read under the lock is held, the box written or not (refused for the
-        // species, the order's next steps are refused at once); not after a failed write, whose
-        // reads the next step makes again.
-        const bool leidoValido = !escrito.error && !escrito.ocupada && !escrito.sinTransaccion;
-        if (bajoLlave && (leidoValido || refusal)) {
-            aplicarCambios(*bajoLlave);
-        } else if (enteras && (leidoValido || refusal)) {
-            cajas_ = *enteras;
-            // Only boxes read from the database can hold the new one.
-            cajas_.removeIf([&](const Caja& c) { return c.id == escrito.idCaja; });
-            cajasReleidas_ = true;
-            versionCajas_.reset();
-        }
-        if (refusal)
-            return *refusal;
-        if (leidoValido)
-            releida = true;
+    CajaNueva caja;
+    caja.pedido = pedido_->numero;
+    if (pieza_) {
+        caja.planilla = double(pieza_->planilla);
+        caja.lote = pieza_->lote;
+        caja.claveRomaneo = pieza_->claveRomaneo();
     }
-    // Nothing was written and nothing is held: the operator decides whether to try again.
-    if (escrito.ocupada)
-        return preguntaBaseOcupada();
-    if (escrito.error)
-        return reescritura ? cajaNoEscrita(*cajaElegida_, *escrito.error, ui::vbOKOnly)
-                           : Resultado::rechazado(*escrito.error, kAviso, ui::vbOKOnly);
-
-    // The weighing went into this box: the next one needs its own.
-    terminarPesada();
-    pesoValido_ = true;
-    if (reescritura) {
-        for (Caja& c : cajas_)
-            if (c.id == escrito.idCaja) {
-                c.kg = kilos.toDouble();
-                c.bultos = piezas;
-            }
-        terminarReescritura();
-    } else if (escrito.caja) {
+    caja.peso = kilos;
+    caja.producto = datos.producto;
+    caja.piezas = piezas;
+    caja.congelado = datos.congelado;
+    caja.alvacio = datos.alvacio;
+    RevisionCaja revision;
+    const Escrito escrito = repo_->insertarCaja(caja, [&] {
+        revision = revisarCajaNueva(datos.producto);
+        Verificacion v;
+        v.falla = revision.falla;
+        if (!revision.rechazo && !revision.falla)
+            v.descripcion = revision.producto.descripcion;
+        return v;
+    });
+    tomarRevision(revision, escrito);
+    if (revision.rechazo)
+        return *revision.rechazo;
+    if (escrito.falla)
+        return Resultado::fallido(*escrito.falla, kAviso, ui::vbOKOnly);
+    if (escrito.noConcuerda)
+        return Resultado::rechazado(kCajaNoConcuerda, kAviso, ui::vbCritical);
+    cerrarPesada();
+    Resultado r = Resultado::aceptado();
+    r.idCaja = escrito.idCaja;
+    if (escrito.caja) {
         cajas_.append(*escrito.caja);
         idMayor_ = std::max(idMayor_, escrito.idCaja);
         if (!escrito.caja->descripcion.isEmpty())
@@ -536,45 +560,133 @@ Resultado Modelo::escribirCaja(const DatosCaja& datos)
             ++*cambioCajas_;
         cajasPorVerificar_.clear();
         versionCajas_ = repo_->versionDatos();
-    } else if (const std::optional<Caja> leida = repo_->caja(escrito.idCaja)) {
-        cajas_.append(*leida);
-        idMayor_ = std::max(idMayor_, escrito.idCaja);
+        return r;
     }
-    if (!releida)
-        ponerCajasAlDia();
-    Resultado r = Resultado::aceptado();
-    r.idCaja = escrito.idCaja;
+    if (const Leido<std::optional<Caja>> leida = repo_->caja(escrito.idCaja);
+        leida.leido() && leida.valor) {
+        cajas_.append(*leida.valor);
+        idMayor_ = std::max(idMayor_, escrito.idCaja);
+    } else if (leida.falla) {
+        r.pasadas.append(*leida.falla);
+    }
+    ponerCajasAlDia(r.pasadas);
     return r;
 }
 
-Resultado Modelo::abandonarCaja()
+Modelo::RevisionCaja Modelo::revisarCajaNueva(const QString& producto) const
 {
-    return Resultado::rechazado(
-        core::avisarBaseOcupadaAbandonada(QStringLiteral("CmdAgregar_Click")));
+    RevisionCaja revision;
+    revision.codigo = lang::Trim(producto);
+    const auto fallida = [&](const std::optional<Resultado>& r) {
+        if (r && r->falla)
+            revision.falla = r->falla;
+        else
+            revision.rechazo = r;
+        return revision;
+    };
+    if (auto refusal = verificarProductoDeCaja(producto, &revision.producto))
+        return fallida(refusal);
+    const Leido<std::optional<Cabecera>> cabecera = repo_->cabecera(pedido_->numero);
+    if (!cabecera.leido()) {
+        revision.falla = cabecera.falla;
+        return revision;
+    }
+    revision.cabecera = cabecera.valor;
+    if (auto refusal = verificarNoFinalizado(Escritura::Alta, cabecera.valor))
+        return fallida(refusal);
+    const Leido<std::optional<Especie>> contenido = especieLeidaDelContenido(&revision.especies);
+    if (!contenido.leido()) {
+        revision.falla = contenido.falla;
+        return revision;
+    }
+    if (auto refusal = verificarEspecie(contenido.valor, queAdmite(int(Escritura::Alta))))
+        return fallida(refusal);
+    // A product a primary station packs is of its species.
+    if (modo_ == Modo::Primario)
+        revision.especies.insert(revision.codigo, especie_);
+    // The boxes other stations wrote: those read since this station's last box, and those
+    // committed since the boxes held were read. The engine tells of another connection's commit
+    // only once a transaction of this one begins, so these are asked here, under the box's lock,
+    // and only when the data version moved (always on a server, which tells none): the changes
+    // alone, one indexed read of a few rows, which the species check needs under the lock
+    // anyway. Where the database keeps no changes of boxes, the order is read whole.
+    const QList<Caja>* otras = &cajasPorVerificar_;
+    QList<Caja> juntas;
+    const std::optional<quint64> version = repo_->versionDatos();
+    if (!version || version != versionCajas_) {
+        QHash<QString, QString>& conocidas = revision.descripciones;
+        conocidas = descripciones_;
+        conocidas.insert(revision.codigo, revision.producto.descripcion);
+        if (cambioCajas_) {
+            const Leido<CajasCambiadas> cambios =
+                repo_->cajasCambiadas(pedido_->numero, *cambioCajas_, conocidas);
+            if (!cambios.leido()) {
+                revision.falla = cambios.falla;
+                return revision;
+            }
+            revision.cambios = cambios.valor;
+            juntas = cajasPorVerificar_;
+            for (const auto& cambio : cambios.valor.cajas)
+                if (cambio.second)
+                    juntas.append(*cambio.second);
+        } else {
+            const Leido<QList<Caja>> leidas = repo_->cajas(pedido_->numero, conocidas);
+            if (!leidas.leido()) {
+                revision.falla = leidas.falla;
+                return revision;
+            }
+            revision.enteras = leidas.valor;
+            juntas = leidas.valor;
+        }
+        otras = &juntas;
+    }
+    // Another station may have packed into the order since it was read here: its boxes, read
+    // under this box's lock, must be of this station's species too.
+    if (modo_ == Modo::Primario) {
+        const Leido<std::optional<Especie>> otra = especieAjena(*otras, revision.especies);
+        if (!otra.leido()) {
+            revision.falla = otra.falla;
+            return revision;
+        }
+        if (otra.valor)
+            revision.rechazo = verificarEspecie(otra.valor, QStringLiteral("mas cajas"));
+    }
+    return revision;
 }
 
-bool Modelo::cajaConcuerda(const CajaNueva& caja, const Producto& producto, bool conPieza) const
+void Modelo::tomarRevision(const RevisionCaja& revision, const Escrito& escrito)
 {
-    // Only values already in hand: the checks just read the order's header and the product.
-    const bool bovina = especie_ == Especie::Bovina;
-    INVARIANT(pedido_ && caja.pedido == pedido_->numero, return false);
-    INVARIANT(bovina ? producto.delTipoBovino : productoOvino(caja.producto), return false);
-    if (modo_ == Modo::Primario) {
-        INVARIANT(!pedido_->finalizado(), return false);
-        // The order's species is its first piece's of a known species, as the check reads it.
-        for (const Pieza& p : piezas_)
-            if (const std::optional<Especie> e = especieDeRubro(p.rubro)) {
-                INVARIANT(*e == especie_, return false);
-                break;
-            }
+    if (revision.cabecera || (!revision.falla && pedido_)) {
+        pedido_->conCabecera = revision.cabecera.has_value();
+        pedido_->finalizacion = revision.cabecera ? revision.cabecera->finalizacion : QVariant();
     }
-    if (!conPieza)
-        return true;
-    INVARIANT(pieza_ && pieza_->pedido == caja.pedido && pieza_->especie == especie_, return false);
-    INVARIANT(caja.lote == pieza_->lote && caja.planilla == double(pieza_->planilla) &&
-                  caja.claveRomaneo == pieza_->claveRomaneo(),
-              return false);
-    return true;
+    for (auto e = revision.especies.cbegin(); e != revision.especies.cend(); ++e)
+        especiesDeArticulos_.insert(e.key(), e.value());
+    // What was read under the lock is held, the box written or not (refused for the species,
+    // the order's next steps are refused at once); not after a failed write, whose reads the
+    // next step makes again.
+    if (!escrito.escrito() && !revision.rechazo)
+        return;
+    if (revision.cambios || revision.enteras)
+        descripciones_.insert(revision.descripciones);
+    if (revision.cambios)
+        aplicarCambios(*revision.cambios);
+    if (revision.enteras) {
+        cajas_ = *revision.enteras;
+        // Read before the box was written: it cannot be among them.
+        cajas_.removeIf([&](const Caja& c) { return c.id == escrito.idCaja; });
+        idMayor_ = 0;
+        for (const Caja& c : std::as_const(cajas_))
+            idMayor_ = std::max(idMayor_, c.id);
+        cajasReleidas_ = true;
+        versionCajas_.reset();
+    }
+}
+
+void Modelo::cerrarPesada()
+{
+    terminarPesada();
+    pesoValido_ = true;
 }
 
 Resultado Modelo::preguntarBorrado()
@@ -597,14 +709,14 @@ Resultado Modelo::borrarCaja()
         return *refusal;
     const qint32 id = *cajaElegida_;
     const Escrito escrito = repo_->borrarCaja(id, pedido_->numero);
-    if (escrito.error)
-        return cajaNoEscrita(id, *escrito.error, ui::vbCritical);
+    if (!escrito.escrito())
+        return cajaNoEscrita(id, escrito, ui::vbCritical);
     cajas_.removeIf([&](const Caja& c) { return c.id == id; });
     terminarReescritura();
-    ponerCajasAlDia();
-    editadaLeidaOtraVez(id);
     Resultado r = Resultado::aceptado();
     r.idCaja = id;
+    ponerCajasAlDia(r.pasadas);
+    editadaLeidaOtraVez(id);
     return r;
 }
 
@@ -638,32 +750,39 @@ Resultado Modelo::modificarUno(const LecturaKilos& leidos)
         return hecho;
     }
     const Escrito escrito = repo_->modificarCaja(id, pedido_->numero, kilos, articulo);
-    if (escrito.error)
-        return cajaNoEscrita(id, *escrito.error, ui::vbCritical);
+    if (!escrito.escrito())
+        return cajaNoEscrita(id, escrito, ui::vbCritical);
     for (Caja& caja : cajas_)
         if (caja.id == id)
             caja.kg = kilos.toDouble();
     terminarReescritura();
-    ponerCajasAlDia();
+    ponerCajasAlDia(hecho.pasadas);
     editadaLeidaOtraVez(id);
     return hecho;
 }
 
-Resultado Modelo::cajaNoEscrita(qint32 id, const QString& error, int icono)
+Resultado Modelo::cajaNoEscrita(qint32 id, const Escrito& escrito, int icono)
 {
+    if (escrito.falla)
+        return Resultado::fallido(*escrito.falla, kAviso, icono);
     const Caja* c = caja(id);
     const QString numero =
         c && !lang::isNull(c->secuencia) ? lang::textOf(c->secuencia) : QString::number(id);
-    Resultado r = Resultado::rechazado(error, kAviso, icono);
-    if (!repo_->existeCaja(id)) {
-        r.mensaje = QStringLiteral("La caja ") + numero +
-                    QStringLiteral(" fue borrada por otra estacion: ya no esta en la orden.");
-        terminarReescritura();
-        ponerCajasAlDia();
-        editadaLeidaOtraVez(id);
-    } else if (error == QStringLiteral("No se pudo modificar la caja ") + QString::number(id)) {
-        r.mensaje = QStringLiteral("No se pudo modificar la caja ") + numero;
-    }
+    // The statement found no such box of the order: another station deleted it, or it is no
+    // longer of this order.
+    const Leido<bool> existe = repo_->existeCaja(id);
+    if (!existe.leido())
+        return Resultado::fallido(*existe.falla, kAviso, icono);
+    if (existe.valor)
+        return Resultado::rechazado(QStringLiteral("No se pudo modificar la caja ") + numero,
+                                    kAviso, icono);
+    Resultado r = Resultado::rechazado(
+        QStringLiteral("La caja ") + numero +
+            QStringLiteral(" fue borrada por otra estacion: ya no esta en la orden."),
+        kAviso, icono);
+    terminarReescritura();
+    ponerCajasAlDia(r.pasadas);
+    editadaLeidaOtraVez(id);
     return r;
 }
 

@@ -221,14 +221,17 @@ Resultado Modelo::reescribirPedido(QList<std::pair<qint32, QString>>& reescritas
         correcciones.append(c);
     }
     const Reescritura hecha = repo_->reescribirPedido(pedido_->numero, correcciones);
-    if (hecha.error || hecha.cambiada) {
+    if (hecha.falla || hecha.cambiada) {
         reescritas.clear();
-        if (hecha.error)
-            return Resultado::rechazado(*hecha.error, kAvisoEdicion, ui::vbCritical);
+        if (hecha.falla)
+            return Resultado::fallido(*hecha.falla, kAvisoEdicion, ui::vbCritical);
         const CajaEditada* e = editada(*hecha.cambiada);
         const QString numero = e ? lang::Trim(textoEnGrilla(e->leida.secuencia)) : QString();
-        const QString que = repo_->existeCaja(*hecha.cambiada) ? QStringLiteral(" fue modificada")
-                                                               : QStringLiteral(" fue borrada");
+        const Leido<bool> existe = repo_->existeCaja(*hecha.cambiada);
+        if (!existe.leido())
+            return Resultado::fallido(*existe.falla, kAvisoEdicion, ui::vbCritical);
+        const QString que =
+            existe.valor ? QStringLiteral(" fue modificada") : QStringLiteral(" fue borrada");
         return Resultado::rechazado(
             QStringLiteral("La caja ") +
                 (numero.isEmpty() ? QString::number(*hecha.cambiada) : numero) + que +

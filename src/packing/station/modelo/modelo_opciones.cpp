@@ -3,10 +3,6 @@
 // chooses from with F5, each list's statement the repository's.
 #include "packing/station/modelo/modelo.h"
 
-#include "core/datos/comunes.h"
-#include "core/datos/configuracion.h"
-#include "core/datos/db_dll.h"
-#include "core/step_runner.h"
 #include "packing/station/modelo/repositorio.h"
 #include "packing/station/modelo/station_pedido.h"
 
@@ -15,10 +11,9 @@ namespace estacion
 namespace
 {
 
-bool configuradoSi(const char* clave)
+bool esSi(const QString& valor)
 {
-    return lang::Trim(core::Cfg(QString::fromLatin1(clave)))
-               .compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
+    return lang::Trim(valor).compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
 }
 
 QString siNo(bool valor)
@@ -26,49 +21,51 @@ QString siNo(bool valor)
     return valor ? QStringLiteral("SI") : QStringLiteral("NO");
 }
 
-void guardar(const QString& clave, const QString& valor)
-{
-    core::GrabaDfg(clave, valor, QString(), false, core::kGrupoDatos, true, false);
-}
-
 } // namespace
 
 Opciones Modelo::abrir()
 {
+    // An option that cannot be read keeps its default; its failure is written down.
+    const auto opcion = [&](const char* clave) {
+        return pasado(repo_->configuracion(QString::fromLatin1(clave)));
+    };
     Opciones o;
-    pasoSilencioso([&] { o.colorFoco = quint32(lang::Val(core::Cfg(QStringLiteral("CFondo")))); });
-    pasoSilencioso([&] {
-        o.usaBalanza = configuradoSi("UsaBalanzaMenudencias");
-        o.lecturaAutomatica = configuradoSi("UsaBalanzaMenudenciasAutomatica");
-        o.segundos = core::Cfg(QStringLiteral("UsaBalanzaMenudenciasSegundo"));
-    });
-    pasoSilencioso([&] {
-        const QString copias = core::Cfg(QStringLiteral("CopiasEmpaquePrimario"));
-        o.copias = lang::Val(copias) == 0 ? QStringLiteral("1") : lang::Trim(copias);
-    });
-    // Unread, the date stays empty, and the sheet asks for one.
-    pasoSilencioso([&] { fecha_ = core::FechaServidor().toString(QStringLiteral("dd/MM/yyyy")); });
+    o.colorFoco = quint32(lang::Val(opcion("CFondo")));
+    o.usaBalanza = esSi(opcion("UsaBalanzaMenudencias"));
+    o.lecturaAutomatica = esSi(opcion("UsaBalanzaMenudenciasAutomatica"));
+    o.segundos = opcion("UsaBalanzaMenudenciasSegundo");
+    const QString copias = opcion("CopiasEmpaquePrimario");
+    o.copias = lang::Val(copias) == 0 ? QStringLiteral("1") : lang::Trim(copias);
+    // The server's day, or what stands for it when it cannot be read.
+    fecha_ = repo_->fechaServidor().toString(QStringLiteral("dd/MM/yyyy"));
     // The session's context is sent again before every write.
-    pasoSilencioso([&] { repo_->contextoSesion(); });
+    if (const core::Salida s = repo_->contextoSesion(); !s.hecha())
+        fallas_.append(*s.falla);
     return o;
 }
 
 bool Modelo::guardarCopias(double copias)
 {
     // A station whose start opened no database has nowhere to store them.
-    if (!core::gDB().gOpenFlag)
+    if (!repo_->abierta())
         return false;
-    guardar(QStringLiteral("CopiasEmpaquePrimario"), QString::number(copias));
+    if (const core::Salida s = repo_->guardarConfiguracion(QStringLiteral("CopiasEmpaquePrimario"),
+                                                           QString::number(copias));
+        !s.hecha())
+        pasadas_.append(*s.falla);
     return true;
 }
 
 void Modelo::guardarOpcionesBalanza(bool usa, bool automatica, const QString& segundos)
 {
-    if (!core::gDB().gOpenFlag)
-        return;
-    guardar(QStringLiteral("UsaBalanzaMenudencias"), siNo(usa));
-    guardar(QStringLiteral("UsaBalanzaMenudenciasAutomatica"), siNo(automatica));
-    guardar(QStringLiteral("UsaBalanzaMenudenciasSegundo"), segundos);
+    // Each stored on its own: one that fails is written down and the others still go.
+    for (const auto& [clave, valor] :
+         {std::pair{"UsaBalanzaMenudencias", siNo(usa)},
+          std::pair{"UsaBalanzaMenudenciasAutomatica", siNo(automatica)},
+          std::pair{"UsaBalanzaMenudenciasSegundo", segundos}})
+        if (const core::Salida s = repo_->guardarConfiguracion(QString::fromLatin1(clave), valor);
+            !s.hecha())
+            pasadas_.append(*s.falla);
 }
 
 std::optional<qint32> Modelo::elegirPedido() const
@@ -86,7 +83,7 @@ std::optional<CodigoPieza> Modelo::elegirPieza() const
         const QString id =
             lang::Trim(lista_(Repositorio::listaMediasLibres(), QStringLiteral("ID")));
         // A half whose code cannot be built is none.
-        return id.isEmpty() ? std::nullopt : leerCodigoPieza(repo_->codigoDeStock(id));
+        return id.isEmpty() ? std::nullopt : leerCodigoPieza(anotado(repo_->codigoDeStock(id)));
     }
     const QString id = lang::Trim(lista_(Repositorio::listaCortesLibres(), QStringLiteral("ID")));
     return id.isEmpty() ? std::nullopt : leerCodigoPieza(QStringLiteral("C") + id);
@@ -96,7 +93,8 @@ QString Modelo::elegirProducto() const
 {
     if (!lista_)
         return {};
-    return lang::Trim(lista_(repo_->listaProductosBovinos(), QStringLiteral("idArticulo")));
+    return lang::Trim(
+        lista_(anotado(repo_->listaProductosBovinos()), QStringLiteral("idArticulo")));
 }
 
 } // namespace estacion

@@ -45,7 +45,10 @@ Resultado Modelo::leerPieza(const CodigoPieza& codigo, Pieza& p)
     p.pedido = pedido_->numero;
     p.lado = codigo.letra;
     if (codigo.clase == ClasePieza::Cuarteo) {
-        const std::optional<FilaCuarteo> fila = repo.cuarteo(codigo.numero);
+        const Leido<std::optional<FilaCuarteo>> leida = repo.cuarteo(codigo.numero);
+        if (!leida.leido())
+            return Resultado::fallido(*leida.falla);
+        const std::optional<FilaCuarteo>& fila = leida.valor;
         if (!fila)
             return Resultado::rechazado(kFaenaNoFinalizada);
         p.lote = entero(fila->lote);
@@ -61,7 +64,10 @@ Resultado Modelo::leerPieza(const CodigoPieza& codigo, Pieza& p)
         p.delPedido = !lang::Trim(fila->marca).isEmpty();
         p.idStock = qint64(lang::Val(fila->id));
     } else {
-        const std::optional<FilaRomaneo> fila = repo.romaneo(codigo.numero);
+        const Leido<std::optional<FilaRomaneo>> leida = repo.romaneo(codigo.numero);
+        if (!leida.leido())
+            return Resultado::fallido(*leida.falla);
+        const std::optional<FilaRomaneo>& fila = leida.valor;
         if (!fila)
             return Resultado::rechazado(kPiezaInexistente);
         p.lote = entero(fila->lote);
@@ -72,8 +78,11 @@ Resultado Modelo::leerPieza(const CodigoPieza& codigo, Pieza& p)
         p.kilosActual = p.kilos;
         p.articulo = fila->categoria;
         // The carcass stock row of this half: without it the weight list is not closed yet.
-        const std::optional<FilaStock> stock = repo.stockDeMedia(
+        const Leido<std::optional<FilaStock>> leido = repo.stockDeMedia(
             lang::Trim(fila->lote), lang::Trim(fila->planilla), p.secuencia, p.articulo, p.lado);
+        if (!leido.leido())
+            return Resultado::fallido(*leido.falla);
+        const std::optional<FilaStock>& stock = leido.valor;
         if (!stock)
             return Resultado::rechazado(kFaenaNoFinalizada);
         if (!libreOPropia(stock->marca, p.pedido))
@@ -84,9 +93,11 @@ Resultado Modelo::leerPieza(const CodigoPieza& codigo, Pieza& p)
         if (kilosLeidos(stock->kgCuarteo) > lang::Currency())
             p.kilosActual = kilosLeidos(stock->kgCuarteo);
     }
-    const Articulo articulo = repo.articulo(p.articulo);
-    p.rubro = articulo.rubro;
-    p.descripcion = articulo.descripcion;
+    const Leido<Articulo> articulo = repo.articulo(p.articulo);
+    if (!articulo.leido())
+        return Resultado::fallido(*articulo.falla);
+    p.rubro = articulo.valor.rubro;
+    p.descripcion = articulo.valor.descripcion;
     p.especie = especieDeRubro(p.rubro).value_or(especie_);
     return Resultado::aceptado();
 }
@@ -117,24 +128,31 @@ Resultado Modelo::identificarPieza(const std::optional<CodigoPieza>& codigo,
                                     QStringLiteral(": esta estacion empaca especie ") +
                                     nombreEspecie(especie_) + QStringLiteral(". No se acepta."));
     const Marca marca = repo_->marcar(p.codigo.clase, p.idStock, p.pedido, p.kilosActual);
-    if (marca.error)
-        return Resultado::rechazado(*marca.error, QString(), ui::vbOKOnly);
+    if (marca.falla)
+        return Resultado::fallido(*marca.falla, QString(), ui::vbOKOnly);
     if (!marca.tomada)
         return Resultado::rechazado(kPiezaProcesada + marca.duenio);
     // Another station may have marked pieces or packed boxes of the other species into the order
     // since it was read here. Read after this mark is written, so that of two stations marking
-    // at once at least one sees the other's piece; a piece taken by this mark is freed again.
+    // at once at least one sees the other's piece; a piece taken by this mark is freed again
+    // (when that fails too, the order's list shows it from its mark at the next load).
     if (modo_ == Modo::Primario) {
-        std::optional<QString> error;
-        const bool mezcla = repo_->pedidoConOtroRubro(p.pedido, p.rubro, error);
-        if (error || mezcla) {
+        const Leido<bool> mezcla = repo_->pedidoConOtroRubro(p.pedido, p.rubro);
+        if (!mezcla.leido() || mezcla.valor) {
+            Resultado r;
+            if (!mezcla.leido())
+                r = Resultado::fallido(*mezcla.falla, QString(), ui::vbOKOnly);
             if (!p.delPedido)
-                repo_->liberar(p.codigo.clase, p.idStock, p.pedido);
-            if (error)
-                return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
+                if (const core::Salida libre = repo_->liberar(p.codigo.clase, p.idStock, p.pedido);
+                    !libre.hecha())
+                    r.pasadas.append(*libre.falla);
+            if (!mezcla.leido())
+                return r;
             const Especie otra = p.especie == Especie::Bovina ? Especie::Ovina : Especie::Bovina;
-            return verificarEspecie(otra, QStringLiteral("mas piezas"))
-                .value_or(Resultado::rechazado(QString()));
+            Resultado mezclada = verificarEspecie(otra, QStringLiteral("mas piezas"))
+                                     .value_or(Resultado::rechazado(QString()));
+            mezclada.pasadas = r.pasadas;
+            return mezclada;
         }
     }
 
@@ -158,8 +176,8 @@ Resultado Modelo::remarcarPieza(lang::Currency kilosActual)
         return *refusal;
     const Marca marca =
         repo_->marcar(pieza_->codigo.clase, pieza_->idStock, pieza_->pedido, kilosActual);
-    if (marca.error)
-        return Resultado::rechazado(*marca.error, QString(), ui::vbOKOnly);
+    if (marca.falla)
+        return Resultado::fallido(*marca.falla, QString(), ui::vbOKOnly);
     if (!marca.tomada) {
         // Another order holds it now: it is no piece of this one any more.
         const Pieza perdida = *pieza_;
@@ -179,8 +197,8 @@ Resultado Modelo::quitarPieza(ClasePieza clase, qint64 idStock)
 {
     if (auto refusal = verificarPedido(Escritura::Marca))
         return *refusal;
-    if (const auto error = repo_->liberar(clase, idStock, pedido_->numero))
-        return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
+    if (const core::Salida s = repo_->liberar(clase, idStock, pedido_->numero); !s.hecha())
+        return Resultado::fallido(*s.falla, QString(), ui::vbOKOnly);
     // A piece no longer of the order goes from the list and packs no more boxes; one whose mark
     // was gone already goes too.
     piezas_.removeIf(
@@ -195,9 +213,11 @@ Resultado Modelo::releerPiezas()
     piezas_.clear();
     if (!pedido_)
         return Resultado::rechazado(QString());
-    const QStringList avisos = listarPiezas();
-    Resultado r = Resultado::aceptado(avisos.value(0), kAvisoOperador);
-    r.siguientes = avisos.mid(1);
+    const Leido<QStringList> avisos = listarPiezas();
+    if (!avisos.leido())
+        return Resultado::fallido(*avisos.falla);
+    Resultado r = Resultado::aceptado(avisos.valor.value(0), kAvisoOperador);
+    r.siguientes = avisos.valor.mid(1);
     return r;
 }
 
@@ -213,12 +233,15 @@ void Modelo::agregarALista(const Pieza& pieza)
     piezas_.append(pieza);
 }
 
-QStringList Modelo::listarPiezas()
+Leido<QStringList> Modelo::listarPiezas()
 {
     QStringList avisos;
     if (edita())
-        return avisos;
-    for (const QString& texto : repo_->codigosMarcados(pedido_->numero)) {
+        return {};
+    const Leido<QStringList> codigos = repo_->codigosMarcados(pedido_->numero);
+    if (!codigos.leido())
+        return codigos;
+    for (const QString& texto : codigos.valor) {
         const std::optional<CodigoPieza> codigo = leerCodigoPieza(texto);
         if (!codigo) {
             avisos << (lang::Trim(texto).isEmpty() ? kPiezaSinInformar : kPiezaInexistente);
@@ -227,18 +250,24 @@ QStringList Modelo::listarPiezas()
         Pieza p;
         p.tecleado = texto;
         if (Resultado r = leerPieza(*codigo, p); !r.acepto()) {
+            if (r.falla)
+                return {{}, r.falla};
             avisos << r.mensaje;
             continue;
         }
         // The mark is renewed only where a piece may still be marked: an open order, a piece
-        // of its species.
+        // of its species. One not renewed stays listed by the mark it holds; its failure is
+        // told all the same.
         if (!pedido_->finalizado() && especieDeRubro(p.rubro) == especie_)
-            repo_->marcar(p.codigo.clase, p.idStock, p.pedido, p.kilosActual);
+            if (const Marca marca =
+                    repo_->marcar(p.codigo.clase, p.idStock, p.pedido, p.kilosActual);
+                marca.falla)
+                fallas_.append(*marca.falla);
         agregarALista(p);
         if (pedido_->lote == 0)
             pedido_->lote = p.lote;
     }
-    return avisos;
+    return {avisos, std::nullopt};
 }
 
 Modelo::EntradaKilos Modelo::enterEnKilos(const LecturaKilos& kilos)

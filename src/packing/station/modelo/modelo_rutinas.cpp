@@ -5,13 +5,13 @@
 // where it marks, that it is open and of the piece's species) before it writes.
 #include "packing/station/modelo/modelo.h"
 
-#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/modelo/mod_tropas.h"
 #include "packing/station/modelo/repositorio.h"
 #include "packing/station/modelo/station_pedido.h"
+#include "packing/station/modelo/station_sql.h"
 
-#include <stdexcept>
+#include <utility>
 
 namespace estacion
 {
@@ -66,40 +66,71 @@ QString entreComillas(QString texto)
 
 std::int16_t Modelo::siguienteSecuencia(qint32 pedido) const
 {
-    return repo_->siguienteSecuencia(pedido);
+    const Leido<std::int16_t> siguiente = repo_->siguienteSecuencia(pedido);
+    return siguiente.leido() ? siguiente.valor : anotado(Leido<std::int16_t>{1, siguiente.falla});
 }
 
 bool Modelo::pedidoConPiezasMarcadas(qint32 pedido) const
 {
-    return repo_->pedidoConPiezasMarcadas(pedido);
+    return anotado(repo_->pedidoConPiezasMarcadas(pedido));
+}
+
+Resultado Modelo::reconectar()
+{
+    if (const core::Salida s = repo_->reconectar(); !s.hecha())
+        return Resultado::fallido(*s.falla);
+    return Resultado::aceptado();
+}
+
+QList<core::Falla> Modelo::tomarFallas()
+{
+    return std::exchange(fallas_, {});
+}
+
+QList<core::Falla> Modelo::tomarPasadas()
+{
+    return std::exchange(pasadas_, {});
 }
 
 Resultado Modelo::crearCabecera(qint32 numero)
 {
-    if (repo_->cabecera(numero))
+    const Leido<std::optional<Cabecera>> cabecera = repo_->cabecera(numero);
+    if (!cabecera.leido())
+        return Resultado::fallido(*cabecera.falla);
+    if (cabecera.valor)
         return Resultado::rechazado(QStringLiteral("La orden de produccion ") +
                                         QString::number(numero) +
                                         QStringLiteral(" ya tiene cabecera."),
                                     kTituloRutina);
-    if (const auto error = repo_->insertarCabecera(numero))
-        return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
+    if (const core::Salida s = repo_->insertarCabecera(numero); !s.hecha())
+        return Resultado::fallido(*s.falla, QString(), ui::vbOKOnly);
     if (pedido_ && pedido_->numero == numero)
         pedidoFinalizado();
     return Resultado::aceptado();
 }
 
-std::optional<Especie> Modelo::especieDeCodigo(const CodigoPieza& codigo) const
+Leido<std::optional<Especie>> Modelo::especieDeCodigo(const CodigoPieza& codigo) const
 {
     QString articulo;
     if (codigo.clase == ClasePieza::Cuarteo) {
-        if (const std::optional<FilaCuarteo> fila = repo_->cuarteo(codigo.numero))
-            articulo = fila->articulo;
-    } else if (const std::optional<FilaRomaneo> fila = repo_->romaneo(codigo.numero)) {
-        articulo = fila->categoria;
+        const Leido<std::optional<FilaCuarteo>> fila = repo_->cuarteo(codigo.numero);
+        if (!fila.leido())
+            return fallido<std::optional<Especie>>(fila);
+        if (fila.valor)
+            articulo = fila.valor->articulo;
+    } else {
+        const Leido<std::optional<FilaRomaneo>> fila = repo_->romaneo(codigo.numero);
+        if (!fila.leido())
+            return fallido<std::optional<Especie>>(fila);
+        if (fila.valor)
+            articulo = fila.valor->categoria;
     }
     if (lang::Trim(articulo).isEmpty())
-        return std::nullopt;
-    return especieDeRubro(repo_->articulo(articulo).rubro);
+        return {};
+    const Leido<Articulo> fila = repo_->articulo(articulo);
+    if (!fila.leido())
+        return fallido<std::optional<Especie>>(fila);
+    return {especieDeRubro(fila.valor.rubro), std::nullopt};
 }
 
 Resultado Modelo::marcarMediaDeLaPieza()
@@ -110,11 +141,20 @@ Resultado Modelo::marcarMediaDeLaPieza()
     if (auto refusal = verificarPedido(Escritura::Marca))
         return *refusal;
     const Pieza& p = *pieza_;
-    if (!repo_->marcarPorClave(p.tecleado, QString::number(p.lote), QString::number(p.planilla),
-                               p.articulo, p.lado, p.secuencia))
-        return Resultado::rechazado(QStringLiteral("No se pudo marcar la media de la tropa ") +
-                                        QString::number(p.lote) + QStringLiteral("."),
-                                    kTituloRutina);
+    if (const core::Salida s =
+            repo_->marcarPorClave(p.tecleado, QString::number(p.lote), QString::number(p.planilla),
+                                  p.articulo, p.lado, p.secuencia);
+        !s.hecha()) {
+        // Refused by the database: told as the half not marked, its cause in the log.
+        if (s.falla->desenlace != core::Desenlace::Rechazada)
+            return Resultado::fallido(*s.falla, kTituloRutina);
+        Resultado r =
+            Resultado::rechazado(QStringLiteral("No se pudo marcar la media de la tropa ") +
+                                     QString::number(p.lote) + QStringLiteral("."),
+                                 kTituloRutina);
+        r.pasadas.append(*s.falla);
+        return r;
+    }
     return Resultado::aceptado();
 }
 
@@ -129,14 +169,18 @@ Resultado Modelo::marcarCodigoColector(const QVariant& id, const QString& codigo
         return pendiente(refusal->mensaje);
     // A piece of the other species is left to a station of its species.
     if (const std::optional<CodigoPieza> pieza = leerCodigoPieza(codigo)) {
-        const std::optional<Especie> especie = especieDeCodigo(*pieza);
-        if (especie && *especie != especie_)
-            return pendiente(QStringLiteral("la pieza es de especie ") + nombreEspecie(*especie) +
+        const Leido<std::optional<Especie>> especie = especieDeCodigo(*pieza);
+        if (!especie.leido())
+            return Resultado::fallido(*especie.falla, kTituloRutina);
+        if (especie.valor && *especie.valor != especie_)
+            return pendiente(QStringLiteral("la pieza es de especie ") +
+                             nombreEspecie(*especie.valor) +
                              QStringLiteral(" y esta estacion empaca especie ") +
                              nombreEspecie(especie_) + QStringLiteral("."));
     }
     // A code refused for any other reason is marked all the same: it is not offered again.
-    repo_->codigoProcesado(id);
+    if (const core::Salida s = repo_->codigoProcesado(id); !s.hecha())
+        return Resultado::fallido(*s.falla, kTituloRutina);
     return Resultado::aceptado();
 }
 
@@ -169,11 +213,11 @@ Resultado Modelo::grabarEtiquetasOrden(const EtiquetasOrden& etiquetas, bool& bo
     corrida.pedido = etiquetas.pedido;
     if (auto refusal = verificarCorrida(corrida))
         return *refusal;
-    const std::optional<QString> error = repo_->grabarEtiquetasOrden(
-        etiquetas.pedido, etiquetas.tropa, etiquetas.nombre, etiquetas.fecha, etiquetas.alvacio,
-        etiquetas.congelado, QString::number(etiquetas.piezas), borradas);
-    if (error)
-        return Resultado::rechazado(*error, QString(), ui::vbOKOnly);
+    if (const core::Salida s = repo_->grabarEtiquetasOrden(
+            etiquetas.pedido, etiquetas.tropa, etiquetas.nombre, etiquetas.fecha, etiquetas.alvacio,
+            etiquetas.congelado, QString::number(etiquetas.piezas), borradas);
+        !s.hecha())
+        return Resultado::fallido(*s.falla, QString(), ui::vbOKOnly);
     return Resultado::aceptado();
 }
 
@@ -196,8 +240,8 @@ Resultado Modelo::finalizarLotesDelDia()
         return Resultado::rechazado(
             QStringLiteral("La fecha de produccion no es valida: no se finalizan los lotes."),
             kTituloRutina);
-    if (const auto error = repo_->finalizarLotesDelDia(*dia))
-        return Resultado::rechazado(*error, kTituloRutina, ui::vbCritical);
+    if (const core::Salida s = repo_->finalizarLotesDelDia(*dia); !s.hecha())
+        return Resultado::fallido(*s.falla, kTituloRutina, ui::vbCritical);
     return Resultado::aceptado();
 }
 
@@ -205,16 +249,17 @@ std::optional<CodigoPieza> Modelo::codigoDeMedia(qint64 lote, double planilla, q
                                                  const QString& lado) const
 {
     return leerCodigoPieza(
-        repo_->claveRomaneo(double(lote), planilla, double(secuencia), lang::Trim(lado)));
+        anotado(repo_->claveRomaneo(double(lote), planilla, double(secuencia), lang::Trim(lado))));
 }
 
-std::int16_t Modelo::cabezasDeLote(qint64 lote, double planilla, const QString& categoria) const
+Modelo::Cabezas Modelo::cabezasDeLote(qint64 lote, double planilla, const QString& categoria) const
 {
-    const std::optional<QVariant> detalle = repo_->detalleIngreso(QString::number(lote), planilla);
+    const std::optional<QVariant> detalle =
+        anotado(repo_->detalleIngreso(QString::number(lote), planilla));
     if (!detalle)
-        return 0;
+        return {};
     if (lang::isNull(*detalle))
-        throw std::invalid_argument("Invalid use of Null");
+        return {0, Cabezas::Nulo};
     const QString buscada = lang::Trim(categoria);
     lang::Currency total;
     for (const QString& linea : lang::textOf(*detalle).split(QStringLiteral("\r\n"))) {
@@ -223,28 +268,30 @@ std::int16_t Modelo::cabezasDeLote(qint64 lote, double planilla, const QString& 
         const QStringList campos = linea.split(u',');
         if (!buscada.isEmpty()) {
             if (campos.size() < 2)
-                throw std::out_of_range("Subscript out of range");
+                return {0, Cabezas::CampoFaltante};
             if (lang::Trim(campos[1]).compare(buscada, Qt::CaseInsensitive) != 0)
                 continue;
         }
         if (campos.size() < 4)
-            throw std::out_of_range("Subscript out of range");
+            return {0, Cabezas::CampoFaltante};
         total = total + core::gFunciones().ValorMoneda(campos[3]);
     }
-    return lang::CInt(total.toDouble());
+    return {lang::CInt(total.toDouble()), Cabezas::Leido};
 }
 
 void Modelo::tratarColector(const std::function<void(const QString& codigo)>& cargar)
 {
-    // Read whole before the first is treated; unread, they stay pending for the next run.
-    QList<std::pair<QVariant, QString>> codigos;
-    pasoSilencioso([&] { codigos = repo_->codigosColector(); });
+    // Read whole before the first is treated; unread, they stay pending for the next run (the
+    // failure told by tomarFallas).
+    const QList<std::pair<QVariant, QString>> codigos = anotado(repo_->codigosColector());
     for (const auto& [id, codigo] : codigos) {
         cargar(lang::Trim(codigo));
         // Marked whatever the piece field's validation gave, unless no order could take it or it
         // is a piece of the other species: its message told why, and the row stays pending for an
-        // open order or a station of that species. A failed update leaves it for the next run.
-        pasoSilencioso([&] { marcarCodigoColector(id, codigo); });
+        // open order or a station of that species. A failed update leaves it for the next run,
+        // its failure told once the run is over.
+        if (const Resultado r = marcarCodigoColector(id, codigo); r.falla)
+            fallas_.append(*r.falla);
     }
 }
 
@@ -255,12 +302,11 @@ Resultado Modelo::prepararPlanilla(const LecturaPedido& pedido)
                                     ui::vbOKOnly);
     if (auto refusal = rechazoParaImprimir(pedido))
         return *refusal;
-    const std::optional<QString> error = modTropas::GenerarTropaAux(*pedido.numero, secundario());
-    if (!error)
+    const std::optional<core::Falla> falla =
+        modTropas::GenerarTropaAux(*pedido.numero, secundario());
+    if (!falla)
         return Resultado::aceptado();
-    Resultado r = Resultado::aceptado(*error, QStringLiteral("Error"));
-    r.icono = ui::vbCritical;
-    return r;
+    return Resultado::fallido(*falla, QStringLiteral("Error"), ui::vbCritical);
 }
 
 Resultado Modelo::preguntarEtiquetas(const SolicitudEtiquetas& solicitud)
@@ -279,8 +325,7 @@ Resultado Modelo::preguntarEtiquetas(const SolicitudEtiquetas& solicitud)
         return *refusal;
     // The database decides whether the order is still open; unread, it is taken as open and the
     // question carries the reminder that the run closes it.
-    bool finalizado = false;
-    pasoSilencioso([&] { finalizado = !lang::isNull(finalizacionDe(prevista.pedido)); });
+    const bool finalizado = !lang::isNull(finalizacionDe(prevista.pedido));
     QString pregunta = QStringLiteral(" Se imprimiran las etiquetas para ") +
                        QString::number(solicitud.piezas) + QStringLiteral(" piezas/animales \n") +
                        nombre + QStringLiteral("\n");
@@ -306,8 +351,9 @@ Resultado Modelo::imprimirEtiquetas(const SolicitudEtiquetas& solicitud,
     const qint32 pedido = *solicitud.pedido.numero;
     // A label type typed into the list is taken as the entry of its article.
     ImpresionEtiquetas& plan = impresion;
-    plan.tipo =
-        solicitud.tipo.length() < 100 ? repo_->entradaTecleada(solicitud.tipo) : solicitud.tipo;
+    // A text whose article cannot be looked up is an entry without one ("*"), written down.
+    plan.tipo = solicitud.tipo.length() < 100 ? pasado(repo_->entradaTecleada(solicitud.tipo))
+                                              : solicitud.tipo;
     const TextoEtiqueta etiqueta = partesEtiqueta(plan.tipo);
     plan.codigoCorte = etiqueta.codigoCorte;
 
@@ -332,20 +378,16 @@ Resultado Modelo::imprimirEtiquetas(const SolicitudEtiquetas& solicitud,
         plan.copias = QStringLiteral("1");
     } else {
         plan.copias = QString::number(solicitud.piezas);
-        const QString articulo = repo_->textoArticuloEtiqueta(
-            etiqueta.codigoArticulo, solicitud.alvacio, solicitud.congelado);
+        // Unread, the label goes without it, written down.
+        const QString articulo = pasado(repo_->textoArticuloEtiqueta(
+            etiqueta.codigoArticulo, solicitud.alvacio, solicitud.congelado));
         plan.formula0 = QStringLiteral("NOMBREREP=") + entreComillas(etiqueta.nombre);
         plan.formula1 = QStringLiteral("TITULARCUIT=") + entreComillas(lang::Trim(articulo));
-        // The staging rows of an earlier run must go, or its labels would print again.
-        bool borradas = false;
-        const Resultado staged =
-            grabarEtiquetasOrden({pedido, plan.tropa, etiqueta.nombre, fecha_, solicitud.piezas,
-                                  solicitud.alvacio, solicitud.congelado},
-                                 borradas);
-        for (const QString& mensaje : QStringList{staged.mensaje} + staged.siguientes)
-            r.agregar(mensaje);
-        if (!borradas)
-            return r;
+        // The staging rows of an earlier run must go, or its labels would print again: written
+        // by their own step.
+        plan.etiquetas =
+            EtiquetasOrden{pedido,           plan.tropa,        etiqueta.nombre,    fecha_,
+                           solicitud.piezas, solicitud.alvacio, solicitud.congelado};
     }
     plan.imprime = true;
     return r;

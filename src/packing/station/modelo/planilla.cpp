@@ -1,6 +1,5 @@
 // The staging of the order sheet ("Planilla"): the order's lines written as this workstation's
 // rows of V_MV_TROPA_AUX for the sheet's report.
-#include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "core/utilidades/funciones.h"
 #include "core/utilidades/globales.h"
@@ -90,30 +89,32 @@ QString etiquetaPuesto()
     return core::sesion().gPcUsuario + QStringLiteral("_X");
 }
 
-std::optional<QString> GenerarTropaAux(std::int32_t pedido, bool empaqueSecundario)
+std::optional<core::Falla> GenerarTropaAux(std::int32_t pedido, bool empaqueSecundario)
 {
+    core::PuertoDatos& puerto = core::puertoDatos();
     const QString etiqueta = etiquetaPuesto();
     const QString textoPed = QString::number(pedido);
     QList<estacion::SentenciaLote> lote{
         {QStringLiteral("DELETE FROM V_MV_TROPA_AUX WHERE USUARIO=?"), {etiqueta}}};
 
+    // A read that fails stages nothing: the rows staged before stay, rather than a sheet with
+    // lines missing.
     QList<Grupo> grupos;
     {
         ado::Recordset rs;
-        estacion::abrir(
-            empaqueSecundario
-                ? QStringLiteral("SELECT IDARTICULO,idTropa,idplanilla FROM V_MV_TROPA_EMPAQUE "
-                                 "WHERE IdPreparacion = ") +
-                      textoPed + QStringLiteral(" GROUP BY IDARTICULO,idTropa,idplanilla")
-                : QStringLiteral("SELECT IDARTICULO FROM V_MV_TROPA_CUARTEODESP WHERE "
-                                 "IDCOMPROBANTE = ") +
-                      textoSql(textoPed) + QStringLiteral(" GROUP BY IDARTICULO"),
-            rs);
-        // A read that failed (its error already shown) stages nothing: the rows staged before
-        // stay, rather than a sheet with lines missing.
-        if (rs.State() != ado::adStateOpen)
-            return std::nullopt;
-        while (!rs.EOF_()) {
+        if (const core::Salida s = estacion::abrir(
+                puerto,
+                empaqueSecundario
+                    ? QStringLiteral("SELECT IDARTICULO,idTropa,idplanilla FROM "
+                                     "V_MV_TROPA_EMPAQUE WHERE IdPreparacion = ") +
+                          textoPed + QStringLiteral(" GROUP BY IDARTICULO,idTropa,idplanilla")
+                    : QStringLiteral("SELECT IDARTICULO FROM V_MV_TROPA_CUARTEODESP WHERE "
+                                     "IDCOMPROBANTE = ") +
+                          textoSql(textoPed) + QStringLiteral(" GROUP BY IDARTICULO"),
+                rs);
+            !s.hecha())
+            return s.falla;
+        for (; estacion::hayFila(rs); rs.MoveNext()) {
             Grupo g;
             g.articulo = rs.Fields(QStringLiteral("IDARTICULO")).Value();
             if (empaqueSecundario) {
@@ -121,9 +122,7 @@ std::optional<QString> GenerarTropaAux(std::int32_t pedido, bool empaqueSecundar
                 g.planilla = rs.Fields(QStringLiteral("idplanilla")).Value();
             }
             grupos.append(g);
-            rs.MoveNext();
         }
-        core::gDB().CierraRecordset(rs);
     }
 
     Textos textos(
@@ -154,27 +153,22 @@ std::optional<QString> GenerarTropaAux(std::int32_t pedido, bool empaqueSecundar
                       textoSql(lang::Trim(articulo)) + QStringLiteral(" and  IDCOMPROBANTE =") +
                       textoSql(textoPed) + QStringLiteral("   ");
         ado::Recordset rs;
-        estacion::abrir(items, rs);
-        if (rs.State() != ado::adStateOpen)
-            return std::nullopt;
+        if (const core::Salida s = estacion::abrir(puerto, items, rs); !s.hecha())
+            return s.falla;
         Linea linea;
-        while (!rs.EOF_()) {
+        for (; estacion::hayFila(rs); rs.MoveNext()) {
             linea.agregar(rs.Fields(0).Value()); // the kg, the one column read
             if (linea.llena()) {
                 lote << linea.insercion(fijos, textos);
                 linea = Linea();
             }
-            rs.MoveNext();
         }
-        core::gDB().CierraRecordset(rs);
         if (linea.empezada())
             lote << linea.insercion(fijos, textos);
     }
 
     // The workstation's rows are the whole sheet of the order or stay as they were.
-    if (const auto error = estacion::escribirLoteEntero(lote); error && !error->isEmpty())
-        return error;
-    return std::nullopt;
+    return estacion::escribirLoteEntero(puerto, lote, QStringLiteral("GenerarTropaAux"));
 }
 
 } // namespace modTropas

@@ -1,15 +1,20 @@
-// Every statement of the packing station, on the main database object `gDB`: production orders
-// and their header, pieces and the marks that take them for an order, the product check, the
-// order's boxes and the one write of a box, the label run, the order sheet's staging rows, the
-// edit-mode rewrite, the collector's codes and the look-ups' lists. The model asks here and
-// writes no statement of its own; the window asks the model.
+// Every statement of the packing station, sent through its data port (core/datos/puerto_datos.h):
+// production orders and their header, pieces and the marks that take them for an order, the
+// product check, the order's boxes and the one write of a box, the label run, the order sheet's
+// staging rows, the edit-mode rewrite, the collector's codes and the look-ups' lists. Each read
+// gives what it read or the failure that stopped it, each write what it came to; nothing here
+// asks the operator or raises. The model asks here and writes no statement of its own; the
+// window asks the model.
 #pragma once
 
+#include "core/datos/puerto_datos.h"
+#include "packing/station/modelo/box_confirmation.h"
 #include "packing/station/modelo/especie.h"
 #include "packing/station/modelo/filas.h"
 #include "packing/station/modelo/pieza.h"
 #include "platform/lang/lang.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -44,39 +49,48 @@ struct Articulo {
     QString rubro, descripcion;
 };
 
-// What marking a piece came to: the server's error, or whether the row was taken (it was free or
-// already this order's) and, when not, the order that holds it.
+// What a read came to: the value read, or the failure that kept it from being read (the value is
+// then its type's empty one).
+template <class T> struct Leido {
+    T valor{};
+    std::optional<core::Falla> falla;
+    bool leido() const { return !falla; }
+};
+
+// What marking a piece came to: the failure that stopped it, or whether the row was taken (it
+// was free or already this order's) and, when not, the order that holds it.
 struct Marca {
-    std::optional<QString> error;
+    std::optional<core::Falla> falla;
     bool tomada = false;
     QString duenio;
 };
 
-// A new box as the confirmation writes it.
-struct CajaNueva {
-    qint32 pedido = 0;
-    double planilla = 0;
-    qint64 lote = 0;
-    lang::Currency peso;
-    QString producto;
-    qint64 claveRomaneo = 0;
-    qint32 piezas = 0;
-    bool congelado = false;
-    bool alvacio = false;
-};
+// A new box as the confirmation writes it (its number and time taken by the write).
+using CajaNueva = confirmacion::CajaNueva;
 
-// The outcome of a write: the server's first error (nothing after a success), and what it wrote.
+// The outcome of a write of a box: the failure that kept it from being written (nothing of it
+// was: its transaction rolled back), or what it wrote.
 struct Escrito {
-    std::optional<QString> error;
+    std::optional<core::Falla> falla;
+    // The statement changed no row, or more than one: no such box of the order (nothing written).
+    bool sinCaja = false;
+    // The checks read inside the write refused the box: nothing was written.
+    bool rechazada = false;
+    // The row read back is not the box that was to be written: refused, nothing written.
+    bool noConcuerda = false;
     qint32 cambiadas = 0;
     qint32 idCaja = 0;
     std::optional<Caja> caja;              // a new box's row as read back in its own batch
     std::optional<std::int16_t> secuencia; // the number a new box took
-    // A busy database ended the write's transaction: nothing was written, the operator not yet
-    // asked.
-    bool ocupada = false;
-    // The transaction was gone after the checks' reads (a lost link): nothing was written.
-    bool sinTransaccion = false;
+    bool escrito() const { return !falla && !sinCaja && !rechazada && !noConcuerda; }
+};
+
+// What the checks a new box's write runs inside its transaction came to: the article's
+// description as they read it for the grid, nothing when they refuse the box; or the failure
+// that stopped them.
+struct Verificacion {
+    std::optional<QString> descripcion;
+    std::optional<core::Falla> falla;
 };
 
 // Edit mode's correction of one box: the box as it was read at the order's load, and either its
@@ -90,10 +104,10 @@ struct CorreccionCaja {
     std::optional<QString> observaciones;
 };
 
-// What edit mode's rewrite came to: the server's first error, or the box it found changed or
+// What edit mode's rewrite came to: the failure that stopped it, or the box it found changed or
 // gone since it was read. Either way nothing of it was written.
 struct Reescritura {
-    std::optional<QString> error;
+    std::optional<core::Falla> falla;
     std::optional<qint32> cambiada;
 };
 
@@ -106,110 +120,128 @@ struct CajasCambiadas {
 };
 
 // Only the model runs these statements: the window asks the model, which checks before it
-// writes, so the repository's members are the model's alone.
+// writes, so the repository's members are the model's alone. A failure names the routine that
+// met it, for its line in DMERR.LOG.
 class Repositorio
 {
     friend class Modelo;
 
+  public:
+    // On the port in force (core::puertoDatos()), looked up at each statement.
+    Repositorio() = default;
+    explicit Repositorio(core::PuertoDatos& puerto) : puerto_(&puerto) {}
+
+  private:
+    core::PuertoDatos& puerto() const;
+
     // ---- Configuration ----
     // The boning type configured, read again only once the database was written since it was
     // read (on a server, every time).
-    QString tipoDesposte() const;
+    Leido<QString> tipoDesposte() const;
     // A transaction of the station that wrote no setting has committed: `antes` is the data
     // version read inside it, before its commit.
     void escritoPorLaEstacion(std::optional<quint64> antes) const;
     // The weight limits ("Romaneo_PesoMinimoValido", "Romaneo_PesoMaximoValido"): 0 reads as 5
     // and 600.
-    std::pair<double, double> limitesPeso() const;
+    Leido<std::pair<double, double>> limitesPeso() const;
+    // A key of the configuration as the data layer's Cfg reads it: the text of its value ("" for
+    // Null), one blank " " when the key has no row.
+    Leido<QString> configuracion(const QString& clave) const;
+    // Stores a key of the group "DATOS", as the data layer's GrabaDfg stores it: the row of the
+    // key updated, or added, with the key in capitals and the value trimmed. Nothing when the
+    // connection was never opened.
+    core::Salida guardarConfiguracion(const QString& clave, const QString& valor) const;
+    // The server's date and time; when it cannot be read, what stands for it (the configured
+    // working day, or the clock), as core::FechaServidor gives it.
+    QDateTime fechaServidor() const;
 
     // ---- Orders ----
     // The order opened at start: secondary packing the one finished last, else the highest
     // open one; the next free number when there is none.
-    qint32 pedidoAlIniciar(bool secundario) const;
+    Leido<qint32> pedidoAlIniciar(bool secundario) const;
     // The largest order number; 0 when there is none.
-    qint32 mayorPedido() const;
-    std::optional<Cabecera> cabecera(qint32 pedido) const;
+    Leido<qint32> mayorPedido() const;
+    Leido<std::optional<Cabecera>> cabecera(qint32 pedido) const;
     // Whether any piece carries the order's mark, a stock half or a quartering cut alike.
-    bool pedidoConPiezasMarcadas(qint32 pedido) const;
-    // Inserts the open header of the order: its error, and whether it failed on the key.
-    std::optional<QString> insertarCabecera(qint32 pedido, bool* claveRepetida = nullptr) const;
-    // Stamps the finishing date; the error, or the rows changed in `cambiadas`.
-    std::optional<QString> finalizar(qint32 pedido, qint32& cambiadas) const;
+    Leido<bool> pedidoConPiezasMarcadas(qint32 pedido) const;
+    // Inserts the open header of the order; `claveRepetida` tells a failure on the key.
+    core::Salida insertarCabecera(qint32 pedido, bool* claveRepetida = nullptr) const;
+    // Stamps the finishing date; the rows changed in `cambiadas`.
+    core::Salida finalizar(qint32 pedido, qint32& cambiadas) const;
     // The label run's closing: the stored cut code and the finishing date.
-    std::optional<QString> cerrar(qint32 pedido, const QString& codigoCorte,
-                                  qint32& cambiadas) const;
-    QString descripcionArticulo(const QString& codigo) const;
+    core::Salida cerrar(qint32 pedido, const QString& codigoCorte, qint32& cambiadas) const;
+    Leido<QString> descripcionArticulo(const QString& codigo) const;
 
     // ---- Pieces ----
-    std::optional<FilaCuarteo> cuarteo(qint64 id) const;
-    std::optional<FilaRomaneo> romaneo(qint64 id) const;
+    Leido<std::optional<FilaCuarteo>> cuarteo(qint64 id) const;
+    Leido<std::optional<FilaRomaneo>> romaneo(qint64 id) const;
     // The carcass stock row of a half: by lot, sheet, sequence, category and side.
-    std::optional<FilaStock> stockDeMedia(const QString& lote, const QString& planilla,
-                                          const QString& secuencia, const QString& categoria,
-                                          const QString& lado) const;
-    Articulo articulo(const QString& codigo) const;
+    Leido<std::optional<FilaStock>> stockDeMedia(const QString& lote, const QString& planilla,
+                                                 const QString& secuencia, const QString& categoria,
+                                                 const QString& lado) const;
+    Leido<Articulo> articulo(const QString& codigo) const;
     // Marks the piece as taken by the order with its actual weight, only when it is free or
     // already this order's: the update changes exactly one row or none.
     Marca marcar(ClasePieza clase, qint64 id, qint32 pedido, lang::Currency kilos) const;
-    // Frees the piece where it holds the order's mark; the error when the statement failed.
-    std::optional<QString> liberar(ClasePieza clase, qint64 id, qint32 pedido) const;
+    // Frees the piece where it holds the order's mark.
+    core::Salida liberar(ClasePieza clase, qint64 id, qint32 pedido) const;
     // Whether the pieces marked for the order or its boxes hold an article of a species group
-    // ("B", "O") other than `rubro`; a failed read sets `error` (empty when already told).
-    bool pedidoConOtroRubro(qint32 pedido, const QString& rubro,
-                            std::optional<QString>& error) const;
+    // ("B", "O") other than `rubro`.
+    Leido<bool> pedidoConOtroRubro(qint32 pedido, const QString& rubro) const;
     // The codes of the pieces that carry the order's mark: halves, then cuts.
-    QStringList codigosMarcados(qint32 pedido) const;
+    Leido<QStringList> codigosMarcados(qint32 pedido) const;
     // The half code of a weight-list animal ("" when its row is not there).
-    QString claveRomaneo(double idtropa, double idplanilla, double secuencia,
-                         const QString& lado) const;
-    // The half code of a stock row ("" when either row cannot be read).
-    QString codigoDeStock(const QString& idStock) const;
-    // Marks the stock half of the slaughter key with the piece code; false when it failed.
-    bool marcarPorClave(const QString& pieza, const QString& lote, const QString& planilla,
-                        const QString& categoria, const QString& lado,
-                        const QString& secuencia) const;
+    Leido<QString> claveRomaneo(double idtropa, double idplanilla, double secuencia,
+                                const QString& lado) const;
+    // The half code of a stock row ("" when either row is not there).
+    Leido<QString> codigoDeStock(const QString& idStock) const;
+    // Marks the stock half of the slaughter key with the piece code.
+    core::Salida marcarPorClave(const QString& pieza, const QString& lote, const QString& planilla,
+                                const QString& categoria, const QString& lado,
+                                const QString& secuencia) const;
     // The detail of a lot's entry on a sheet; nothing when the lot has no row for it.
-    std::optional<QVariant> detalleIngreso(const QString& lote, double planilla) const;
+    Leido<std::optional<QVariant>> detalleIngreso(const QString& lote, double planilla) const;
     // The collector's pending codes of the packing zone (identity, code), and one marked done.
-    QList<std::pair<QVariant, QString>> codigosColector() const;
-    void codigoProcesado(const QVariant& id) const;
+    Leido<QList<std::pair<QVariant, QString>>> codigosColector() const;
+    core::Salida codigoProcesado(const QVariant& id) const;
 
     // ---- Products ----
     // The one product check's read: the article by its trimmed code, and whether it is of the
     // boning type and the cattle group.
-    Producto producto(const QString& codigo, const QString& tipoDesposte) const;
+    Leido<Producto> producto(const QString& codigo, const QString& tipoDesposte) const;
     // The cattle cut list: description and code of every article of the boning type and group B.
-    QList<std::pair<QString, QString>> cortesBovinos(const QString& tipoDesposte) const;
+    Leido<QList<std::pair<QString, QString>>> cortesBovinos(const QString& tipoDesposte) const;
     // The product list: code and description of the articles of the boning type and group O, or
     // of every article when no type is given.
-    QList<std::pair<QString, QString>> articulosDelTipo(const QString& tipoDesposte) const;
-    QString descripcionTipo(const QString& tipoDesposte) const;
+    Leido<QList<std::pair<QString, QString>>> articulosDelTipo(const QString& tipoDesposte) const;
+    Leido<QString> descripcionTipo(const QString& tipoDesposte) const;
 
     // ---- Boxes ----
     // The order's boxes; `conocidas` are article descriptions already read (code → text), which
     // are not read again.
-    QList<Caja> cajas(qint32 pedido, QHash<QString, QString> conocidas = {}) const;
-    std::optional<Caja> caja(qint32 id) const;
+    Leido<QList<Caja>> cajas(qint32 pedido, QHash<QString, QString> conocidas = {}) const;
+    Leido<std::optional<Caja>> caja(qint32 id) const;
     // The embedded database's data version (any write to it changes it); nothing on a server.
     std::optional<quint64> versionDatos() const;
-    std::int16_t siguienteSecuencia(qint32 pedido) const;
-    bool existeCaja(qint32 id) const;
+    // The connection was opened: a station whose start opened none has no database to write.
+    bool abierta() const { return puerto().abierta(); }
+    Leido<std::int16_t> siguienteSecuencia(qint32 pedido) const;
+    Leido<bool> existeCaja(qint32 id) const;
     // The order's last change number (0 for an order never written); nothing where the
-    // database keeps no changes of boxes (one made before it did) or the read failed.
-    std::optional<qint64> ultimoCambio(qint32 pedido) const;
+    // database keeps no changes of boxes (one made before it did: the engine refuses the read).
+    Leido<std::optional<qint64>> ultimoCambio(qint32 pedido) const;
     // The order's boxes changed above `desde`, whoever changed them; `descripciones` (code →
-    // text) are the article descriptions already known, and take those read. Nothing when the
-    // changes could not be read.
-    std::optional<CajasCambiadas> cajasCambiadas(qint32 pedido, qint64 desde,
-                                                 QHash<QString, QString>& descripciones) const;
-    // The box writes ask nothing while their transaction runs: a busy database ends them with
-    // nothing written and `Escrito::ocupada`.
+    // text) are the article descriptions already known, and take those read.
+    Leido<CajasCambiadas> cajasCambiadas(qint32 pedido, qint64 desde,
+                                         QHash<QString, QString>& descripciones) const;
+    // The box writes ask nothing: each is one transaction, and whatever stops it (a busy
+    // database, a lost link, a refusal) rolls it back with nothing written.
     // The one write of a new box: in one transaction, the checks that read the database
-    // (`verificar`: the article's description as they read it, nothing when they refuse the box,
-    // which is then rolled back unwritten), its number read under a lock with the server's time,
-    // the session context, the row and its identity read back in the same batch.
+    // (`verificar`, which reads and changes nothing else: nothing of the box is written when they
+    // refuse it), its number read under a lock with the server's time, the session context, the
+    // row and its identity read back in the same batch, which must be the box confirmed.
     Escrito insertarCaja(const CajaNueva& caja,
-                         const std::function<std::optional<QString>()>& verificar) const;
+                         const std::function<Verificacion()>& verificar) const;
     // The rewrite of the weight and pieces of one box of the order, in its transaction; exactly
     // one row or nothing.
     Escrito reescribirCaja(qint32 id, qint32 pedido, lang::Currency kg, qint32 piezas) const;
@@ -223,33 +255,31 @@ class Repositorio
     // exactly that one row: a box another station rewrote or deleted since is never written over.
     Reescritura reescribirPedido(qint32 pedido, const QList<CorreccionCaja>& correcciones) const;
     // The end-of-processing stamp of the lots registered on the production date.
-    std::optional<QString> finalizarLotesDelDia(const QDate& dia) const;
-    void contextoSesion() const;
+    core::Salida finalizarLotesDelDia(const QDate& dia) const;
+    core::Salida contextoSesion() const;
+    // The connection opened again after its link was lost.
+    core::Salida reconectar() const;
 
     // ---- Label run and order sheet ----
     // The label text typed by the operator, made into an entry of the cut list.
-    QString entradaTecleada(const QString& texto) const;
-    std::optional<QString> marcarCuartosEtiquetados(const CorridaEtiquetas& corrida) const;
+    Leido<QString> entradaTecleada(const QString& texto) const;
+    core::Salida marcarCuartosEtiquetados(const CorridaEtiquetas& corrida) const;
     // The staging rows of the general label, one per piece (`total`), in place of the earlier
-    // run's rows of the lot and order, in one transaction: the first error, and in `borradas`
-    // whether the earlier run's rows went (with all of this run's written).
-    std::optional<QString> grabarEtiquetasOrden(qint32 pedido, qint64 tropa, const QString& nombre,
-                                                const QString& fecha, bool alvacio, bool congelado,
-                                                const QString& total, bool& borradas) const;
+    // run's rows of the lot and order, in one transaction; in `borradas` whether the earlier
+    // run's rows went (with all of this run's written).
+    core::Salida grabarEtiquetasOrden(qint32 pedido, qint64 tropa, const QString& nombre,
+                                      const QString& fecha, bool alvacio, bool congelado,
+                                      const QString& total, bool& borradas) const;
     // The article text of the general label.
-    QString textoArticuloEtiqueta(const QString& codigo, bool alvacio, bool congelado) const;
+    Leido<QString> textoArticuloEtiqueta(const QString& codigo, bool alvacio, bool congelado) const;
 
     // ---- Look-up lists ----
     static QString listaPedidos();
     static QString listaMediasLibres();
     static QString listaCortesLibres();
-    QString listaProductosBovinos() const;
+    Leido<QString> listaProductosBovinos() const;
 
-    // One attempt of insertarCaja and reescribirCaja, each its own transaction.
-    Escrito insertarUnaVez(const CajaNueva& caja,
-                           const std::function<std::optional<QString>()>& verificar) const;
-    Escrito reescribirUnaVez(qint32 id, qint32 pedido, lang::Currency kg, qint32 piezas) const;
-
+    core::PuertoDatos* puerto_ = nullptr;
     // The boning type as last read, with the data version it was read at.
     mutable std::optional<std::pair<quint64, QString>> tipoDesposte_;
 };

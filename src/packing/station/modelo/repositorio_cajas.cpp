@@ -1,12 +1,9 @@
 // The station's statements on products and boxes: the one product check's read, the cut and
 // product lists, the order's boxes, and every write of a box (new, rewritten, modified, deleted,
-// and edit mode's rewrite of the loaded order), each judged by the connection's error list.
+// and edit mode's rewrite of the loaded order), each one whole or not at all.
 #include "core/datos/comunes.h"
-#include "core/datos/db_dll.h"
-#include "core/sentencias/guarda_transaccion.h"
 #include "core/sesion.h"
 #include "core/step_runner.h"
-#include "core/traduccion_errores.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/modelo/box_confirmation.h"
 #include "packing/station/modelo/repositorio.h"
@@ -14,7 +11,6 @@
 #include "platform/invariant.h"
 
 #include <QHash>
-#include <QScopeGuard>
 
 namespace estacion
 {
@@ -30,6 +26,14 @@ QString literalCodigo(const QString& codigo)
     return textoSql(core::gFunciones().FormatoCodigo(codigo, 4));
 }
 
+// Work beside the statements that may fail (a number too large for a box's): its failure.
+core::Salida trabajo(const std::function<void()>& hacer)
+{
+    if (const std::optional<core::ErrorInfo> e = core::errorDelTrabajo(hacer))
+        return {core::fallaDe(*e)};
+    return {};
+}
+
 // The box rows of a recordset, their columns found by name once for all its rows. A row's
 // article description is read once per code, or is the one already known of an article
 // (`conocida`: its code and description) when the box is of it.
@@ -38,8 +42,8 @@ class LectorCajas
   public:
     explicit LectorCajas(ado::Recordset& rs) : rs_(rs) {}
 
-    Caja leer(QHash<QString, QString>& descripciones,
-              const std::pair<QString, QString>* conocida = nullptr)
+    Leido<Caja> leer(core::PuertoDatos& puerto, QHash<QString, QString>& descripciones,
+                     const std::pair<QString, QString>* conocida = nullptr)
     {
         if (!resueltas_)
             resolverColumnas();
@@ -59,15 +63,14 @@ class LectorCajas
             c.descripcion = *guardada;
             ultimo_ = {c.articulo, c.descripcion};
         } else {
-            const QVariant leida =
-                core::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), c.articulo,
-                                       QStringLiteral("Descripcion"), QStringLiteral("idArticulo"));
-            c.descripcion = lang::textOf(leida);
-            // A closed connection gave no value at all: the next row asks again.
-            if (!lang::isNull(leida)) {
-                descripciones.insert(c.articulo, c.descripcion);
-                ultimo_ = {c.articulo, c.descripcion};
-            }
+            const Leido<QString> leida =
+                datoDeTabla(puerto, QStringLiteral("V_MA_ARTICULOS"), c.articulo,
+                            QStringLiteral("Descripcion"), QStringLiteral("idArticulo"));
+            if (!leida.leido())
+                return fallido<Caja>(leida);
+            c.descripcion = leida.valor;
+            descripciones.insert(c.articulo, c.descripcion);
+            ultimo_ = {c.articulo, c.descripcion};
         }
         c.secuencia = rs_.value(secuencia_);
         c.kg = rs_.value(kg_);
@@ -79,7 +82,7 @@ class LectorCajas
         c.fechaAlta = rs_.value(fechaAlta_);
         c.observaciones = rs_.value(observaciones_);
         c.bultos = rs_.value(bultos_);
-        return c;
+        return {c, std::nullopt};
     }
 
   private:
@@ -118,22 +121,22 @@ class LectorCajas
 };
 
 // The box row the recordset stands on (see LectorCajas).
-Caja leerCaja(ado::Recordset& rs, QHash<QString, QString>& descripciones,
-              const std::pair<QString, QString>* conocida = nullptr)
+Leido<Caja> leerCaja(core::PuertoDatos& puerto, ado::Recordset& rs,
+                     QHash<QString, QString>& descripciones,
+                     const std::pair<QString, QString>* conocida = nullptr)
 {
-    return LectorCajas(rs).leer(descripciones, conocida);
+    return LectorCajas(rs).leer(puerto, descripciones, conocida);
 }
 
-// The rows changed by one statement judged: the server's error (logged under `rutina`), or "no
-// such box" when it did not change exactly one.
-Escrito unaCaja(qint32 id, qint32 cambiadas, const QString& rutina)
+// The rows changed by one statement of one box judged: its failure, or "no such box" when it did
+// not change exactly one.
+Escrito unaCaja(qint32 id, qint32 cambiadas, const core::Salida& salida)
 {
     Escrito e;
     e.idCaja = id;
     e.cambiadas = cambiadas;
-    e.error = primerError(rutina);
-    if (!e.error && cambiadas != 1)
-        e.error = QStringLiteral("No se pudo modificar la caja ") + QString::number(id);
+    e.falla = salida.falla;
+    e.sinCaja = salida.hecha() && cambiadas != 1;
     return e;
 }
 
@@ -169,112 +172,42 @@ QString comoFueLeida(const Caja& c, qint32 pedido, QVariantList& valores)
     return donde;
 }
 
-// One write of a box in its transaction, step by step, each statement's outcome read before the
-// next is sent: one sent after the transaction was lost would be written on its own, outside it.
-// A step that fails rolls the transaction back and its cause becomes the write's error, told by
-// the window once nothing is held: no box waits for the operator while the transaction keeps
-// its locks. Every way out but the commit rolls back. Failures are logged under the routine
-// that writes.
-class EnTransaccion
+// The new box's row as read back in its own batch is the box that was to be written: its piece,
+// lot, sheet, kilos and order.
+bool esLaCaja(ado::Recordset& fila, const CajaNueva& caja)
 {
-  public:
-    EnTransaccion(Escrito& escrito, const QString& rutina)
-        : escrito_(escrito), rutina_(rutina), guarda_(core::gDB())
-    {
-    }
-
-    // A step that sends nothing to the server; false when it failed (then rolled back, its
-    // cause kept and written to the log).
-    bool paso(const std::function<void()>& accion)
-    {
-        const std::optional<core::ErrorInfo> e = core::errorDelTrabajo(accion);
-        if (!e || !e->isError())
-            return true;
-        deshacer(fallaContada(*e, rutina_));
+    if (!hayFila(fila))
         return false;
-    }
-    // A step that sends a statement; false when it failed or the server refused it (then rolled
-    // back, its error kept).
-    bool enviar(const std::function<void()>& sentencia)
-    {
-        if (!paso(sentencia))
-            return false;
-        // Another station's lock outlasted the wait (at the BEGIN, before anything was held):
-        // the operator is asked by the window, not told of an error.
-        if (ocupada()) {
-            escrito_.ocupada = true;
-            guarda_.deshacer();
-            return false;
-        }
-        escrito_.error = error();
-        if (!escrito_.error)
-            return true;
-        guarda_.deshacer();
-        return false;
-    }
-    void deshacer(const std::optional<QString>& error)
-    {
-        escrito_.error = error;
-        guarda_.deshacer();
-    }
-    // A commit the server refused leaves nothing written: told, never taken for a box.
-    bool confirmar()
-    {
-        return enviar([&] { guarda_.confirmar(); });
-    }
-    // The connection's first error, logged under the routine.
-    std::optional<QString> error() const { return primerError(rutina_); }
-    const QString& rutina() const { return rutina_; }
-
-  private:
-    static bool ocupada()
-    {
-        ado::Errors& errores = core::gDB().gCnn.Errors();
-        return errores.Count() > 0 && ado::isBusyError(errores.Item(0));
-    }
-
-    Escrito& escrito_;
-    QString rutina_;
-    core::GuardaTransaccion guarda_;
-};
-
-// A write of a box that is one whole transaction, asking nothing while it runs: when a busy
-// database ends it (another station's lock outlasting the usual wait, a deadlock victim),
-// nothing of it stays written and the write says so, for the model to put the question to the
-// operator once no lock is held. Never is its failed statement sent again alone.
-Escrito entera(const std::function<Escrito()>& escribir)
-{
-    Escrito escrito;
-    const core::SinPreguntarOcupada sinPreguntar(core::gDB(),
-                                                 core::SinPreguntarOcupada::Espera::LaDeSiempre);
-    const std::optional<bool> hecho = core::IntentarEnTransaccion(core::gDB(), [&] {
-        escrito = escribir();
-        return escrito.cambiadas == 1;
-    });
-    if (!hecho) {
-        escrito = Escrito();
-        escrito.ocupada = true;
-    }
-    return escrito;
+    const auto numero = [&](const char* columna) {
+        return fila.Fields(QString::fromLatin1(columna)).Value().toDouble();
+    };
+    return qint64(numero("ClaveRomaneo")) == caja.claveRomaneo &&
+           qint64(numero("IDTROPA")) == caja.lote && numero("IDPLANILLA") == caja.planilla &&
+           lang::Currency::fromDouble(numero("KG")) == caja.peso &&
+           qint32(numero("IDPREPARACION")) == caja.pedido;
 }
 
 } // namespace
 
 // ---- Products ------------------------------------------------------------------------------
 
-Producto Repositorio::producto(const QString& codigo, const QString& tipoDesposte) const
+Leido<Producto> Repositorio::producto(const QString& codigo, const QString& tipoDesposte) const
 {
     // Every row of the code takes part: the article is of the boning type when one of them is.
-    Producto p;
     ado::Recordset rs;
-    abrir(QStringLiteral("SELECT IdArticulo, Descripcion, CASE WHEN IDTIPO = ") +
-              literalCodigo(tipoDesposte) + QStringLiteral(" AND IDRUBRO = ") +
-              literalCodigo(QStringLiteral("B")) +
-              QStringLiteral(" THEN 1 ELSE 0 END AS DelTipo FROM V_MA_ARTICULOS WHERE "
-                             "LTRIM(RTRIM(IDARTICULO)) = ") +
-              textoSql(lang::Trim(codigo)),
-          rs);
-    for (; !rs.EOF_(); rs.MoveNext()) {
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral("SELECT IdArticulo, Descripcion, CASE WHEN IDTIPO = ") +
+                      literalCodigo(tipoDesposte) + QStringLiteral(" AND IDRUBRO = ") +
+                      literalCodigo(QStringLiteral("B")) +
+                      QStringLiteral(" THEN 1 ELSE 0 END AS DelTipo FROM V_MA_ARTICULOS WHERE "
+                                     "LTRIM(RTRIM(IDARTICULO)) = ") +
+                      textoSql(lang::Trim(codigo)),
+                  rs);
+        !s.hecha())
+        return fallido<Producto>(s);
+    Producto p;
+    for (; hayFila(rs); rs.MoveNext()) {
         const bool delTipo = rs.Fields(QStringLiteral("DelTipo")).Value().toInt() == 1;
         if (!p.existe || (delTipo && !p.delTipoBovino)) {
             p.idArticulo = lang::Trim(textoCampo(rs, QStringLiteral("IdArticulo")));
@@ -283,26 +216,30 @@ Producto Repositorio::producto(const QString& codigo, const QString& tipoDespost
         p.existe = true;
         p.delTipoBovino = p.delTipoBovino || delTipo;
     }
-    core::gDB().CierraRecordset(rs);
-    return p;
+    return {p, std::nullopt};
 }
 
-QList<std::pair<QString, QString>> Repositorio::cortesBovinos(const QString& tipoDesposte) const
+Leido<QList<std::pair<QString, QString>>>
+Repositorio::cortesBovinos(const QString& tipoDesposte) const
 {
-    QList<std::pair<QString, QString>> cortes;
     ado::Recordset rs;
-    abrir(QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE IDTIPO=") +
-              literalCodigo(tipoDesposte) + QStringLiteral(" AND IDRUBRO=") +
-              literalCodigo(QStringLiteral("B")),
-          rs);
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE IDTIPO=") +
+                      literalCodigo(tipoDesposte) + QStringLiteral(" AND IDRUBRO=") +
+                      literalCodigo(QStringLiteral("B")),
+                  rs);
+        !s.hecha())
+        return fallido<QList<std::pair<QString, QString>>>(s);
+    QList<std::pair<QString, QString>> cortes;
     for (; hayFila(rs); rs.MoveNext())
         cortes.append({lang::Trim(textoCampo(rs, QStringLiteral("Descripcion"))),
                        lang::Trim(lang::textOf(rs.Fields(QStringLiteral("IdArticulo")).Value()))});
-    core::gDB().CierraRecordset(rs);
-    return cortes;
+    return {cortes, std::nullopt};
 }
 
-QList<std::pair<QString, QString>> Repositorio::articulosDelTipo(const QString& tipoDesposte) const
+Leido<QList<std::pair<QString, QString>>>
+Repositorio::articulosDelTipo(const QString& tipoDesposte) const
 {
     // No boning type: every article, whatever its group.
     const QString condicion = lang::Trim(tipoDesposte).isEmpty()
@@ -310,258 +247,259 @@ QList<std::pair<QString, QString>> Repositorio::articulosDelTipo(const QString& 
                                   : QStringLiteral(" WHERE IDTIPO=") + literalCodigo(tipoDesposte) +
                                         QStringLiteral(" AND IDRUBRO=") +
                                         literalCodigo(QStringLiteral("O"));
-    QList<std::pair<QString, QString>> articulos;
     ado::Recordset rs;
-    abrir(QStringLiteral("SELECT * FROM V_MA_ARTICULOS") + condicion, rs);
+    if (const core::Salida s =
+            abrir(puerto(), QStringLiteral("SELECT * FROM V_MA_ARTICULOS") + condicion, rs);
+        !s.hecha())
+        return fallido<QList<std::pair<QString, QString>>>(s);
+    QList<std::pair<QString, QString>> articulos;
     for (; hayFila(rs); rs.MoveNext())
         articulos.append({lang::Trim(lang::textOf(rs.Fields(QStringLiteral("IdArticulo")).Value())),
                           lang::Trim(textoCampo(rs, QStringLiteral("Descripcion")))});
-    core::gDB().CierraRecordset(rs);
-    return articulos;
+    return {articulos, std::nullopt};
 }
 
-QString Repositorio::descripcionTipo(const QString& tipoDesposte) const
+Leido<QString> Repositorio::descripcionTipo(const QString& tipoDesposte) const
 {
-    return lang::Trim(lang::textOf(
-        core::gDB().DatosTabla(QStringLiteral("V_TA_TIPOARTICULO"), tipoDesposte,
-                               QStringLiteral("Descripcion"), QStringLiteral("idTIPO"))));
+    const Leido<QString> d =
+        datoDeTabla(puerto(), QStringLiteral("V_TA_TIPOARTICULO"), tipoDesposte,
+                    QStringLiteral("Descripcion"), QStringLiteral("idTIPO"));
+    return {lang::Trim(d.valor), d.falla};
 }
 
 // ---- Boxes ---------------------------------------------------------------------------------
 
-QList<Caja> Repositorio::cajas(qint32 pedido, QHash<QString, QString> descripciones) const
+Leido<QList<Caja>> Repositorio::cajas(qint32 pedido, QHash<QString, QString> descripciones) const
 {
-    QList<Caja> cajas;
     ado::Recordset rs;
-    abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ") +
-              numeroSql(pedido) + QStringLiteral(" ORDER BY SECUENCIA"),
-          rs);
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ") +
+                      numeroSql(pedido) + QStringLiteral(" ORDER BY SECUENCIA"),
+                  rs);
+        !s.hecha())
+        return fallido<QList<Caja>>(s);
+    QList<Caja> cajas;
     LectorCajas lector(rs);
     // With room for the boxes packed next, which are appended to these.
-    if (!rs.EOF_())
+    if (hayFila(rs))
         cajas.reserve(rs.RecordCount() + rs.RecordCount() / 4 + 64);
-    for (; !rs.EOF_(); rs.MoveNext())
-        cajas.append(lector.leer(descripciones));
-    core::gDB().CierraRecordset(rs);
-    return cajas;
+    for (; hayFila(rs); rs.MoveNext()) {
+        Leido<Caja> caja = lector.leer(puerto(), descripciones);
+        if (!caja.leido())
+            return {{}, enRutina(*caja.falla, QStringLiteral("cajas"))};
+        cajas.append(std::move(caja.valor));
+    }
+    return {cajas, std::nullopt};
 }
 
-std::optional<Caja> Repositorio::caja(qint32 id) const
+Leido<std::optional<Caja>> Repositorio::caja(qint32 id) const
 {
     QHash<QString, QString> descripciones;
     ado::Recordset rs;
-    abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE id  = ") + QString::number(id),
-          rs);
-    std::optional<Caja> c;
-    if (!rs.EOF_())
-        c = leerCaja(rs, descripciones);
-    core::gDB().CierraRecordset(rs);
-    return c;
+    if (const core::Salida s = abrir(
+            puerto(),
+            QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE id  = ") + QString::number(id),
+            rs);
+        !s.hecha())
+        return fallido<std::optional<Caja>>(s);
+    if (!hayFila(rs))
+        return {};
+    const Leido<Caja> caja = leerCaja(puerto(), rs, descripciones);
+    if (!caja.leido())
+        return {{}, enRutina(*caja.falla, QStringLiteral("caja"))};
+    return {caja.valor, std::nullopt};
 }
 
 std::optional<quint64> Repositorio::versionDatos() const
 {
-    return core::gDB().gCnn.dataVersion();
+    return puerto().versionDatos();
 }
 
-std::int16_t Repositorio::siguienteSecuencia(qint32 pedido) const
+Leido<std::int16_t> Repositorio::siguienteSecuencia(qint32 pedido) const
 {
     ado::Recordset rs;
-    abrir(confirmacion::sentenciaSecuencia(QString::number(pedido)), rs);
-    const std::int16_t resultado =
-        rs.EOF_()
-            ? std::int16_t(1)
-            : confirmacion::siguienteSecuencia(rs.Fields(QStringLiteral("secuencia")).Value());
-    core::gDB().CierraRecordset(rs);
-    return resultado;
+    if (const core::Salida s =
+            abrir(puerto(), confirmacion::sentenciaSecuencia(QString::number(pedido)), rs);
+        !s.hecha())
+        return fallido<std::int16_t>(s);
+    std::int16_t siguiente = 1;
+    if (const core::Salida s = trabajo([&] {
+            if (hayFila(rs))
+                siguiente = confirmacion::siguienteSecuencia(
+                    rs.Fields(QStringLiteral("secuencia")).Value());
+        });
+        !s.hecha())
+        return fallido<std::int16_t>(enRutina(s, QStringLiteral("siguienteSecuencia")));
+    return {siguiente, std::nullopt};
 }
 
-bool Repositorio::existeCaja(qint32 id) const
+Leido<bool> Repositorio::existeCaja(qint32 id) const
 {
     ado::Recordset rs;
-    abrir(QStringLiteral("SELECT ID FROM V_MV_TROPA_EMPAQUE WHERE ID = ") + numeroSql(id), rs);
-    const bool existe = id > 0 && !rs.EOF_();
-    core::gDB().CierraRecordset(rs);
-    return existe;
+    if (const core::Salida s = abrir(
+            puerto(),
+            QStringLiteral("SELECT ID FROM V_MV_TROPA_EMPAQUE WHERE ID = ") + numeroSql(id), rs);
+        !s.hecha())
+        return fallido<bool>(s);
+    return {id > 0 && hayFila(rs), std::nullopt};
 }
 
-std::optional<qint64> Repositorio::ultimoCambio(qint32 pedido) const
+Leido<std::optional<qint64>> Repositorio::ultimoCambio(qint32 pedido) const
 {
     // Read committed although the session reads uncommitted: a number taken by a write that is
     // later rolled back would be taken again by the next write, whose box would then never be read.
     ado::Recordset rs;
-    ejecutar(QStringLiteral("SELECT MAX(CAMBIO) AS CAMBIO FROM V_MV_TROPA_EMPAQUE_CAMBIOS WITH "
-                            "(READCOMMITTED) WHERE IDPREPARACION = ?"),
-             {core::valorNumero(pedido)}, nullptr, &rs);
-    if (huboError() || rs.State() != ado::adStateOpen)
-        return std::nullopt;
-    const QVariant cambio = rs.EOF_() ? QVariant() : rs.Fields(0).Value();
-    core::gDB().CierraRecordset(rs);
-    return lang::isNull(cambio) ? qint64(0) : cambio.toLongLong();
+    const core::Salida s =
+        ejecutar(puerto(),
+                 QStringLiteral("SELECT MAX(CAMBIO) AS CAMBIO FROM V_MV_TROPA_EMPAQUE_CAMBIOS WITH "
+                                "(READCOMMITTED) WHERE IDPREPARACION = ?"),
+                 {core::valorNumero(pedido)}, nullptr, &rs);
+    // A database made before it kept changes of boxes refuses the read: its orders are read whole.
+    if (!s.hecha())
+        return s.falla->desenlace == core::Desenlace::Rechazada ? Leido<std::optional<qint64>>{}
+                                                                : fallido<std::optional<qint64>>(s);
+    const QVariant cambio = hayFila(rs) ? rs.Fields(0).Value() : QVariant();
+    return {lang::isNull(cambio) ? qint64(0) : cambio.toLongLong(), std::nullopt};
 }
 
-std::optional<CajasCambiadas>
-Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
-                            QHash<QString, QString>& descripciones) const
+Leido<CajasCambiadas> Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
+                                                  QHash<QString, QString>& descripciones) const
 {
     // Each change joined to the box it names while the box is still the order's: a change
     // without a box is a box that left the order. Both read committed, as the last change is.
     ado::Recordset rs;
-    ejecutar(QStringLiteral("SELECT C.IDCAJA AS IDCAJA_CAMBIADA, C.CAMBIO AS CAMBIO_CAJA, E.* "
-                            "FROM V_MV_TROPA_EMPAQUE_CAMBIOS C WITH (READCOMMITTED) LEFT JOIN "
-                            "V_MV_TROPA_EMPAQUE E WITH (READCOMMITTED) ON "
-                            "E.ID = C.IDCAJA AND E.IDPREPARACION = C.IDPREPARACION "
-                            "WHERE C.IDPREPARACION = ? AND C.CAMBIO > ? ORDER BY C.CAMBIO"),
-             {core::valorNumero(pedido), core::valorNumero(desde)}, nullptr, &rs);
-    if (huboError() || rs.State() != ado::adStateOpen)
-        return std::nullopt;
+    if (const core::Salida s = ejecutar(
+            puerto(),
+            QStringLiteral("SELECT C.IDCAJA AS IDCAJA_CAMBIADA, C.CAMBIO AS CAMBIO_CAJA, E.* "
+                           "FROM V_MV_TROPA_EMPAQUE_CAMBIOS C WITH (READCOMMITTED) LEFT JOIN "
+                           "V_MV_TROPA_EMPAQUE E WITH (READCOMMITTED) ON "
+                           "E.ID = C.IDCAJA AND E.IDPREPARACION = C.IDPREPARACION "
+                           "WHERE C.IDPREPARACION = ? AND C.CAMBIO > ? ORDER BY C.CAMBIO"),
+            {core::valorNumero(pedido), core::valorNumero(desde)}, nullptr, &rs);
+        !s.hecha())
+        return fallido<CajasCambiadas>(s);
     CajasCambiadas cambios;
     cambios.hasta = desde;
     LectorCajas lector(rs);
-    for (; !rs.EOF_(); rs.MoveNext()) {
+    for (; hayFila(rs); rs.MoveNext()) {
         const qint32 id = rs.Fields(QStringLiteral("IDCAJA_CAMBIADA")).Value().toInt();
         cambios.hasta =
             std::max(cambios.hasta, rs.Fields(QStringLiteral("CAMBIO_CAJA")).Value().toLongLong());
-        if (lang::isNull(rs.Fields(QStringLiteral("ID")).Value()))
+        if (lang::isNull(rs.Fields(QStringLiteral("ID")).Value())) {
             cambios.cajas.append({id, std::nullopt});
-        else
-            cambios.cajas.append({id, lector.leer(descripciones)});
+            continue;
+        }
+        const Leido<Caja> caja = lector.leer(puerto(), descripciones);
+        if (!caja.leido())
+            return {{}, enRutina(*caja.falla, QStringLiteral("cajasCambiadas"))};
+        cambios.cajas.append({id, caja.valor});
     }
-    core::gDB().CierraRecordset(rs);
-    return cambios;
+    return {cambios, std::nullopt};
 }
 
 Escrito Repositorio::insertarCaja(const CajaNueva& nueva,
-                                  const std::function<std::optional<QString>()>& verificar) const
-{
-    // A link lost during the checks' reads took the transaction with it: once the operator has
-    // had it reconnected, the box is written again from its BEGIN, its checks read again.
-    Escrito escrito = entera([&] { return insertarUnaVez(nueva, verificar); });
-    if (escrito.sinTransaccion)
-        escrito = entera([&] { return insertarUnaVez(nueva, verificar); });
-    if (escrito.sinTransaccion && !escrito.error)
-        escrito.error = QString(); // told at the lost link's question
-    return escrito;
-}
-
-Escrito Repositorio::insertarUnaVez(const CajaNueva& nueva,
-                                    const std::function<std::optional<QString>()>& verificar) const
+                                  const std::function<Verificacion()>& verificar) const
 {
     Escrito escrito;
-    EnTransaccion t(escrito, kRutinaConfirmacion);
-    if (!t.enviar([&] { ejecutar(QStringLiteral("BEGIN TRANSACTION")); }))
+    EnTransaccion t(puerto(), kRutinaConfirmacion);
+    const auto fallida = [&] {
+        escrito.falla = t.falla();
         return escrito;
+    };
+    if (!t.empezar())
+        return fallida();
     // The checks' reads share the box's transaction; the article's description they read is the
     // grid's.
-    std::optional<QString> descripcion;
-    if (!t.paso([&] { descripcion = verificar(); }))
-        return escrito;
-    if (!core::gDB().gCnn.isInTransaction()) {
-        escrito.sinTransaccion = true;
-        t.deshacer(t.error());
-        return escrito;
-    }
-    if (!descripcion) {
-        t.deshacer(std::nullopt);
+    Verificacion verificada;
+    if (!t.paso([&] {
+            verificada = verificar();
+            return core::Salida{verificada.falla};
+        }))
+        return fallida();
+    if (!verificada.descripcion) {
+        escrito.rechazada = true;
         return escrito;
     }
     // The box number is read under a lock held to the commit, so two stations never give the
     // same one; the server's time comes in the same row.
     const QString pedido = QString::number(nueva.pedido);
     ado::Recordset maximo;
-    if (!t.enviar(
-            [&] { ejecutar(confirmacion::sentenciaSecuenciaBloqueada(pedido), nullptr, &maximo); }))
-        return escrito;
-    confirmacion::CajaNueva caja;
     if (!t.paso([&] {
-            caja.secuencia = maximo.EOF_()
-                                 ? std::int16_t(1)
-                                 : confirmacion::siguienteSecuencia(
-                                       maximo.Fields(QStringLiteral("secuencia")).Value());
-            escrito.secuencia = std::int16_t(caja.secuencia);
+            return puerto().ejecutar(confirmacion::sentenciaSecuenciaBloqueada(pedido), nullptr,
+                                     &maximo);
         }))
-        return escrito;
+        return fallida();
+    CajaNueva caja = nueva;
     if (!t.paso([&] {
-            const std::optional<QDateTime> servidor =
-                maximo.EOF_()
-                    ? std::nullopt
-                    : core::FechaServidorLeida(maximo.Fields(QStringLiteral("fecha")).Value());
-            caja.fecha = servidor ? *servidor : core::FechaServidor();
+            return trabajo([&] {
+                caja.secuencia = !hayFila(maximo)
+                                     ? std::int16_t(1)
+                                     : confirmacion::siguienteSecuencia(
+                                           maximo.Fields(QStringLiteral("secuencia")).Value());
+                escrito.secuencia = std::int16_t(caja.secuencia);
+            });
         }))
-        return escrito;
-    caja.planilla = nueva.planilla;
-    caja.lote = QString::number(nueva.lote);
-    caja.peso = nueva.peso;
-    caja.producto = nueva.producto;
-    caja.pieza = QString::number(nueva.claveRomaneo);
-    caja.pedido = pedido;
-    caja.piezas = nueva.piezas;
-    caja.congelado = nueva.congelado ? 1 : 0;
-    caja.alvacio = nueva.alvacio ? 1 : 0;
+        return fallida();
+    const std::optional<QDateTime> servidor =
+        hayFila(maximo) ? core::FechaServidorLeida(maximo.Fields(QStringLiteral("fecha")).Value())
+                        : std::nullopt;
+    caja.fecha = servidor ? *servidor : fechaServidor();
 
     ado::Recordset identidad;
-    if (!t.enviar([&] { contextoSesion(); }) || !t.enviar([&] {
+    if (!t.paso([&] { return contextoSesion(); }) || !t.paso([&] {
             const confirmacion::Sentencia alta = confirmacion::sentenciaAlta(caja);
-            ejecutar(alta.texto, alta.valores, nullptr, &identidad);
+            return puerto().ejecutar(alta.texto, alta.valores, nullptr, &identidad);
         }))
+        return fallida();
+    // The row read back in the write's own batch is the box the operator confirmed, or nothing
+    // of it is kept.
+    INVARIANT(esLaCaja(identidad, nueva), {
+        t.deshacer();
+        escrito.noConcuerda = true;
         return escrito;
-    bool sinIdentidad = false;
-    if (!t.paso([&] {
-            const QVariant id = identidad.EOF_() ? QVariant() : identidad.Fields(0).Value();
-            sinIdentidad = lang::isNull(id);
-            if (!sinIdentidad)
-                escrito.idCaja = lang::CLng(id.toDouble());
-        }))
-        return escrito;
-    if (sinIdentidad) {
-        t.deshacer(QStringLiteral("No se pudo obtener el ID ") + QStringLiteral("\r\n") +
-                   t.error().value_or(QString()));
-        return escrito;
-    }
+    });
+    escrito.idCaja = lang::CLng(identidad.Fields(0).Value().toDouble());
     const std::optional<quint64> antes = versionDatos();
     if (!t.confirmar())
-        return escrito;
+        return fallida();
     escritoPorLaEstacion(antes);
     escrito.cambiadas = 1;
-    // The row as the grid shows it, with the article's description as the checks read it;
-    // failing that, the box is read again by its identity.
-    core::pasoSilencioso(QStringLiteral("frmEmpaque2024"), [&] {
-        // The one article known without a table of them: no table is made at every box.
-        const std::pair<QString, QString> producto{lang::Trim(nueva.producto), *descripcion};
-        QHash<QString, QString> otras;
-        escrito.caja = leerCaja(identidad, otras, &producto);
-    });
+    // The row as the grid shows it, with the article's description as the checks read it; when
+    // it cannot be read so, the box is read again by its identity.
+    const std::pair<QString, QString> producto{lang::Trim(nueva.producto), *verificada.descripcion};
+    QHash<QString, QString> otras;
+    if (const Leido<Caja> leida = leerCaja(puerto(), identidad, otras, &producto); leida.leido())
+        escrito.caja = leida.valor;
     return escrito;
 }
 
 Escrito Repositorio::reescribirCaja(qint32 id, qint32 pedido, lang::Currency kg,
                                     qint32 piezas) const
 {
-    return entera([&] { return reescribirUnaVez(id, pedido, kg, piezas); });
-}
-
-Escrito Repositorio::reescribirUnaVez(qint32 id, qint32 pedido, lang::Currency kg,
-                                      qint32 piezas) const
-{
     Escrito escrito;
-    EnTransaccion t(escrito, kRutinaConfirmacion);
+    escrito.idCaja = id;
+    EnTransaccion t(puerto(), kRutinaConfirmacion);
     // Only that box of the order, and only that one row.
     qint32 cambiadas = 0;
-    if (!t.enviar([&] { ejecutar(QStringLiteral("BEGIN TRANSACTION")); }) ||
-        !t.enviar([&] { contextoSesion(); }) || !t.enviar([&] {
+    if (!t.empezar() || !t.paso([&] { return contextoSesion(); }) || !t.paso([&] {
             const confirmacion::Sentencia reescritura =
                 confirmacion::sentenciaReescritura(kg, piezas, id, pedido);
-            ejecutar(reescritura.texto, reescritura.valores, &cambiadas);
-        }))
-        return escrito;
-    if (cambiadas != 1) {
-        escrito = unaCaja(id, cambiadas, t.rutina());
-        t.deshacer(*escrito.error);
+            return puerto().ejecutar(reescritura.texto, reescritura.valores, &cambiadas);
+        })) {
+        escrito.falla = t.falla();
         return escrito;
     }
-    if (t.confirmar())
-        escrito.cambiadas = 1;
-    escrito.idCaja = id;
+    if (cambiadas != 1) {
+        escrito.cambiadas = cambiadas;
+        escrito.sinCaja = true;
+        return escrito;
+    }
+    if (!t.confirmar()) {
+        escrito.falla = t.falla();
+        return escrito;
+    }
+    escrito.cambiadas = 1;
     return escrito;
 }
 
@@ -569,87 +507,89 @@ Escrito Repositorio::modificarCaja(qint32 id, qint32 pedido, lang::Currency kg,
                                    const QString& producto) const
 {
     qint32 cambiadas = 0;
-    ejecutar(QStringLiteral("\r\n update   V_MV_TROPA_EMPAQUE set   KG = ") +
-                 numeroSql(kg.toDouble()) + QStringLiteral(" , IDARTICULO = ") +
-                 textoSql(core::gFunciones().FormatoCodigo(producto, 25)) +
-                 QStringLiteral("  where id = ") + numeroSql(id) +
-                 QStringLiteral(" AND IDPREPARACION = ") + numeroSql(pedido),
-             &cambiadas);
-    return unaCaja(id, cambiadas, QStringLiteral("modificarCaja"));
+    const core::Salida s =
+        ejecutar(puerto(),
+                 QStringLiteral("\r\n update   V_MV_TROPA_EMPAQUE set   KG = ") +
+                     numeroSql(kg.toDouble()) + QStringLiteral(" , IDARTICULO = ") +
+                     textoSql(core::gFunciones().FormatoCodigo(producto, 25)) +
+                     QStringLiteral("  where id = ") + numeroSql(id) +
+                     QStringLiteral(" AND IDPREPARACION = ") + numeroSql(pedido),
+                 &cambiadas);
+    return unaCaja(id, cambiadas, s);
 }
 
 Escrito Repositorio::borrarCaja(qint32 id, qint32 pedido) const
 {
-    contextoSesion();
+    // The deletion is named after the signed-in user: not sent without it.
+    if (const core::Salida s = enRutina(contextoSesion(), QStringLiteral("borrarCaja")); !s.hecha())
+        return unaCaja(id, 0, s);
     qint32 cambiadas = 0;
-    ejecutar(QStringLiteral("\r\n delete   V_MV_TROPA_EMPAQUE    where id = ") + numeroSql(id) +
-                 QStringLiteral(" AND IDPREPARACION = ") + numeroSql(pedido),
-             &cambiadas);
-    return unaCaja(id, cambiadas, QStringLiteral("borrarCaja"));
+    const core::Salida s =
+        ejecutar(puerto(),
+                 QStringLiteral("\r\n delete   V_MV_TROPA_EMPAQUE    where id = ") + numeroSql(id) +
+                     QStringLiteral(" AND IDPREPARACION = ") + numeroSql(pedido),
+                 &cambiadas);
+    return unaCaja(id, cambiadas, s);
 }
 
 Reescritura Repositorio::reescribirPedido(qint32 pedido,
                                           const QList<CorreccionCaja>& correcciones) const
 {
     Reescritura hecha;
-    try {
-        core::GuardaTransaccion transaccion(core::gDB());
-        ejecutar(QStringLiteral("BEGIN TRANSACTION"));
-        if ((hecha.error = primerError()))
-            return hecha;
-        for (const CorreccionCaja& c : correcciones) {
-            QVariantList valores;
-            QString sentencia;
-            if (c.borrar) {
-                sentencia = QStringLiteral("DELETE FROM V_MV_TROPA_EMPAQUE");
-            } else {
-                QStringList sets;
-                if (c.kilos) {
-                    sets << QStringLiteral("KG = ?");
-                    valores << core::valorNumero(c.kilos->toDouble());
-                }
-                if (c.piezas) {
-                    sets << QStringLiteral("Bultos = ?");
-                    valores << core::valorNumero(*c.piezas);
-                }
-                if (c.observaciones) {
-                    sets << QStringLiteral("OBSERVACIONES = ?");
-                    valores << (c.observaciones->isEmpty() ? QVariant() : *c.observaciones);
-                }
-                // A correction that changes no column has nothing to write.
-                if (NEVER(sets.isEmpty()))
-                    continue;
-                sentencia = QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE SET ") + sets.join(u',');
-            }
-            sentencia += comoFueLeida(c.leida, pedido, valores);
-            qint32 cambiadas = 0;
-            ejecutar(sentencia, valores, &cambiadas);
-            if ((hecha.error = primerError()))
-                return hecha;
-            if (cambiadas != 1) {
-                hecha.cambiada = c.leida.id;
-                return hecha;
-            }
-        }
-        transaccion.confirmar();
-        hecha.error = primerError();
-        return hecha;
-    } catch (const std::exception&) {
-        hecha.error = core::errorDeExcepcion().description;
+    EnTransaccion t(puerto(), QStringLiteral("reescribirPedido"));
+    if (!t.empezar()) {
+        hecha.falla = t.falla();
         return hecha;
     }
+    for (const CorreccionCaja& c : correcciones) {
+        QVariantList valores;
+        QString sentencia;
+        if (c.borrar) {
+            sentencia = QStringLiteral("DELETE FROM V_MV_TROPA_EMPAQUE");
+        } else {
+            QStringList sets;
+            if (c.kilos) {
+                sets << QStringLiteral("KG = ?");
+                valores << core::valorNumero(c.kilos->toDouble());
+            }
+            if (c.piezas) {
+                sets << QStringLiteral("Bultos = ?");
+                valores << core::valorNumero(*c.piezas);
+            }
+            if (c.observaciones) {
+                sets << QStringLiteral("OBSERVACIONES = ?");
+                valores << (c.observaciones->isEmpty() ? QVariant() : *c.observaciones);
+            }
+            // A correction that changes no column has nothing to write.
+            if (NEVER(sets.isEmpty()))
+                continue;
+            sentencia = QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE SET ") + sets.join(u',');
+        }
+        sentencia += comoFueLeida(c.leida, pedido, valores);
+        qint32 cambiadas = 0;
+        if (!t.paso([&] { return puerto().ejecutar(sentencia, valores, &cambiadas); })) {
+            hecha.falla = t.falla();
+            return hecha;
+        }
+        if (cambiadas != 1) {
+            hecha.cambiada = c.leida.id;
+            return hecha;
+        }
+    }
+    if (!t.confirmar())
+        hecha.falla = t.falla();
+    return hecha;
 }
 
-std::optional<QString> Repositorio::finalizarLotesDelDia(const QDate& dia) const
+core::Salida Repositorio::finalizarLotesDelDia(const QDate& dia) const
 {
-    const QDateTime ahora = core::FechaServidor();
+    const QDateTime ahora = fechaServidor();
     const QString fecha =
         dia.isValid() ? lang::Format(dia, QStringLiteral("yyyy-mm-dd")) : QString();
-    ejecutar(QStringLiteral("UPDATE V_MV_TROPA SET FECHAHORAFINMENUDENCIA='") +
-             lang::Format(ahora, QStringLiteral("dd/mm/yyyy hh:nn:ss")) +
-             QStringLiteral("' WHERE CAST(fechahoraalta AS date) = '") + fecha +
-             QStringLiteral("'"));
-    return primerError();
+    return ejecutar(puerto(), QStringLiteral("UPDATE V_MV_TROPA SET FECHAHORAFINMENUDENCIA='") +
+                                  lang::Format(ahora, QStringLiteral("dd/mm/yyyy hh:nn:ss")) +
+                                  QStringLiteral("' WHERE CAST(fechahoraalta AS date) = '") +
+                                  fecha + QStringLiteral("'"));
 }
 
 } // namespace estacion

@@ -2,11 +2,9 @@
 // cattle pieces marked with their packing data, the staging rows of the general label and its
 // article text) and the lists its look-ups show.
 #include "core/datos/comunes.h"
-#include "core/datos/configuracion.h"
-#include "core/datos/db_dll.h"
+#include "core/datos/consultas_tabla.h"
 #include "core/sentencias/registros.h"
 #include "core/sesion.h"
-#include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "core/utilidades/sistema.h"
 #include "packing/station/modelo/lote_entero.h"
@@ -37,44 +35,47 @@ QString marca(bool marcada)
 
 } // namespace
 
-QString Repositorio::entradaTecleada(const QString& texto) const
+Leido<QString> Repositorio::entradaTecleada(const QString& texto) const
 {
     // A text that names no article gets the code "*".
     ado::Recordset rs;
     QString codigo = QStringLiteral("*");
-    core::pasoSilencioso(QStringLiteral("frmEmpaque2024"), [&] {
-        if (core::gDB().ExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), texto,
-                                      QStringLiteral("Descripcion"), &rs, 8, QString(), true))
-            codigo = lang::textOf(rs.Fields(QStringLiteral("IdArticulo")).Value());
-    });
-    core::gDB().CierraRecordset(rs);
-    return lang::Trim(texto).leftJustified(100) + kSeparador +
-           lang::Trim(codigo).rightJustified(10);
+    const core::Salida s =
+        abrir(puerto(),
+              core::sentenciaExisteEnTabla(QStringLiteral("V_MA_ARTICULOS"), texto,
+                                           QStringLiteral("Descripcion"), 8, QString()),
+              rs);
+    if (s.hecha() && hayFila(rs))
+        codigo = lang::textOf(rs.Fields(QStringLiteral("IdArticulo")).Value());
+    return {lang::Trim(texto).leftJustified(100) + kSeparador +
+                lang::Trim(codigo).rightJustified(10),
+            s.falla};
 }
 
-std::optional<QString> Repositorio::marcarCuartosEtiquetados(const CorridaEtiquetas& c) const
+core::Salida Repositorio::marcarCuartosEtiquetados(const CorridaEtiquetas& c) const
 {
     const QString pedido = QString::number(c.pedido);
-    const QString actual = lang::textOf(core::gDB().DatosTabla(
-        QStringLiteral("V_MV_TROPA_CUARTEODESP"), pedido, QStringLiteral("Etiquetas"),
-        QStringLiteral("IDCOMPROBANTE"), 8, QStringLiteral("TC = 'EMP'")));
-    const QString lista =
-        actual.isEmpty() ? c.codigoEtiqueta : actual + QStringLiteral(" , ") + c.codigoEtiqueta;
-    ejecutar(QStringLiteral("UPDATE V_MV_TROPA_CUARTEODESP SET CONGELADO = ") + marca(c.congelado) +
-             QStringLiteral(", ALVACIO = ") + marca(c.alvacio) +
-             QStringLiteral(", FechaEmpaque = ") +
-             core::literalFechaHora(QDateTime(QDate::currentDate(), QTime(0, 0))) +
-             QStringLiteral(", Etiquetas = ") + textoSql(lista) +
-             QStringLiteral(" WHERE IDCOMPROBANTE = ") + textoSql(pedido) +
-             QStringLiteral(" AND TC = 'EMP'"));
-    return primerError();
+    const Leido<QString> actual = datoDeTabla(
+        puerto(), QStringLiteral("V_MV_TROPA_CUARTEODESP"), pedido, QStringLiteral("Etiquetas"),
+        QStringLiteral("IDCOMPROBANTE"), 8, QStringLiteral("TC = 'EMP'"));
+    if (!actual.leido())
+        return {actual.falla};
+    const QString lista = actual.valor.isEmpty()
+                              ? c.codigoEtiqueta
+                              : actual.valor + QStringLiteral(" , ") + c.codigoEtiqueta;
+    return ejecutar(puerto(),
+                    QStringLiteral("UPDATE V_MV_TROPA_CUARTEODESP SET CONGELADO = ") +
+                        marca(c.congelado) + QStringLiteral(", ALVACIO = ") + marca(c.alvacio) +
+                        QStringLiteral(", FechaEmpaque = ") +
+                        puerto().literalFechaHora(QDateTime(QDate::currentDate(), QTime(0, 0))) +
+                        QStringLiteral(", Etiquetas = ") + textoSql(lista) +
+                        QStringLiteral(" WHERE IDCOMPROBANTE = ") + textoSql(pedido) +
+                        QStringLiteral(" AND TC = 'EMP'"));
 }
 
-std::optional<QString> Repositorio::grabarEtiquetasOrden(qint32 pedido, qint64 tropa,
-                                                         const QString& nombre,
-                                                         const QString& fecha, bool alvacio,
-                                                         bool congelado, const QString& total,
-                                                         bool& borradas) const
+core::Salida Repositorio::grabarEtiquetasOrden(qint32 pedido, qint64 tropa, const QString& nombre,
+                                               const QString& fecha, bool alvacio, bool congelado,
+                                               const QString& total, bool& borradas) const
 {
     // Those of an earlier run for the same lot and order are replaced, in the same transaction:
     // printing with them still there would give the earlier run's labels again.
@@ -112,26 +113,25 @@ std::optional<QString> Repositorio::grabarEtiquetasOrden(qint32 pedido, qint64 t
                      corrida + QVariantList{usuario}});
         escritas += copia;
     }
-    const std::optional<QString> error = escribirLoteEntero(lote);
-    borradas = !error;
-    return error;
+    const std::optional<core::Falla> falla =
+        escribirLoteEntero(puerto(), lote, QStringLiteral("grabarEtiquetasOrden"));
+    borradas = !falla;
+    return {falla};
 }
 
-QString Repositorio::textoArticuloEtiqueta(const QString& codigo, bool alvacio,
-                                           bool congelado) const
+Leido<QString> Repositorio::textoArticuloEtiqueta(const QString& codigo, bool alvacio,
+                                                  bool congelado) const
 {
-    QString articulo;
-    core::pasoSilencioso(QStringLiteral("frmEmpaque2024"), [&] {
-        articulo = lang::textOf(core::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo,
-                                                       QStringLiteral("DescripAbrev"),
-                                                       QStringLiteral("IDARTICULO")));
-        if (alvacio && articulo.contains(u'/'))
-            articulo = articulo.mid(articulo.indexOf(u'/') + 1);
-        if (congelado)
-            articulo = lang::textOf(core::gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo,
-                                                           QStringLiteral("CodigoArtProveedor"),
-                                                           QStringLiteral("IDARTICULO")));
-    });
+    Leido<QString> articulo =
+        datoDeTabla(puerto(), QStringLiteral("V_MA_ARTICULOS"), codigo,
+                    QStringLiteral("DescripAbrev"), QStringLiteral("IDARTICULO"));
+    if (!articulo.leido())
+        return articulo;
+    if (alvacio && articulo.valor.contains(u'/'))
+        articulo.valor = articulo.valor.mid(articulo.valor.indexOf(u'/') + 1);
+    if (congelado)
+        articulo = datoDeTabla(puerto(), QStringLiteral("V_MA_ARTICULOS"), codigo,
+                               QStringLiteral("CodigoArtProveedor"), QStringLiteral("IDARTICULO"));
     return articulo;
 }
 
@@ -159,12 +159,16 @@ QString Repositorio::listaCortesLibres()
                           "NULL) AND kg > 1 ORDER BY FECHAELABORACION DESC");
 }
 
-QString Repositorio::listaProductosBovinos() const
+Leido<QString> Repositorio::listaProductosBovinos() const
 {
+    const Leido<QString> tipo = tipoDesposte();
+    if (!tipo.leido())
+        return tipo;
     core::Funciones& f = core::gFunciones();
-    return QStringLiteral("SELECT idArticulo, Descripcion FROM V_MA_ARTICULOS WHERE IDTIPO = ") +
-           textoSql(f.FormatoCodigo(tipoDesposte(), 4)) + QStringLiteral(" AND IDRUBRO = ") +
-           textoSql(f.FormatoCodigo(QStringLiteral("B"), 4));
+    return {QStringLiteral("SELECT idArticulo, Descripcion FROM V_MA_ARTICULOS WHERE IDTIPO = ") +
+                textoSql(f.FormatoCodigo(tipo.valor, 4)) + QStringLiteral(" AND IDRUBRO = ") +
+                textoSql(f.FormatoCodigo(QStringLiteral("B"), 4)),
+            std::nullopt};
 }
 
 } // namespace estacion

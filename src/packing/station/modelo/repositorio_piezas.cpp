@@ -1,7 +1,6 @@
 // The station's statements on pieces: the rows that identify a piece, its article, the mark that
 // takes it for an order and frees it, the order's marked pieces, the slaughter-key marking, a
 // lot's entry detail and the data collector's codes.
-#include "core/datos/db_dll.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/modelo/repositorio.h"
 #include "packing/station/modelo/station_sql.h"
@@ -35,14 +34,18 @@ QString marcaDelPedido(const QString& columna, qint32 pedido)
 
 } // namespace
 
-std::optional<FilaCuarteo> Repositorio::cuarteo(qint64 id) const
+Leido<std::optional<FilaCuarteo>> Repositorio::cuarteo(qint64 id) const
 {
     ado::Recordset rs;
-    abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_CUARTEODESP WHERE ID = ") +
-              numeroSql(double(id)),
-          rs);
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral("SELECT * FROM V_MV_TROPA_CUARTEODESP WHERE ID = ") +
+                      numeroSql(double(id)),
+                  rs);
+        !s.hecha())
+        return fallido<std::optional<FilaCuarteo>>(s);
     std::optional<FilaCuarteo> fila;
-    if (!rs.EOF_())
+    if (hayFila(rs))
         fila = FilaCuarteo{textoCampo(rs, QStringLiteral("ID")),
                            textoCampo(rs, QStringLiteral("idtropa")),
                            textoCampo(rs, QStringLiteral("IdPLanilla")),
@@ -51,17 +54,20 @@ std::optional<FilaCuarteo> Repositorio::cuarteo(qint64 id) const
                            textoCampo(rs, QStringLiteral("IdArticulo")),
                            textoCampo(rs, QStringLiteral("FechaElaboracion")),
                            textoCampo(rs, QStringLiteral("IDCOMPROBANTE"))};
-    core::gDB().CierraRecordset(rs);
-    return fila;
+    return {fila, std::nullopt};
 }
 
-std::optional<FilaRomaneo> Repositorio::romaneo(qint64 id) const
+Leido<std::optional<FilaRomaneo>> Repositorio::romaneo(qint64 id) const
 {
     ado::Recordset rs;
-    abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_ROMANEO WHERE ID = ") + numeroSql(double(id)),
-          rs);
+    if (const core::Salida s = abrir(
+            puerto(),
+            QStringLiteral("SELECT * FROM V_MV_TROPA_ROMANEO WHERE ID = ") + numeroSql(double(id)),
+            rs);
+        !s.hecha())
+        return fallido<std::optional<FilaRomaneo>>(s);
     std::optional<FilaRomaneo> fila;
-    if (!rs.EOF_())
+    if (hayFila(rs))
         fila = FilaRomaneo{textoCampo(rs, QStringLiteral("ID")),
                            textoCampo(rs, QStringLiteral("idtropa")),
                            textoCampo(rs, QStringLiteral("IdPLanilla")),
@@ -69,42 +75,48 @@ std::optional<FilaRomaneo> Repositorio::romaneo(qint64 id) const
                            textoCampo(rs, QStringLiteral("kgd")),
                            textoCampo(rs, QStringLiteral("kgi")),
                            textoCampo(rs, QStringLiteral("Categoria"))};
-    core::gDB().CierraRecordset(rs);
-    return fila;
+    return {fila, std::nullopt};
 }
 
-std::optional<FilaStock> Repositorio::stockDeMedia(const QString& lote, const QString& planilla,
-                                                   const QString& secuencia,
-                                                   const QString& categoria,
-                                                   const QString& lado) const
+Leido<std::optional<FilaStock>>
+Repositorio::stockDeMedia(const QString& lote, const QString& planilla, const QString& secuencia,
+                          const QString& categoria, const QString& lado) const
 {
     // The side letter compares without regard to case.
     ado::Recordset rs;
-    abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_STOCK WHERE IDTROPA = ") + numeroSql(lote) +
-              QStringLiteral(" AND IDPLANILLA = ") + numeroSql(planilla) +
-              QStringLiteral(" AND SECUENCIA = ") + numeroSql(secuencia) +
-              QStringLiteral(" AND CATEGORIA = ") + textoSql(categoria) +
-              QStringLiteral(" AND LADO = ") + textoSql(lado.toUpper()),
-          rs);
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral("SELECT * FROM V_MV_TROPA_STOCK WHERE IDTROPA = ") +
+                      numeroSql(lote) + QStringLiteral(" AND IDPLANILLA = ") + numeroSql(planilla) +
+                      QStringLiteral(" AND SECUENCIA = ") + numeroSql(secuencia) +
+                      QStringLiteral(" AND CATEGORIA = ") + textoSql(categoria) +
+                      QStringLiteral(" AND LADO = ") + textoSql(lado.toUpper()),
+                  rs);
+        !s.hecha())
+        return fallido<std::optional<FilaStock>>(s);
     std::optional<FilaStock> fila;
-    if (!rs.EOF_())
+    if (hayFila(rs))
         fila = FilaStock{textoCampo(rs, QStringLiteral("ID")),
                          textoCampo(rs, QStringLiteral("NROREMITO")),
                          textoCampo(rs, QStringLiteral("fecha")),
                          textoCampo(rs, QStringLiteral("KgCuarteoIngreso"))};
-    core::gDB().CierraRecordset(rs);
-    return fila;
+    return {fila, std::nullopt};
 }
 
-Articulo Repositorio::articulo(const QString& codigo) const
+Leido<Articulo> Repositorio::articulo(const QString& codigo) const
 {
-    core::DB_Dll& db = core::gDB();
     const QString articulo = lang::Trim(codigo);
-    return {
-        lang::textOf(db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo,
-                                   QStringLiteral("IDRUBRO"), QStringLiteral("IDARTICULO"))),
-        lang::textOf(db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo,
-                                   QStringLiteral("DESCRIPCION"), QStringLiteral("IDARTICULO")))};
+    const Leido<QString> rubro =
+        datoDeTabla(puerto(), QStringLiteral("V_MA_ARTICULOS"), articulo, QStringLiteral("IDRUBRO"),
+                    QStringLiteral("IDARTICULO"));
+    if (!rubro.leido())
+        return fallido<Articulo>(rubro);
+    const Leido<QString> descripcion =
+        datoDeTabla(puerto(), QStringLiteral("V_MA_ARTICULOS"), articulo,
+                    QStringLiteral("DESCRIPCION"), QStringLiteral("IDARTICULO"));
+    if (!descripcion.leido())
+        return fallido<Articulo>(descripcion);
+    return {{rubro.valor, descripcion.valor}, std::nullopt};
 }
 
 Marca Repositorio::marcar(ClasePieza clase, qint64 id, qint32 pedido, lang::Currency kilos) const
@@ -112,113 +124,132 @@ Marca Repositorio::marcar(ClasePieza clase, qint64 id, qint32 pedido, lang::Curr
     const TablaMarca t = tablaDeClase(clase);
     // Only a free piece or one already this order's is taken: two stations never share one.
     qint32 cambiadas = 0;
-    ejecutar(QStringLiteral("UPDATE ") + t.tabla + QStringLiteral(" SET ") + t.columnaPedido +
-                 QStringLiteral(" = ") + textoSql(QString::number(pedido)) +
-                 QStringLiteral(", TC = 'EMP', ") + t.columnaKilos + QStringLiteral(" = ") +
-                 kilos.toString() + QStringLiteral(" WHERE ID = ") + numeroSql(double(id)) +
-                 QStringLiteral(" AND (") + t.columnaPedido +
-                 QStringLiteral(" IS NULL OR LTRIM(RTRIM(") + t.columnaPedido +
-                 QStringLiteral(")) = '' OR ") + marcaDelPedido(t.columnaPedido, pedido) +
-                 QStringLiteral(")"),
-             &cambiadas);
     Marca marca;
-    marca.error = primerError();
-    if (marca.error)
+    if (const core::Salida s = ejecutar(
+            puerto(),
+            QStringLiteral("UPDATE ") + t.tabla + QStringLiteral(" SET ") + t.columnaPedido +
+                QStringLiteral(" = ") + textoSql(QString::number(pedido)) +
+                QStringLiteral(", TC = 'EMP', ") + t.columnaKilos + QStringLiteral(" = ") +
+                kilos.toString() + QStringLiteral(" WHERE ID = ") + numeroSql(double(id)) +
+                QStringLiteral(" AND (") + t.columnaPedido +
+                QStringLiteral(" IS NULL OR LTRIM(RTRIM(") + t.columnaPedido +
+                QStringLiteral(")) = '' OR ") + marcaDelPedido(t.columnaPedido, pedido) +
+                QStringLiteral(")"),
+            &cambiadas);
+        !s.hecha()) {
+        marca.falla = s.falla;
         return marca;
+    }
     marca.tomada = cambiadas == 1;
-    if (!marca.tomada)
-        marca.duenio = lang::textOf(core::gDB().DatosTabla(
-            t.tabla, QString::number(id), t.columnaPedido, QStringLiteral("ID"), 3));
+    if (!marca.tomada) {
+        const Leido<QString> duenio = datoDeTabla(puerto(), t.tabla, QString::number(id),
+                                                  t.columnaPedido, QStringLiteral("ID"), 3);
+        marca.falla = duenio.falla;
+        marca.duenio = duenio.valor;
+    }
     return marca;
 }
 
-std::optional<QString> Repositorio::liberar(ClasePieza clase, qint64 id, qint32 pedido) const
+core::Salida Repositorio::liberar(ClasePieza clase, qint64 id, qint32 pedido) const
 {
     const TablaMarca t = tablaDeClase(clase);
-    ejecutar(QStringLiteral("UPDATE ") + t.tabla + QStringLiteral(" SET ") + t.columnaPedido +
-             QStringLiteral(" = '' WHERE ID = ") + numeroSql(double(id)) + QStringLiteral(" AND ") +
-             marcaDelPedido(t.columnaPedido, pedido));
-    return primerError();
+    return ejecutar(puerto(), QStringLiteral("UPDATE ") + t.tabla + QStringLiteral(" SET ") +
+                                  t.columnaPedido + QStringLiteral(" = '' WHERE ID = ") +
+                                  numeroSql(double(id)) + QStringLiteral(" AND ") +
+                                  marcaDelPedido(t.columnaPedido, pedido));
 }
 
-bool Repositorio::pedidoConOtroRubro(qint32 pedido, const QString& rubro,
-                                     std::optional<QString>& error) const
+Leido<bool> Repositorio::pedidoConOtroRubro(qint32 pedido, const QString& rubro) const
 {
     const QString r = lang::Trim(rubro).toUpper();
     ado::Recordset rs;
-    abrir(
-        QStringLiteral(
-            "SELECT COUNT(*) AS N FROM V_MA_ARTICULOS WHERE UPPER(LTRIM(RTRIM(IDRUBRO))) "
-            "IN ('B', 'O') AND UPPER(LTRIM(RTRIM(IDRUBRO))) <> ") +
-            textoSql(r) +
-            QStringLiteral(" AND LTRIM(RTRIM(IDARTICULO)) IN (SELECT LTRIM(RTRIM(CATEGORIA)) FROM "
-                           "V_MV_TROPA_STOCK WHERE ") +
-            marcaDelPedido(QStringLiteral("NROREMITO"), pedido) +
-            QStringLiteral(" UNION SELECT LTRIM(RTRIM(IdArticulo)) FROM V_MV_TROPA_CUARTEODESP "
-                           "WHERE ") +
-            marcaDelPedido(QStringLiteral("IDCOMPROBANTE"), pedido) +
-            QStringLiteral(" UNION SELECT LTRIM(RTRIM(IDARTICULO)) FROM V_MV_TROPA_EMPAQUE WHERE "
-                           "IDPREPARACION = ") +
-            numeroSql(pedido) + QStringLiteral(")"),
-        rs);
-    error = primerError();
-    const bool otro = !error && !rs.EOF_() && rs.Fields(QStringLiteral("N")).Value().toInt() > 0;
-    core::gDB().CierraRecordset(rs);
-    return otro;
+    if (const core::Salida s = abrir(
+            puerto(),
+            QStringLiteral(
+                "SELECT COUNT(*) AS N FROM V_MA_ARTICULOS WHERE UPPER(LTRIM(RTRIM(IDRUBRO))) "
+                "IN ('B', 'O') AND UPPER(LTRIM(RTRIM(IDRUBRO))) <> ") +
+                textoSql(r) +
+                QStringLiteral(" AND LTRIM(RTRIM(IDARTICULO)) IN (SELECT LTRIM(RTRIM(CATEGORIA)) "
+                               "FROM V_MV_TROPA_STOCK WHERE ") +
+                marcaDelPedido(QStringLiteral("NROREMITO"), pedido) +
+                QStringLiteral(" UNION SELECT LTRIM(RTRIM(IdArticulo)) FROM "
+                               "V_MV_TROPA_CUARTEODESP WHERE ") +
+                marcaDelPedido(QStringLiteral("IDCOMPROBANTE"), pedido) +
+                QStringLiteral(" UNION SELECT LTRIM(RTRIM(IDARTICULO)) FROM V_MV_TROPA_EMPAQUE "
+                               "WHERE IDPREPARACION = ") +
+                numeroSql(pedido) + QStringLiteral(")"),
+            rs);
+        !s.hecha())
+        return fallido<bool>(s);
+    return {hayFila(rs) && rs.Fields(QStringLiteral("N")).Value().toInt() > 0, std::nullopt};
 }
 
-QStringList Repositorio::codigosMarcados(qint32 pedido) const
+Leido<QStringList> Repositorio::codigosMarcados(qint32 pedido) const
 {
-    core::DB_Dll& db = core::gDB();
     const QString literal = textoSql(QString::number(pedido));
     // The marks in both tables, read whole before any of them is touched.
-    QStringList codigos;
     ado::Recordset rs;
-    abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_STOCK WHERE NROREMITO = ") + literal +
-              QStringLiteral(" AND TC = 'EMP'"),
-          rs);
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral("SELECT * FROM V_MV_TROPA_STOCK WHERE NROREMITO = ") + literal +
+                      QStringLiteral(" AND TC = 'EMP'"),
+                  rs);
+        !s.hecha())
+        return fallido<QStringList>(s);
     QList<std::tuple<double, double, double, QString>> medias;
-    for (; !rs.EOF_(); rs.MoveNext())
+    for (; hayFila(rs); rs.MoveNext())
         medias.append({rs.Fields(QStringLiteral("idtropa")).Value().toDouble(),
                        rs.Fields(QStringLiteral("IdPLanilla")).Value().toDouble(),
                        rs.Fields(QStringLiteral("secuencia")).Value().toDouble(),
                        lang::textOf(rs.Fields(QStringLiteral("lado")).Value())});
-    db.CierraRecordset(rs);
-    abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_CUARTEODESP WHERE IDCOMPROBANTE = ") + literal +
-              QStringLiteral(" AND TC = 'EMP'"),
-          rs);
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral("SELECT * FROM V_MV_TROPA_CUARTEODESP WHERE IDCOMPROBANTE = ") +
+                      literal + QStringLiteral(" AND TC = 'EMP'"),
+                  rs);
+        !s.hecha())
+        return fallido<QStringList>(s);
     QStringList cortes;
-    for (; !rs.EOF_(); rs.MoveNext())
+    for (; hayFila(rs); rs.MoveNext())
         cortes << QStringLiteral("C") +
                       lang::Trim(lang::textOf(rs.Fields(QStringLiteral("ID")).Value()));
-    db.CierraRecordset(rs);
-    for (const auto& [tropa, planilla, secuencia, lado] : medias)
-        codigos << claveRomaneo(tropa, planilla, secuencia, lado);
-    return codigos + cortes;
+    QStringList codigos;
+    for (const auto& [tropa, planilla, secuencia, lado] : medias) {
+        const Leido<QString> clave = claveRomaneo(tropa, planilla, secuencia, lado);
+        if (!clave.leido())
+            return fallido<QStringList>(clave);
+        codigos << clave.valor;
+    }
+    return {codigos + cortes, std::nullopt};
 }
 
-QString Repositorio::claveRomaneo(double idtropa, double idplanilla, double secuencia,
-                                  const QString& lado) const
+Leido<QString> Repositorio::claveRomaneo(double idtropa, double idplanilla, double secuencia,
+                                         const QString& lado) const
 {
     ado::Recordset rs;
-    abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_ROMANEO WHERE idtropa = ") + numeroSql(idtropa) +
-              QStringLiteral(" AND idplanilla = ") + numeroSql(idplanilla) +
-              QStringLiteral(" AND secuencia = ") + numeroSql(secuencia),
-          rs);
+    if (const core::Salida s = abrir(
+            puerto(),
+            QStringLiteral("SELECT * FROM V_MV_TROPA_ROMANEO WHERE idtropa = ") +
+                numeroSql(idtropa) + QStringLiteral(" AND idplanilla = ") + numeroSql(idplanilla) +
+                QStringLiteral(" AND secuencia = ") + numeroSql(secuencia),
+            rs);
+        !s.hecha())
+        return fallido<QString>(s);
     QString clave;
-    if (!rs.EOF_())
+    if (hayFila(rs))
         clave = lado + lang::Trim(lang::textOf(rs.Fields(QStringLiteral("ID")).Value()));
-    core::gDB().CierraRecordset(rs);
-    return clave;
+    return {clave, std::nullopt};
 }
 
-QString Repositorio::codigoDeStock(const QString& idStock) const
+Leido<QString> Repositorio::codigoDeStock(const QString& idStock) const
 {
-    core::DB_Dll& db = core::gDB();
     ado::Recordset rs;
-    abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_STOCK WHERE ID = ") +
-              numeroSql(lang::Trim(idStock)),
-          rs);
+    if (const core::Salida s = abrir(puerto(),
+                                     QStringLiteral("SELECT * FROM V_MV_TROPA_STOCK WHERE ID = ") +
+                                         numeroSql(lang::Trim(idStock)),
+                                     rs);
+        !s.hecha())
+        return fallido<QString>(s);
     if (!hayFila(rs))
         return {};
     const QString lado = lang::Trim(textoCampo(rs, QStringLiteral("lado")));
@@ -230,63 +261,68 @@ QString Repositorio::codigoDeStock(const QString& idStock) const
                               textoSql(textoCampo(rs, QStringLiteral("Categoria"))) +
                               QStringLiteral(" AND secuencia = ") +
                               numeroSql(rs.Fields(QStringLiteral("secuencia")).Value());
-    db.CierraRecordset(rs);
-    abrir(QStringLiteral("SELECT * FROM V_MV_TROPA_ROMANEO") + condicion, rs);
+    if (const core::Salida s =
+            abrir(puerto(), QStringLiteral("SELECT * FROM V_MV_TROPA_ROMANEO") + condicion, rs);
+        !s.hecha())
+        return fallido<QString>(s);
     if (!hayFila(rs))
         return {};
-    const QString id = lang::Trim(textoCampo(rs, QStringLiteral("ID")));
-    db.CierraRecordset(rs);
-    return lado + id;
+    return {lado + lang::Trim(textoCampo(rs, QStringLiteral("ID"))), std::nullopt};
 }
 
-bool Repositorio::marcarPorClave(const QString& pieza, const QString& lote, const QString& planilla,
-                                 const QString& categoria, const QString& lado,
-                                 const QString& secuencia) const
+core::Salida Repositorio::marcarPorClave(const QString& pieza, const QString& lote,
+                                         const QString& planilla, const QString& categoria,
+                                         const QString& lado, const QString& secuencia) const
 {
     // Marks with the piece code itself, where the order's mark holds the order number.
-    ejecutar(QStringLiteral("UPDATE V_MV_TROPA_STOCK SET NROREMITO = ") + textoSql(pieza) +
-             QStringLiteral(", TC = 'EMP' WHERE IDTROPA = ") + numeroSql(lote) +
-             QStringLiteral(" AND IDPLANILLA = ") + numeroSql(planilla) +
-             QStringLiteral(" AND CATEGORIA = ") + textoSql(categoria) +
-             QStringLiteral(" AND LADO = ") + textoSql(lado) + QStringLiteral(" AND SECUENCIA = ") +
-             numeroSql(secuencia));
-    return !huboError();
+    return ejecutar(puerto(),
+                    QStringLiteral("UPDATE V_MV_TROPA_STOCK SET NROREMITO = ") + textoSql(pieza) +
+                        QStringLiteral(", TC = 'EMP' WHERE IDTROPA = ") + numeroSql(lote) +
+                        QStringLiteral(" AND IDPLANILLA = ") + numeroSql(planilla) +
+                        QStringLiteral(" AND CATEGORIA = ") + textoSql(categoria) +
+                        QStringLiteral(" AND LADO = ") + textoSql(lado) +
+                        QStringLiteral(" AND SECUENCIA = ") + numeroSql(secuencia));
 }
 
-std::optional<QVariant> Repositorio::detalleIngreso(const QString& lote, double planilla) const
+Leido<std::optional<QVariant>> Repositorio::detalleIngreso(const QString& lote,
+                                                           double planilla) const
 {
     ado::Recordset rs;
-    abrir(QStringLiteral("SELECT * FROM V_MV_TROPA WHERE IDTROPA = ") + textoSql(lote) +
-              QStringLiteral(" AND IDPLANILLAMATANZA = ") + numeroSql(planilla),
-          rs);
-    if (rs.EOF_())
-        return std::nullopt;
-    const QVariant detalle = rs.Fields(QStringLiteral("DetalleIngreso")).Value();
-    core::gDB().CierraRecordset(rs);
-    return detalle;
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral("SELECT * FROM V_MV_TROPA WHERE IDTROPA = ") + textoSql(lote) +
+                      QStringLiteral(" AND IDPLANILLAMATANZA = ") + numeroSql(planilla),
+                  rs);
+        !s.hecha())
+        return fallido<std::optional<QVariant>>(s);
+    if (!hayFila(rs))
+        return {};
+    return {rs.Fields(QStringLiteral("DetalleIngreso")).Value(), std::nullopt};
 }
 
-QList<std::pair<QVariant, QString>> Repositorio::codigosColector() const
+Leido<QList<std::pair<QVariant, QString>>> Repositorio::codigosColector() const
 {
     // A Null code reads as "" (then "Cargar  >" asks for one).
-    QList<std::pair<QVariant, QString>> codigos;
     ado::Recordset rs;
-    abrir(
-        QStringLiteral("SELECT * FROM MV_TransmisionesCodigos WHERE zona = 'C' AND procesado = 0"),
-        rs);
-    if (rs.State() != ado::adStateOpen)
-        return codigos;
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral(
+                      "SELECT * FROM MV_TransmisionesCodigos WHERE zona = 'C' AND procesado = 0"),
+                  rs);
+        !s.hecha())
+        return fallido<QList<std::pair<QVariant, QString>>>(s);
+    QList<std::pair<QVariant, QString>> codigos;
     for (; hayFila(rs); rs.MoveNext())
         codigos.append(
             {rs.Fields(QStringLiteral("ID")).Value(), textoCampo(rs, QStringLiteral("Codigo"))});
-    core::gDB().CierraRecordset(rs);
-    return codigos;
+    return {codigos, std::nullopt};
 }
 
-void Repositorio::codigoProcesado(const QVariant& id) const
+core::Salida Repositorio::codigoProcesado(const QVariant& id) const
 {
-    ejecutar(QStringLiteral("UPDATE MV_TransmisionesCodigos SET PROCESADO = 1 WHERE ID = ") +
-             numeroSql(id));
+    return ejecutar(puerto(),
+                    QStringLiteral("UPDATE MV_TransmisionesCodigos SET PROCESADO = 1 WHERE ID = ") +
+                        numeroSql(id));
 }
 
 } // namespace estacion

@@ -1,85 +1,108 @@
-// The station's statements on the main database object: a statement's rows opened read-only
-// and forward-only, statements run with their outcome in the connection's error list, and
-// values written as SQL literals.
+// The station's ways onto its data port: a statement's rows read, a statement run, a write in
+// its transaction, the data layer's single-table look-ups sent as it sends them, a row's field as
+// text and values written as SQL literals. A failure comes back named after the routine that met it
+// (its DMERR.LOG line names that routine).
 #pragma once
 
-#include "core/datos/db_dll.h"
-#include "core/errores.h"
+#include "core/datos/consultas_tabla.h"
+#include "core/datos/puerto_datos.h"
+#include "core/datos/sql_literales.h"
 #include "core/step_runner.h"
-#include "core/traduccion_errores.h"
 #include "core/utilidades/globales.h"
-
-#include <optional>
-#include <source_location>
+#include "packing/station/modelo/repositorio.h"
+#include "platform/lang/lang.h"
+#include "platform/source_location.h"
+#include "platform/ui/retry_rule.h"
 
 namespace estacion
 {
 
-// A read the data layer gave up on for a lasting cause of the database it has told (damaged,
-// changed under the program, full, read-only) raises that cause, which the caller's step tells
-// on the status line, never as a recordset left closed.
-inline void abrir(QString sentencia, ado::Recordset& rs)
+// The failure, met by `rutina`.
+inline core::Falla enRutina(core::Falla falla, const QString& rutina)
 {
-    core::gDB().AbrirRecordset(sentencia, rs);
-    if (rs.State() == ado::adStateOpen)
-        return;
-    const ado::Errors& errores = core::gDB().gCnn.Errors();
-    if (errores.Count() > 0 && core::esPersistente(core::causaDe(core::infoError(errores.Item(0)))))
-        throw ado::ComError(errores.Item(0));
+    falla.rutina = rutina;
+    return falla;
 }
-// Runs a statement on gDB; the rows it changed go to `cambiadas`, its rows to `filas`.
-inline void ejecutar(QString sentencia, qint32* cambiadas = nullptr,
-                     ado::Recordset* filas = nullptr)
+inline core::Salida enRutina(core::Salida salida, const QString& rutina)
 {
-    core::gDB().EjecutaConsultaSQL(sentencia, cambiadas, filas);
+    if (salida.falla)
+        salida.falla->rutina = rutina;
+    return salida;
+}
+// A read that failed, for a caller that reads something else.
+template <class T, class U> Leido<T> fallido(const Leido<U>& leido)
+{
+    return Leido<T>{T{}, leido.falla};
+}
+template <class T> Leido<T> fallido(const core::Salida& salida)
+{
+    return Leido<T>{T{}, salida.falla};
+}
+
+// The statement's rows in `rs`, opened read-only and forward-only.
+inline core::Salida
+abrir(core::PuertoDatos& puerto, const QString& sentencia, ado::Recordset& rs,
+      const platform::SourceLocation& donde = platform::SourceLocation::current())
+{
+    return enRutina(puerto.leer(sentencia, rs), core::rutinaDe(donde));
+}
+// Runs a statement; the rows it changed go to `cambiadas`, its rows to `filas`.
+inline core::Salida
+ejecutar(core::PuertoDatos& puerto, const QString& sentencia, qint32* cambiadas = nullptr,
+         ado::Recordset* filas = nullptr,
+         const platform::SourceLocation& donde = platform::SourceLocation::current())
+{
+    return enRutina(puerto.ejecutar(sentencia, cambiadas, filas), core::rutinaDe(donde));
 }
 // The same for a statement with a "?" for each of `valores`, bound to it apart from its text.
-inline void ejecutar(QString sentencia, const QVariantList& valores, qint32* cambiadas = nullptr,
-                     ado::Recordset* filas = nullptr)
+inline core::Salida
+ejecutar(core::PuertoDatos& puerto, const QString& sentencia, const QVariantList& valores,
+         qint32* cambiadas = nullptr, ado::Recordset* filas = nullptr,
+         const platform::SourceLocation& donde = platform::SourceLocation::current())
 {
-    core::gDB().EjecutaConsultaSQL(std::move(sentencia), valores, cambiadas, filas);
+    return enRutina(puerto.ejecutar(sentencia, valores, cambiadas, filas), core::rutinaDe(donde));
 }
-// The first error on gDB's connection in Spanish, or nothing after a success. A cause the
-// operator was already told of (a busy wait given up at its question, a full disk) comes back
-// as the notice that nothing was written, which the window shows on its status line instead of
-// a second box; the engine's own text goes to the log.
-// A failure as the window tells it: its Spanish text, logged under `rutina`, the routine that met
-// it; a cause the operator was already told of comes back as the notice that nothing was written.
-inline QString fallaContada(const core::ErrorInfo& falla, const QString& rutina)
+
+// One write in its transaction, step by step under the step rule: each step's outcome is read
+// before the next is sent (one sent after the transaction was lost would be written on its own,
+// outside it), and the first that fails ends the write, its failure named after the routine that
+// writes. Every way out but the commit rolls back; nothing waits for the operator while the
+// transaction holds its locks.
+class EnTransaccion
 {
-    const core::ErrorInfo e = core::traducido(falla);
-    if (core::yaAvisado(e))
-        return core::avisarRepetido(e, rutina);
-    core::marcarAvisado(e);
-    core::escribirLog(core::rutaLogPrograma(), rutina, e.description, 0, e.original);
-    return e.description;
-}
-// Logged under `rutina`, the routine that met the failure.
-inline std::optional<QString> primerError(const QString& rutina)
-{
-    const ado::Errors& errores = core::gDB().gCnn.Errors();
-    if (errores.Count() == 0)
-        return std::nullopt;
-    return fallaContada(core::infoError(errores.Item(0)), rutina);
-}
-// The same, logged under the function that asks.
-inline std::optional<QString>
-primerError(const std::source_location& donde = std::source_location::current())
-{
-    return primerError(core::rutinaDe(donde));
-}
-// Whether a write's failure still needs its box: not when there is none, nor when it is the
-// notice of a cause already told (on the status line already).
-inline bool paraMostrar(const std::optional<QString>& error)
-{
-    return error && !error->isEmpty() && !core::esAvisoRepetido(*error);
-}
-// Whether the last statement on gDB failed, without telling it (the operator is told where the
-// failure's text is shown).
-inline bool huboError()
-{
-    return core::gDB().gCnn.Errors().Count() > 0;
-}
+  public:
+    EnTransaccion(core::PuertoDatos& puerto, QString rutina)
+        : transaccion_(puerto), rutina_(std::move(rutina))
+    {
+    }
+
+    // Begun by "BEGIN TRANSACTION", or by `lote`, a batch that begins with it.
+    bool empezar(const QString& lote = QString())
+    {
+        return paso([&] { return transaccion_.empezar(lote); });
+    }
+    // A step: a statement sent, or work that sends nothing; false when it failed.
+    bool paso(const std::function<core::Salida()>& accion)
+    {
+        return ui::runStep([&] { return accion().falla; },
+                           [&](const core::Falla& f) {
+                               falla_ = enRutina(f, rutina_);
+                               return int(ui::vbAbort);
+                           }) == ui::StepEnd::Done;
+    }
+    bool confirmar()
+    {
+        return paso([&] { return transaccion_.confirmar(); });
+    }
+    void deshacer() { transaccion_.deshacer(); }
+    const std::optional<core::Falla>& falla() const { return falla_; }
+
+  private:
+    core::TransaccionDelPuerto transaccion_;
+    QString rutina_;
+    std::optional<core::Falla> falla_;
+};
+
 // The recordset stands on a row: it is open (a read that failed leaves it closed) and not at its
 // end.
 inline bool hayFila(ado::Recordset& rs)
@@ -93,11 +116,32 @@ inline QString textoCampo(ado::Recordset& rs, const QString& campo)
 }
 inline QString numeroSql(const QVariant& v)
 {
-    return core::gDB().SQLValue(v, core::kLiteralNumero);
+    return core::SQLValue(v, core::kLiteralNumero);
 }
 inline QString textoSql(const QString& t)
 {
-    return core::gDB().SQLValue(t, core::kLiteralTexto);
+    return core::SQLValue(t, core::kLiteralTexto);
+}
+
+// The text of column `devuelto` of the first row of `tabla` whose `campo` matches `valor`, ""
+// when none does (a Null too): the data layer's DatosTabla, its statement and answer, through the
+// port. `tipo` is the look-ups' data-type code; `condicion` is joined with " AND ".
+inline Leido<QString>
+datoDeTabla(core::PuertoDatos& puerto, const QString& tabla, const QString& valor,
+            const QString& devuelto, const QString& campo, const QVariant& tipo = 8,
+            const QString& condicion = QString(),
+            const platform::SourceLocation& donde = platform::SourceLocation::current())
+{
+    ado::Recordset rs;
+    const core::Salida s =
+        abrir(puerto,
+              core::sentenciaDatosTabla(tabla, valor, campo,
+                                        tipo.toString() == QStringLiteral("'") ? QVariant(8) : tipo,
+                                        condicion, true, false),
+              rs, donde);
+    if (!s.hecha())
+        return fallido<QString>(s);
+    return {hayFila(rs) ? textoCampo(rs, devuelto) : QString(), std::nullopt};
 }
 
 } // namespace estacion

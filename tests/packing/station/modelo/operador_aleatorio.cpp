@@ -1,7 +1,6 @@
 // The random operator's plant, steps and invariants.
 #include "operador_aleatorio.h"
 
-#include "core/datos/db_dll.h"
 #include "core/utilidades/globales.h"
 #include "platform/lang/lang.h"
 
@@ -16,7 +15,7 @@ using estacion::Especie;
 
 void ejecutar(const QString& sentencia)
 {
-    core::gDB().gCnn.Execute(sentencia);
+    conexionDelOperador().Execute(sentencia);
 }
 
 // The species of the products a box may hold; any other product never goes into a box.
@@ -126,8 +125,7 @@ OperadorAleatorio::Resumen OperadorAleatorio::huella() const
     QStringList columnas{QStringLiteral("COUNT(*)"), QStringLiteral("MAX(ID)")};
     for (const QString& c : kHuella)
         columnas << QStringLiteral("SUM(") + c + QStringLiteral(")");
-    const QVariantList f = core::gDB()
-                               .gCnn
+    const QVariantList f = conexionDelOperador()
                                .Execute(QStringLiteral("SELECT ") + columnas.join(u',') +
                                         QStringLiteral(" FROM V_MV_TROPA_EMPAQUE"))
                                .rows.value(0);
@@ -143,7 +141,7 @@ QMap<qint32, OperadorAleatorio::Fila> OperadorAleatorio::filas(qint32 desde,
                                                                std::optional<qint32> tambien) const
 {
     QMap<qint32, Fila> filas;
-    const ado::QueryResult r = core::gDB().gCnn.Execute(
+    const ado::QueryResult r = conexionDelOperador().Execute(
         QStringLiteral(
             "SELECT ID, IDPREPARACION, IDTROPA, IDPLANILLA, ClaveRomaneo, IDARTICULO, ") +
         kHuella.join(u',') +
@@ -163,7 +161,7 @@ QMap<qint32, OperadorAleatorio::Fila> OperadorAleatorio::filas(qint32 desde,
 QHash<qint32, QVariant> OperadorAleatorio::finalizaciones() const
 {
     QHash<qint32, QVariant> cerradas;
-    const ado::QueryResult r = core::gDB().gCnn.Execute(
+    const ado::QueryResult r = conexionDelOperador().Execute(
         QStringLiteral("SELECT IDPREPARACION, FECHA_FINALIZACION FROM V_MV_TROPA_EMPAQUE_CAB WHERE "
                        "FECHA_FINALIZACION IS NOT NULL"));
     for (const QVariantList& f : r.rows)
@@ -345,7 +343,7 @@ QString OperadorAleatorio::paso()
         // The order again, now and then another one (another station's included).
         qint32 numero = pedido.toInt();
         if (azar(3) == 0) {
-            const ado::QueryResult pedidos = core::gDB().gCnn.Execute(
+            const ado::QueryResult pedidos = conexionDelOperador().Execute(
                 QStringLiteral("SELECT IDPREPARACION FROM V_MV_TROPA_EMPAQUE_CAB"));
             if (!pedidos.rows.isEmpty())
                 numero = pedidos.rows[azar(pedidos.rows.size())][0].toInt();
@@ -438,7 +436,7 @@ QString OperadorAleatorio::registrarAceptada(const QString& aceptado)
         return QStringLiteral("a piece accepted that names none: ") + aceptado;
     const qint32 pedido = m.pedido()->numero;
     // The piece's rows and mark as the database holds them, and its article's group.
-    const ado::QueryResult r = core::gDB().gCnn.Execute(
+    const ado::QueryResult r = conexionDelOperador().Execute(
         codigo->clase == estacion::ClasePieza::Cuarteo
             ? QStringLiteral("SELECT c.IDTROPA, c.IDPLANILLA, c.IDCOMPROBANTE, a.IDRUBRO FROM "
                              "V_MV_TROPA_CUARTEODESP c LEFT JOIN V_MA_ARTICULOS a ON "
@@ -511,8 +509,7 @@ QString OperadorAleatorio::comprobar(const Resumen& antes, std::optional<Fila> e
             recienCerradas << QString::number(it.key());
     if (!recienCerradas.isEmpty()) {
         const int tarde =
-            core::gDB()
-                .gCnn
+            conexionDelOperador()
                 .Execute(QStringLiteral("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE e JOIN "
                                         "V_MV_TROPA_EMPAQUE_CAB c ON c.IDPREPARACION = "
                                         "e.IDPREPARACION WHERE e.FechaAlta > "

@@ -3,8 +3,7 @@
 // header, the label run and its staging rows, and edit mode's stamp of the day's lots, each
 // refused with nothing written where the order is not loaded, is finished or is of the other
 // species.
-#include "packing/modelo/planta_modelo.h"
-#include "support/servidor_sql.h"
+#include "planta_modelo.h"
 #include "support/tds_standin.h"
 
 namespace
@@ -279,7 +278,7 @@ TEST_F(RutinasModelo, TheLabelRunStagesOneRowPerPieceInPlaceOfTheEarlierRun)
 // it: the earlier run's rows deleted and the rows written, whatever their count.
 TEST_F(RutinasModelo, TheLabelRunStagesItsRowsInOneBatchOnTheSqlServerPath)
 {
-    testsupport::enStandIn(QStringLiteral("planta"), [&](testsupport::TdsStandIn& standin) {
+    estaciontest::enStandIn(QStringLiteral("planta"), [&](testsupport::TdsStandIn& standin) {
         standin.clear();
         etiquetasPorPieza();
         int lotes = 0;

@@ -2,12 +2,11 @@
 // over it (made with VACUUM INTO, or page for page), the file replaced by a folder or by garbage.
 // The station runs in a process of its own, which is killed once it has tried its boxes; the
 // files are read afterwards, as a station started again would find them. No box is reported
-// written after the change, the operator is told that the file changed, and no box reported
-// written is lost: what the file the station opened held stays in it, and the journal it leaves
-// behind is never laid over the file now at the path.
-#include "packing/modelo/planta_modelo.h"
+// written after the change, each refusal is the file's changed database as the box's write met
+// it, and no box reported written is lost: what the file the station opened held stays in it,
+// and the journal it leaves behind is never laid over the file now at the path.
+#include "planta_modelo.h"
 #include "platform/folders.h"
-#include "support/servidor_sql.h"
 #include "support/workers.h"
 
 #include <QDir>
@@ -45,7 +44,7 @@ bool mover(const QString& desde, const QString& hasta)
 bool copiar(const QString& copia, bool paginas)
 {
     ado::Connection otra;
-    otra.Open(core::gDB().gCnn.ConnectionString());
+    otra.Open(estaciontest::conexion().ConnectionString());
     if (!paginas) {
         sqlite::Step vacuum;
         vacuum.sql = QStringLiteral("VACUUM INTO '%1'").arg(copia);
@@ -83,8 +82,8 @@ bool cambiar(const QString& cambio, const QString& planta, const QString& copia)
 
 // A station of its own process packing into order 5 (args: the program folder, the change, the
 // boxes before a copy is made, the boxes between the copy and the change, the boxes after it).
-// One line per box: "escrita ID", or "rechazada" and what the operator was told; "cambio" where
-// the change was made. Then it is killed.
+// One line per box: "escrita ID", or "rechazada", the routine whose write met the failure and
+// its text as the operator is told it; "cambio" where the change was made. Then it is killed.
 STATION_WORKER(estacionBajoCambio)
 {
     const QString carpeta = args.value(0);
@@ -94,8 +93,15 @@ STATION_WORKER(estacionBajoCambio)
     const int despues = args.value(4).toInt();
     platform::setProgramFolder(carpeta);
     lang::Regional::setForTests(lang::Regional::esAR());
-    if (!testsupport::abrirPlanta(QStringLiteral("sqlite:") + carpeta, QStringLiteral("planta")))
+    core::sesion().gUsuarioSesion = QStringLiteral("ana");
+    estaciontest::conexionDePrueba() = std::make_unique<ado::Connection>();
+    try {
+        estaciontest::conexion().Open(estaciontest::textoPlanta(carpeta));
+    } catch (const ado::ComError&) {
         return 4;
+    }
+    core::PuertoConexion puerto(estaciontest::conexion());
+    core::instalarPuertoDatos(&puerto);
     estacion::Modelo m;
     m.fijarLimites(5, 600);
     m.elegirEspecie(estacion::Especie::Bovina);
@@ -109,11 +115,13 @@ STATION_WORKER(estacionBajoCambio)
                 m.confirmar({QStringLiteral("LOMO"), estacion::leerPiezas(QStringLiteral("1")),
                              false, false, estacion::leerPedido(QStringLiteral("5"))});
             const QString linea = r.acepto() ? QStringLiteral("escrita %1").arg(r.idCaja)
-                                             : QStringLiteral("rechazada ") + r.mensaje;
+                                  : r.falla  ? QStringLiteral("rechazada %1 %2")
+                                                  .arg(r.falla->rutina, core::textoDe(*r.falla))
+                                            : QStringLiteral("rechazada ") + r.mensaje;
             std::printf("%s\n", linea.simplified().toUtf8().constData());
         }
     };
-    const QString planta = core::gDB().gCnn.databaseFile();
+    const QString planta = estaciontest::conexion().databaseFile();
     const QString copia = QDir(carpeta).filePath(QStringLiteral("copia.db"));
     cajas(antes);
     if ((cambio == QLatin1String(kCopiaVacuum) || cambio == QLatin1String(kCopiaPaginas)) &&
@@ -181,7 +189,7 @@ TEST_F(ArchivosCambiados, NoBoxIsReportedWrittenAfterTheChangeAndNoneReportedIsL
         {kCopiaPaginas, 2, true, nullptr},      {kCarpeta, 0, false, "planta-apartada"},
         {kBasura, 0, false, "planta-apartada"},
     };
-    core::gDB().gCnn.Close(); // the seeded plant checkpointed into its file
+    estaciontest::conexion().Close(); // the seeded plant checkpointed into its file
     const QString semilla = testsupport::inProgramFolder(QStringLiteral("planta.db"));
     constexpr int kAntes = 3;
     constexpr int kDespues = 3;
@@ -206,20 +214,17 @@ TEST_F(ArchivosCambiados, NoBoxIsReportedWrittenAfterTheChangeAndNoneReportedIsL
             ASSERT_TRUE(lineas[i].startsWith(u"escrita ")) << lineas[i].toStdString();
             escritas.append(lineas[i].mid(8).toInt());
         }
-        // After the change: refused, told once with the file's name, then as nothing written.
-        const QString primera = lineas[cambio + 1];
-        EXPECT_TRUE(primera.startsWith(
-            QStringLiteral("rechazada El archivo de la base de datos «planta» (") + planta +
-            QStringLiteral(") fue cambiado")))
-            << primera.toStdString();
-        EXPECT_TRUE(primera.contains(u"Llame al responsable de sistemas")) << primera.toStdString();
-        for (qsizetype i = cambio + 2; i < lineas.size(); ++i)
-            EXPECT_TRUE(lineas[i].startsWith(u"rechazada No se grabó nada. El archivo de la base"))
+        // After the change: every box refused, the box's write meeting the changed file,
+        // named with its path (the window tells it once, then on its status line).
+        for (qsizetype i = cambio + 1; i < lineas.size(); ++i) {
+            EXPECT_TRUE(lineas[i].startsWith(
+                QStringLiteral("rechazada CmdAgregar_Click El archivo de la base de datos "
+                               "«planta» (") +
+                planta + QStringLiteral(") fue cambiado")))
                 << lineas[i].toStdString();
-        const QString log = QString::fromLatin1(
-            testsupport::readBytes(QDir(carpeta).filePath(QStringLiteral("DMERR.LOG"))));
-        EXPECT_EQ(log.count(QStringLiteral("Rutina: - CmdAgregar_Click Mensaje ")), kDespues)
-            << log.toStdString();
+            EXPECT_TRUE(lineas[i].contains(u"Llame al responsable de sistemas"))
+                << lineas[i].toStdString();
+        }
 
         if (c.restaurada) {
             const Hallado enLaRuta = hallar(carpeta, QStringLiteral("planta"));

@@ -2,7 +2,7 @@
 // identity and its order, so a rewrite asked from another order changes nothing; and a new box
 // is read back by the identity its own insert took, even when another box was written between
 // the insert and its read-back.
-#include "packing/modelo/planta_modelo.h"
+#include "planta_modelo.h"
 
 #include <sqlite3.h>
 
@@ -47,7 +47,8 @@ TEST_F(IdentidadCajas, ARewriteOfABoxNowOfAnotherOrderChangesNothing)
 TEST_F(IdentidadCajas, ANewBoxIsReadBackByItsOwnIdentity)
 {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(core::gDB().gCnn.databaseFile().toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(estaciontest::conexion().databaseFile().toUtf8().constData(), &db),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
                            "CREATE TRIGGER otra_estacion AFTER INSERT ON V_MV_TROPA_EMPAQUE WHEN "
                            "NEW.IDPREPARACION = 5 BEGIN INSERT INTO V_MV_TROPA_EMPAQUE "

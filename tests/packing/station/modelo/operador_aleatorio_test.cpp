@@ -1,9 +1,18 @@
 // The random operator on the station's model: seeded runs of the operator's steps, each checked
 // against the database. A failure prints its seed and steps; the variables OPERADOR_SEMILLA and
 // OPERADOR_PASOS run one seed again, as long as asked, printing every step.
+#include "base_modelo.h"
 #include "corrida_sembrada.h"
 #include "operador_aleatorio.h"
-#include "packing/station_grid_fixture.h"
+
+namespace estaciontest
+{
+// The model's random operator reads its invariants on the test's own connection.
+ado::Connection& conexionDelOperador()
+{
+    return conexion();
+}
+} // namespace estaciontest
 
 namespace
 {
@@ -23,7 +32,7 @@ class ManosModelo : public estaciontest::Manos
     {
         const Resultado r =
             m.identificarPieza(estacion::leerCodigoPieza(codigo), estacion::leerPedido(pantalla()));
-        informe.respuesta = r.mensaje;
+        informe.respuesta = r.falla ? core::textoDe(*r.falla) : r.mensaje;
         if (r.acepto())
             informe.piezaAceptada = codigo;
     }
@@ -163,12 +172,12 @@ class ManosModelo : public estaciontest::Manos
 };
 
 // A fresh plant per seed; the station starts on order 5 for cattle.
-class OperadorModelo : public estaciontest::BaseEstacion, public testing::WithParamInterface<int>
+class OperadorModelo : public estaciontest::BaseModelo, public testing::WithParamInterface<int>
 {
   protected:
     void SetUp() override
     {
-        BaseEstacion::SetUp();
+        BaseModelo::SetUp();
         if (HasFatalFailure())
             return;
         estaciontest::sembrarPlantaAleatoria();

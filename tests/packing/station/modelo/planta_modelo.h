@@ -3,8 +3,8 @@
 // order, not yet in stock, of no known species), and two open orders, 5 and 9.
 #pragma once
 
+#include "base_modelo.h"
 #include "packing/station/modelo/modelo.h"
-#include "packing/station_grid_fixture.h"
 
 namespace estaciontest
 {
@@ -12,12 +12,12 @@ namespace estaciontest
 // Piece codes of the plant: cattle halves "D1"/"I1" and quarter "C1"; sheep halves "D2"/"I2"
 // and quarter "C2"; "D3" a cattle half not yet in stock; "D4" a cattle half taken by order 9;
 // "D5" a half whose category has no known species.
-class PlantaModelo : public BaseEstacion
+class PlantaModelo : public BaseModelo
 {
   protected:
     void SetUp() override
     {
-        BaseEstacion::SetUp();
+        BaseModelo::SetUp();
         if (HasFatalFailure())
             return;
         sembrar();
@@ -97,9 +97,7 @@ class PlantaModelo : public BaseEstacion
     {
         sql(QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE_CAB SET FECHA_FINALIZACION = getDate() "
                            "WHERE IDPREPARACION = %1")
-                .arg(pedido)
-                .toUtf8()
-                .constData());
+                .arg(pedido));
     }
 
     estacion::Modelo m;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "packing/station/modelo/modelo.h"
+#include "platform/ado/connection.h"
 
 #include <QHash>
 #include <QMap>
@@ -19,6 +20,10 @@
 
 namespace estaciontest
 {
+
+// The connection the random operator seeds and reads its invariants on: its test program's own
+// (the model's tests' connection, or the window's tests' gDB), which the program defines.
+ado::Connection& conexionDelOperador();
 
 // Fills an empty plant (the schema made) with the random operator's pieces and products, and
 // the open orders 5 and 99 (99 is another station's).

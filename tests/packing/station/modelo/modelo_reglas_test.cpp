@@ -2,7 +2,7 @@
 // and marked, which product a box may hold, what a box write checks before anything is written,
 // which box a rewrite touches, what the corrections may change, and which steps end the piece,
 // the weighing and the rewrite.
-#include "packing/modelo/planta_modelo.h"
+#include "planta_modelo.h"
 
 #include <functional>
 
@@ -24,7 +24,7 @@ class ReglasModelo : public PlantaModelo
     static QString marcaDe(const char* tabla, int id)
     {
         const bool stock = QByteArray(tabla) == "V_MV_TROPA_STOCK";
-        const ado::QueryResult r = core::gDB().gCnn.Execute(
+        const ado::QueryResult r = estaciontest::conexion().Execute(
             QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3")
                 .arg(stock ? "NROREMITO" : "IDCOMPROBANTE", QString::fromLatin1(tabla))
                 .arg(id));
@@ -418,7 +418,9 @@ TEST_F(ReglasModelo, ABusyDatabaseComesBackAsAQuestionWithNothingWrittenOrHeld)
         const auto escritas = [] {
             QList<double> kg;
             for (const QList<QVariant>& fila :
-                 core::gDB().gCnn.Execute(QStringLiteral("SELECT KG FROM V_MV_TROPA_EMPAQUE")).rows)
+                 estaciontest::conexion()
+                     .Execute(QStringLiteral("SELECT KG FROM V_MV_TROPA_EMPAQUE"))
+                     .rows)
                 kg.append(fila.value(0).toDouble());
             return kg;
         };
@@ -431,11 +433,13 @@ TEST_F(ReglasModelo, ABusyDatabaseComesBackAsAQuestionWithNothingWrittenOrHeld)
                                         estacion::leerPedido(QStringLiteral("5"))};
         for (int vez = 0; vez < 2; ++vez) {
             const Resultado r = m.confirmar(datos);
-            EXPECT_EQ(r.tipo, Resultado::Pregunta);
-            EXPECT_EQ(r.mensaje, core::textoBaseOcupada());
-            EXPECT_EQ(r.titulo, core::kTituloBaseOcupada);
-            EXPECT_EQ(r.icono, ui::vbRetryCancel + ui::vbExclamation);
-            EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
+            EXPECT_FALSE(r.acepto());
+            EXPECT_TRUE(r.preguntaPorLaBase());
+            ASSERT_TRUE(r.falla);
+            EXPECT_EQ(r.falla->desenlace, core::Desenlace::Ocupada);
+            EXPECT_EQ(r.falla->rutina, QStringLiteral("CmdAgregar_Click"));
+            EXPECT_TRUE(r.mensaje.isEmpty()) << r.mensaje.toStdString();
+            EXPECT_FALSE(estaciontest::conexion().isInTransaction());
         }
         otra.soltar();
         EXPECT_EQ(escritas(), antes);
@@ -446,7 +450,7 @@ TEST_F(ReglasModelo, ABusyDatabaseComesBackAsAQuestionWithNothingWrittenOrHeld)
         if (c.reescritura) {
             EXPECT_EQ(r.idCaja, elegida);
         }
-        EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
+        EXPECT_FALSE(estaciontest::conexion().isInTransaction());
     }
 }
 
@@ -461,7 +465,7 @@ TEST_F(ReglasModelo, ABoxIsRefusedWhenAnotherStationPackedTheOtherSpeciesSinceTh
     ASSERT_TRUE(caja(QStringLiteral("LOMO"), QStringLiteral("20")).acepto());
     {
         ado::Connection otra;
-        otra.Open(core::gDB().gCnn.ConnectionString());
+        otra.Open(estaciontest::conexion().ConnectionString());
         otra.Execute(QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, "
                                     "KG, IDARTICULO) VALUES (5, 2, 9.5, 'COC')"));
     }
@@ -473,7 +477,7 @@ TEST_F(ReglasModelo, ABoxIsRefusedWhenAnotherStationPackedTheOtherSpeciesSinceTh
                                                       "empaca especie BOVINA")))
             << r.mensaje.toStdString();
         EXPECT_EQ(cajas(), antes);
-        EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
+        EXPECT_FALSE(estaciontest::conexion().isInTransaction());
     }
 }
 
@@ -486,7 +490,7 @@ TEST_F(ReglasModelo, APieceIsRefusedWhenAnotherStationPackedTheOtherSpeciesSince
     abrir(5);
     {
         ado::Connection otra;
-        otra.Open(core::gDB().gCnn.ConnectionString());
+        otra.Open(estaciontest::conexion().ConnectionString());
         otra.Execute(QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, "
                                     "KG, IDARTICULO) VALUES (5, 1, 9.5, 'COC')"));
     }

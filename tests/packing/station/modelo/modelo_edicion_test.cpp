@@ -6,9 +6,9 @@
 // load, and nothing at all but at its confirmation. A failure prints its seed and steps;
 // EDICION_SEMILLA and EDICION_PASOS run one seed again, printing every step. Beside it, the
 // corrections kept across the station's own "Reimprimir/Modificar" and "Borrar".
+#include "base_modelo.h"
 #include "corrida_sembrada.h"
 #include "operador_aleatorio.h"
-#include "packing/station_grid_fixture.h"
 
 #include <QMap>
 #include <random>
@@ -42,7 +42,7 @@ Filas todasLasCajas()
 {
     Filas filas;
     const ado::QueryResult r =
-        core::gDB().gCnn.Execute(QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE"));
+        estaciontest::conexion().Execute(QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE"));
     for (const QVariantList& f : r.rows) {
         QVariantMap fila;
         for (int i = 0; i < r.columns.size(); ++i)
@@ -161,7 +161,7 @@ class OperadorEdicion
                           .arg(azar(3))
                           .arg(id);
             ado::Connection otra;
-            otra.Open(core::gDB().gCnn.ConnectionString());
+            otra.Open(estaciontest::conexion().ConnectionString());
             otra.Execute(sentencia);
             return QStringLiteral("another station: ") + sentencia;
         }
@@ -437,12 +437,12 @@ class OperadorEdicion
 };
 
 // A fresh plant per seed: a packing station and an edit-mode station, both on order 5.
-class EdicionConEmpaque : public estaciontest::BaseEstacion, public testing::WithParamInterface<int>
+class EdicionConEmpaque : public estaciontest::BaseModelo, public testing::WithParamInterface<int>
 {
   protected:
     void SetUp() override
     {
-        BaseEstacion::SetUp();
+        BaseModelo::SetUp();
         if (HasFatalFailure())
             return;
         estaciontest::sembrarPlantaAleatoria();
@@ -490,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(Semillas, EdicionConEmpaque, testing::Range(0, 6));
 TEST_F(EdicionConEmpaque, TheStationsOwnRewriteOrDeletionKeepsTheOtherCorrections)
 {
     const auto nueva = [](int secuencia) {
-        core::gDB().gCnn.Execute(
+        estaciontest::conexion().Execute(
             QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, KG, IDARTICULO, "
                            "SECUENCIA, FechaElaboracion, FechaAlta, IDPREPARACION, Bultos) VALUES "
                            "(1, 101, 20, 'LOMO', %1, '2026-12-16', '2026-12-16 08:00:00', 5, 1)")
