@@ -67,12 +67,12 @@ double confirmar(ado::Connection& cn, int& secuencia)
                 .value(0);
         confirmacion::CajaNueva caja;
         caja.planilla = 7;
-        caja.lote = QStringLiteral("321");
+        caja.lote = 321;
         caja.peso = lang::Currency::fromDouble(25.4);
         caja.producto = QStringLiteral("1001");
         caja.secuencia = confirmacion::siguienteSecuencia(maximo);
         caja.fecha = QDateTime::currentDateTime();
-        caja.pedido = QString::number(kPedido);
+        caja.pedido = kPedido;
         caja.piezas = 1;
         const confirmacion::Sentencia alta = confirmacion::sentenciaAlta(caja);
         cn.Execute(alta.texto, alta.valores);

@@ -33,12 +33,12 @@ confirmacion::Sentencia lote(int n)
 {
     confirmacion::CajaNueva caja;
     caja.planilla = 7;
-    caja.lote = QStringLiteral("345");
+    caja.lote = 345;
     caja.peso = lang::Currency::fromDouble(18.0 + (n % 997) / 100.0);
     caja.producto = QStringLiteral("1001");
     caja.secuencia = 1 + n % 30000;
     caja.fecha = QDateTime(QDate(2026, 12, 16), QTime(6, 0)).addSecs(n);
-    caja.pedido = QString::number(kPedido);
+    caja.pedido = kPedido;
     caja.piezas = 1 + n % 3;
     confirmacion::Sentencia alta = confirmacion::sentenciaAlta(caja);
     alta.texto =

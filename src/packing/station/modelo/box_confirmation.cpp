@@ -55,9 +55,7 @@ std::int16_t siguienteSecuencia(const QVariant& maximo)
 Sentencia sentenciaAlta(const CajaNueva& caja)
 {
     // The values go apart from the text, which is the same for every box: it is translated and
-    // prepared once. The lot enters as a number: a label never carries SQL into the statement.
-    const QVariant lote =
-        lang::Trim(caja.lote).isEmpty() ? QVariant(qint64(0)) : core::valorNumero(caja.lote);
+    // prepared once, and the box's numbers reach it as numbers.
     // Both dates of the box from one time stamp, to the second: the day is its date part. They
     // travel as the server's wall-clock fields, which both bindings read as they are: made as
     // UTC so that building them asks the local time zone nothing (a time-zone look-up and a
@@ -72,12 +70,12 @@ Sentencia sentenciaAlta(const CajaNueva& caja)
                        "Bultos, congelado, alvacio) ") +
         QStringLiteral(" VALUES (?,?,0,?,?,?,?,?,?,?,?,?,?)") +
         QStringLiteral(" SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = SCOPE_IDENTITY()");
-    return Sentencia{
-        texto,
-        {core::valorNumero(caja.planilla), lote, core::valorNumero(caja.peso.toDouble()),
-         core::gFunciones().FormatoCodigo(caja.producto, 25), core::valorNumero(caja.secuencia),
-         dia, alta, core::valorNumero(caja.pieza), core::valorNumero(caja.pedido),
-         core::valorNumero(caja.piezas), caja.congelado, caja.alvacio}};
+    return Sentencia{texto,
+                     {core::valorNumero(caja.planilla), qint64(caja.lote),
+                      core::valorNumero(caja.peso),
+                      core::gFunciones().FormatoCodigo(caja.producto, 25), int(caja.secuencia), dia,
+                      alta, qint64(caja.claveRomaneo), int(caja.pedido), int(caja.piezas),
+                      int(caja.congelado), int(caja.alvacio)}};
 }
 
 Sentencia sentenciaReescritura(lang::Currency peso, std::int32_t piezas, std::int32_t idCaja,

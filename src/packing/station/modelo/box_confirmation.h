@@ -36,19 +36,21 @@ QString sentenciaSecuenciaBloqueada(const QString& pedido);
 // order without boxes (a Null maximum). lang::OverflowError beyond a 16-bit integer.
 std::int16_t siguienteSecuencia(const QVariant& maximo);
 
-// A new box as the confirmation writes it; texts as the window holds them.
+// A new box as the confirmation writes it: what the model gives (its order, the accepted
+// piece's sheet, lot and key, the weighing, the product and pieces), with its number and the
+// server's time taken by the write under its lock.
 struct CajaNueva {
-    double planilla = 0; // PlanillaActual
-    QString lote;        // the lot label's text; blank gives 0
-    lang::Currency peso; // KG
-    QString producto;    // the product code, right-aligned in 25 characters when written
-    std::int32_t secuencia = 0;
-    QDateTime fecha;         // the server's date and time: FechaElaboracion and FechaAlta
-    QString pieza;           // the piece field's text (ClaveRomaneo, number form)
-    QString pedido;          // the order field's text
-    std::int32_t piezas = 0; // Bultos
-    int congelado = 0;       // 0 or 1
-    int alvacio = 0;         // 0 or 1
+    std::int32_t pedido = 0;       // idpreparacion
+    double planilla = 0;           // IDPLANILLA
+    std::int64_t lote = 0;         // IDTROPA
+    lang::Currency peso;           // KG
+    QString producto;              // right-aligned in 25 characters when written
+    std::int64_t claveRomaneo = 0; // the piece's key; 0 without a piece
+    std::int32_t piezas = 0;       // Bultos
+    bool congelado = false;
+    bool alvacio = false;
+    std::int16_t secuencia = 0; // the order's next box number
+    QDateTime fecha;            // the server's date and time: FechaElaboracion and FechaAlta
 };
 
 // A statement with a "?" for each of its values, which are bound to it apart from its text.

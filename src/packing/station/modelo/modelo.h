@@ -32,7 +32,6 @@ namespace estacion
 // The repository's statements stay behind the model: its users see none of them.
 class Repositorio;
 struct Cabecera;
-struct CajaNueva;
 struct CajasCambiadas;
 struct Escrito;
 template <class T> struct Leido;
@@ -491,7 +490,7 @@ class Modelo
     QList<core::Falla> tomarPasadas();
 
   private:
-    enum class Escritura { CajaNueva, Reescritura, Borrado, Marca };
+    enum class Escritura { Alta, Reescritura, Borrado, Marca };
     // The value read, the failure kept for the window when the read failed.
     template <class T> T anotado(const Leido<T>& leido) const
     {

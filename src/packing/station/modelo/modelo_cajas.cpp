@@ -65,7 +65,7 @@ std::optional<Resultado> Modelo::verificarCarga(Escritura escritura,
             QStringLiteral("La orden de produccion ") + enPantalla->texto +
                 QStringLiteral(" no esta cargada: presione Cargar para trabajar en ella."),
             kAviso);
-    if (escritura == Escritura::CajaNueva && edita())
+    if (escritura == Escritura::Alta && edita())
         return Resultado::rechazado(QStringLiteral("En la edicion de empaque no se agregan cajas."),
                                     kAviso);
     return std::nullopt;
@@ -113,7 +113,7 @@ Modelo::verificarNoFinalizado(Escritura escritura, const std::optional<Cabecera>
 Resultado Modelo::pesadaCerrada()
 {
     if (auto refusal =
-            verificarPedido(reescrituraArmada() ? Escritura::Reescritura : Escritura::CajaNueva))
+            verificarPedido(reescrituraArmada() ? Escritura::Reescritura : Escritura::Alta))
         return *refusal;
     return Resultado::rechazado(kSinPieza, kAviso);
 }
@@ -503,7 +503,7 @@ Resultado Modelo::escribirCajaNueva(const DatosCaja& datos)
     // The checks that read the database (its product passes the check Enter applies, its order
     // is still open and of this station's species) run inside the box's transaction, where their
     // reads share its lock; the others first.
-    if (auto refusal = verificarCarga(Escritura::CajaNueva, datos.pedido))
+    if (auto refusal = verificarCarga(Escritura::Alta, datos.pedido))
         return *refusal;
     // In primary packing a new box is of the accepted piece of this order: its lot, sheet and
     // key, never what a field was left holding.
@@ -588,14 +588,14 @@ Modelo::RevisionCaja Modelo::revisarCajaNueva(const QString& producto) const
         return revision;
     }
     revision.cabecera = cabecera.valor;
-    if (auto refusal = verificarNoFinalizado(Escritura::CajaNueva, cabecera.valor))
+    if (auto refusal = verificarNoFinalizado(Escritura::Alta, cabecera.valor))
         return fallida(refusal);
     const Leido<std::optional<Especie>> contenido = especieLeidaDelContenido(&revision.especies);
     if (!contenido.leido()) {
         revision.falla = contenido.falla;
         return revision;
     }
-    if (auto refusal = verificarEspecie(contenido.valor, queAdmite(int(Escritura::CajaNueva))))
+    if (auto refusal = verificarEspecie(contenido.valor, queAdmite(int(Escritura::Alta))))
         return fallida(refusal);
     // A product a primary station packs is of its species.
     if (modo_ == Modo::Primario)

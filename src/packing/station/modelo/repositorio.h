@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/datos/puerto_datos.h"
+#include "packing/station/modelo/box_confirmation.h"
 #include "packing/station/modelo/especie.h"
 #include "packing/station/modelo/filas.h"
 #include "packing/station/modelo/pieza.h"
@@ -64,18 +65,8 @@ struct Marca {
     QString duenio;
 };
 
-// A new box as the confirmation writes it.
-struct CajaNueva {
-    qint32 pedido = 0;
-    double planilla = 0;
-    qint64 lote = 0;
-    lang::Currency peso;
-    QString producto;
-    qint64 claveRomaneo = 0;
-    qint32 piezas = 0;
-    bool congelado = false;
-    bool alvacio = false;
-};
+// A new box as the confirmation writes it (its number and time taken by the write).
+using CajaNueva = confirmacion::CajaNueva;
 
 // The outcome of a write of a box: the failure that kept it from being written (nothing of it
 // was: its transaction rolled back), or what it wrote.

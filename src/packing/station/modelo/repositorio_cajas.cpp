@@ -370,7 +370,7 @@ Escrito Repositorio::insertarCaja(const CajaNueva& nueva,
                                      &maximo);
         }))
         return fallida();
-    confirmacion::CajaNueva caja;
+    CajaNueva caja = nueva;
     if (!t.paso([&] {
             return trabajo([&] {
                 caja.secuencia = !hayFila(maximo)
@@ -385,15 +385,6 @@ Escrito Repositorio::insertarCaja(const CajaNueva& nueva,
         hayFila(maximo) ? core::FechaServidorLeida(maximo.Fields(QStringLiteral("fecha")).Value())
                         : std::nullopt;
     caja.fecha = servidor ? *servidor : fechaServidor();
-    caja.planilla = nueva.planilla;
-    caja.lote = QString::number(nueva.lote);
-    caja.peso = nueva.peso;
-    caja.producto = nueva.producto;
-    caja.pieza = QString::number(nueva.claveRomaneo);
-    caja.pedido = pedido;
-    caja.piezas = nueva.piezas;
-    caja.congelado = nueva.congelado ? 1 : 0;
-    caja.alvacio = nueva.alvacio ? 1 : 0;
 
     ado::Recordset identidad;
     if (!t.paso([&] { return contextoSesion(); }) || !t.paso([&] {

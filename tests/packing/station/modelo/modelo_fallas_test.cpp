@@ -18,7 +18,7 @@ using core::Desenlace;
 using estacion::Resultado;
 using estaciontest::conexion;
 
-enum class Escritura { CajaNueva, Reescritura, Borrado, Corrida };
+enum class Escritura { Alta, Reescritura, Borrado, Corrida };
 enum class Averia { EnlacePerdido, Ocupada, TablaDanada };
 
 QString nombre(Escritura e)
@@ -77,7 +77,7 @@ class FallasDeLaBase : public estaciontest::PlantaModelo
     Resultado escribir(Escritura e)
     {
         switch (e) {
-        case Escritura::CajaNueva:
+        case Escritura::Alta:
         case Escritura::Reescritura:
             return caja(QStringLiteral("LOMO"), QStringLiteral("25"));
         case Escritura::Borrado:
@@ -193,8 +193,8 @@ TEST_P(CadaFalla, TheWriteComesBackWithItsFailureAndNothingOfItWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Escrituras, CadaFalla,
-    testing::Combine(testing::Values(Escritura::CajaNueva, Escritura::Reescritura,
-                                     Escritura::Borrado, Escritura::Corrida),
+    testing::Combine(testing::Values(Escritura::Alta, Escritura::Reescritura, Escritura::Borrado,
+                                     Escritura::Corrida),
                      testing::Values(Averia::EnlacePerdido, Averia::Ocupada, Averia::TablaDanada)),
     [](const testing::TestParamInfo<std::tuple<Escritura, Averia>>& caso) {
         QString n = nombre(std::get<0>(caso.param)) + u' ' + nombre(std::get<1>(caso.param));
