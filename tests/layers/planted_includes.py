@@ -159,16 +159,19 @@ with tempfile.TemporaryDirectory() as where:
     if configured.returncode:
         failures.append(f"the small CMake project did not configure:\n{configured.stdout}"
                         f"{configured.stderr}")
-    for area, line, _, _, refusal in CASES if not configured.returncode else []:
-        for other in AREAS:
-            write(where, f"src/{other}/planted.cpp", line + "\n" if other == area else "")
+    def build_refuses(what, refusal):
+        """The CMake build run over the planted tree: refused with REFUSAL, or built when None."""
         got = run(["cmake", "--build", build])
         said = got.stdout + got.stderr
         if refusal is None and got.returncode != 0:
-            failures.append(f"{line} in {area}: the CMake build refused it:\n{said}")
+            failures.append(f"{what}: the CMake build refused it:\n{said}")
         if refusal is not None and (got.returncode == 0 or refusal not in said):
-            failures.append(f"{line} in {area}: the CMake build did not refuse it «{refusal}»:"
-                            f"\n{said}")
+            failures.append(f"{what}: the CMake build did not refuse it «{refusal}»:\n{said}")
+
+    for area, line, _, _, refusal in CASES if not configured.returncode else []:
+        for other in AREAS:
+            write(where, f"src/{other}/planted.cpp", line + "\n" if other == area else "")
+        build_refuses(f"{line} in {area}", refusal)
         # A refused object is left for no later build to take.
         planted = os.path.join(build, "CMakeFiles", area.split("/")[0] + ".dir", "src", area,
                                "planted.cpp.o")
@@ -179,13 +182,7 @@ with tempfile.TemporaryDirectory() as where:
         for other in AREAS:
             write(where, f"src/{other}/planted.cpp", "")
         write(where, TEST_SOURCE, line + "\n" + TEST_MAIN)
-        got = run(["cmake", "--build", build])
-        said = got.stdout + got.stderr
-        if refusal is None and got.returncode != 0:
-            failures.append(f"{line} in a test of high: the CMake build refused it:\n{said}")
-        if refusal is not None and (got.returncode == 0 or refusal not in said):
-            failures.append(f"{line} in a test of high: the CMake build did not refuse it "
-                            f"«{refusal}»:\n{said}")
+        build_refuses(f"{line} in a test of high", refusal)
 
 planted = len(CASES) + len(TEST_CASES)
 for failure in failures:
