@@ -11,7 +11,8 @@ the area's name (the compiler does not find it) or as a path relative to the inc
 either spelling (the stub of cmake/no_dialogs, or the compile's check). A folder of
 cmake/forbidden_headers (high/win) reading a header listed for it, directly, through another
 header or by a relative path, is refused by both passes and by the build; the same include
-elsewhere in its area is not."""
+elsewhere in its area is not. A test of the high area is held to what its area sees: the low
+area's private header is refused by the build in either spelling, its public one is not."""
 import os
 import subprocess
 import sys
@@ -72,14 +73,30 @@ CASES = [
 # read.
 AREAS = ("low", "high", "high/win")
 
-# The same two areas as a CMake project of cmake/area.cmake. Qt's targets, which every area
-# links, stand empty: the small tree uses nothing of Qt.
+# (its include, what the CMake build says refusing it) planted in a test of the high area, which
+# sees what its area sees and the area's own headers; None: built.
+TEST_CASES = [
+    ('#include "low/priv.h"', NOT_FOUND),
+    ("#include <low/priv.h>", NOT_FOUND),
+    ('#include "../../src/low/priv.h"', "private to low"),
+    ('#include "low/pub.h"', None),
+]
+TEST_SOURCE = "tests/high/planted_test.cpp"
+TEST_MAIN = "int main() { return 0; }\n"
+
+# The same two areas as a CMake project of cmake/area.cmake, with a test program for high. Qt's
+# targets, which every area links, and the tests' support stand empty: the small tree uses nothing
+# of them, and its test program is built, never run.
 CMAKE_PROJECT = f"""cmake_minimum_required(VERSION 3.25)
 project(planted LANGUAGES CXX)
 foreach(m Core Gui Sql SerialPort Network Widgets PrintSupport)
   add_library(Qt6::${{m}} INTERFACE IMPORTED)
 endforeach()
 set(STATION_PCH OFF)
+set(STATION_BUILD_TESTS ON)
+add_library(testsupport INTERFACE)
+function(gtest_discover_tests)
+endfunction()
 include({os.path.join(here, "..", "..", "cmake", "area.cmake")})
 station_area(low)
 station_area(high NO_DIALOGS DEPS low)
@@ -136,29 +153,40 @@ with tempfile.TemporaryDirectory() as where:
         write(where, path, CMAKE_PROJECT if path == "CMakeLists.txt" else text)
     for area in AREAS:
         write(where, f"src/{area}/planted.cpp", "")
+    write(where, TEST_SOURCE, TEST_MAIN)
     build = os.path.join(where, "build")
     configured = run(["cmake", "-S", where, "-B", build, "-G", "Ninja"])
     if configured.returncode:
         failures.append(f"the small CMake project did not configure:\n{configured.stdout}"
                         f"{configured.stderr}")
-    for area, line, _, _, refusal in CASES if not configured.returncode else []:
-        for other in AREAS:
-            write(where, f"src/{other}/planted.cpp", line + "\n" if other == area else "")
+    def build_refuses(what, refusal):
+        """The CMake build run over the planted tree: refused with REFUSAL, or built when None."""
         got = run(["cmake", "--build", build])
         said = got.stdout + got.stderr
         if refusal is None and got.returncode != 0:
-            failures.append(f"{line} in {area}: the CMake build refused it:\n{said}")
+            failures.append(f"{what}: the CMake build refused it:\n{said}")
         if refusal is not None and (got.returncode == 0 or refusal not in said):
-            failures.append(f"{line} in {area}: the CMake build did not refuse it «{refusal}»:"
-                            f"\n{said}")
+            failures.append(f"{what}: the CMake build did not refuse it «{refusal}»:\n{said}")
+
+    for area, line, _, _, refusal in CASES if not configured.returncode else []:
+        for other in AREAS:
+            write(where, f"src/{other}/planted.cpp", line + "\n" if other == area else "")
+        build_refuses(f"{line} in {area}", refusal)
         # A refused object is left for no later build to take.
         planted = os.path.join(build, "CMakeFiles", area.split("/")[0] + ".dir", "src", area,
                                "planted.cpp.o")
         if refusal is not None and os.path.exists(planted):
             failures.append(f"{line} in {area}: the refused object is left in the build")
 
+    for line, refusal in TEST_CASES if not configured.returncode else []:
+        for other in AREAS:
+            write(where, f"src/{other}/planted.cpp", "")
+        write(where, TEST_SOURCE, line + "\n" + TEST_MAIN)
+        build_refuses(f"{line} in a test of high", refusal)
+
+planted = len(CASES) + len(TEST_CASES)
 for failure in failures:
     print(failure)
-print(f"{len(CASES) - len(failures)} of {len(CASES)} planted includes told as expected"
-      if not failures else f"{len(failures)} failures")
+print(f"{planted} planted includes told as expected" if not failures
+      else f"{len(failures)} failures")
 sys.exit(1 if failures else 0)

@@ -3,7 +3,7 @@
 // kept, the refusals, and the sheet rendered and read back as PDF.
 #include "core/datos/fallas.h"
 #include "fila_rechazada.h"
-#include "packing/station/modelo/mod_tropas.h"
+#include "packing/station/modelo/station_pedido.h"
 #include "platform/report/engine.h"
 #include "platform/report/preview.h"
 #include "station_grid_fixture.h"
@@ -65,6 +65,12 @@ class PlanillaOrden : public PlantaEtiquetas
                 .arg(pedido)
                 .toUtf8()
                 .constData());
+    }
+    // Order 15's lines staged as the window has the model stage them for the sheet: the failure
+    // that stopped the staging, when one did.
+    std::optional<core::Falla> preparar()
+    {
+        return w->modelo().prepararPlanilla(estacion::leerPedido(QStringLiteral("15"))).falla;
     }
     // This workstation's lines: article, lot, sheet, count, total and the ten weights.
     QStringList lineas() const
@@ -158,7 +164,7 @@ TEST_F(PlanillaOrden, SecondarySheetListsBoxesByArticleLotAndSheet)
 
 TEST_F(PlanillaOrden, OrderWithoutItemsEmptiesTheWorkstationsRows)
 {
-    modTropas::GenerarTropaAux(15, false);
+    preparar();
     EXPECT_TRUE(lineas().isEmpty());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_AUX").toInt(), 1);
 }
@@ -221,13 +227,13 @@ TEST_F(PlanillaOrden, TheLinesGoAsOneBatchOnTheSqlServerPath)
     for (int i = 1; i <= 11; ++i)
         cuarteo("   101", 20 + i * 0.25, "15");
     cuarteo("   102", 12.5, "15");
-    ASSERT_EQ(modTropas::GenerarTropaAux(15, false), std::nullopt);
+    ASSERT_EQ(preparar(), std::nullopt);
     const QStringList embebido = lineas();
     ASSERT_EQ(embebido.size(), 3);
     testsupport::enStandIn(QStringLiteral("planta"), [&](testsupport::TdsStandIn& standin) {
         sql("DELETE FROM V_MV_TROPA_AUX WHERE USUARIO = 'PC1|ANA_X'");
         standin.clear();
-        EXPECT_EQ(modTropas::GenerarTropaAux(15, false), std::nullopt);
+        EXPECT_EQ(preparar(), std::nullopt);
         EXPECT_EQ(lineas(), embebido);
         QStringList lotes;
         for (const QString& lote : standin.batches())
@@ -253,7 +259,7 @@ TEST_F(PlanillaOrden, ALinkLostAnywhereStagesTheWholeSheetOrKeepsTheOldRows)
     cuarteo("   101", 22, "15");
     cuarteo("   102", 12.5, "15");
     const QStringList viejas = lineas();
-    modTropas::GenerarTropaAux(15, false);
+    preparar();
     const QStringList hoja = lineas();
     ASSERT_EQ(hoja.size(), 2);
     const int posiciones = testsupport::barrerEnlacePerdido(
@@ -265,7 +271,7 @@ TEST_F(PlanillaOrden, ALinkLostAnywhereStagesTheWholeSheetOrKeepsTheOldRows)
          },
          [&] {
              // As the window does: what stopped the staging is told.
-             if (const auto falla = modTropas::GenerarTropaAux(15, false))
+             if (const auto falla = preparar())
                  core::contarFalla(*falla, ui::vbCritical, QStringLiteral("Error"));
          },
          [&](const testsupport::Corte& corte) {
