@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -31,6 +33,24 @@ inline void piezaYPedido(ado::Connection& cn, int pedido)
     cn.Execute(QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE_CAB (IDPREPARACION, CONTROLADOPOR) "
                               "VALUES (%1, 'EMPAQUE')")
                    .arg(pedido));
+}
+
+// The order `pedido`'s boxes numbered 1 to `cajas` (25.5 kg of product "1001" each), written in
+// statements of 500 rows; the caller holds the transaction.
+inline void cajasDelPedido(ado::Connection& cn, int cajas, int pedido)
+{
+    for (int desde = 1; desde <= cajas; desde += 500) {
+        QStringList filas;
+        for (int s = desde; s < std::min(desde + 500, cajas + 1); ++s)
+            filas << QStringLiteral("(7, 321, 0, 25.5, '                     1001', %1, "
+                                    "'2026-12-16', '2026-12-16 08:00:00', 0, %2, 1, 0, 0)")
+                         .arg(s)
+                         .arg(pedido);
+        cn.Execute("INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, ORDEN, KG, IDARTICULO, "
+                   "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, IDPREPARACION, Bultos, "
+                   "congelado, alvacio) VALUES " +
+                   filas.join(u','));
+    }
 }
 
 // A new plant database "planta" in `carpeta`, opened on `cn`: the suite's schema, the user

@@ -88,18 +88,7 @@ void crearBase(const QString& carpeta, const Catalogo& c)
     }
     if (c.productoAlFinal)
         producto();
-    for (int desde = 1; desde <= c.cajasPrevias; desde += 500) {
-        QStringList filas;
-        for (int s = desde; s < desde + 500; ++s)
-            filas << QStringLiteral("(7, 321, 0, 25.5, '                     1001', %1, "
-                                    "'2026-12-16', '2026-12-16 08:00:00', 0, %2, 1, 0, 0)")
-                         .arg(s)
-                         .arg(kPedido);
-        cn.Execute("INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, ORDEN, KG, IDARTICULO, "
-                   "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, IDPREPARACION, Bultos, "
-                   "congelado, alvacio) VALUES " +
-                   filas.join(u','));
-    }
+    banco::cajasDelPedido(cn, c.cajasPrevias, kPedido);
     cn.Execute("COMMIT TRANSACTION");
 }
 

@@ -49,18 +49,7 @@ void crearBase(const QString& carpeta, int cajas)
                               "IDRUBRO) VALUES ('%1', 'Bife angosto sin hueso', '   1', '   B')")
                    .arg(QLatin1String(kProducto)));
     cn.Execute("BEGIN TRANSACTION");
-    for (int desde = 1; desde <= cajas; desde += 500) {
-        QStringList filas;
-        for (int s = desde; s < std::min(desde + 500, cajas + 1); ++s)
-            filas << QStringLiteral("(7, 321, 0, 25.5, '                     1001', %1, "
-                                    "'2026-12-16', '2026-12-16 08:00:00', 0, %2, 1, 0, 0)")
-                         .arg(s)
-                         .arg(kPedido);
-        cn.Execute("INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, ORDEN, KG, IDARTICULO, "
-                   "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, IDPREPARACION, Bultos, "
-                   "congelado, alvacio) VALUES " +
-                   filas.join(u','));
-    }
+    banco::cajasDelPedido(cn, cajas, kPedido);
     cn.Execute("COMMIT TRANSACTION");
 }
 
