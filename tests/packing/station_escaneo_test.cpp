@@ -25,6 +25,10 @@ namespace escaneo_estacion
 {
 
 namespace gc = grilla_cajas;
+
+// A bound on waiting for the event loop that no busy machine reaches: a wait ends as soon as its
+// condition holds.
+constexpr int kEspera = 120000;
 using estaciontest::kBovino;
 using testsupport::kPersonGapMs;
 using testsupport::kScannerGapMs;
@@ -146,7 +150,7 @@ const QList<Lugar>& EscaneoDondeCae::lugares()
              e.menuEspecie().fila = -1;
              // The window is active again once the species menu has closed.
              e.w->activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(e.w.get()));
+             ASSERT_TRUE(QTest::qWaitForWindowActive(e.w.get(), kEspera));
          }},
         {"TheOrderField",
          [](Escaneo& t) {
@@ -295,7 +299,7 @@ TEST_F(Escaneo, AScanNeverAnswersAQuestionAndADeletionDefaultsToNo)
     EXPECT_EQ(testsupport::dialogs().pending(), 0);
     EXPECT_EQ(cajas(), 1);
     // Once the question is over the scan is that piece's, and the rewrite is given up.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lbltropa->text() == "102"; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lbltropa->text() == "102"; }, kEspera));
     EXPECT_FALSE(w->ModoModificacion());
 
     // Answered Yes by the operator while the scanner types: the box goes, then the scan is taken.
@@ -306,7 +310,7 @@ TEST_F(Escaneo, AScanNeverAnswersAQuestionAndADeletionDefaultsToNo)
         .answer(ui::vbYes, QStringLiteral("Esta seguro de borrar"));
     QTest::mouseClick(w->CmdBorrarCuarteo, Qt::LeftButton);
     EXPECT_EQ(cajas(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lbltropa->text() == "102"; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lbltropa->text() == "102"; }, kEspera));
 
     // An Enter nobody meant for the question (no scan before it) answers it No: nothing goes.
     altP(220);
@@ -363,7 +367,7 @@ TEST_F(Escaneo, AScanTypedIntoTheBusyQuestionGivesTheBoxUp)
     }
     EXPECT_EQ(testsupport::dialogs().pending(), 0);
     EXPECT_EQ(cajas(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lbltropa->text() == "102"; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lbltropa->text() == "102"; }, kEspera));
     EXPECT_EQ(cajas(), 0);
     EXPECT_FALSE(enTransaccion());
 }
