@@ -48,7 +48,7 @@ void frmEmpaque2024::conectarEventos()
     // a weight typed over the scale's is no weighing.
     connect(ChkBalanza, &QCheckBox::toggled, this, [this](bool usa) {
         modelo_.usarBalanza(usa);
-        CMdPesar->setEnabled(usa && txtFields[kKilos]->isEnabled());
+        CMdPesar->setEnabled(modelo_.vista().pesar);
     });
     // KILOS is the operator's from a key typed into it until another text is put there (the
     // operator's change comes as textEdited and textChanged alike).

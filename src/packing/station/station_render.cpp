@@ -182,7 +182,7 @@ void frmEmpaque2024::dibujar()
     if (!EmpaqueSecundario()) {
         CmdAgregar->setEnabled(v.pesada);
         txtFields[kKilos]->setEnabled(v.pesada);
-        CMdPesar->setEnabled(v.pesada && ChkBalanza->isChecked());
+        CMdPesar->setEnabled(v.pesar);
     }
     cmdConfirmar->setEnabled(v.confirmarCorrecciones);
     // The highlighted box: the row painted before goes back to white (the grid may have been

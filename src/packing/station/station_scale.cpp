@@ -136,7 +136,7 @@ void frmEmpaque2024::AplicarOpcionesBalanza(bool usaBalanza, bool automatica,
 {
     ChkBalanza->setChecked(usaBalanza);
     modelo_.usarBalanza(usaBalanza);
-    CMdPesar->setEnabled(usaBalanza);
+    CMdPesar->setEnabled(modelo_.vista().pesar);
     if (usaBalanza)
         AbrirComm();
     Chkautomatica->setChecked(automatica);
@@ -156,7 +156,7 @@ void frmEmpaque2024::GrabaBalanza()
 {
     const bool usa = ChkBalanza->isChecked();
     modelo_.usarBalanza(usa);
-    CMdPesar->setEnabled(usa);
+    CMdPesar->setEnabled(modelo_.vista().pesar);
     if (usa)
         AbrirComm();
     const bool automatica = Chkautomatica->isChecked();

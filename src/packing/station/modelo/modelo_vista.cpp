@@ -110,6 +110,8 @@ Vista Modelo::vista() const
     v.cajas = cajasMostradas();
     v.cajaMarcada = cajaMarcada_;
     v.pesada = !(pedido_ && pedido_->finalizado()) || edita();
+    // Secondary packing packs the outer boxes of finished orders: its weighing stays open.
+    v.pesar = (v.pesada || modo_ == Modo::Secundario) && usaBalanza_;
     v.confirmarCorrecciones = edita() && hayCorrecciones();
     // After a piece the road goes on to the product, then the pieces, then the kilos.
     if (lang::Trim(v.producto).isEmpty())

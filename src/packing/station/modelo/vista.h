@@ -37,9 +37,11 @@ struct Vista {
     // highlighted: the box written last, or the one chosen.
     QList<Caja> cajas;
     std::optional<qint32> cajaMarcada;
-    // The weighing is open (KILOS, "Confirma Pesada", "PESAR"): the loaded order is open, or the
-    // station corrects in edit mode.
+    // The weighing is open (KILOS, "Confirma Pesada"): the loaded order is open, or the station
+    // corrects in edit mode.
     bool pesada = true;
+    // "PESAR": the weighing open (always in secondary packing) with the scale in use.
+    bool pesar = false;
     // "Confirmar Modificacion": edit mode, with a correction to write.
     bool confirmarCorrecciones = false;
     // Where the operator's next entry goes once a piece is accepted: the product, then the
