@@ -667,8 +667,9 @@ void Modelo::tomarRevision(const RevisionCaja& revision, const Escrito& escrito)
     // next step makes again.
     if (!escrito.escrito() && !revision.rechazo)
         return;
+    // The descriptions the reads knew began as those held: they are all of them now.
     if (revision.cambios || revision.enteras)
-        descripciones_.insert(revision.descripciones);
+        descripciones_ = revision.descripciones;
     if (revision.cambios)
         aplicarCambios(*revision.cambios);
     if (revision.enteras) {
