@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -544,6 +546,127 @@ TEST_F(FlexGridTest, HundredThousandRowsFillWithoutPaintingWhileRedrawIsOff)
     grid.setCol(11);
     EXPECT_EQ(grid.CellBackColor(), 0x8000000Fu);
     EXPECT_EQ(grid.verticalScrollBar()->maximum() + grid.verticalScrollBar()->pageStep(), 100000);
+}
+
+// The grid repaints only the rows a change touches and moves the pixels of a scroll: after
+// every kind of change, what the screen shows must be what painting the whole grid draws.
+TEST_F(FlexGridTest, TheScreenShowsWhatAWholePaintDrawsAfterEveryChange)
+{
+    struct RowsPainted : QObject {
+        int tallest = 0; // the tallest part painted at once, in pixels
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                tallest = std::max(tallest, static_cast<QPaintEvent*>(e)->rect().height());
+            return false;
+        }
+    } painted;
+    grid.viewport()->installEventFilter(&painted);
+    grid.setCols(6);
+    grid.setColAlignment(3, flexAlignRightCenter);
+    const auto onScreen = [&] {
+        QApplication::processEvents();
+        return grid.screen()
+            ->grabWindow(grid.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto wholePaint = [&] {
+        return grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // A row written at the end and highlighted, the one before put back to white, the grid
+    // scrolled to show it: as the station appends its boxes.
+    int highlighted = -1;
+    const auto appendBox = [&](int n) {
+        const int row = grid.Rows() - 1;
+        for (int c = 0; c < grid.Cols(); ++c)
+            grid.setTextMatrix(row, c,
+                               c == 1 ? QStringLiteral("Artículo %1").arg(n)
+                                      : QString::number(n * 10 + c));
+        grid.setRows(grid.Rows() + 1);
+        if (grid.height() * kTwipsPerPixel < grid.CellTop() + 2 * grid.CellHeight())
+            grid.setTopRow(grid.TopRow() + 1);
+        const auto paintRow = [&](int r, quint32 colour) {
+            grid.setRow(r);
+            for (int c = 0; c < grid.Cols(); ++c) {
+                grid.setCol(c);
+                grid.setCellBackColor(colour);
+            }
+        };
+        if (highlighted != -1)
+            paintRow(highlighted, platform::RGB(255, 255, 255));
+        paintRow(row, platform::RGB(255, 255, 0));
+        highlighted = row;
+        grid.setCol(1);
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"rows appended under the ones shown",
+         [&] {
+             for (int n = 1; n <= 5; ++n)
+                 appendBox(n);
+         }},
+        {"rows appended until the bar shows",
+         [&] {
+             for (int n = 6; n <= 20; ++n)
+                 appendBox(n);
+         }},
+        {"a row appended past the bottom, scrolling", [&] { appendBox(21); }},
+        {"more rows appended past the bottom",
+         [&] {
+             for (int n = 22; n <= 40; ++n)
+                 appendBox(n);
+         }},
+        {"a row shown rewritten", [&] { grid.setTextMatrix(grid.TopRow() + 2, 3, "9999"); }},
+        {"scrolled up three rows", [&] { grid.setTopRow(grid.TopRow() - 3); }},
+        {"scrolled down two rows", [&] { grid.setTopRow(grid.TopRow() + 2); }},
+        {"scrolled past a screen", [&] { grid.setTopRow(3); }},
+        {"a row inserted above the rows shown", [&] { grid.AddItem("a\tb\tc", 2); }},
+        {"a row inserted among them", [&] { grid.AddItem("d\te", grid.TopRow() + 1); }},
+        {"a row removed", [&] { grid.RemoveItem(grid.TopRow() + 1); }},
+        {"the selection extended by keys",
+         [&] {
+             grid.setFocus();
+             grid.setRow(grid.TopRow() + 1);
+             QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+         }},
+        {"the selection's corner set in code", [&] { grid.setRowSel(grid.TopRow() + 4); }},
+        {"the selection taken back to the current row", [&] { grid.setRowSel(grid.Row()); }},
+        {"the current cell moved by a key, scrolling",
+         [&] {
+             grid.setRow(grid.TopRow());
+             QTest::keyClick(&grid, Qt::Key_Up);
+         }},
+        {"a fixed row's cell rewritten", [&] { grid.setTextMatrix(0, 2, "Título"); }},
+        {"rows taken away at the end",
+         [&] {
+             grid.setRows(grid.Rows() - 20);
+             highlighted = -1;
+         }},
+        {"a column widened", [&] { grid.setColWidth(1, 2400); }},
+        {"scrolled sideways", [&] { grid.horizontalScrollBar()->setValue(40); }},
+        {"rows appended while scrolled sideways",
+         [&] {
+             for (int n = 41; n <= 44; ++n)
+                 appendBox(n);
+         }},
+    };
+    onScreen();
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        const QImage shown = onScreen();
+        const QImage drawn = wholePaint();
+        ASSERT_EQ(shown.size(), drawn.size());
+        EXPECT_TRUE(shown == drawn);
+    }
+
+    // A box appended to a long grid paints a row or two, not the whole grid.
+    painted.tallest = 0;
+    appendBox(45);
+    onScreen();
+    EXPECT_GT(painted.tallest, 0);
+    EXPECT_LE(painted.tallest, 2 * rowPx());
 }
 
 TEST(FlexGridInWindow, FocusEventsFollowTheControlsAndEnterStaysInTheGrid)

@@ -12,7 +12,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace platform
@@ -93,6 +96,50 @@ void setRange(QScrollBar* bar, int maximum)
     bar->setRange(0, maximum);
 }
 
+// A scroll bar that repaints only when what it shows changes. The grid sets its range at every
+// row appended, and in a long grid that mostly leaves the slider where it was drawn; the bar's
+// own repaint for each change costs as much as the rows painted.
+class SteadyScrollBar : public QScrollBar
+{
+  public:
+    SteadyScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent)
+    {
+    }
+
+  protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (look() == shown_)
+            return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        shown_ = look();
+        QScrollBar::paintEvent(event);
+    }
+
+  private:
+    // What the bar's paint depends on of its range and value: the slider's place and size, and
+    // whether the value stands at either end or there is nothing to scroll.
+    struct Look {
+        QRect slider;
+        bool empty = false, atMinimum = false, atMaximum = false;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
+                                        this),
+                option.minimum == option.maximum, option.sliderPosition == option.minimum,
+                option.sliderPosition == option.maximum};
+    }
+
+    Look shown_;
+};
+
 // Focus that comes or goes because the window is activated or left, or a menu pops up, stays
 // where it was as far as the window's controls are concerned: no GotFocus or LostFocus.
 bool movesFocus(Qt::FocusReason reason)
@@ -110,6 +157,8 @@ FlexGridError::FlexGridError(int number)
 FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal, this));
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setMouseTracking(false);
     horizontalScrollBar()->setSingleStep(kStandardWidthPx / 4);
@@ -136,7 +185,11 @@ void FlexGrid::setRows(int rows)
     row_ = std::min(row_, last);
     rowSel_ = std::min(rowSel_, last);
     topRow_ = std::max(fixedRows_, std::min(topRow_, last));
-    layoutChanged();
+    // Rows added at the end leave every row shown where it was: only the new ones are painted.
+    if (rows > old && old > 0)
+        rowsAdded(old);
+    else
+        layoutChanged();
 }
 
 void FlexGrid::setCols(int cols)
@@ -213,7 +266,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
     cells.texts[std::size_t(col)] = text;
     if (!cells.values.empty())
         cells.values[std::size_t(col)] = QVariant();
-    repaint();
+    repaintRows(row, row);
 }
 
 QVariant FlexGrid::CellValue(int row, int col) const
@@ -232,7 +285,7 @@ void FlexGrid::setCell(int row, int col, const QVariant& value, const QString& t
         cells.values.resize(std::size_t(colCount_));
     if (!cells.values.empty())
         cells.values[std::size_t(col)] = value;
-    repaint();
+    repaintRows(row, row);
 }
 
 QString FlexGrid::TextArray(int index) const
@@ -266,19 +319,26 @@ void FlexGrid::setCol(int col)
 void FlexGrid::setRowSel(int row)
 {
     checkRow(row);
+    repaintSelection();
     rowSel_ = row;
-    repaint();
+    repaintSelection();
 }
 
 void FlexGrid::setColSel(int col)
 {
     checkCol(col);
     colSel_ = col;
-    repaint();
+    repaintSelection();
+}
+
+void FlexGrid::repaintSelection()
+{
+    repaintRows(std::min(row_, rowSel_), std::max(row_, rowSel_));
 }
 
 void FlexGrid::moveCurrent(int row, int col)
 {
+    repaintSelection();
     if (row != row_ || col != col_) {
         emit LeaveCell();
         row_ = row;
@@ -291,7 +351,7 @@ void FlexGrid::moveCurrent(int row, int col)
         rowSel_ = row;
         colSel_ = col;
     }
-    repaint();
+    repaintSelection();
 }
 
 bool FlexGrid::inSelection(int row, int col) const
@@ -327,7 +387,7 @@ quint32 FlexGrid::CellBackColor() const
 void FlexGrid::setCellBackColor(quint32 color)
 {
     formatOf(row_, col_)->back = color;
-    repaint();
+    repaintRows(row_, row_);
 }
 
 quint32 FlexGrid::CellForeColor() const
@@ -339,7 +399,7 @@ quint32 FlexGrid::CellForeColor() const
 void FlexGrid::setCellForeColor(quint32 color)
 {
     formatOf(row_, col_)->fore = color;
-    repaint();
+    repaintRows(row_, row_);
 }
 
 bool FlexGrid::CellFontBold() const
@@ -351,7 +411,7 @@ bool FlexGrid::CellFontBold() const
 void FlexGrid::setCellFontBold(bool bold)
 {
     formatOf(row_, col_)->bold = bold;
-    repaint();
+    repaintRows(row_, row_);
 }
 
 int FlexGrid::alignmentOf(int row, int col) const
@@ -372,7 +432,7 @@ void FlexGrid::setCellAlignment(int alignment)
     if (alignment < flexAlignLeftTop || alignment > flexAlignGeneral)
         throw FlexGridError(flexErrInvalidProperty);
     formatOf(row_, col_)->alignment = qint8(alignment);
-    repaint();
+    repaintRows(row_, row_);
 }
 
 int FlexGrid::ColAlignment(int col) const
@@ -525,10 +585,53 @@ void FlexGrid::repaint()
         viewport()->update();
 }
 
-void FlexGrid::scrollContentsBy(int, int)
+void FlexGrid::repaintRows(int from, int to)
+{
+    from = std::max(from, 0);
+    to = std::min(to, rowCount_ - 1);
+    if (!redraw_ || from > to)
+        return;
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    QRect band;
+    if (from < fixedRows_)
+        band = QRect(0, cellYPx(from), width,
+                     (std::min(to, fixedRows_ - 1) - from + 1) * rowHeightPx_);
+    // Scrolling rows above the top one are not shown.
+    const int first = std::max(from, topRow_);
+    if (first <= to && cellYPx(first) < height) {
+        const int top = cellYPx(first);
+        band |= QRect(0, top, width, std::min(height, cellYPx(to) + rowHeightPx_) - top);
+    }
+    if (!band.isEmpty())
+        viewport()->update(band);
+}
+
+void FlexGrid::rowsAdded(int first)
+{
+    if (!redraw_)
+        return;
+    const int top = topRow_;
+    updateScrollRanges();
+    if (topRow_ != top)
+        viewport()->update();
+    else
+        repaintRows(first, rowCount_ - 1);
+}
+
+void FlexGrid::scrollContentsBy(int dx, int dy)
 {
     topRow_ = fixedRows_ + verticalScrollBar()->value();
-    repaint();
+    if (!redraw_)
+        return;
+    // A vertical scroll moves the pixels of the rows that stay on screen under the fixed rows
+    // and paints only the rows that come into view.
+    const QRect scrolled(0, fixedHeightPx(), viewport()->width(),
+                         viewport()->height() - fixedHeightPx());
+    if (dx == 0 && std::abs(dy) * rowHeightPx_ < scrolled.height())
+        viewport()->scroll(0, dy * rowHeightPx_, scrolled);
+    else
+        viewport()->update();
 }
 
 void FlexGrid::resizeEvent(QResizeEvent* event)
@@ -606,7 +709,11 @@ void FlexGrid::AddItem(const QString& item, int index)
         row.texts[std::size_t(c)] = parts.at(c);
     rows_.insert(rows_.begin() + index, std::move(row));
     ++rowCount_;
-    layoutChanged();
+    // The rows from the new one down moved a row; those above it stay as painted.
+    if (rowCount_ > 1)
+        rowsAdded(index);
+    else
+        layoutChanged();
 }
 
 void FlexGrid::RemoveItem(int index)
@@ -623,12 +730,14 @@ void FlexGrid::RemoveItem(int index)
 
 // ---- Drawing --------------------------------------------------------------------------------
 
-void FlexGrid::paintEvent(QPaintEvent*)
+void FlexGrid::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     const QPalette& pal = palette();
     const QRect area = viewport()->rect();
-    painter.fillRect(area, pal.color(QPalette::Dark));
+    // Only the cells in the part asked for are drawn: one row changed costs one row.
+    const QRect dirty = event->rect() & area;
+    painter.fillRect(dirty, pal.color(QPalette::Dark));
     if (rowCount_ == 0 || colCount_ == 0)
         return;
 
@@ -685,13 +794,16 @@ void FlexGrid::paintEvent(QPaintEvent*)
     std::vector<int> scrollRows;
     for (int r = topRow_, y = fixedH; r < rowCount_ && y < area.height(); ++r, y += h)
         scrollRows.push_back(r);
-    auto pane = [&](const QRect& clip, int rowFrom, int rowTo, const std::vector<int>* rowList,
+    auto pane = [&](const QRect& paneRect, int rowFrom, int rowTo, const std::vector<int>* rowList,
                     int colFrom, int colTo) {
+        const QRect clip = paneRect & dirty;
         if (clip.isEmpty())
             return;
-        painter.setClipRect(clip);
+        painter.setClipRect(paneRect);
         auto drawRow = [&](int r) {
             const int y = cellYPx(r);
+            if (y + h <= clip.top() || y > clip.bottom())
+                return;
             for (int c = colFrom; c < colTo; ++c) {
                 const int w = colWidthPx(c);
                 const int x = xs[std::size_t(c)];
@@ -743,9 +855,10 @@ void FlexGrid::userMoveTo(int row, int col, bool extend)
     row = std::clamp(row, std::min(fixedRows_, rowCount_ - 1), rowCount_ - 1);
     col = std::clamp(col, std::min(fixedCols_, colCount_ - 1), colCount_ - 1);
     if (extend) {
+        repaintSelection();
         rowSel_ = row;
         colSel_ = col;
-        repaint();
+        repaintSelection();
     } else {
         moveCurrent(row, col);
     }

@@ -228,6 +228,11 @@ class FlexGrid : public QAbstractScrollArea
     void layoutChanged();
     void updateScrollRanges();
     void repaint();
+    // Repaints the rows from..to (as far as they show), the rows of the selection, or the rows
+    // from `first` to the end after rows were added there.
+    void repaintRows(int from, int to);
+    void repaintSelection();
+    void rowsAdded(int first);
     int alignmentOf(int row, int col) const;
 
     std::vector<RowCells> rows_;
