@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -546,6 +547,72 @@ TEST_F(FlexGridTest, HundredThousandRowsFillWithoutPaintingWhileRedrawIsOff)
     grid.setCol(11);
     EXPECT_EQ(grid.CellBackColor(), 0x8000000Fu);
     EXPECT_EQ(grid.verticalScrollBar()->maximum() + grid.verticalScrollBar()->pageStep(), 100000);
+}
+
+// Texts drawn again come from their layout kept from earlier paints: in every alignment, bold
+// or not, fitting or clipped, they show the pixels of a plain drawing in the cell's box.
+TEST_F(FlexGridTest, TextsDrawnAgainShowThePixelsOfAPlainDrawing)
+{
+    grid.setRow(0); // the current cell in the fixed corner: no focus mark on the cell
+    grid.setCol(0);
+    const QString texts[] = {"25,4",
+                             "IDTROPA",
+                             "Año ÁÉÍ ñ",
+                             "j",
+                             "-12,5",
+                             "a\tb",
+                             "1001 - Bife angosto sin hueso",
+                             "2026-12-16 08:00:00"};
+    const int alignments[] = {flexAlignLeftCenter, flexAlignRightCenter, flexAlignCenterCenter,
+                              flexAlignGeneral,    flexAlignRightBottom, flexAlignCenterTop,
+                              flexAlignLeftTop};
+    // The cell without its grid lines (right, bottom), and the text's box in it.
+    const QRect cell(kColPx, 2 * rowPx(), kColPx - 1, rowPx() - 1);
+    const QRect box(2, 0, kColPx - 5, rowPx() - 1);
+    for (const bool bold : {false, true})
+        for (const int alignment : alignments)
+            for (const QString& text : texts) {
+                SCOPED_TRACE(QStringLiteral("%1, alignment %2%3")
+                                 .arg(text)
+                                 .arg(alignment)
+                                 .arg(bold ? ", bold" : "")
+                                 .toStdString());
+                grid.setTextMatrix(2, 1, text);
+                grid.setRow(2);
+                grid.setCol(1);
+                grid.setCellAlignment(alignment);
+                grid.setCellFontBold(bold);
+                grid.setRow(0);
+                grid.setCol(0);
+                QImage shown;
+                for (int paint = 0; paint < 4; ++paint)
+                    shown = grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                QImage plain(cell.size(), QImage::Format_RGB32);
+                plain.fill(grid.palette().color(QPalette::Base));
+                {
+                    QPainter painter(&plain);
+                    QFont font = grid.font();
+                    font.setBold(bold);
+                    painter.setFont(font);
+                    painter.setPen(grid.palette().color(QPalette::Text));
+                    const bool numeric = text == "25,4" || text == "-12,5";
+                    const int general = numeric ? flexAlignRightCenter : flexAlignLeftCenter;
+                    const int code = alignment == flexAlignGeneral ? general : alignment;
+                    const Qt::Alignment qt[] = {
+                        Qt::AlignLeft | Qt::AlignTop,
+                        Qt::AlignLeft | Qt::AlignVCenter,
+                        Qt::AlignLeft | Qt::AlignBottom,
+                        Qt::AlignHCenter | Qt::AlignTop,
+                        Qt::AlignCenter,
+                        Qt::AlignHCenter | Qt::AlignBottom,
+                        Qt::AlignRight | Qt::AlignTop,
+                        Qt::AlignRight | Qt::AlignVCenter,
+                        Qt::AlignRight | Qt::AlignBottom,
+                    };
+                    painter.drawText(box, int(qt[code]) | Qt::TextSingleLine, text);
+                }
+                EXPECT_TRUE(shown.copy(cell) == plain);
+            }
 }
 
 // The grid repaints only the rows a change touches and moves the pixels of a scroll: after

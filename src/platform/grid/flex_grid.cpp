@@ -6,12 +6,15 @@
 #include "platform/grid/ole_color.h"
 
 #include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStaticText>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <algorithm>
@@ -149,12 +152,132 @@ bool movesFocus(Qt::FocusReason reason)
 
 } // namespace
 
+// The cell texts the grid has drawn, with what "general" alignment makes of each; a text drawn
+// often is laid out once per font and then only its glyphs are drawn (laying a text out costs
+// two to three times as much as drawing it). The first few drawings of a text are plain ones:
+// a row's own texts (its number, its time) are mostly drawn once or twice, when the row comes
+// and when its highlight goes. The pixels are those of QPainter::drawText in the cell's box.
+class FlexGrid::TextCache
+{
+  public:
+    struct Text {
+        bool numeric = false; // a number: "general" alignment puts it to the right
+        bool laidOut = false;
+        bool plainOnly = false; // more than one plain line of left-to-right characters
+        int drawn = 0;
+        QStaticText glyphs;
+        qreal advance = 0;
+    };
+
+    // A text of the plain or the bold face.
+    const Text& text(const QString& s, bool bold)
+    {
+        QHash<QString, Text>& texts = texts_[bold ? 1 : 0];
+        auto found = texts.find(s);
+        if (found == texts.end()) {
+            // A grid scrolled through many rows keeps only the texts of its recent paints.
+            if (texts.size() >= kMaxTexts)
+                texts.clear();
+            Text t;
+            t.numeric = looksNumeric(s);
+            t.plainOnly = !simpleLine(s);
+            found = texts.insert(s, std::move(t));
+        }
+        Text& t = *found;
+        if (!t.laidOut && !t.plainOnly && ++t.drawn > kPlainDrawings) {
+            const Face& face = faces_[bold ? 1 : 0];
+            t.glyphs = QStaticText(s);
+            t.glyphs.setTextFormat(Qt::PlainText);
+            t.glyphs.prepare(QTransform(), face.font);
+            t.advance = face.metrics.horizontalAdvance(s);
+            t.laidOut = true;
+        }
+        return t;
+    }
+
+    // Draws a laid-out text in `box` as drawText(box, alignment | Qt::TextSingleLine) draws
+    // it, clipped to the box where it does not fit; false for a text not laid out.
+    bool draw(QPainter& painter, const Text& t, bool bold, const QRect& box,
+              Qt::Alignment alignment) const
+    {
+        if (!t.laidOut)
+            return false;
+        const Face& face = faces_[bold ? 1 : 0];
+        qreal x = box.x();
+        qreal y = box.y();
+        if (alignment & Qt::AlignRight)
+            x += box.width() - t.advance;
+        else if (alignment & Qt::AlignHCenter)
+            x += (box.width() - t.advance) / 2;
+        if (alignment & Qt::AlignBottom)
+            y += box.height() - face.height;
+        else if (alignment & Qt::AlignVCenter)
+            y += (box.height() - face.height) / 2;
+        if (t.advance <= box.width() && face.height <= box.height()) {
+            painter.drawStaticText(QPointF(x, y), t.glyphs);
+            return true;
+        }
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+        painter.drawStaticText(QPointF(x, y), t.glyphs);
+        painter.restore();
+        return true;
+    }
+
+    // Whether the texts were laid out for this font on this device; setFont lays them out anew.
+    bool holds(const QFont& font, const QPaintDevice* device) const
+    {
+        return faces_[0].font == font && faces_[0].dpi == device->logicalDpiY();
+    }
+    void setFont(const QFont& font, const QPaintDevice* device)
+    {
+        QFont bold = font;
+        bold.setBold(true);
+        faces_[0] = Face(font, device);
+        faces_[1] = Face(bold, device);
+        texts_[0].clear();
+        texts_[1].clear();
+    }
+
+  private:
+    static constexpr qsizetype kMaxTexts = 4096;
+    static constexpr int kPlainDrawings = 2;
+
+    struct Face {
+        Face() : metrics(QFont()) {}
+        Face(const QFont& f, const QPaintDevice* device)
+            : font(f), metrics(f, device), height(metrics.height()), dpi(device->logicalDpiY())
+        {
+        }
+        QFont font;
+        QFontMetricsF metrics;
+        qreal height = 0;
+        int dpi = 0;
+    };
+
+    // Printable characters of scripts written left to right (those before Hebrew), nothing
+    // that breaks or tabs the line.
+    static bool simpleLine(const QString& s)
+    {
+        for (const QChar ch : s) {
+            const char16_t u = ch.unicode();
+            if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u >= 0x0590)
+                return false;
+        }
+        return true;
+    }
+
+    Face faces_[2];
+    QHash<QString, Text> texts_[2];
+};
+
 FlexGridError::FlexGridError(int number)
     : number_(number), description_(describe(number)), what_(description_.toUtf8())
 {
 }
 
-FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent)
+FlexGrid::FlexGrid(QWidget* parent)
+    : QAbstractScrollArea(parent), texts_(std::make_unique<TextCache>())
 {
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
@@ -747,7 +870,9 @@ void FlexGrid::paintEvent(QPaintEvent* event)
     std::vector<int> xs(static_cast<std::size_t>(colCount_));
     for (int c = 0; c < colCount_; ++c)
         xs[std::size_t(c)] = cellXPx(c);
-    QFont plain = font();
+    const QFont plain = font();
+    if (!texts_->holds(plain, viewport()))
+        texts_->setFont(plain, viewport());
     QFont bold = plain;
     bold.setBold(true);
     const QColor gridLine = pal.color(QPalette::Mid);
@@ -776,11 +901,14 @@ void FlexGrid::paintEvent(QPaintEvent* event)
         const QString& text = cells.texts[std::size_t(c)];
         if (!text.isEmpty()) {
             const int code = f && f->alignment >= 0 ? f->alignment : colAlignments_[std::size_t(c)];
-            const bool numeric = code == flexAlignGeneral && looksNumeric(text);
-            painter.setFont(f && f->bold ? bold : plain);
+            const bool inBold = f && f->bold;
+            const TextCache::Text& shown = texts_->text(text, inBold);
+            const Qt::Alignment alignment = qtAlignment(code, shown.numeric);
+            const QRect box = rect.adjusted(kTextMarginPx, 0, -kTextMarginPx - 1, -1);
+            painter.setFont(inBold ? bold : plain);
             painter.setPen(fore);
-            painter.drawText(rect.adjusted(kTextMarginPx, 0, -kTextMarginPx - 1, -1),
-                             int(qtAlignment(code, numeric)) | Qt::TextSingleLine, text);
+            if (!texts_->draw(painter, shown, inBold, box, alignment))
+                painter.drawText(box, int(alignment) | Qt::TextSingleLine, text);
         }
         if (current && !fixed) {
             QPen focus(pal.color(QPalette::Text), 1, Qt::DotLine);

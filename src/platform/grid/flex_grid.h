@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <exception>
+#include <memory>
 #include <vector>
 
 namespace platform
@@ -234,6 +235,8 @@ class FlexGrid : public QAbstractScrollArea
     void repaintSelection();
     void rowsAdded(int first);
     int alignmentOf(int row, int col) const;
+    // Cell texts laid out for drawing, kept from one paint to the next (flex_grid.cpp).
+    class TextCache;
 
     std::vector<RowCells> rows_;
     std::vector<int> colWidths_; // twips, -1 standard
@@ -251,6 +254,7 @@ class FlexGrid : public QAbstractScrollArea
     bool dragging_ = false;
     bool doubleClicked_ = false;
     int rowHeightPx_ = 16;
+    std::unique_ptr<TextCache> texts_;
 };
 
 } // namespace platform
