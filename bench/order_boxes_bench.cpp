@@ -14,6 +14,8 @@
 // The scenarios take turns sample by sample; medians of the samples and the range of their
 // ratios are printed, in wall and in processor time, with the machine's load before and after.
 // Run by hand: build/bench/order_boxes_bench [rounds, 5 unless given] (about a minute).
+// ORDER_BOXES_ONLY=WORD runs only the scenarios whose printed heading holds WORD (e.g. "window"),
+// for a profile of one of them.
 #include "bench_estacion.h"
 #include "bench_planta.h"
 #include "packing/station/frm_empaque2024.h"
@@ -296,32 +298,44 @@ int main(int argc, char** argv)
         piso.push_back({p.ms / kCajasPintadas, p.cpuMs / kCajasPintadas});
     };
 
-    const std::vector<std::function<void()>> muestras = {
-        [&] { conOtra(uno, cajas[0], pisos[0]); },
-        [&] { conOtra(mil, cajas[1], pisos[1]); },
-        [&] { conOtra(veinte, cajas[2], pisos[2]); },
-        abiertaYPrimera,
-        [&] { vista(fresca, cajasVistas[0], pisosVistos[0]); },
-        [&] { vista(pintada, cajasVistas[1], pisosVistos[1]); },
+    const std::vector<std::pair<const char*, std::function<void()>>> muestras = {
+        {uno.nombre, [&] { conOtra(uno, cajas[0], pisos[0]); }},
+        {mil.nombre, [&] { conOtra(mil, cajas[1], pisos[1]); }},
+        {veinte.nombre, [&] { conOtra(veinte, cajas[2], pisos[2]); }},
+        {"order of 20,000 boxes opened", abiertaYPrimera},
+        {fresca.nombre, [&] { vista(fresca, cajasVistas[0], pisosVistos[0]); }},
+        {pintada.nombre, [&] { vista(pintada, cajasVistas[1], pisosVistos[1]); }},
     };
+    const QString solo = qEnvironmentVariable("ORDER_BOXES_ONLY");
     for (int r = 0; r < rondas; ++r)
-        for (size_t k = 0; k < muestras.size(); ++k)
-            muestras[(k + size_t(r)) % muestras.size()]();
+        for (size_t k = 0; k < muestras.size(); ++k) {
+            const auto& [nombre, muestra] = muestras[(k + size_t(r)) % muestras.size()];
+            if (QString::fromLatin1(nombre).contains(solo))
+                muestra();
+        }
 
     std::printf("%d rounds, each sample the mean of %d boxes (%d with the window shown); machine "
                 "load (1, 5, 15 min) %s before, %s after\n",
                 rondas, kCajas, kCajasPintadas, qPrintable(cargaAntes),
                 qPrintable(banco::machineLoad()));
+    // A scenario left out (ORDER_BOXES_ONLY) has no samples and no lines.
     for (int i = 0; i < 3; ++i) {
+        if (cajas[i].empty())
+            continue;
         std::printf("\n%s, another station's box committed before each box:\n",
                     conOtras[i]->nombre);
         imprimir("box", cajas[i], "plain SQLite with the same other writer", pisos[i]);
     }
-    std::printf("\norder of 20,000 boxes opened:\n");
-    imprimir("first box after the opening", primera, "the boxes after it", siguientes);
-    imprimir("opening (\"Cargar\")", apertura, "plain SQLite reading the order's rows", lectura);
+    if (!primera.empty()) {
+        std::printf("\norder of 20,000 boxes opened:\n");
+        imprimir("first box after the opening", primera, "the boxes after it", siguientes);
+        imprimir("opening (\"Cargar\")", apertura, "plain SQLite reading the order's rows",
+                 lectura);
+    }
     const char* const vistas[] = {"fresh order", "order of 20,000 boxes"};
     for (int i = 0; i < 2; ++i) {
+        if (cajasVistas[i].empty())
+            continue;
         std::printf("\n%s, window shown offscreen and painted after each box:\n", vistas[i]);
         imprimir("box", cajasVistas[i], "plain SQLite", pisosVistos[i]);
     }

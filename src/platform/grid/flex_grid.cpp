@@ -5,6 +5,7 @@
 #include "platform/grid/key_codes.h"
 #include "platform/grid/ole_color.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHash>
@@ -19,6 +20,8 @@
 #include <QStyleOptionSlider>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <utility>
 
 namespace platform
@@ -157,9 +160,33 @@ bool movesFocus(Qt::FocusReason reason)
 // two to three times as much as drawing it). The first few drawings of a text are plain ones:
 // a row's own texts (its number, its time) are mostly drawn once or twice, when the row comes
 // and when its highlight goes. The pixels are those of QPainter::drawText in the cell's box.
+// Every grid of the program shares the texts of its font: a window opened again finds them.
 class FlexGrid::TextCache
 {
   public:
+    // The texts of grids drawn in `font` on `device`'s resolution; they go with the application.
+    static TextCache& of(const QFont& font, const QPaintDevice* device)
+    {
+        using Caches = std::map<std::pair<QString, int>, std::unique_ptr<TextCache>>;
+        static Caches* const caches = [] {
+            auto* made = new Caches;
+            qAddPostRoutine([] { caches->clear(); });
+            return made;
+        }();
+        std::unique_ptr<TextCache>& cache = (*caches)[{font.key(), device->logicalDpiY()}];
+        if (!cache)
+            cache = std::make_unique<TextCache>(font, device);
+        return *cache;
+    }
+
+    TextCache(const QFont& font, const QPaintDevice* device)
+    {
+        QFont bold = font;
+        bold.setBold(true);
+        faces_[0] = Face(font, device);
+        faces_[1] = Face(bold, device);
+    }
+
     struct Text {
         bool numeric = false; // a number: "general" alignment puts it to the right
         bool laidOut = false;
@@ -224,21 +251,6 @@ class FlexGrid::TextCache
         return true;
     }
 
-    // Whether the texts were laid out for this font on this device; setFont lays them out anew.
-    bool holds(const QFont& font, const QPaintDevice* device) const
-    {
-        return faces_[0].font == font && faces_[0].dpi == device->logicalDpiY();
-    }
-    void setFont(const QFont& font, const QPaintDevice* device)
-    {
-        QFont bold = font;
-        bold.setBold(true);
-        faces_[0] = Face(font, device);
-        faces_[1] = Face(bold, device);
-        texts_[0].clear();
-        texts_[1].clear();
-    }
-
   private:
     static constexpr qsizetype kMaxTexts = 4096;
     static constexpr int kPlainDrawings = 2;
@@ -246,13 +258,12 @@ class FlexGrid::TextCache
     struct Face {
         Face() : metrics(QFont()) {}
         Face(const QFont& f, const QPaintDevice* device)
-            : font(f), metrics(f, device), height(metrics.height()), dpi(device->logicalDpiY())
+            : font(f), metrics(f, device), height(metrics.height())
         {
         }
         QFont font;
         QFontMetricsF metrics;
         qreal height = 0;
-        int dpi = 0;
     };
 
     // Printable characters of scripts written left to right (those before Hebrew), nothing
@@ -276,8 +287,7 @@ FlexGridError::FlexGridError(int number)
 {
 }
 
-FlexGrid::FlexGrid(QWidget* parent)
-    : QAbstractScrollArea(parent), texts_(std::make_unique<TextCache>())
+FlexGrid::FlexGrid(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
@@ -871,8 +881,7 @@ void FlexGrid::paintEvent(QPaintEvent* event)
     for (int c = 0; c < colCount_; ++c)
         xs[std::size_t(c)] = cellXPx(c);
     const QFont plain = font();
-    if (!texts_->holds(plain, viewport()))
-        texts_->setFont(plain, viewport());
+    TextCache& texts = TextCache::of(plain, viewport());
     QFont bold = plain;
     bold.setBold(true);
     const QColor gridLine = pal.color(QPalette::Mid);
@@ -902,12 +911,12 @@ void FlexGrid::paintEvent(QPaintEvent* event)
         if (!text.isEmpty()) {
             const int code = f && f->alignment >= 0 ? f->alignment : colAlignments_[std::size_t(c)];
             const bool inBold = f && f->bold;
-            const TextCache::Text& shown = texts_->text(text, inBold);
+            const TextCache::Text& shown = texts.text(text, inBold);
             const Qt::Alignment alignment = qtAlignment(code, shown.numeric);
             const QRect box = rect.adjusted(kTextMarginPx, 0, -kTextMarginPx - 1, -1);
             painter.setFont(inBold ? bold : plain);
             painter.setPen(fore);
-            if (!texts_->draw(painter, shown, inBold, box, alignment))
+            if (!texts.draw(painter, shown, inBold, box, alignment))
                 painter.drawText(box, int(alignment) | Qt::TextSingleLine, text);
         }
         if (current && !fixed) {

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QVariant>
 #include <exception>
-#include <memory>
 #include <vector>
 
 namespace platform
@@ -254,7 +253,6 @@ class FlexGrid : public QAbstractScrollArea
     bool dragging_ = false;
     bool doubleClicked_ = false;
     int rowHeightPx_ = 16;
-    std::unique_ptr<TextCache> texts_;
 };
 
 } // namespace platform
