@@ -549,6 +549,32 @@ TEST_F(FlexGridTest, HundredThousandRowsFillWithoutPaintingWhileRedrawIsOff)
     EXPECT_EQ(grid.verticalScrollBar()->maximum() + grid.verticalScrollBar()->pageStep(), 100000);
 }
 
+// The grid's vertical bar paints itself in bands (a tall fill would go to the thread pool): at
+// every length and place of its slider it shows what a plain scroll bar shows.
+TEST_F(FlexGridTest, TheVerticalBarShowsWhatAPlainScrollBarShows)
+{
+    QScrollBar* bar = grid.verticalScrollBar();
+    const struct {
+        int rows;
+        int top; // -1: the last row shown
+    } cases[] = {{20, 1}, {20, -1}, {60, 30}, {500, 1}, {500, 250}, {20000, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 rows, top row %2").arg(c.rows).arg(c.top).toStdString());
+        grid.setRows(c.rows);
+        grid.setTopRow(c.top == -1 ? c.rows - 1 : c.top);
+        QApplication::processEvents();
+        ASSERT_TRUE(bar->isVisible());
+        ASSERT_GT(bar->height(), 100) << "tall enough to be painted in bands";
+        QScrollBar plain(Qt::Vertical, &grid); // in the same window, hidden
+        plain.hide();
+        plain.resize(bar->size());
+        plain.setRange(bar->minimum(), bar->maximum());
+        plain.setPageStep(bar->pageStep());
+        plain.setValue(bar->value());
+        EXPECT_TRUE(bar->grab().toImage() == plain.grab().toImage());
+    }
+}
+
 // Texts drawn again come from their layout kept from earlier paints: in every alignment, bold
 // or not, fitting or clipped, they show the pixels of a plain drawing in the cell's box.
 TEST_F(FlexGridTest, TextsDrawnAgainShowThePixelsOfAPlainDrawing)

@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -105,6 +106,10 @@ void setRange(QScrollBar* bar, int maximum)
 // A scroll bar that repaints only when what it shows changes. The grid sets its range at every
 // row appended, and in a long grid that mostly leaves the slider where it was drawn; the bar's
 // own repaint for each change costs as much as the rows painted.
+//
+// A vertical bar at rest is painted in bands of a few dozen pixel rows: the raster engine hands
+// any fill taller than about a hundred rows to the thread pool, whose wake-ups cost several
+// times the pixels filled. Hovered or pressed, the bar paints itself as usual.
 class SteadyScrollBar : public QScrollBar
 {
   public:
@@ -122,7 +127,43 @@ class SteadyScrollBar : public QScrollBar
     void paintEvent(QPaintEvent* event) override
     {
         shown_ = look();
-        QScrollBar::paintEvent(event);
+        if (orientation() == Qt::Horizontal || underMouse() || pressed_) {
+            QScrollBar::paintEvent(event);
+            return;
+        }
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        option.activeSubControls = QStyle::SC_None;
+        // Each band is drawn whole into an image of its own size and copied (a clip would
+        // change how the style draws its edges).
+        QPainter painter(this);
+        const qreal ratio = devicePixelRatioF();
+        const int bands = (height() + kBandPx - 1) / kBandPx;
+        for (int b = 0; b < bands; ++b) {
+            const int top = b * height() / bands;
+            const int bottom = (b + 1) * height() / bands;
+            if (!event->region().intersects(QRect(0, top, width(), bottom - top)))
+                continue;
+            QImage band(QSize(width(), bottom - top) * ratio, QImage::Format_ARGB32_Premultiplied);
+            band.setDevicePixelRatio(ratio);
+            band.fill(Qt::transparent);
+            QPainter bandPainter(&band);
+            bandPainter.translate(0, -top);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &bandPainter, this);
+            bandPainter.end();
+            painter.drawImage(QPoint(0, top), band);
+        }
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        pressed_ = true;
+        QScrollBar::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        pressed_ = false;
+        QScrollBar::mouseReleaseEvent(event);
     }
 
   private:
@@ -143,7 +184,10 @@ class SteadyScrollBar : public QScrollBar
                 option.sliderPosition == option.maximum};
     }
 
+    static constexpr int kBandPx = 64;
+
     Look shown_;
+    bool pressed_ = false;
 };
 
 // Focus that comes or goes because the window is activated or left, or a menu pops up, stays
