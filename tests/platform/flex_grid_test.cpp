@@ -550,10 +550,11 @@ TEST_F(FlexGridTest, HundredThousandRowsFillWithoutPaintingWhileRedrawIsOff)
 }
 
 // The grid's vertical bar paints itself in bands (a tall fill would go to the thread pool): at
-// every length and place of its slider it shows what a plain scroll bar shows.
-TEST_F(FlexGridTest, TheVerticalBarShowsWhatAPlainScrollBarShows)
+// every length and place of their sliders both bars show what plain scroll bars show.
+TEST_F(FlexGridTest, TheBarsShowWhatPlainScrollBarsShow)
 {
-    QScrollBar* bar = grid.verticalScrollBar();
+    grid.setCols(12);
+    grid.horizontalScrollBar()->setValue(200);
     const struct {
         int rows;
         int top; // -1: the last row shown
@@ -563,15 +564,17 @@ TEST_F(FlexGridTest, TheVerticalBarShowsWhatAPlainScrollBarShows)
         grid.setRows(c.rows);
         grid.setTopRow(c.top == -1 ? c.rows - 1 : c.top);
         QApplication::processEvents();
-        ASSERT_TRUE(bar->isVisible());
-        ASSERT_GT(bar->height(), 100) << "tall enough to be painted in bands";
-        QScrollBar plain(Qt::Vertical, &grid); // in the same window, hidden
-        plain.hide();
-        plain.resize(bar->size());
-        plain.setRange(bar->minimum(), bar->maximum());
-        plain.setPageStep(bar->pageStep());
-        plain.setValue(bar->value());
-        EXPECT_TRUE(bar->grab().toImage() == plain.grab().toImage());
+        for (QScrollBar* bar : {grid.verticalScrollBar(), grid.horizontalScrollBar()}) {
+            ASSERT_TRUE(bar->isVisible());
+            ASSERT_GT(std::max(bar->width(), bar->height()), 100) << "long enough for bands";
+            QScrollBar plain(bar->orientation(), &grid); // in the same window, hidden
+            plain.hide();
+            plain.resize(bar->size());
+            plain.setRange(bar->minimum(), bar->maximum());
+            plain.setPageStep(bar->pageStep());
+            plain.setValue(bar->value());
+            EXPECT_TRUE(bar->grab().toImage() == plain.grab().toImage());
+        }
     }
 }
 

@@ -107,9 +107,10 @@ void setRange(QScrollBar* bar, int maximum)
 // row appended, and in a long grid that mostly leaves the slider where it was drawn; the bar's
 // own repaint for each change costs as much as the rows painted.
 //
-// A vertical bar at rest is painted in bands of a few dozen pixel rows: the raster engine hands
-// any fill taller than about a hundred rows to the thread pool, whose wake-ups cost several
-// times the pixels filled. Hovered or pressed, the bar paints itself as usual.
+// A vertical bar at rest is painted in bands a few dozen pixel rows tall: the raster engine
+// hands a fill or a line over about a hundred rows to the thread pool, whose wake-ups cost
+// several times the pixels filled. Hovered or pressed, the bar paints itself as usual, and so
+// does a horizontal one (its style's drawing, cut across, would not give the same pixels).
 class SteadyScrollBar : public QScrollBar
 {
   public:
@@ -139,20 +140,24 @@ class SteadyScrollBar : public QScrollBar
         // change how the style draws its edges).
         QPainter painter(this);
         const qreal ratio = devicePixelRatioF();
-        const int bands = (height() + kBandPx - 1) / kBandPx;
+        const bool vertical = orientation() == Qt::Vertical;
+        const int length = vertical ? height() : width();
+        const int bands = (length + kBandPx - 1) / kBandPx;
         for (int b = 0; b < bands; ++b) {
-            const int top = b * height() / bands;
-            const int bottom = (b + 1) * height() / bands;
-            if (!event->region().intersects(QRect(0, top, width(), bottom - top)))
+            const int from = b * length / bands;
+            const int to = (b + 1) * length / bands;
+            const QRect part =
+                vertical ? QRect(0, from, width(), to - from) : QRect(from, 0, to - from, height());
+            if (!event->region().intersects(part))
                 continue;
-            QImage band(QSize(width(), bottom - top) * ratio, QImage::Format_ARGB32_Premultiplied);
+            QImage band(part.size() * ratio, QImage::Format_ARGB32_Premultiplied);
             band.setDevicePixelRatio(ratio);
             band.fill(Qt::transparent);
             QPainter bandPainter(&band);
-            bandPainter.translate(0, -top);
+            bandPainter.translate(-part.topLeft());
             style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &bandPainter, this);
             bandPainter.end();
-            painter.drawImage(QPoint(0, top), band);
+            painter.drawImage(part.topLeft(), band);
         }
     }
     void mousePressEvent(QMouseEvent* event) override
