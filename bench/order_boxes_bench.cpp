@@ -13,7 +13,10 @@
 //   painted after each box, against the floor.
 // The scenarios take turns sample by sample; medians of the samples and the range of their
 // ratios are printed, in wall and in processor time, with the machine's load before and after.
-// Run by hand: build/bench/order_boxes_bench [rounds, 5 unless given] (about a minute).
+// Run by hand: build/bench/order_boxes_bench [rounds, 5 unless given] (about a minute). A second
+// argument runs one kind of sample alone, for a profile: "other" (boxes after another station's),
+// "open" (the opening and the first box after it) or "shown" (the window shown); only the
+// figures of the samples run are printed then.
 #include "bench_estacion.h"
 #include "bench_planta.h"
 #include "packing/station/frm_empaque2024.h"
@@ -206,6 +209,10 @@ void conOtra(Escenario& e, std::vector<Tiempo>& cajas, std::vector<Tiempo>& piso
 void imprimir(const char* que, const std::vector<Tiempo>& a, const char* floor,
               const std::vector<Tiempo>& b)
 {
+    if (a.empty() || b.empty()) {
+        std::printf("  %s: not run\n", que);
+        return;
+    }
     const auto pared = banco::ratioRange(a, b, false);
     const auto cpu = banco::ratioRange(a, b, true);
     std::printf("  %s %.3f ms (processor %.3f), %s %.3f ms (processor %.3f): ratio %.2f "
@@ -296,17 +303,21 @@ int main(int argc, char** argv)
         piso.push_back({p.ms / kCajasPintadas, p.cpuMs / kCajasPintadas});
     };
 
-    const std::vector<std::function<void()>> muestras = {
-        [&] { conOtra(uno, cajas[0], pisos[0]); },
-        [&] { conOtra(mil, cajas[1], pisos[1]); },
-        [&] { conOtra(veinte, cajas[2], pisos[2]); },
-        abiertaYPrimera,
-        [&] { vista(fresca, cajasVistas[0], pisosVistos[0]); },
-        [&] { vista(pintada, cajasVistas[1], pisosVistos[1]); },
+    const std::vector<std::pair<const char*, std::function<void()>>> muestras = {
+        {"other", [&] { conOtra(uno, cajas[0], pisos[0]); }},
+        {"other", [&] { conOtra(mil, cajas[1], pisos[1]); }},
+        {"other", [&] { conOtra(veinte, cajas[2], pisos[2]); }},
+        {"open", abiertaYPrimera},
+        {"shown", [&] { vista(fresca, cajasVistas[0], pisosVistos[0]); }},
+        {"shown", [&] { vista(pintada, cajasVistas[1], pisosVistos[1]); }},
     };
+    const QByteArray solo = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     for (int r = 0; r < rondas; ++r)
-        for (size_t k = 0; k < muestras.size(); ++k)
-            muestras[(k + size_t(r)) % muestras.size()]();
+        for (size_t k = 0; k < muestras.size(); ++k) {
+            const auto& [clase, muestra] = muestras[(k + size_t(r)) % muestras.size()];
+            if (solo.isEmpty() || solo == clase)
+                muestra();
+        }
 
     std::printf("%d rounds, each sample the mean of %d boxes (%d with the window shown); machine "
                 "load (1, 5, 15 min) %s before, %s after\n",
