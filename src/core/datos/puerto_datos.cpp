@@ -9,6 +9,7 @@
 #include "core/datos/sql_literales.h"
 #include "core/sesion.h"
 #include "platform/ado/error_map.h"
+#include "platform/ado/row_stream.h"
 #include "platform/lang/lang.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,33 @@ class SinPregunta
 bool dentroDeTransaccion(ado::Connection& cnn)
 {
     return cnn.State() == ado::adStateOpen && cnn.isInTransaction();
+}
+
+// The row a stream stands on, handed over as a read's row.
+class FilaDeFlujo final : public FilaRecorrida
+{
+  public:
+    explicit FilaDeFlujo(const ado::RowStream& flujo) : flujo_(flujo) {}
+    int indice(const QString& columna) const override
+    {
+        const QList<ado::FieldInfo>& campos = flujo_.fields();
+        for (int i = 0; i < campos.size(); ++i)
+            if (campos[i].name.compare(columna, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    QVariant valor(int indice) const override { return flujo_.value(indice); }
+
+  private:
+    const ado::RowStream& flujo_;
+};
+
+// Each row of an open recordset handed to `fila`.
+void entregarFilas(ado::Recordset& rs, const std::function<void(const FilaRecorrida&)>& fila)
+{
+    const FilaDeRecordset actual(rs);
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
+        fila(actual);
 }
 
 } // namespace
@@ -121,6 +149,20 @@ ErrorInfo infoDe(const Falla& f)
     return e;
 }
 
+Salida PuertoDatos::recorrer(const QString& sentencia,
+                             const std::function<void(const FilaRecorrida&)>& fila)
+{
+    ado::Recordset rs;
+    if (Salida s = leer(sentencia, rs); !s.hecha())
+        return s;
+    try {
+        entregarFilas(rs, fila);
+    } catch (const ado::ComError& e) {
+        return Salida{fallaDe(e.error())};
+    }
+    return {};
+}
+
 // ---- The port on a connection ----------------------------------------------------------------
 
 PuertoConexion::PuertoConexion(ado::Connection& conexion) : conexion_(&conexion) {}
@@ -169,14 +211,20 @@ Salida PuertoConexion::leer(const QString& sentencia, ado::Recordset& filas)
     return conReapertura(true, [&] { return leerUnaVez(sentencia, filas); });
 }
 
-Salida PuertoConexion::leerUnaVez(const QString& sentencia, ado::Recordset& filas)
+QString PuertoConexion::textoDeLectura(const QString& sentencia)
 {
-    ado::Connection& cnn = conexion();
-    const QString conexionTexto = cnn.ConnectionString();
+    const QString conexionTexto = conexion().ConnectionString();
     QString texto =
         SS_TSinonimos(sentencia, administrador(), sesion().gSSConfidencialidad, nombreProceso());
     if (esConexionOracle(conexionTexto))
         texto = ORACLE_Dicc(texto, conexionTexto);
+    return texto;
+}
+
+Salida PuertoConexion::leerUnaVez(const QString& sentencia, ado::Recordset& filas)
+{
+    ado::Connection& cnn = conexion();
+    const QString texto = textoDeLectura(sentencia);
     const SinPregunta sinPregunta(cnn);
     const bool dentro = dentroDeTransaccion(cnn);
     try {
@@ -190,6 +238,66 @@ Salida PuertoConexion::leerUnaVez(const QString& sentencia, ado::Recordset& fila
     }
     // Not inside a transaction: what the events run would run inside it, and its locks would be
     // held the longer.
+    if (!dentro)
+        QCoreApplication::processEvents();
+    return {};
+}
+
+Salida PuertoConexion::recorrer(const QString& sentencia,
+                                const std::function<void(const FilaRecorrida&)>& fila)
+{
+    // Sent again after a lost link only while no row was handed: the rows are never handed twice.
+    bool entregadas = false;
+    const bool dentro = dentroDeTransaccion(conexion());
+    const Salida s = recorrerUnaVez(sentencia, fila, entregadas);
+    if (s.hecha() || entregadas || dentro || s.falla->desenlace != Desenlace::EnlacePerdido ||
+        reabrir())
+        return s;
+    return recorrerUnaVez(sentencia, fila, entregadas);
+}
+
+Salida PuertoConexion::recorrerUnaVez(const QString& sentencia,
+                                      const std::function<void(const FilaRecorrida&)>& fila,
+                                      bool& entregadas)
+{
+    ado::Connection& cnn = conexion();
+    if (cnn.State() != ado::adStateOpen || cnn.engine() != ado::Engine::Embedded) {
+        ado::Recordset rs;
+        if (Salida s = leerUnaVez(sentencia, rs); !s.hecha())
+            return s;
+        try {
+            entregadas = true;
+            entregarFilas(rs, fila);
+        } catch (const ado::ComError& e) {
+            return fallo(e.error());
+        }
+        return {};
+    }
+    const QString texto = textoDeLectura(sentencia);
+    const SinPregunta sinPregunta(cnn);
+    const bool dentro = dentroDeTransaccion(cnn);
+    try {
+        std::unique_ptr<ado::RowStream> flujo = ado::RowStream::open(cnn, texto);
+        if (flujo) {
+            const FilaDeFlujo actual(*flujo);
+            for (; !flujo->eof(); flujo->moveNext()) {
+                entregadas = true;
+                fila(actual);
+            }
+        } else {
+            // What only a recordset reads as it must be read (a lock another station holds
+            // among them): read whole.
+            ado::Recordset rs;
+            rs.Open(texto, &cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+            entregadas = true;
+            entregarFilas(rs, fila);
+        }
+    } catch (const ado::ComError& e) {
+        return fallo(e.error());
+    } catch (const std::exception&) {
+        return Salida{fallaDe(errorDeExcepcion())};
+    }
+    // As a read whole: the events wait for its end, never inside a transaction.
     if (!dentro)
         QCoreApplication::processEvents();
     return {};
