@@ -195,7 +195,8 @@ Salida PuertoConexion::fallo(const ado::Error& e)
     return Salida{fallaDe(e, &conexion())};
 }
 
-Salida PuertoConexion::conReapertura(bool reenviable, const std::function<Salida()>& operacion)
+Salida PuertoConexion::conReapertura(const bool& reenviable,
+                                     const std::function<Salida()>& operacion)
 {
     const bool dentro = dentroDeTransaccion(conexion());
     const Salida s = operacion();
@@ -211,26 +212,20 @@ Salida PuertoConexion::leer(const QString& sentencia, ado::Recordset& filas)
     return conReapertura(true, [&] { return leerUnaVez(sentencia, filas); });
 }
 
-QString PuertoConexion::textoDeLectura(const QString& sentencia)
+Salida
+PuertoConexion::comoLectura(const QString& sentencia,
+                            const std::function<void(ado::Connection&, const QString&)>& leer)
 {
-    const QString conexionTexto = conexion().ConnectionString();
+    ado::Connection& cnn = conexion();
+    const QString conexionTexto = cnn.ConnectionString();
     QString texto =
         SS_TSinonimos(sentencia, administrador(), sesion().gSSConfidencialidad, nombreProceso());
     if (esConexionOracle(conexionTexto))
         texto = ORACLE_Dicc(texto, conexionTexto);
-    return texto;
-}
-
-Salida PuertoConexion::leerUnaVez(const QString& sentencia, ado::Recordset& filas)
-{
-    ado::Connection& cnn = conexion();
-    const QString texto = textoDeLectura(sentencia);
     const SinPregunta sinPregunta(cnn);
     const bool dentro = dentroDeTransaccion(cnn);
     try {
-        if (filas.State() != ado::adStateClosed)
-            filas.Close();
-        filas.Open(texto, &cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+        leer(cnn, texto);
     } catch (const ado::ComError& e) {
         return fallo(e.error());
     } catch (const std::exception&) {
@@ -243,64 +238,44 @@ Salida PuertoConexion::leerUnaVez(const QString& sentencia, ado::Recordset& fila
     return {};
 }
 
+Salida PuertoConexion::leerUnaVez(const QString& sentencia, ado::Recordset& filas)
+{
+    return comoLectura(sentencia, [&](ado::Connection& cnn, const QString& texto) {
+        if (filas.State() != ado::adStateClosed)
+            filas.Close();
+        filas.Open(texto, &cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+    });
+}
+
 Salida PuertoConexion::recorrer(const QString& sentencia,
                                 const std::function<void(const FilaRecorrida&)>& fila)
 {
-    // Sent again after a lost link only while no row was handed: the rows are never handed twice.
-    bool entregadas = false;
-    const bool dentro = dentroDeTransaccion(conexion());
-    const Salida s = recorrerUnaVez(sentencia, fila, entregadas);
-    if (s.hecha() || entregadas || dentro || s.falla->desenlace != Desenlace::EnlacePerdido ||
-        reabrir())
-        return s;
-    return recorrerUnaVez(sentencia, fila, entregadas);
-}
-
-Salida PuertoConexion::recorrerUnaVez(const QString& sentencia,
-                                      const std::function<void(const FilaRecorrida&)>& fila,
-                                      bool& entregadas)
-{
-    ado::Connection& cnn = conexion();
-    if (cnn.State() != ado::adStateOpen || cnn.engine() != ado::Engine::Embedded) {
-        ado::Recordset rs;
-        if (Salida s = leerUnaVez(sentencia, rs); !s.hecha())
-            return s;
-        try {
-            entregadas = true;
-            entregarFilas(rs, fila);
-        } catch (const ado::ComError& e) {
-            return fallo(e.error());
-        }
-        return {};
-    }
-    const QString texto = textoDeLectura(sentencia);
-    const SinPregunta sinPregunta(cnn);
-    const bool dentro = dentroDeTransaccion(cnn);
-    try {
-        std::unique_ptr<ado::RowStream> flujo = ado::RowStream::open(cnn, texto);
-        if (flujo) {
-            const FilaDeFlujo actual(*flujo);
-            for (; !flujo->eof(); flujo->moveNext()) {
-                entregadas = true;
-                fila(actual);
+    // Sent again after a lost link only while no row was handed: no row is handed twice.
+    bool reenviable = true;
+    return conReapertura(reenviable, [&] {
+        bool entregadas = false;
+        const Salida s = comoLectura(sentencia, [&](ado::Connection& cnn, const QString& texto) {
+            std::unique_ptr<ado::RowStream> flujo;
+            if (cnn.State() == ado::adStateOpen && cnn.engine() == ado::Engine::Embedded)
+                flujo = ado::RowStream::open(cnn, texto);
+            if (flujo) {
+                const FilaDeFlujo actual(*flujo);
+                for (; !flujo->eof(); flujo->moveNext()) {
+                    entregadas = true;
+                    fila(actual);
+                }
+                return;
             }
-        } else {
-            // What only a recordset reads as it must be read (a lock another station holds
-            // among them): read whole.
+            // A server, or what only a recordset reads as it must be read (a lock another
+            // station holds among them): read whole.
             ado::Recordset rs;
             rs.Open(texto, &cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
             entregadas = true;
             entregarFilas(rs, fila);
-        }
-    } catch (const ado::ComError& e) {
-        return fallo(e.error());
-    } catch (const std::exception&) {
-        return Salida{fallaDe(errorDeExcepcion())};
-    }
-    // As a read whole: the events wait for its end, never inside a transaction.
-    if (!dentro)
-        QCoreApplication::processEvents();
-    return {};
+        });
+        reenviable = !entregadas;
+        return s;
+    });
 }
 
 Salida PuertoConexion::ejecutar(const QString& sentencia, const QVariantList* valores,

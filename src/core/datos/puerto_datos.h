@@ -179,14 +179,15 @@ class PuertoConexion : public PuertoDatos
   private:
     Salida fallo(const ado::Error& e);
     // Runs the operation; a link it lost outside a transaction is opened again and the
-    // operation sent once more (`reenviable` false: never, a transaction's own statement).
-    Salida conReapertura(bool reenviable, const std::function<Salida()>& operacion);
-    // The statement's text as the connection reads it: the restricted views and Oracle's
-    // dictionary put in.
-    QString textoDeLectura(const QString& sentencia);
+    // operation sent once more (`reenviable`, read once the operation failed, false: never, a
+    // transaction's own statement).
+    Salida conReapertura(const bool& reenviable, const std::function<Salida()>& operacion);
+    // `leer` run on the connection with the statement's text as it reads it (the restricted
+    // views and Oracle's dictionary put in), another station's lock waited for without a
+    // question; what it throws comes back as the port's failure.
+    Salida comoLectura(const QString& sentencia,
+                       const std::function<void(ado::Connection&, const QString&)>& leer);
     Salida leerUnaVez(const QString& sentencia, ado::Recordset& filas);
-    Salida recorrerUnaVez(const QString& sentencia,
-                          const std::function<void(const FilaRecorrida&)>& fila, bool& entregadas);
     Salida ejecutarUnaVez(const QString& sentencia, const QVariantList* valores, qint32* cambiadas,
                           ado::Recordset* filas);
     ado::Connection* conexion_ = nullptr;
