@@ -13,9 +13,10 @@
 //   painted after each box, against the floor.
 // The scenarios take turns sample by sample; medians of the samples and the range of their
 // ratios are printed, in wall and in processor time, with the machine's load before and after.
-// Run by hand: build/bench/order_boxes_bench [rounds, 5 unless given] (about a minute).
-// ORDER_BOXES_ONLY=WORD runs only the scenarios whose printed heading holds WORD (e.g. "window"),
-// for a profile of one of them.
+// Run by hand: build/bench/order_boxes_bench [rounds, 5 unless given] (about a minute). A second
+// argument runs one kind of sample alone, for a profile: "other" (boxes after another station's),
+// "open" (the opening and the first box after it) or "shown" (the window shown); only the
+// figures of the samples run are printed then.
 #include "bench_estacion.h"
 #include "bench_planta.h"
 #include "packing/station/frm_empaque2024.h"
@@ -208,6 +209,10 @@ void conOtra(Escenario& e, std::vector<Tiempo>& cajas, std::vector<Tiempo>& piso
 void imprimir(const char* que, const std::vector<Tiempo>& a, const char* floor,
               const std::vector<Tiempo>& b)
 {
+    if (a.empty() || b.empty()) {
+        std::printf("  %s: not run\n", que);
+        return;
+    }
     const auto pared = banco::ratioRange(a, b, false);
     const auto cpu = banco::ratioRange(a, b, true);
     std::printf("  %s %.3f ms (processor %.3f), %s %.3f ms (processor %.3f): ratio %.2f "
@@ -299,18 +304,18 @@ int main(int argc, char** argv)
     };
 
     const std::vector<std::pair<const char*, std::function<void()>>> muestras = {
-        {uno.nombre, [&] { conOtra(uno, cajas[0], pisos[0]); }},
-        {mil.nombre, [&] { conOtra(mil, cajas[1], pisos[1]); }},
-        {veinte.nombre, [&] { conOtra(veinte, cajas[2], pisos[2]); }},
-        {"order of 20,000 boxes opened", abiertaYPrimera},
-        {fresca.nombre, [&] { vista(fresca, cajasVistas[0], pisosVistos[0]); }},
-        {pintada.nombre, [&] { vista(pintada, cajasVistas[1], pisosVistos[1]); }},
+        {"other", [&] { conOtra(uno, cajas[0], pisos[0]); }},
+        {"other", [&] { conOtra(mil, cajas[1], pisos[1]); }},
+        {"other", [&] { conOtra(veinte, cajas[2], pisos[2]); }},
+        {"open", abiertaYPrimera},
+        {"shown", [&] { vista(fresca, cajasVistas[0], pisosVistos[0]); }},
+        {"shown", [&] { vista(pintada, cajasVistas[1], pisosVistos[1]); }},
     };
-    const QString solo = qEnvironmentVariable("ORDER_BOXES_ONLY");
+    const QByteArray solo = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     for (int r = 0; r < rondas; ++r)
         for (size_t k = 0; k < muestras.size(); ++k) {
-            const auto& [nombre, muestra] = muestras[(k + size_t(r)) % muestras.size()];
-            if (QString::fromLatin1(nombre).contains(solo))
+            const auto& [clase, muestra] = muestras[(k + size_t(r)) % muestras.size()];
+            if (solo.isEmpty() || solo == clase)
                 muestra();
         }
 
@@ -318,24 +323,16 @@ int main(int argc, char** argv)
                 "load (1, 5, 15 min) %s before, %s after\n",
                 rondas, kCajas, kCajasPintadas, qPrintable(cargaAntes),
                 qPrintable(banco::machineLoad()));
-    // A scenario left out (ORDER_BOXES_ONLY) has no samples and no lines.
     for (int i = 0; i < 3; ++i) {
-        if (cajas[i].empty())
-            continue;
         std::printf("\n%s, another station's box committed before each box:\n",
                     conOtras[i]->nombre);
         imprimir("box", cajas[i], "plain SQLite with the same other writer", pisos[i]);
     }
-    if (!primera.empty()) {
-        std::printf("\norder of 20,000 boxes opened:\n");
-        imprimir("first box after the opening", primera, "the boxes after it", siguientes);
-        imprimir("opening (\"Cargar\")", apertura, "plain SQLite reading the order's rows",
-                 lectura);
-    }
+    std::printf("\norder of 20,000 boxes opened:\n");
+    imprimir("first box after the opening", primera, "the boxes after it", siguientes);
+    imprimir("opening (\"Cargar\")", apertura, "plain SQLite reading the order's rows", lectura);
     const char* const vistas[] = {"fresh order", "order of 20,000 boxes"};
     for (int i = 0; i < 2; ++i) {
-        if (cajasVistas[i].empty())
-            continue;
         std::printf("\n%s, window shown offscreen and painted after each box:\n", vistas[i]);
         imprimir("box", cajasVistas[i], "plain SQLite", pisosVistos[i]);
     }
