@@ -1,5 +1,6 @@
 // The flex grid: cells kept row by row (texts, and formats only for rows that have any), drawn
-// by hand so that only the rows on screen cost anything, whatever the number of rows.
+// by hand so that only the rows on screen cost anything, whatever the number of rows, and of
+// those only the rows a change touched.
 #include "platform/grid/flex_grid.h"
 
 #include "platform/grid/key_codes.h"
@@ -140,14 +141,10 @@ class SteadyScrollBar : public QScrollBar
         // change how the style draws its edges).
         QPainter painter(this);
         const qreal ratio = devicePixelRatioF();
-        const bool vertical = orientation() == Qt::Vertical;
-        const int length = vertical ? height() : width();
-        const int bands = (length + kBandPx - 1) / kBandPx;
+        const int bands = (height() + kBandPx - 1) / kBandPx;
         for (int b = 0; b < bands; ++b) {
-            const int from = b * length / bands;
-            const int to = (b + 1) * length / bands;
-            const QRect part =
-                vertical ? QRect(0, from, width(), to - from) : QRect(from, 0, to - from, height());
+            const int top = b * height() / bands;
+            const QRect part(0, top, width(), (b + 1) * height() / bands - top);
             if (!event->region().intersects(part))
                 continue;
             QImage band(part.size() * ratio, QImage::Format_ARGB32_Premultiplied);
