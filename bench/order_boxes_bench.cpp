@@ -14,6 +14,8 @@
 // The scenarios take turns sample by sample; medians of the samples and the range of their
 // ratios are printed, in wall and in processor time, with the machine's load before and after.
 // Run by hand: build/bench/order_boxes_bench [rounds, 5 unless given] (about a minute).
+// ORDER_BOXES_ONLY=0,1,2 runs only those samples (numbered as the list of samples below), for
+// a profile of them; the figures of the others are then not printed.
 #include "bench_estacion.h"
 #include "bench_planta.h"
 #include "packing/station/frm_empaque2024.h"
@@ -206,6 +208,8 @@ void conOtra(Escenario& e, std::vector<Tiempo>& cajas, std::vector<Tiempo>& piso
 void imprimir(const char* que, const std::vector<Tiempo>& a, const char* floor,
               const std::vector<Tiempo>& b)
 {
+    if (a.empty() || b.empty()) // a sample not asked for
+        return;
     const auto pared = banco::ratioRange(a, b, false);
     const auto cpu = banco::ratioRange(a, b, true);
     std::printf("  %s %.3f ms (processor %.3f), %s %.3f ms (processor %.3f): ratio %.2f "
@@ -304,9 +308,18 @@ int main(int argc, char** argv)
         [&] { vista(fresca, cajasVistas[0], pisosVistos[0]); },
         [&] { vista(pintada, cajasVistas[1], pisosVistos[1]); },
     };
+    // The samples asked for alone, when some are.
+    std::vector<bool> elegidas(muestras.size(), true);
+    if (const QByteArray solo = qgetenv("ORDER_BOXES_ONLY"); !solo.isEmpty()) {
+        std::fill(elegidas.begin(), elegidas.end(), false);
+        for (const QByteArray& n : solo.split(','))
+            if (const size_t k = size_t(n.trimmed().toUInt()); k < elegidas.size())
+                elegidas[k] = true;
+    }
     for (int r = 0; r < rondas; ++r)
         for (size_t k = 0; k < muestras.size(); ++k)
-            muestras[(k + size_t(r)) % muestras.size()]();
+            if (const size_t m = (k + size_t(r)) % muestras.size(); elegidas[m])
+                muestras[m]();
 
     std::printf("%d rounds, each sample the mean of %d boxes (%d with the window shown); machine "
                 "load (1, 5, 15 min) %s before, %s after\n",

@@ -6,6 +6,7 @@
 // added to the box's write shows here.
 #include "packing/station/box_grid_columns.h"
 #include "platform/grid/flex_grid.h"
+#include "platform/grid/ole_color.h"
 #include "platform/sqlite/tsql_functions.h"
 #include "station_grid_fixture.h"
 #include "support/enlace_perdido.h"
@@ -359,6 +360,44 @@ TEST_F(SentenciasDeCaja, BoxesAnotherConnectionAppendsRewritesAndDeletesShowAsTh
               "1001 - Bife angosto sin hueso");
     EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 4, grilla_cajas::kSec), "5");
     EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila + 4), w->modelo().cajas().constLast().id);
+}
+
+// The box confirmed just after another connection's box is highlighted in its row like any other
+// box, and the row highlighted before goes back to white; the other connection's row is never
+// highlighted.
+TEST_F(SentenciasDeCaja, ABoxAfterAnotherConnectionsBoxIsHighlightedInItsRow)
+{
+    listos();
+    ASSERT_EQ(cajas(), 1);
+    platform::FlexGrid& g = *w->MSFlexGrid5;
+    const auto fondo = [&](int fila) {
+        QList<quint32> colores;
+        for (int c = 0; c < g.Cols(); ++c) {
+            g.setRow(fila);
+            g.setCol(c);
+            colores << g.CellBackColor();
+        }
+        // One colour for the whole row, or 1 when its cells disagree.
+        return colores.count(colores.first()) == colores.size() ? colores.first() : 1u;
+    };
+    constexpr quint32 kAmarillo = platform::RGB(255, 255, 0);
+    constexpr quint32 kBlanco = platform::RGB(255, 255, 255);
+    const int primera = grilla_cajas::kPrimeraFila;
+    ASSERT_EQ(fondo(primera), kAmarillo);
+    escribirDesdeOtra(QByteArrayLiteral(
+        "INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG, Bultos, IDARTICULO, "
+        "IDTROPA, IDPLANILLA) VALUES (15, 2, 41.5, 4, '                     1001', 321, 7)"));
+    confirmar();
+    ASSERT_EQ(cajas(), 3);
+    ASSERT_EQ(g.Rows(), primera + 3 + 1);
+    EXPECT_EQ(g.RowData(primera + 2), w->modelo().cajas().constLast().id);
+    EXPECT_EQ(fondo(primera), kBlanco);
+    EXPECT_NE(fondo(primera + 1), kAmarillo);
+    EXPECT_EQ(fondo(primera + 2), kAmarillo);
+    // The next box, with nothing written by others, moves the highlight on.
+    confirmar();
+    EXPECT_EQ(fondo(primera + 2), kBlanco);
+    EXPECT_EQ(fondo(primera + 3), kAmarillo);
 }
 
 // The boning type is not read at every box, yet a change another station made to it is seen at
