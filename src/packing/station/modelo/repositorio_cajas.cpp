@@ -2,6 +2,7 @@
 // product lists, the order's boxes, and every write of a box (new, rewritten, modified, deleted,
 // and edit mode's rewrite of the loaded order), each one whole or not at all.
 #include "core/datos/comunes.h"
+#include "core/datos/configuracion.h"
 #include "core/sesion.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
@@ -368,22 +369,41 @@ Leido<CajasCambiadas> Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
 {
     // Each change joined to the box it names while the box is still the order's: a change
     // without a box is a box that left the order. Both read committed, as the last change is.
+    // The changes hang from one row of their own, which carries the boning type as the
+    // configuration's read gives it (no row: one blank; Null: ""): a moved data version costs
+    // this one statement, changes or none.
+    const QString tipo = QStringLiteral("ISNULL((SELECT TOP 1 ISNULL(VALOR, '') FROM ") +
+                         core::tablaCfg() +
+                         QStringLiteral(" WITH (NOLOCK) WHERE CLAVE = 'TipoDesposte'), ' ')");
     ado::Recordset rs;
     if (const core::Salida s = ejecutar(
             puerto(),
-            QStringLiteral("SELECT C.IDCAJA AS IDCAJA_CAMBIADA, C.CAMBIO AS CAMBIO_CAJA, E.* "
-                           "FROM V_MV_TROPA_EMPAQUE_CAMBIOS C WITH (READCOMMITTED) LEFT JOIN "
-                           "V_MV_TROPA_EMPAQUE E WITH (READCOMMITTED) ON "
-                           "E.ID = C.IDCAJA AND E.IDPREPARACION = C.IDPREPARACION "
-                           "WHERE C.IDPREPARACION = ? AND C.CAMBIO > ? ORDER BY C.CAMBIO"),
+            QStringLiteral("SELECT ") + tipo +
+                QStringLiteral(
+                    " AS TIPO_DESPOSTE, C.IDCAJA AS IDCAJA_CAMBIADA, C.CAMBIO AS CAMBIO_CAJA, E.* "
+                    "FROM (SELECT 1 AS UNA) U LEFT JOIN V_MV_TROPA_EMPAQUE_CAMBIOS C WITH "
+                    "(READCOMMITTED) ON C.IDPREPARACION = ? AND C.CAMBIO > ? LEFT JOIN "
+                    "V_MV_TROPA_EMPAQUE E WITH (READCOMMITTED) ON "
+                    "E.ID = C.IDCAJA AND E.IDPREPARACION = C.IDPREPARACION ORDER BY C.CAMBIO"),
             {core::valorNumero(pedido), core::valorNumero(desde)}, nullptr, &rs);
         !s.hecha())
         return fallido<CajasCambiadas>(s);
     CajasCambiadas cambios;
     cambios.hasta = desde;
+    if (NEVER(!hayFila(rs))) {
+        core::Falla sinFila;
+        sinFila.delPrograma = true;
+        sinFila.textoMotor = QStringLiteral("the changes of boxes gave no row");
+        return {{}, enRutina(sinFila, QStringLiteral("cajasCambiadas"))};
+    }
+    cambios.tipoDesposte = textoCampo(rs, QStringLiteral("TIPO_DESPOSTE"));
+    recordarTipoDesposte(cambios.tipoDesposte);
     LectorCajas lector(rs);
     for (; hayFila(rs); rs.MoveNext()) {
-        const qint32 id = rs.Fields(QStringLiteral("IDCAJA_CAMBIADA")).Value().toInt();
+        const QVariant cambiada = rs.Fields(QStringLiteral("IDCAJA_CAMBIADA")).Value();
+        if (lang::isNull(cambiada))
+            continue; // the row of the boning type alone: nothing changed
+        const qint32 id = cambiada.toInt();
         cambios.hasta =
             std::max(cambios.hasta, rs.Fields(QStringLiteral("CAMBIO_CAJA")).Value().toLongLong());
         if (lang::isNull(rs.Fields(QStringLiteral("ID")).Value())) {
