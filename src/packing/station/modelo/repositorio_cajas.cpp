@@ -129,6 +129,16 @@ Leido<Caja> leerCaja(core::PuertoDatos& puerto, ado::Recordset& rs,
     return LectorCajas(rs).leer(puerto, descripciones, conocida);
 }
 
+// A statement that gave what it cannot give: the program's own failure, refused, with what it
+// met for the log.
+core::Falla fallaDelPrograma(const QString& que)
+{
+    core::Falla f;
+    f.delPrograma = true;
+    f.textoMotor = que;
+    return f;
+}
+
 // The rows changed by one statement of one box judged: its failure, or "no such box" when it did
 // not change exactly one.
 Escrito unaCaja(qint32 id, qint32 cambiadas, const core::Salida& salida)
@@ -390,23 +400,28 @@ Leido<CajasCambiadas> Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
         return fallido<CajasCambiadas>(s);
     CajasCambiadas cambios;
     cambios.hasta = desde;
-    if (NEVER(!hayFila(rs))) {
-        core::Falla sinFila;
-        sinFila.delPrograma = true;
-        sinFila.textoMotor = QStringLiteral("the changes of boxes gave no row");
-        return {{}, enRutina(sinFila, QStringLiteral("cajasCambiadas"))};
-    }
+    if (NEVER(!hayFila(rs)))
+        return {{},
+                enRutina(fallaDelPrograma(QStringLiteral("the changes of boxes gave no row")),
+                         QStringLiteral("cajasCambiadas"))};
     cambios.tipoDesposte = textoCampo(rs, QStringLiteral("TIPO_DESPOSTE"));
     recordarTipoDesposte(cambios.tipoDesposte);
     LectorCajas lector(rs);
+    // The columns found once for all the rows.
+    const int colCambiada = rs.indexOf(QStringLiteral("IDCAJA_CAMBIADA"));
+    const int colCambio = rs.indexOf(QStringLiteral("CAMBIO_CAJA"));
+    const int colId = rs.indexOf(QStringLiteral("ID"));
+    if (NEVER(colCambiada < 0 || colCambio < 0 || colId < 0))
+        return {{},
+                enRutina(fallaDelPrograma(QStringLiteral("the changes of boxes lack a column")),
+                         QStringLiteral("cajasCambiadas"))};
     for (; hayFila(rs); rs.MoveNext()) {
-        const QVariant cambiada = rs.Fields(QStringLiteral("IDCAJA_CAMBIADA")).Value();
-        if (lang::isNull(cambiada))
+        const QVariant idCambiada = rs.value(colCambiada);
+        if (lang::isNull(idCambiada))
             continue; // the row of the boning type alone: nothing changed
-        const qint32 id = cambiada.toInt();
-        cambios.hasta =
-            std::max(cambios.hasta, rs.Fields(QStringLiteral("CAMBIO_CAJA")).Value().toLongLong());
-        if (lang::isNull(rs.Fields(QStringLiteral("ID")).Value())) {
+        const qint32 id = idCambiada.toInt();
+        cambios.hasta = std::max(cambios.hasta, rs.value(colCambio).toLongLong());
+        if (lang::isNull(rs.value(colId))) {
             cambios.cajas.append({id, std::nullopt});
             continue;
         }
