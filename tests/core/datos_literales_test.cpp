@@ -199,6 +199,8 @@ TEST(SinCaso, ContieneMatchesAsQtsCaseFoldingDoes)
         {u"@P1", u"`p1", false},
         {u"TRAN\u017F", u"TRANS", true}, // the long s folds to "s"
         {u"Descripci\u00D3N", u"DESCRIPCI\u00F3n", true},
+        {u"A\u00D1O begin tran", u"BEGIN TRAN", true},
+        {u"A\u00D1O begin tra", u"BEGIN TRAN", false},
         {u"", u"TRANS", false},
         {u"ABC", u"", true},
     };
