@@ -13,9 +13,10 @@
 //   painted after each box, against the floor.
 // The scenarios take turns sample by sample; medians of the samples and the range of their
 // ratios are printed, in wall and in processor time, with the machine's load before and after.
-// Run by hand: build/bench/order_boxes_bench [rounds, 5 unless given] (about a minute).
-// ORDER_BOXES_ONLY=0,1,2 runs only those samples (numbered as the list of samples below), for
-// a profile of them; the figures of the others are then not printed.
+// Run by hand: build/bench/order_boxes_bench [rounds, 5 unless given] (about a minute). A second
+// argument runs one kind of sample alone, for a profile: "other" (boxes after another station's),
+// "open" (the opening and the first box after it) or "shown" (the window shown); only the
+// figures of the samples run are printed then.
 #include "bench_estacion.h"
 #include "bench_planta.h"
 #include "packing/station/frm_empaque2024.h"
@@ -208,8 +209,10 @@ void conOtra(Escenario& e, std::vector<Tiempo>& cajas, std::vector<Tiempo>& piso
 void imprimir(const char* que, const std::vector<Tiempo>& a, const char* floor,
               const std::vector<Tiempo>& b)
 {
-    if (a.empty() || b.empty()) // a sample not asked for
+    if (a.empty() || b.empty()) {
+        std::printf("  %s: not run\n", que);
         return;
+    }
     const auto pared = banco::ratioRange(a, b, false);
     const auto cpu = banco::ratioRange(a, b, true);
     std::printf("  %s %.3f ms (processor %.3f), %s %.3f ms (processor %.3f): ratio %.2f "
@@ -300,26 +303,21 @@ int main(int argc, char** argv)
         piso.push_back({p.ms / kCajasPintadas, p.cpuMs / kCajasPintadas});
     };
 
-    const std::vector<std::function<void()>> muestras = {
-        [&] { conOtra(uno, cajas[0], pisos[0]); },
-        [&] { conOtra(mil, cajas[1], pisos[1]); },
-        [&] { conOtra(veinte, cajas[2], pisos[2]); },
-        abiertaYPrimera,
-        [&] { vista(fresca, cajasVistas[0], pisosVistos[0]); },
-        [&] { vista(pintada, cajasVistas[1], pisosVistos[1]); },
+    const std::vector<std::pair<const char*, std::function<void()>>> muestras = {
+        {"other", [&] { conOtra(uno, cajas[0], pisos[0]); }},
+        {"other", [&] { conOtra(mil, cajas[1], pisos[1]); }},
+        {"other", [&] { conOtra(veinte, cajas[2], pisos[2]); }},
+        {"open", abiertaYPrimera},
+        {"shown", [&] { vista(fresca, cajasVistas[0], pisosVistos[0]); }},
+        {"shown", [&] { vista(pintada, cajasVistas[1], pisosVistos[1]); }},
     };
-    // The samples asked for alone, when some are.
-    std::vector<bool> elegidas(muestras.size(), true);
-    if (const QByteArray solo = qgetenv("ORDER_BOXES_ONLY"); !solo.isEmpty()) {
-        std::fill(elegidas.begin(), elegidas.end(), false);
-        for (const QByteArray& n : solo.split(','))
-            if (const size_t k = size_t(n.trimmed().toUInt()); k < elegidas.size())
-                elegidas[k] = true;
-    }
+    const QByteArray solo = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     for (int r = 0; r < rondas; ++r)
-        for (size_t k = 0; k < muestras.size(); ++k)
-            if (const size_t m = (k + size_t(r)) % muestras.size(); elegidas[m])
-                muestras[m]();
+        for (size_t k = 0; k < muestras.size(); ++k) {
+            const auto& [clase, muestra] = muestras[(k + size_t(r)) % muestras.size()];
+            if (solo.isEmpty() || solo == clase)
+                muestra();
+        }
 
     std::printf("%d rounds, each sample the mean of %d boxes (%d with the window shown); machine "
                 "load (1, 5, 15 min) %s before, %s after\n",

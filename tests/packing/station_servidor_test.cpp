@@ -179,3 +179,45 @@ TEST_F(EstacionServidor, ADeadlockVictimWritesTheBoxAgainWholeOrNothing)
     EXPECT_EQ(filas("SELECT SECUENCIA, KG FROM V_MV_TROPA_EMPAQUE ORDER BY SECUENCIA"),
               "1|25.4;2|30");
 }
+
+// "Cargar" on the server: the order's boxes read through the driver, each in its row with its
+// identity, the article without a description shown without one, a box with its voucher in red.
+TEST_F(EstacionServidor, CargarShowsTheOrdersBoxesAsTheServerHoldsThem)
+{
+    sql("INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, ORDEN, KG, IDARTICULO, SECUENCIA, "
+        "FechaElaboracion, FechaAlta, ClaveRomaneo, IDPREPARACION, Bultos, congelado, alvacio, "
+        "IdComprobante) VALUES "
+        "(7, 321, 0, 25.5, '                     1001', 1, '2026-12-16', '2026-12-16 08:00:00', "
+        "0, 15, 1, 0, 0, NULL), "
+        "(7, 321, 0, 31.75, '   2002', 2, '2026-12-16', '2026-12-16 08:05:00', 0, 15, 2, 0, 0, "
+        "NULL), "
+        "(7, 321, 0, 30, '                     1001', 3, '2026-12-16', '2026-12-16 08:10:00', 0, "
+        "15, 1, 0, 0, 'R-1')");
+    const QList<int> ids = {valor("SELECT MIN(ID) FROM V_MV_TROPA_EMPAQUE").toInt(),
+                            valor("SELECT MIN(ID) + 1 FROM V_MV_TROPA_EMPAQUE").toInt(),
+                            valor("SELECT MAX(ID) FROM V_MV_TROPA_EMPAQUE").toInt()};
+    standin->clear();
+    w->CmdIniciar_Click();
+    EXPECT_EQ(testsupport::dialogs().shown().size(), 0);
+    EXPECT_TRUE(standin->batches().join(u'\n').contains(
+        QStringLiteral("FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = 15 ORDER BY SECUENCIA")));
+    platform::FlexGrid& g = *w->MSFlexGrid5;
+    ASSERT_EQ(g.Rows(), 5);
+    const char* const filas[][4] = {
+        {"1", "1001 - Bife angosto sin hueso", "25,5", ""},
+        {"2", "2002 - ", "31,75", ""},
+        {"3", "1001 - Bife angosto sin hueso", "30", "R-1"},
+    };
+    for (int f = 1; f <= 3; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(g.RowData(f), ids[f - 1]);
+        EXPECT_EQ(celda(f, grilla_cajas::kSec), QString::fromUtf8(filas[f - 1][0]));
+        EXPECT_EQ(celda(f, grilla_cajas::kArticulo), QString::fromUtf8(filas[f - 1][1]));
+        EXPECT_EQ(celda(f, grilla_cajas::kKg), QString::fromUtf8(filas[f - 1][2]));
+        EXPECT_EQ(celda(f, grilla_cajas::kIdComprobante), QString::fromUtf8(filas[f - 1][3]));
+        EXPECT_EQ(celda(f, grilla_cajas::kId), QString::number(ids[f - 1]));
+        g.setRow(f);
+        g.setCol(grilla_cajas::kKg);
+        EXPECT_EQ(g.CellBackColor() != 0, f == 3);
+    }
+}

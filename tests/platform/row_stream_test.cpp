@@ -32,6 +32,14 @@ const char* const kStreamSchema[] = {
     "INSERT INTO piezas VALUES (1, 1.5, '1'), (1, 2.25, '2'), (3, 4, 'x')",
     "CREATE TABLE muchas (id int NOT NULL PRIMARY KEY, nombre varchar(20), kilos decimal(10,2), "
     "alta datetime)",
+    // Texts repeated down their columns, broken by a NULL and by a different text: each row
+    // shows its own value, not the one above it.
+    "CREATE TABLE repetidas (id int NOT NULL PRIMARY KEY, codigo varchar(8), alta datetime, "
+    "nota varchar(10))",
+    "INSERT INTO repetidas VALUES (1, '0012', '2024-03-01 08:30:00', 'a'), "
+    "(2, '0012', '2024-03-01 08:30:00', 'a'), (3, NULL, NULL, NULL), "
+    "(4, '0012', '2024-03-01 08:30:00', 'a'), (5, '0013', '2024-03-02', ''), "
+    "(6, '0013', '2024-03-02', 'a'), (7, '0012', '2024-03-01 08:30:00', 'a')",
 };
 constexpr int kMuchas = 3000;
 
@@ -149,6 +157,7 @@ TEST_F(RowStreamTest, ReadsWhatTheRecordsetReads)
         "SELECT ISNULL(codigo, 'sin') AS codigo, CONVERT(datetime, dia) AS dia FROM lotes",
         "SELECT id FROM lotes WHERE id > 10",
         "SELECT id, nombre, kilos, alta FROM muchas ORDER BY id DESC",
+        "SELECT codigo, alta, nota, id FROM repetidas ORDER BY id",
     };
     for (const Road road : {Road::Embedded, Road::SqliteOdbc, Road::SqlServer}) {
         Connection& c = through(road);

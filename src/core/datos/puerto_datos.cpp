@@ -10,6 +10,7 @@
 #include "core/datos/texto_sql.h"
 #include "core/sesion.h"
 #include "platform/ado/error_map.h"
+#include "platform/ado/row_stream.h"
 #include "platform/lang/lang.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,33 @@ class SinPregunta
 bool dentroDeTransaccion(ado::Connection& cnn)
 {
     return cnn.State() == ado::adStateOpen && cnn.isInTransaction();
+}
+
+// The row a stream stands on, handed over as a read's row.
+class FilaDeFlujo final : public FilaRecorrida
+{
+  public:
+    explicit FilaDeFlujo(const ado::RowStream& flujo) : flujo_(flujo) {}
+    int indice(const QString& columna) const override
+    {
+        const QList<ado::FieldInfo>& campos = flujo_.fields();
+        for (int i = 0; i < campos.size(); ++i)
+            if (campos[i].name.compare(columna, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    QVariant valor(int indice) const override { return flujo_.value(indice); }
+
+  private:
+    const ado::RowStream& flujo_;
+};
+
+// Each row of an open recordset handed to `fila`.
+void entregarFilas(ado::Recordset& rs, const std::function<void(const FilaRecorrida&)>& fila)
+{
+    const FilaDeRecordset actual(rs);
+    for (; rs.State() == ado::adStateOpen && !rs.EOF_(); rs.MoveNext())
+        fila(actual);
 }
 
 } // namespace
@@ -122,6 +150,20 @@ ErrorInfo infoDe(const Falla& f)
     return e;
 }
 
+Salida PuertoDatos::recorrer(const QString& sentencia,
+                             const std::function<void(const FilaRecorrida&)>& fila)
+{
+    ado::Recordset rs;
+    if (Salida s = leer(sentencia, rs); !s.hecha())
+        return s;
+    try {
+        entregarFilas(rs, fila);
+    } catch (const ado::ComError& e) {
+        return Salida{fallaDe(e.error())};
+    }
+    return {};
+}
+
 // ---- The port on a connection ----------------------------------------------------------------
 
 PuertoConexion::PuertoConexion(ado::Connection& conexion) : conexion_(&conexion) {}
@@ -154,7 +196,8 @@ Salida PuertoConexion::fallo(const ado::Error& e)
     return Salida{fallaDe(e, &conexion())};
 }
 
-Salida PuertoConexion::conReapertura(bool reenviable, const std::function<Salida()>& operacion)
+Salida PuertoConexion::conReapertura(const bool& reenviable,
+                                     const std::function<Salida()>& operacion)
 {
     const bool dentro = dentroDeTransaccion(conexion());
     const Salida s = operacion();
@@ -170,7 +213,9 @@ Salida PuertoConexion::leer(const QString& sentencia, ado::Recordset& filas)
     return conReapertura(true, [&] { return leerUnaVez(sentencia, filas); });
 }
 
-Salida PuertoConexion::leerUnaVez(const QString& sentencia, ado::Recordset& filas)
+Salida
+PuertoConexion::comoLectura(const QString& sentencia,
+                            const std::function<void(ado::Connection&, const QString&)>& leer)
 {
     ado::Connection& cnn = conexion();
     const QString conexionTexto = cnn.ConnectionString();
@@ -181,9 +226,7 @@ Salida PuertoConexion::leerUnaVez(const QString& sentencia, ado::Recordset& fila
     const SinPregunta sinPregunta(cnn);
     const bool dentro = dentroDeTransaccion(cnn);
     try {
-        if (filas.State() != ado::adStateClosed)
-            filas.Close();
-        filas.Open(texto, &cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+        leer(cnn, texto);
     } catch (const ado::ComError& e) {
         return fallo(e.error());
     } catch (const std::exception&) {
@@ -194,6 +237,46 @@ Salida PuertoConexion::leerUnaVez(const QString& sentencia, ado::Recordset& fila
     if (!dentro)
         QCoreApplication::processEvents();
     return {};
+}
+
+Salida PuertoConexion::leerUnaVez(const QString& sentencia, ado::Recordset& filas)
+{
+    return comoLectura(sentencia, [&](ado::Connection& cnn, const QString& texto) {
+        if (filas.State() != ado::adStateClosed)
+            filas.Close();
+        filas.Open(texto, &cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+    });
+}
+
+Salida PuertoConexion::recorrer(const QString& sentencia,
+                                const std::function<void(const FilaRecorrida&)>& fila)
+{
+    // Sent again after a lost link only while no row was handed: no row is handed twice.
+    bool reenviable = true;
+    return conReapertura(reenviable, [&] {
+        bool entregadas = false;
+        const Salida s = comoLectura(sentencia, [&](ado::Connection& cnn, const QString& texto) {
+            std::unique_ptr<ado::RowStream> flujo;
+            if (cnn.State() == ado::adStateOpen && cnn.engine() == ado::Engine::Embedded)
+                flujo = ado::RowStream::open(cnn, texto);
+            if (flujo) {
+                const FilaDeFlujo actual(*flujo);
+                for (; !flujo->eof(); flujo->moveNext()) {
+                    entregadas = true;
+                    fila(actual);
+                }
+                return;
+            }
+            // A server, or what only a recordset reads as it must be read (a lock another
+            // station holds among them): read whole.
+            ado::Recordset rs;
+            rs.Open(texto, &cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+            entregadas = true;
+            entregarFilas(rs, fila);
+        });
+        reenviable = !entregadas;
+        return s;
+    });
 }
 
 Salida PuertoConexion::ejecutar(const QString& sentencia, const QVariantList* valores,

@@ -60,6 +60,35 @@ struct Salida {
     bool hecha() const { return !falla; }
 };
 
+// A row of a read handed over as it comes (PuertoDatos::recorrer): its columns found by name
+// and its values, as a recordset on the same statement gives them.
+class FilaRecorrida
+{
+  public:
+    // The column's index, found without regard to case; -1 when the rows have none of the name.
+    virtual int indice(const QString& columna) const = 0;
+    // The value of the column at `indice` (Null outside the row).
+    virtual QVariant valor(int indice) const = 0;
+
+  protected:
+    ~FilaRecorrida() = default;
+};
+
+// The row a recordset stands on, as a read's row.
+class FilaDeRecordset final : public FilaRecorrida
+{
+  public:
+    explicit FilaDeRecordset(ado::Recordset& rs) : rs_(rs) {}
+    int indice(const QString& columna) const override { return rs_.indexOf(columna); }
+    QVariant valor(int indice) const override
+    {
+        return indice >= 0 && indice < rs_.fieldCount() ? rs_.value(indice) : QVariant();
+    }
+
+  private:
+    ado::Recordset& rs_;
+};
+
 class PuertoDatos
 {
   public:
@@ -68,6 +97,11 @@ class PuertoDatos
     // The statement's rows, in `filas`, opened forward-only and read-only, as the data layer
     // reads (its restricted views, Oracle's dictionary).
     virtual Salida leer(const QString& sentencia, ado::Recordset& filas) = 0;
+    // The same rows handed to `fila` one at a time, in their order, where the engine lets them
+    // be read as they come rather than held all at once (here: read whole by `leer`). `fila`
+    // sends no statement of its own. A failure ends the rows, whether or not some were handed.
+    virtual Salida recorrer(const QString& sentencia,
+                            const std::function<void(const FilaRecorrida&)>& fila);
     // Runs a statement or batch, as the data layer's statement runner prepares it; with
     // `valores`, a "?" of its text for each, bound apart from it. The rows it changed go to
     // `cambiadas`, the rows it gave to `filas`.
@@ -115,6 +149,9 @@ class PuertoConexion : public PuertoDatos
     explicit PuertoConexion(ado::Connection& conexion);
 
     Salida leer(const QString& sentencia, ado::Recordset& filas) override;
+    // On the embedded engine, stepped on its own handle where it can be; elsewhere as `leer`.
+    Salida recorrer(const QString& sentencia,
+                    const std::function<void(const FilaRecorrida&)>& fila) override;
     using PuertoDatos::ejecutar;
     Salida ejecutar(const QString& sentencia, const QVariantList* valores, qint32* cambiadas,
                     ado::Recordset* filas) override;
@@ -142,8 +179,14 @@ class PuertoConexion : public PuertoDatos
   private:
     Salida fallo(const ado::Error& e);
     // Runs the operation; a link it lost outside a transaction is opened again and the
-    // operation sent once more (`reenviable` false: never, a transaction's own statement).
-    Salida conReapertura(bool reenviable, const std::function<Salida()>& operacion);
+    // operation sent once more (`reenviable`, read once the operation failed, false: never, a
+    // transaction's own statement).
+    Salida conReapertura(const bool& reenviable, const std::function<Salida()>& operacion);
+    // `leer` run on the connection with the statement's text as it reads it (the restricted
+    // views and Oracle's dictionary put in), another station's lock waited for without a
+    // question; what it throws comes back as the port's failure.
+    Salida comoLectura(const QString& sentencia,
+                       const std::function<void(ado::Connection&, const QString&)>& leer);
     Salida leerUnaVez(const QString& sentencia, ado::Recordset& filas);
     Salida ejecutarUnaVez(const QString& sentencia, const QVariantList* valores, qint32* cambiadas,
                           ado::Recordset* filas);

@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <optional>
 
 namespace
 {
@@ -291,6 +292,9 @@ void frmEmpaque2024::mostrarCajas()
     const bool redibujo = g.Redraw();
     g.setRedraw(false);
     const auto alTerminar = qScopeGuard([&] { g.setRedraw(redibujo); });
+    // Nor does it tell each cell the fill moves through: the cell editor is closed
+    // (inicializaGrid), so a cell left has no text to take back.
+    const QSignalBlocker sinEventos(g);
     int fila = 0;
     // The production date of the boxes read, as the model holds it.
     campoDe(QStringLiteral("Fecha"), kFecha)->setText(modelo_.fechaProduccion());
@@ -316,8 +320,8 @@ void frmEmpaque2024::escribirFilaCaja(int fila, const estacion::Caja& caja,
                                       estacion::TextosEnGrilla* textos)
 {
     platform::FlexGrid& g = *MSFlexGrid5;
-    estacion::TextosEnGrilla deUnaFila;
-    estacion::TextosEnGrilla& t = textos ? *textos : deUnaFila;
+    std::optional<estacion::TextosEnGrilla> deUnaFila;
+    estacion::TextosEnGrilla& t = textos ? *textos : deUnaFila.emplace();
     g.setRowData(fila, caja.id);
     filaDeCaja_.insert(caja.id, fila);
     g.setTextMatrix(fila, gc::kSec, t.texto(gc::kSec, caja.secuencia));

@@ -7,6 +7,10 @@
 #include "platform/ado/sqlite_rows.h"
 #include "platform/sqlite/sqlite_api.h"
 
+#include <cstring>
+#include <optional>
+#include <vector>
+
 namespace ado
 {
 
@@ -30,6 +34,9 @@ class SqliteRowStream : public RowStream
     sqlite3* db_;
     StatementCache::Lease statement_;
     QByteArray translated_; // the statement as the engine runs it
+    // Each column's text in the row before, where it was a text (what a reader of every row of
+    // an order meets most: its codes and dates repeated down the rows).
+    std::vector<std::optional<QByteArray>> textAbove_;
 };
 
 RowStream::RowStream(Connection& connection, QList<FieldInfo> fields)
@@ -149,11 +156,32 @@ bool SqliteRowStream::step(int& rc)
 {
     rc = sqlite3_step(statement_.get());
     if (rc == SQLITE_ROW) {
+        // The row is read into the one before it, in place: a value the same as above stays.
+        sqlite3_stmt* const statement = statement_.get();
         const int columns = int(fields_.size());
-        QList<QVariant> row(columns);
-        for (int c = 0; c < columns; ++c)
-            row[c] = columnValue(statement_.get(), c);
-        setCurrent(std::move(row));
+        textAbove_.resize(std::size_t(columns));
+        if (current_.size() != columns)
+            current_.resize(columns);
+        for (int c = 0; c < columns; ++c) {
+            std::optional<QByteArray>& above = textAbove_[std::size_t(c)];
+            QVariant& value = current_[c];
+            if (sqlite3_column_type(statement, c) != SQLITE_TEXT) {
+                above.reset();
+                value = columnValue(statement, c);
+            } else {
+                // A text the same as the one above it keeps that row's value as shown (a date's
+                // text is read once for the rows that repeat it).
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                const int bytes = sqlite3_column_bytes(statement, c);
+                if (above && above->size() == bytes &&
+                    std::memcmp(above->constData(), text, std::size_t(bytes)) == 0)
+                    continue;
+                above = QByteArray(text, bytes);
+                value = QString::fromUtf8(text, bytes);
+            }
+            showValue(value, fields_[c].type.type);
+        }
+        ++position_;
         return true;
     }
     // The end, or a failure: the rows are over and the statement goes back to the cache.

@@ -35,66 +35,87 @@ core::Salida trabajo(const std::function<void()>& hacer)
     return {};
 }
 
-// The box rows of a recordset, their columns found by name once for all its rows. A row's
-// article description is read once per code, or is the one already known of an article
-// (`conocida`: its code and description) when the box is of it.
+// The columns of a box that the station holds (LectorCajas), each prefixed with `tabla`: read
+// alone, not the table's every column.
+QString columnasCaja(const QString& tabla = QString())
+{
+    static const char* const kColumnas[] = {
+        "ID", "IdArticulo",    "SECUENCIA",        "KG",        "IDTROPA",       "IDPLANILLA",
+        "TC", "IDCOMPROBANTE", "FechaElaboracion", "FechaAlta", "OBSERVACIONES", "Bultos"};
+    QString lista;
+    for (const char* columna : kColumnas) {
+        if (!lista.isEmpty())
+            lista += QStringLiteral(", ");
+        lista += tabla + QString::fromLatin1(columna);
+    }
+    return lista;
+}
+
+// The box rows of a read, their columns found by name once for all its rows. A row's article
+// description is the one already known of its code (`conocida`: a code and its description, or
+// one of `descripciones`); an unknown one is left to leerDescripciones, once the rows are read,
+// so that no statement is sent while they are read.
 class LectorCajas
 {
   public:
-    explicit LectorCajas(ado::Recordset& rs) : rs_(rs) {}
-
-    Leido<Caja> leer(core::PuertoDatos& puerto, QHash<QString, QString>& descripciones,
-                     const std::pair<QString, QString>* conocida = nullptr)
+    // The box of `fila`; `sinDescripcion` tells whether its description is still to be read.
+    Caja leer(const core::FilaRecorrida& fila, const QHash<QString, QString>& descripciones,
+              bool& sinDescripcion, const std::pair<QString, QString>* conocida = nullptr)
     {
         if (!resueltas_)
-            resolverColumnas();
+            resolverColumnas(fila);
         Caja c;
-        const QVariant id = rs_.value(id_);
+        const QVariant id = fila.valor(id_);
         c.id = id.typeId() == QMetaType::LongLong && id.toLongLong() == qint32(id.toLongLong())
                    ? qint32(id.toLongLong())
                    : lang::CLng(lang::Val(lang::textOf(lang::nz(id))));
-        c.articulo = lang::Trim(lang::textOf(lang::nz(rs_.value(articulo_))));
+        // Repeated down the order, the code is trimmed once for the rows that repeat it.
+        const QVariant articulo = fila.valor(articulo_);
+        if (!articuloLeido_ || articulo.typeId() != articuloLeido_->typeId() ||
+            articulo != *articuloLeido_) {
+            articuloLeido_ = articulo;
+            articuloRecortado_ = lang::Trim(lang::textOf(lang::nz(articulo)));
+        }
+        c.articulo = articuloRecortado_;
+        sinDescripcion = false;
         if (conocida && c.articulo == conocida->first) {
             c.descripcion = conocida->second;
         } else if (ultimo_ && c.articulo == ultimo_->first) {
             // An order's boxes mostly follow one another by product.
             c.descripcion = ultimo_->second;
+        } else if (sinLeer_ && c.articulo == *sinLeer_) {
+            sinDescripcion = true;
         } else if (const auto guardada = descripciones.constFind(c.articulo);
                    guardada != descripciones.cend()) {
             c.descripcion = *guardada;
             ultimo_ = {c.articulo, c.descripcion};
         } else {
-            const Leido<QString> leida =
-                datoDeTabla(puerto, QStringLiteral("V_MA_ARTICULOS"), c.articulo,
-                            QStringLiteral("Descripcion"), QStringLiteral("idArticulo"));
-            if (!leida.leido())
-                return fallido<Caja>(leida);
-            c.descripcion = leida.valor;
-            descripciones.insert(c.articulo, c.descripcion);
-            ultimo_ = {c.articulo, c.descripcion};
+            sinDescripcion = true;
+            sinLeer_ = c.articulo;
         }
-        c.secuencia = rs_.value(secuencia_);
-        c.kg = rs_.value(kg_);
-        c.idTropa = rs_.value(idTropa_);
-        c.idPlanilla = rs_.value(idPlanilla_);
-        c.tc = rs_.value(tc_);
-        c.idComprobante = rs_.value(idComprobante_);
-        c.fechaElaboracion = rs_.value(fechaElaboracion_);
-        c.fechaAlta = rs_.value(fechaAlta_);
-        c.observaciones = rs_.value(observaciones_);
-        c.bultos = rs_.value(bultos_);
-        return {c, std::nullopt};
+        c.secuencia = fila.valor(secuencia_);
+        c.kg = fila.valor(kg_);
+        c.idTropa = fila.valor(idTropa_);
+        c.idPlanilla = fila.valor(idPlanilla_);
+        c.tc = fila.valor(tc_);
+        c.idComprobante = fila.valor(idComprobante_);
+        c.fechaElaboracion = fila.valor(fechaElaboracion_);
+        c.fechaAlta = fila.valor(fechaAlta_);
+        c.observaciones = fila.valor(observaciones_);
+        c.bultos = fila.valor(bultos_);
+        return c;
     }
 
   private:
-    // The columns found on the first row read: a recordset without rows may know none.
-    void resolverColumnas()
+    // The columns found on the first row read: a read without rows may know none. A column the
+    // rows lack raises the recordset's own error for a missing field.
+    void resolverColumnas(const core::FilaRecorrida& fila)
     {
         const auto columna = [&](const char* nombre) {
-            const QString n = QString::fromLatin1(nombre);
-            const int i = rs_.indexOf(n);
+            const int i = fila.indice(QString::fromLatin1(nombre));
             if (i < 0)
-                rs_.Fields(n); // raises the recordset's own error for a missing field
+                throw ado::ComError(
+                    ado::Error{ado::adErrItemNotFound, 0, QString(), QString(), QString()});
             return i;
         };
         id_ = columna("ID");
@@ -112,21 +133,56 @@ class LectorCajas
         resueltas_ = true;
     }
 
-    ado::Recordset& rs_;
     bool resueltas_ = false;
     int id_ = -1, articulo_ = -1, secuencia_ = -1, kg_ = -1, idTropa_ = -1, idPlanilla_ = -1,
         tc_ = -1, idComprobante_ = -1, fechaElaboracion_ = -1, fechaAlta_ = -1, observaciones_ = -1,
         bultos_ = -1;
-    // The last description found, with its code.
+    // The last description found, with its code; the last code whose description is unknown.
     std::optional<std::pair<QString, QString>> ultimo_;
+    std::optional<QString> sinLeer_;
+    // The last article code read, and trimmed.
+    std::optional<QVariant> articuloLeido_;
+    QString articuloRecortado_;
 };
 
-// The box row the recordset stands on (see LectorCajas).
+// The descriptions `cajas` still lack, each article's read once and kept in `descripciones`.
+core::Salida leerDescripciones(core::PuertoDatos& puerto, const QList<Caja*>& cajas,
+                               QHash<QString, QString>& descripciones)
+{
+    const Caja* anterior = nullptr;
+    for (Caja* c : cajas) {
+        // Boxes mostly follow one another by product: the one before gives its description.
+        if (anterior && c->articulo == anterior->articulo) {
+            c->descripcion = anterior->descripcion;
+            continue;
+        }
+        auto guardada = descripciones.constFind(c->articulo);
+        if (guardada == descripciones.cend()) {
+            const Leido<QString> leida =
+                datoDeTabla(puerto, QStringLiteral("V_MA_ARTICULOS"), c->articulo,
+                            QStringLiteral("Descripcion"), QStringLiteral("idArticulo"));
+            if (!leida.leido())
+                return {leida.falla};
+            guardada = descripciones.insert(c->articulo, leida.valor);
+        }
+        c->descripcion = *guardada;
+        anterior = c;
+    }
+    return {};
+}
+
+// The box row the recordset stands on, with its description (see LectorCajas).
 Leido<Caja> leerCaja(core::PuertoDatos& puerto, ado::Recordset& rs,
                      QHash<QString, QString>& descripciones,
                      const std::pair<QString, QString>* conocida = nullptr)
 {
-    return LectorCajas(rs).leer(puerto, descripciones, conocida);
+    bool sinDescripcion = false;
+    Caja caja =
+        LectorCajas().leer(core::FilaDeRecordset(rs), descripciones, sinDescripcion, conocida);
+    if (sinDescripcion)
+        if (const core::Salida s = leerDescripciones(puerto, {&caja}, descripciones); !s.hecha())
+            return fallido<Caja>(s);
+    return {caja, std::nullopt};
 }
 
 // A statement that gave what it cannot give: the program's own failure, refused, with what it
@@ -282,25 +338,31 @@ Leido<QString> Repositorio::descripcionTipo(const QString& tipoDesposte) const
 
 Leido<QList<Caja>> Repositorio::cajas(qint32 pedido, QHash<QString, QString> descripciones) const
 {
-    ado::Recordset rs;
+    // Read as they come, each row made a box at once: no recordset holds the order meanwhile.
+    QList<Caja> cajas;
+    QList<qsizetype> sinDescripcion;
+    LectorCajas lector;
     if (const core::Salida s =
-            abrir(puerto(),
-                  QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ") +
-                      numeroSql(pedido) + QStringLiteral(" ORDER BY SECUENCIA"),
-                  rs);
+            recorrer(puerto(),
+                     QStringLiteral("SELECT ") + columnasCaja() +
+                         QStringLiteral(" FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ") +
+                         numeroSql(pedido) + QStringLiteral(" ORDER BY SECUENCIA"),
+                     [&](const core::FilaRecorrida& fila) {
+                         bool falta = false;
+                         cajas.append(lector.leer(fila, descripciones, falta));
+                         if (falta)
+                             sinDescripcion.append(cajas.size() - 1);
+                     });
         !s.hecha())
         return fallido<QList<Caja>>(s);
-    QList<Caja> cajas;
-    LectorCajas lector(rs);
-    // With room for the boxes packed next, which are appended to these.
-    if (hayFila(rs))
-        cajas.reserve(rs.RecordCount() + rs.RecordCount() / 4 + 64);
-    for (; hayFila(rs); rs.MoveNext()) {
-        Leido<Caja> caja = lector.leer(puerto(), descripciones);
-        if (!caja.leido())
-            return {{}, enRutina(*caja.falla, QStringLiteral("cajas"))};
-        cajas.append(std::move(caja.valor));
-    }
+    QList<Caja*> faltan;
+    faltan.reserve(sinDescripcion.size());
+    for (const qsizetype i : std::as_const(sinDescripcion))
+        faltan.append(&cajas[i]);
+    if (const core::Salida s = leerDescripciones(puerto(), faltan, descripciones); !s.hecha())
+        return {{}, enRutina(*s.falla, QStringLiteral("cajas"))};
+    // The list, grown by doubling while it was read, mostly has room for the boxes packed next;
+    // where it has none, the next box's append moves the boxes as bytes.
     return {cajas, std::nullopt};
 }
 
@@ -308,10 +370,11 @@ Leido<std::optional<Caja>> Repositorio::caja(qint32 id) const
 {
     QHash<QString, QString> descripciones;
     ado::Recordset rs;
-    if (const core::Salida s = abrir(
-            puerto(),
-            QStringLiteral("SELECT * FROM V_MV_TROPA_EMPAQUE WHERE id  = ") + QString::number(id),
-            rs);
+    if (const core::Salida s =
+            abrir(puerto(),
+                  QStringLiteral("SELECT ") + columnasCaja() +
+                      QStringLiteral(" FROM V_MV_TROPA_EMPAQUE WHERE id  = ") + QString::number(id),
+                  rs);
         !s.hecha())
         return fallido<std::optional<Caja>>(s);
     if (!hayFila(rs))
@@ -389,12 +452,14 @@ Leido<CajasCambiadas> Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
     if (const core::Salida s = ejecutar(
             puerto(),
             QStringLiteral("SELECT ") + tipo +
-                QStringLiteral(
-                    " AS TIPO_DESPOSTE, C.IDCAJA AS IDCAJA_CAMBIADA, C.CAMBIO AS CAMBIO_CAJA, E.* "
-                    "FROM (SELECT 1 AS UNA) U LEFT JOIN V_MV_TROPA_EMPAQUE_CAMBIOS C WITH "
-                    "(READCOMMITTED) ON C.IDPREPARACION = ? AND C.CAMBIO > ? LEFT JOIN "
-                    "V_MV_TROPA_EMPAQUE E WITH (READCOMMITTED) ON "
-                    "E.ID = C.IDCAJA AND E.IDPREPARACION = C.IDPREPARACION ORDER BY C.CAMBIO"),
+                QStringLiteral(" AS TIPO_DESPOSTE, C.IDCAJA AS IDCAJA_CAMBIADA, C.CAMBIO AS "
+                               "CAMBIO_CAJA, ") +
+                columnasCaja(QStringLiteral("E.")) +
+                QStringLiteral(" FROM (SELECT 1 AS UNA) U LEFT JOIN V_MV_TROPA_EMPAQUE_CAMBIOS C "
+                               "WITH (READCOMMITTED) ON C.IDPREPARACION = ? AND C.CAMBIO > ? "
+                               "LEFT JOIN V_MV_TROPA_EMPAQUE E WITH (READCOMMITTED) ON "
+                               "E.ID = C.IDCAJA AND E.IDPREPARACION = C.IDPREPARACION "
+                               "ORDER BY C.CAMBIO"),
             {core::valorNumero(pedido), core::valorNumero(desde)}, nullptr, &rs);
         !s.hecha())
         return fallido<CajasCambiadas>(s);
@@ -406,7 +471,6 @@ Leido<CajasCambiadas> Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
                          QStringLiteral("cajasCambiadas"))};
     cambios.tipoDesposte = textoCampo(rs, QStringLiteral("TIPO_DESPOSTE"));
     recordarTipoDesposte(cambios.tipoDesposte);
-    LectorCajas lector(rs);
     // The columns found once for all the rows.
     const int colCambiada = rs.indexOf(QStringLiteral("IDCAJA_CAMBIADA"));
     const int colCambio = rs.indexOf(QStringLiteral("CAMBIO_CAJA"));
@@ -415,6 +479,9 @@ Leido<CajasCambiadas> Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
         return {{},
                 enRutina(fallaDelPrograma(QStringLiteral("the changes of boxes lack a column")),
                          QStringLiteral("cajasCambiadas"))};
+    LectorCajas lector;
+    QList<qsizetype> sinDescripcion;
+    const core::FilaDeRecordset fila(rs);
     for (; hayFila(rs); rs.MoveNext()) {
         const QVariant idCambiada = rs.value(colCambiada);
         if (lang::isNull(idCambiada))
@@ -425,11 +492,16 @@ Leido<CajasCambiadas> Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
             cambios.cajas.append({id, std::nullopt});
             continue;
         }
-        const Leido<Caja> caja = lector.leer(puerto(), descripciones);
-        if (!caja.leido())
-            return {{}, enRutina(*caja.falla, QStringLiteral("cajasCambiadas"))};
-        cambios.cajas.append({id, caja.valor});
+        bool falta = false;
+        cambios.cajas.append({id, lector.leer(fila, descripciones, falta)});
+        if (falta)
+            sinDescripcion.append(cambios.cajas.size() - 1);
     }
+    QList<Caja*> faltan;
+    for (const qsizetype i : std::as_const(sinDescripcion))
+        faltan.append(&*cambios.cajas[i].second);
+    if (const core::Salida s = leerDescripciones(puerto(), faltan, descripciones); !s.hecha())
+        return {{}, enRutina(*s.falla, QStringLiteral("cajasCambiadas"))};
     return {cambios, std::nullopt};
 }
 

@@ -46,6 +46,14 @@ abrir(core::PuertoDatos& puerto, const QString& sentencia, ado::Recordset& rs,
 {
     return enRutina(puerto.leer(sentencia, rs), core::rutinaDe(donde));
 }
+// The statement's rows handed to `fila` one at a time, as they are read.
+inline core::Salida
+recorrer(core::PuertoDatos& puerto, const QString& sentencia,
+         const std::function<void(const core::FilaRecorrida&)>& fila,
+         const platform::SourceLocation& donde = platform::SourceLocation::current())
+{
+    return enRutina(puerto.recorrer(sentencia, fila), core::rutinaDe(donde));
+}
 // Runs a statement; the rows it changed go to `cambiadas`, its rows to `filas`.
 inline core::Salida
 ejecutar(core::PuertoDatos& puerto, const QString& sentencia, qint32* cambiadas = nullptr,
