@@ -178,3 +178,37 @@ TEST_F(SqlLiterales, MalformedNamesRaiseTheInvalidArgumentError)
 }
 
 } // namespace
+
+// Matching without regard to case gives what Qt's case folding gives, on plain ASCII statements
+// and on texts with other letters alike; the characters beside the letters in ASCII ("@" and
+// "`", "[" and "{") stay apart.
+TEST(SinCaso, ContieneMatchesAsQtsCaseFoldingDoes)
+{
+    const struct {
+        const char16_t* texto;
+        const char16_t* buscado;
+        bool contiene;
+    } casos[] = {
+        {u"SELECT 1 FROM T", u"select", true},
+        {u"\r\n begin tran\r\n DELETE FROM T", u"BEGIN TRAN", true},
+        {u"COMMIT TRANSACTION", u"TRANS", true},
+        {u"UPDATE V_MV_TROPA_EMPAQUE SET KG = 1", u"TRANS", false},
+        {u"BEGIN TRA", u"BEGIN TRAN", false},
+        {u"x tRaNs", u"TRANS", true},
+        {u"[dbo].[T]", u"{DBO}", false},
+        {u"@P1", u"`p1", false},
+        {u"TRAN\u017F", u"TRANS", true}, // the long s folds to "s"
+        {u"Descripci\u00D3N", u"DESCRIPCI\u00F3n", true},
+        {u"A\u00D1O begin tran", u"BEGIN TRAN", true},
+        {u"A\u00D1O begin tra", u"BEGIN TRAN", false},
+        {u"", u"TRANS", false},
+        {u"ABC", u"", true},
+    };
+    for (const auto& caso : casos) {
+        const QString texto = QString::fromUtf16(caso.texto);
+        const QString buscado = QString::fromUtf16(caso.buscado);
+        SCOPED_TRACE(texto.toStdString() + " / " + buscado.toStdString());
+        EXPECT_EQ(core::contiene(texto, buscado), caso.contiene);
+        EXPECT_EQ(core::contiene(texto, buscado), texto.contains(buscado, Qt::CaseInsensitive));
+    }
+}

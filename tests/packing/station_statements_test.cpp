@@ -6,6 +6,7 @@
 // added to the box's write shows here.
 #include "packing/station/box_grid_columns.h"
 #include "platform/grid/flex_grid.h"
+#include "platform/grid/ole_color.h"
 #include "platform/sqlite/tsql_functions.h"
 #include "station_grid_fixture.h"
 #include "support/enlace_perdido.h"
@@ -111,11 +112,13 @@ class SentenciasDeCaja : public estaciontest::Empaque
     }
 
     // What a box sends as the engine receives it: noted from `empezar`, up to `cortar` when
-    // that is called (as the link is lost, before the connection lets go of anything).
+    // that is called (as the link is lost, before the connection lets go of anything); `total`
+    // of them with no fault set.
     struct Registro {
         std::function<void()> empezar;
         std::function<void()> cortar;
         std::function<QStringList()> enviadas;
+        qsizetype total = 0;
     };
     // The box written with the link lost before each of its operations in turn, each run
     // compared with the same box written just before it with no fault set.
@@ -133,7 +136,7 @@ class SentenciasDeCaja : public estaciontest::Empaque
                  confirmar();
                  registro.cortar();
                  sinFallas = registro.enviadas();
-                 ASSERT_EQ(sinFallas.size(), 9);
+                 ASSERT_EQ(sinFallas.size(), registro.total);
                  perdido = false;
                  registro.empezar();
              },
@@ -198,7 +201,7 @@ TEST_F(SentenciasDeCaja, ALinkLostAtEachStepSendsTheStatementsOfTheWriteWithoutF
     listos();
     std::unique_ptr<Traza> traza;
     barrerCaja({[&] { traza = std::make_unique<Traza>(core::gDB().gCnn.sqliteHandle()); },
-                [&] { traza->detener(); }, [&] { return traza->sentencias(); }});
+                [&] { traza->detener(); }, [&] { return traza->sentencias(); }, 9});
     traza.reset();
 }
 
@@ -212,14 +215,15 @@ TEST_F(SentenciasDeCaja, ALinkLostAtEachStepSendsTheBatchesOfTheWriteWithoutFaul
                     hasta = -1;
                 },
                 [&] { hasta = standin->batches().size(); },
-                [&] { return standin->batches().mid(0, hasta); }});
+                [&] { return standin->batches().mid(0, hasta); }, 8});
     dejarStandIn();
 }
 
 // Another connection's write since the order's boxes were read: the next box reads only the
 // boxes changed since (one indexed read, under its lock, where the species check needs them)
-// and the boning type again; never the order whole. The grid shows the box that connection
-// rewrote as it is now. The box after it reads nothing more.
+// with the boning type in the same statement, one statement more than a box with nothing
+// written since; never the order whole. The grid shows the box that connection rewrote as it
+// is now. The box after it reads nothing more.
 TEST_F(SentenciasDeCaja, AfterAnotherConnectionWroteABoxReadsOnlyTheChangedBoxes)
 {
     listos();
@@ -239,10 +243,14 @@ TEST_F(SentenciasDeCaja, AfterAnotherConnectionWroteABoxReadsOnlyTheChangedBoxes
     const QStringList sinLeer = traza.sentencias();
     ASSERT_EQ(cajas(), 4);
     imprimir("after another connection's write", trasOtra);
-    EXPECT_EQ(trasOtra.size(), 11);
+    EXPECT_EQ(trasOtra.size(), 10);
     EXPECT_EQ(trasOtra.value(0), QStringLiteral("BEGIN IMMEDIATE"));
     EXPECT_EQ(trasOtra.filter(QStringLiteral("V_MV_TROPA_EMPAQUE_CAMBIOS")).size(), 1);
     EXPECT_EQ(trasOtra.filter(QStringLiteral("TA_CONFIGURACION")).size(), 1);
+    EXPECT_EQ(trasOtra.filter(QStringLiteral("TA_CONFIGURACION"))
+                  .filter(QStringLiteral("V_MV_TROPA_EMPAQUE_CAMBIOS"))
+                  .size(),
+              1);
     EXPECT_EQ(trasOtra.filter(QStringLiteral("ORDER BY SECUENCIA")).size(), 0);
     EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila), primera);
     EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila, grilla_cajas::kKg), "33");
@@ -361,27 +369,78 @@ TEST_F(SentenciasDeCaja, BoxesAnotherConnectionAppendsRewritesAndDeletesShowAsTh
     EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila + 4), w->modelo().cajas().constLast().id);
 }
 
+// The box confirmed just after another connection's box is highlighted in its row like any other
+// box, and the row highlighted before goes back to white; the other connection's row is never
+// highlighted.
+TEST_F(SentenciasDeCaja, ABoxAfterAnotherConnectionsBoxIsHighlightedInItsRow)
+{
+    listos();
+    ASSERT_EQ(cajas(), 1);
+    platform::FlexGrid& g = *w->MSFlexGrid5;
+    const auto fondo = [&](int fila) {
+        QList<quint32> colores;
+        for (int c = 0; c < g.Cols(); ++c) {
+            g.setRow(fila);
+            g.setCol(c);
+            colores << g.CellBackColor();
+        }
+        // One colour for the whole row, or 1 when its cells disagree.
+        return colores.count(colores.first()) == colores.size() ? colores.first() : 1u;
+    };
+    constexpr quint32 kAmarillo = platform::RGB(255, 255, 0);
+    constexpr quint32 kBlanco = platform::RGB(255, 255, 255);
+    const int primera = grilla_cajas::kPrimeraFila;
+    ASSERT_EQ(fondo(primera), kAmarillo);
+    escribirDesdeOtra(QByteArrayLiteral(
+        "INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG, Bultos, IDARTICULO, "
+        "IDTROPA, IDPLANILLA) VALUES (15, 2, 41.5, 4, '                     1001', 321, 7)"));
+    confirmar();
+    ASSERT_EQ(cajas(), 3);
+    ASSERT_EQ(g.Rows(), primera + 3 + 1);
+    EXPECT_EQ(g.RowData(primera + 2), w->modelo().cajas().constLast().id);
+    EXPECT_EQ(fondo(primera), kBlanco);
+    EXPECT_NE(fondo(primera + 1), kAmarillo);
+    EXPECT_EQ(fondo(primera + 2), kAmarillo);
+    // The next box, with nothing written by others, moves the highlight on.
+    confirmar();
+    EXPECT_EQ(fondo(primera + 2), kBlanco);
+    EXPECT_EQ(fondo(primera + 3), kAmarillo);
+}
+
 // The boning type is not read at every box, yet a change another station made to it is seen at
-// the next box: the product no longer of the type is refused, and of it again is accepted.
+// the next box, read as the configuration is: the product no longer of the type is refused
+// (a Null value is "", a missing row one blank), and of it again is accepted.
 TEST_F(SentenciasDeCaja, ABoxSeesTheBoningTypeAnotherStationChanged)
 {
     listos();
     confirmar();
     ASSERT_EQ(cajas(), 2);
-    const QByteArray tipo =
-        QByteArrayLiteral("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = 'TipoDesposte'");
-    escribirDesdeOtra(QByteArray(tipo).replace("%1", "2"));
-    testsupport::dialogs().answer(
-        ui::vbOK, QStringLiteral("VALORES NO PERMITIDOS (VERIFIQUE LA CATEGORIA SEA 2 Y RUBRO B"));
-    confirmar();
-    EXPECT_EQ(cajas(), 2);
-    escribirDesdeOtra(QByteArray(tipo).replace("%1", "1"));
+    const struct {
+        const char* cambio;
+        const char* tipo; // as the refusal names it
+    } casos[] = {
+        {"UPDATE TA_CONFIGURACION SET VALOR = '2' WHERE CLAVE = 'TipoDesposte'", "2"},
+        {"UPDATE TA_CONFIGURACION SET VALOR = NULL WHERE CLAVE = 'TipoDesposte'", ""},
+        {"DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TipoDesposte'", " "},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.cambio);
+        escribirDesdeOtra(caso.cambio);
+        testsupport::dialogs().answer(
+            ui::vbOK, QStringLiteral("VALORES NO PERMITIDOS (VERIFIQUE LA CATEGORIA SEA ") +
+                          QString::fromLatin1(caso.tipo) + QStringLiteral(" Y RUBRO B"));
+        confirmar();
+        EXPECT_EQ(cajas(), 2);
+    }
+    escribirDesdeOtra("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', "
+                      "'TipoDesposte', '1')");
     confirmar();
     EXPECT_EQ(cajas(), 3);
 }
 
 // Through the stand-in: the same, one round trip each, the row and its identity in one batch,
-// and no schema version asked: 9.
+// and no schema version asked; a server tells no data version, so the changes of boxes are read
+// at every box, with the boning type in the same batch: 8.
 TEST_F(SentenciasDeCaja, ABoxSendsTheFewestBatchesThroughTheStandIn)
 {
     const auto standin = enStandIn();
@@ -391,8 +450,10 @@ TEST_F(SentenciasDeCaja, ABoxSendsTheFewestBatchesThroughTheStandIn)
     const QStringList lotes = standin->batches();
     imprimir("stand-in", lotes);
     EXPECT_EQ(standin->requests().size(), lotes.size());
-    EXPECT_EQ(lotes.size(), 9);
+    EXPECT_EQ(lotes.size(), 8);
     EXPECT_EQ(lotes.value(0), QStringLiteral("BEGIN TRANSACTION"));
+    EXPECT_EQ(lotes.filter(QStringLiteral("TA_CONFIGURACION")).size(), 1);
+    EXPECT_EQ(lotes.filter(QStringLiteral("V_MV_TROPA_EMPAQUE_CAMBIOS")).size(), 1);
     EXPECT_EQ(lotes.filter(QStringLiteral("V_MA_ARTICULOS")).size(), 1);
     EXPECT_EQ(standin->rows(QStringLiteral("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE")), "2");
     dejarStandIn();

@@ -7,6 +7,7 @@
 #include "core/datos/oracle.h"
 #include "core/datos/sinonimos.h"
 #include "core/datos/sql_literales.h"
+#include "core/datos/texto_sql.h"
 #include "core/sesion.h"
 #include "platform/ado/error_map.h"
 #include "platform/ado/row_stream.h"
@@ -282,8 +283,8 @@ Salida PuertoConexion::ejecutar(const QString& sentencia, const QVariantList* va
                                 qint32* cambiadas, ado::Recordset* filas)
 {
     // A batch that begins or ends a transaction is never sent again alone.
-    const bool transaccion = sentencia.contains(QStringLiteral("TRANS"), Qt::CaseInsensitive) ||
-                             sentencia.contains(QStringLiteral("BEGIN TRAN"), Qt::CaseInsensitive);
+    const bool transaccion = contiene(sentencia, QStringLiteral("TRANS")) ||
+                             contiene(sentencia, QStringLiteral("BEGIN TRAN"));
     return conReapertura(!transaccion,
                          [&] { return ejecutarUnaVez(sentencia, valores, cambiadas, filas); });
 }

@@ -25,11 +25,9 @@ class ErrorArgumento : public std::invalid_argument
     QString fuente_;
 };
 
-// Whether `texto` holds `buscado`, without regard to case.
-inline bool contiene(const QString& texto, const QString& buscado)
-{
-    return texto.contains(buscado, Qt::CaseInsensitive);
-}
+// Whether `texto` holds `buscado`, without regard to case (as Qt's case folding compares them).
+// Asked of every statement sent, so plain ASCII texts are looked through without Qt's folding.
+bool contiene(const QString& texto, const QString& buscado);
 
 // Every occurrence of `buscado` (found without regard to case) replaced by `reemplazo`, written
 // exactly as given; occurrences are found left to right without overlapping.

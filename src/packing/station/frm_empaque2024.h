@@ -487,10 +487,12 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     void redibujarCajas();
     // Only the rows of the boxes that changed since the grid was last drawn (appended, rewritten
     // or gone, by this station or another), where the model holds the order's boxes and not an
-    // edit over them nor the order read whole; otherwise redibujarCajas.
-    void dibujarCajasCambiadas();
-    // Appends a box to the grid and highlights it (the box grid's AsignarDatos, with the box
-    // already read).
+    // edit over them nor the order read whole; otherwise redibujarCajas. The window is drawn
+    // after them, unless `sinDibujar` (its caller draws it next).
+    void dibujarCajasCambiadas(bool sinDibujar = false);
+    // Appends a box to the grid, or writes its row again where it has one (the box grid's
+    // AsignarDatos, with the box already read); the caller draws the window after it, which
+    // highlights the box.
     void agregarCaja(const estacion::Caja& caja);
     // Writes a box into the empty last row and adds the next empty one, the new row scrolled
     // into view; the row written.

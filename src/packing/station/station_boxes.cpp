@@ -133,8 +133,6 @@ void frmEmpaque2024::agregarCaja(const estacion::Caja& caja)
     } else {
         anexarFilaCaja(caja);
     }
-    // The model highlights the box it took.
-    dibujar();
 }
 
 int frmEmpaque2024::anexarFilaCaja(const estacion::Caja& caja)
@@ -193,7 +191,7 @@ void frmEmpaque2024::redibujarCajas()
     dibujar();
 }
 
-void frmEmpaque2024::dibujarCajasCambiadas()
+void frmEmpaque2024::dibujarCajasCambiadas(bool sinDibujar)
 {
     if (Edita() || modelo_.cajasReleidas()) {
         redibujarCajas();
@@ -219,7 +217,8 @@ void frmEmpaque2024::dibujarCajasCambiadas()
     }
     g.setRow(fila0);
     g.setCol(col0);
-    dibujar();
+    if (!sinDibujar)
+        dibujar();
 }
 
 std::int16_t frmEmpaque2024::UltimaSecuencia()

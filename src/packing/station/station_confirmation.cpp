@@ -64,9 +64,9 @@ void frmEmpaque2024::CmdAgregar_Click()
             return;
     } else {
         if (!paso([&] {
-                // The boxes other stations changed drawn in their rows, then the new one
-                // appended.
-                dibujarCajasCambiadas();
+                // The boxes other stations changed written in their rows, then the new one
+                // appended; the window is drawn once after them, with the weighing readied.
+                dibujarCajasCambiadas(true);
                 if (caja)
                     agregarCaja(*caja);
                 prepararPesada(caja ? std::optional<std::int16_t>(std::int16_t(

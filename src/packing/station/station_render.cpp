@@ -187,29 +187,32 @@ void frmEmpaque2024::dibujar()
     }
     cmdConfirmar->setEnabled(v.confirmarCorrecciones);
     // The highlighted box: the row painted before goes back to white (the grid may have been
-    // redrawn since: only its colour is lost), and the box's row, found from the last, is painted.
+    // redrawn since: only its colour is lost), and the box's row is painted. A box with no row
+    // yet (a new box, drawn before its row is appended) is painted by the draw after it is.
     if (v.cajaMarcada != cajaPintada_) {
         if (filaMarcada_ != -1)
             estacion::pasoSilencioso([&] { DesmarcarFilaGrilla(filaMarcada_); });
         filaMarcada_ = -1;
-        cajaPintada_ = v.cajaMarcada;
+        cajaPintada_.reset();
         const platform::FlexGrid& g = *MSFlexGrid5;
         // The box's row as it was written; a grid whose rows moved since (edit mode adds and
-        // removes rows) is looked through from the last row.
+        // removes rows) is looked through from the last row. Every row of a box is written with
+        // its place: a box without one has no row, and the grid is not looked through for it.
         const auto escrita =
             v.cajaMarcada ? filaDeCaja_.constFind(*v.cajaMarcada) : filaDeCaja_.cend();
-        if (escrita != filaDeCaja_.cend() && *escrita < g.Rows() &&
-            g.RowData(*escrita) == *v.cajaMarcada) {
-            filaMarcada_ = static_cast<std::int16_t>(*escrita);
-            MarcarFilaGrilla(filaMarcada_);
-        }
-        for (int fila = g.Rows() - 1;
-             v.cajaMarcada && filaMarcada_ == -1 && fila >= grilla_cajas::kPrimeraFila; --fila)
-            if (g.RowData(fila) == *v.cajaMarcada) {
+        if (escrita != filaDeCaja_.cend()) {
+            int fila = *escrita;
+            if (fila >= g.Rows() || g.RowData(fila) != *v.cajaMarcada)
+                for (fila = g.Rows() - 1; fila >= grilla_cajas::kPrimeraFila; --fila)
+                    if (g.RowData(fila) == *v.cajaMarcada)
+                        break;
+            if (fila >= grilla_cajas::kPrimeraFila) {
                 filaMarcada_ = static_cast<std::int16_t>(fila);
                 MarcarFilaGrilla(filaMarcada_);
-                break;
             }
+        }
+        if (!v.cajaMarcada || escrita != filaDeCaja_.cend())
+            cajaPintada_ = v.cajaMarcada;
     }
 }
 

@@ -504,12 +504,14 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
 
 // ---- Products and lists --------------------------------------------------------------------
 
-Resultado Modelo::verificarProducto(const QString& codigo, Producto* leido) const
+Resultado Modelo::verificarProducto(const QString& codigo, Producto* leido,
+                                    const QString* tipoDesposte) const
 {
     const QString producto = lang::Trim(codigo);
     if (producto.isEmpty())
         return Resultado::aceptado();
-    const Leido<QString> leidoTipo = repo_->tipoDesposte();
+    const Leido<QString> leidoTipo =
+        tipoDesposte ? Leido<QString>{*tipoDesposte, std::nullopt} : repo_->tipoDesposte();
     if (!leidoTipo.leido())
         return Resultado::fallido(*leidoTipo.falla);
     const QString& tipo = leidoTipo.valor;

@@ -277,8 +277,10 @@ class Modelo
     // ---- Products and lists ---------------------------------------------------------------
     // The product check that Enter and every box apply: the article exists and is of the
     // order's species (and, for cattle, of the boning type and group "B"). Accepted, the
-    // description is the message and `leido` the article.
-    Resultado verificarProducto(const QString& codigo, Producto* leido = nullptr) const;
+    // description is the message and `leido` the article. `tipoDesposte`: the boning type as
+    // just read, when it was (else the one configured is asked).
+    Resultado verificarProducto(const QString& codigo, Producto* leido = nullptr,
+                                const QString* tipoDesposte = nullptr) const;
     // A weight typed in a field (read by leerKilos) against the limits: the minimum's message
     // first.
     Resultado verificarLimites(lang::Currency kilos) const;
@@ -520,7 +522,8 @@ class Modelo
                                                    const std::optional<Cabecera>& cabecera) const;
     std::optional<Resultado> verificarPesada(lang::Currency& kilos) const;
     std::optional<Resultado> verificarProductoDeCaja(const QString& producto,
-                                                     Producto* leido = nullptr) const;
+                                                     Producto* leido = nullptr,
+                                                     const QString* tipoDesposte = nullptr) const;
     // A primary station packs an order only while its pieces and boxes are of its species.
     std::optional<Resultado> verificarEspecie(const QString& que) const;
     std::optional<Resultado> verificarEspecie(std::optional<Especie> contenido,

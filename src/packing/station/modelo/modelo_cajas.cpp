@@ -234,10 +234,10 @@ std::optional<Resultado> Modelo::verificarPesada(lang::Currency& kilos) const
     return r;
 }
 
-std::optional<Resultado> Modelo::verificarProductoDeCaja(const QString& producto,
-                                                         Producto* leido) const
+std::optional<Resultado> Modelo::verificarProductoDeCaja(const QString& producto, Producto* leido,
+                                                         const QString* tipoDesposte) const
 {
-    Resultado r = verificarProducto(producto, leido);
+    Resultado r = verificarProducto(producto, leido, tipoDesposte);
     if (r.acepto())
         return std::nullopt;
     r.titulo = kAviso;
@@ -584,7 +584,30 @@ Modelo::RevisionCaja Modelo::revisarCajaNueva(const QString& producto) const
             revision.rechazo = r;
         return revision;
     };
-    if (auto refusal = verificarProductoDeCaja(producto, &revision.producto))
+    // The boxes other stations wrote: those read since this station's last box, and those
+    // committed since the boxes held were read. The engine tells of another connection's commit
+    // only once a transaction of this one begins, so these are asked here, under the box's lock,
+    // and only when the data version moved (always on a server, which tells none): the changes
+    // alone, one indexed read of a few rows, which the species check needs under the lock
+    // anyway. The same statement reads the boning type the product's check takes, which the
+    // moved version would have read again. Where the database keeps no changes of boxes, the
+    // order is read whole.
+    const std::optional<quint64> version = repo_->versionDatos();
+    const bool movida = !version || version != versionCajas_;
+    if (movida)
+        revision.descripciones = descripciones_;
+    if (movida && cambioCajas_) {
+        const Leido<CajasCambiadas> cambios =
+            repo_->cajasCambiadas(pedido_->numero, *cambioCajas_, revision.descripciones);
+        if (!cambios.leido()) {
+            revision.falla = cambios.falla;
+            return revision;
+        }
+        revision.cambios = cambios.valor;
+    }
+    if (auto refusal =
+            verificarProductoDeCaja(producto, &revision.producto,
+                                    revision.cambios ? &revision.cambios->tipoDesposte : nullptr))
         return fallida(refusal);
     const Leido<std::optional<Cabecera>> cabecera = repo_->cabecera(pedido_->numero);
     if (!cabecera.leido()) {
@@ -604,33 +627,17 @@ Modelo::RevisionCaja Modelo::revisarCajaNueva(const QString& producto) const
     // A product a primary station packs is of its species.
     if (modo_ == Modo::Primario)
         revision.especies.insert(revision.codigo, especie_);
-    // The boxes other stations wrote: those read since this station's last box, and those
-    // committed since the boxes held were read. The engine tells of another connection's commit
-    // only once a transaction of this one begins, so these are asked here, under the box's lock,
-    // and only when the data version moved (always on a server, which tells none): the changes
-    // alone, one indexed read of a few rows, which the species check needs under the lock
-    // anyway. Where the database keeps no changes of boxes, the order is read whole.
     const QList<Caja>* otras = &cajasPorVerificar_;
     QList<Caja> juntas;
-    const std::optional<quint64> version = repo_->versionDatos();
-    if (!version || version != versionCajas_) {
-        QHash<QString, QString>& conocidas = revision.descripciones;
-        conocidas = descripciones_;
-        conocidas.insert(revision.codigo, revision.producto.descripcion);
-        if (cambioCajas_) {
-            const Leido<CajasCambiadas> cambios =
-                repo_->cajasCambiadas(pedido_->numero, *cambioCajas_, conocidas);
-            if (!cambios.leido()) {
-                revision.falla = cambios.falla;
-                return revision;
-            }
-            revision.cambios = cambios.valor;
+    if (movida) {
+        revision.descripciones.insert(revision.codigo, revision.producto.descripcion);
+        if (revision.cambios) {
             juntas = cajasPorVerificar_;
-            for (const auto& cambio : cambios.valor.cajas)
+            for (const auto& cambio : revision.cambios->cajas)
                 if (cambio.second)
                     juntas.append(*cambio.second);
         } else {
-            const Leido<QList<Caja>> leidas = repo_->cajas(pedido_->numero, conocidas);
+            const Leido<QList<Caja>> leidas = repo_->cajas(pedido_->numero, revision.descripciones);
             if (!leidas.leido()) {
                 revision.falla = leidas.falla;
                 return revision;

@@ -113,10 +113,12 @@ struct Reescritura {
 
 // The changes to an order's boxes read above a change number: each box changed, as the order
 // holds it now, or its identity alone where it left the order, in the order of their changes;
-// and the highest change number read (the one asked from when nothing changed).
+// the highest change number read (the one asked from when nothing changed); and the boning type
+// configured, read in the same statement (as Repositorio::tipoDesposte gives it).
 struct CajasCambiadas {
     QList<std::pair<qint32, std::optional<Caja>>> cajas;
     qint64 hasta = 0;
+    QString tipoDesposte;
 };
 
 // Only the model runs these statements: the window asks the model, which checks before it
@@ -141,6 +143,9 @@ class Repositorio
     // A transaction of the station that wrote no setting has committed: `antes` is the data
     // version read inside it, before its commit.
     void escritoPorLaEstacion(std::optional<quint64> antes) const;
+    // The boning type just read (alone or with the changes of boxes) kept with the data version
+    // after the read, which is the one the read saw.
+    void recordarTipoDesposte(const QString& tipo) const;
     // The weight limits ("Romaneo_PesoMinimoValido", "Romaneo_PesoMaximoValido"): 0 reads as 5
     // and 600.
     Leido<std::pair<double, double>> limitesPeso() const;
@@ -230,8 +235,9 @@ class Repositorio
     // The order's last change number (0 for an order never written); nothing where the
     // database keeps no changes of boxes (one made before it did: the engine refuses the read).
     Leido<std::optional<qint64>> ultimoCambio(qint32 pedido) const;
-    // The order's boxes changed above `desde`, whoever changed them; `descripciones` (code →
-    // text) are the article descriptions already known, and take those read.
+    // The order's boxes changed above `desde`, whoever changed them, with the boning type
+    // configured (one statement, which gives one row when nothing changed); `descripciones`
+    // (code → text) are the article descriptions already known, and take those read.
     Leido<CajasCambiadas> cajasCambiadas(qint32 pedido, qint64 desde,
                                          QHash<QString, QString>& descripciones) const;
     // The box writes ask nothing: each is one transaction, and whatever stops it (a busy

@@ -2,6 +2,7 @@
 // product lists, the order's boxes, and every write of a box (new, rewritten, modified, deleted,
 // and edit mode's rewrite of the loaded order), each one whole or not at all.
 #include "core/datos/comunes.h"
+#include "core/datos/configuracion.h"
 #include "core/sesion.h"
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
@@ -182,6 +183,16 @@ Leido<Caja> leerCaja(core::PuertoDatos& puerto, ado::Recordset& rs,
         if (const core::Salida s = leerDescripciones(puerto, {&caja}, descripciones); !s.hecha())
             return fallido<Caja>(s);
     return {caja, std::nullopt};
+}
+
+// A statement that gave what it cannot give: the program's own failure, refused, with what it
+// met for the log.
+core::Falla fallaDelPrograma(const QString& que)
+{
+    core::Falla f;
+    f.delPrograma = true;
+    f.textoMotor = que;
+    return f;
 }
 
 // The rows changed by one statement of one box judged: its failure, or "no such box" when it did
@@ -431,28 +442,53 @@ Leido<CajasCambiadas> Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
 {
     // Each change joined to the box it names while the box is still the order's: a change
     // without a box is a box that left the order. Both read committed, as the last change is.
+    // The changes hang from one row of their own, which carries the boning type as the
+    // configuration's read gives it (no row: one blank; Null: ""): a moved data version costs
+    // this one statement, changes or none.
+    const QString tipo = QStringLiteral("ISNULL((SELECT TOP 1 ISNULL(VALOR, '') FROM ") +
+                         core::tablaCfg() +
+                         QStringLiteral(" WITH (NOLOCK) WHERE CLAVE = 'TipoDesposte'), ' ')");
     ado::Recordset rs;
     if (const core::Salida s = ejecutar(
             puerto(),
-            QStringLiteral("SELECT C.IDCAJA AS IDCAJA_CAMBIADA, C.CAMBIO AS CAMBIO_CAJA, ") +
+            QStringLiteral("SELECT ") + tipo +
+                QStringLiteral(" AS TIPO_DESPOSTE, C.IDCAJA AS IDCAJA_CAMBIADA, C.CAMBIO AS "
+                               "CAMBIO_CAJA, ") +
                 columnasCaja(QStringLiteral("E.")) +
-                QStringLiteral(" FROM V_MV_TROPA_EMPAQUE_CAMBIOS C WITH (READCOMMITTED) LEFT JOIN "
-                               "V_MV_TROPA_EMPAQUE E WITH (READCOMMITTED) ON "
+                QStringLiteral(" FROM (SELECT 1 AS UNA) U LEFT JOIN V_MV_TROPA_EMPAQUE_CAMBIOS C "
+                               "WITH (READCOMMITTED) ON C.IDPREPARACION = ? AND C.CAMBIO > ? "
+                               "LEFT JOIN V_MV_TROPA_EMPAQUE E WITH (READCOMMITTED) ON "
                                "E.ID = C.IDCAJA AND E.IDPREPARACION = C.IDPREPARACION "
-                               "WHERE C.IDPREPARACION = ? AND C.CAMBIO > ? ORDER BY C.CAMBIO"),
+                               "ORDER BY C.CAMBIO"),
             {core::valorNumero(pedido), core::valorNumero(desde)}, nullptr, &rs);
         !s.hecha())
         return fallido<CajasCambiadas>(s);
     CajasCambiadas cambios;
     cambios.hasta = desde;
+    if (NEVER(!hayFila(rs)))
+        return {{},
+                enRutina(fallaDelPrograma(QStringLiteral("the changes of boxes gave no row")),
+                         QStringLiteral("cajasCambiadas"))};
+    cambios.tipoDesposte = textoCampo(rs, QStringLiteral("TIPO_DESPOSTE"));
+    recordarTipoDesposte(cambios.tipoDesposte);
+    // The columns found once for all the rows.
+    const int colCambiada = rs.indexOf(QStringLiteral("IDCAJA_CAMBIADA"));
+    const int colCambio = rs.indexOf(QStringLiteral("CAMBIO_CAJA"));
+    const int colId = rs.indexOf(QStringLiteral("ID"));
+    if (NEVER(colCambiada < 0 || colCambio < 0 || colId < 0))
+        return {{},
+                enRutina(fallaDelPrograma(QStringLiteral("the changes of boxes lack a column")),
+                         QStringLiteral("cajasCambiadas"))};
     LectorCajas lector;
     QList<qsizetype> sinDescripcion;
     const core::FilaDeRecordset fila(rs);
     for (; hayFila(rs); rs.MoveNext()) {
-        const qint32 id = rs.Fields(QStringLiteral("IDCAJA_CAMBIADA")).Value().toInt();
-        cambios.hasta =
-            std::max(cambios.hasta, rs.Fields(QStringLiteral("CAMBIO_CAJA")).Value().toLongLong());
-        if (lang::isNull(rs.Fields(QStringLiteral("ID")).Value())) {
+        const QVariant idCambiada = rs.value(colCambiada);
+        if (lang::isNull(idCambiada))
+            continue; // the row of the boning type alone: nothing changed
+        const qint32 id = idCambiada.toInt();
+        cambios.hasta = std::max(cambios.hasta, rs.value(colCambio).toLongLong());
+        if (lang::isNull(rs.value(colId))) {
             cambios.cajas.append({id, std::nullopt});
             continue;
         }

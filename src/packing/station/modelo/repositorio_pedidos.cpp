@@ -57,14 +57,21 @@ Leido<QString> Repositorio::tipoDesposte() const
         return {tipoDesposte_->second, std::nullopt};
     const Leido<QString> leido =
         configurado(puerto(), QStringLiteral("TipoDesposte"), QStringLiteral("tipoDesposte"));
-    // The version after the read is the one the read saw (it only moves when a transaction
-    // of this connection begins).
-    const std::optional<quint64> version = versionDatos();
-    if (leido.leido() && version)
-        tipoDesposte_.emplace(*version, leido.valor);
+    if (leido.leido())
+        recordarTipoDesposte(leido.valor);
     else
         tipoDesposte_.reset();
     return leido;
+}
+
+void Repositorio::recordarTipoDesposte(const QString& tipo) const
+{
+    // The version after the read is the one the read saw (it only moves when a transaction
+    // of this connection begins).
+    if (const std::optional<quint64> version = versionDatos())
+        tipoDesposte_.emplace(*version, tipo);
+    else
+        tipoDesposte_.reset();
 }
 
 void Repositorio::escritoPorLaEstacion(std::optional<quint64> antes) const
