@@ -142,8 +142,9 @@ void frmEmpaque2024::mostrarPieza()
     lbltropa->setText(QString::number(p->lote));
     lblLado->setText(p->lado);
     lblSecuencia->setText(p->secuencia);
-    lblKg->setText(lang::textOf(p->kilos.toDouble()));
-    lblKGTot[0]->setText(lblKg->text());
+    const QString kilos = lang::textOf(p->kilos.toDouble());
+    lblKg->setText(kilos);
+    lblKGTot[0]->setText(kilos);
     txtFields[kKilosAnimal]->setText(lang::textOf(p->kilosActual.toDouble()));
     lblCategoriaTropa->setText(p->articulo);
     LblEspecie->setText(p->rubro);
@@ -239,7 +240,7 @@ void frmEmpaque2024::mostrarPiezas()
     }
     while (ListVTropas->topLevelItemCount() > piezas.size())
         delete ListVTropas->takeTopLevelItem(ListVTropas->topLevelItemCount() - 1);
-    TxtTotal->setText(QString::number(ListVTropas->topLevelItemCount()));
+    TxtTotal->setText(QString::number(piezas.size()));
 }
 
 void frmEmpaque2024::mostrarEstadoPedido()
