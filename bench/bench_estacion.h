@@ -2,9 +2,9 @@
 // piece, the product and the pieces of a box already given.
 #pragma once
 
+#include "bench_planta.h"
 #include "packing/station/frm_empaque2024.h"
 #include "platform/ado/connection.h"
-#include "platform/ado/embedded_schema.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -57,16 +57,7 @@ inline void cajasDelPedido(ado::Connection& cn, int cajas, int pedido)
 // "ana", and the piece and the order `pedido` (piezaYPedido).
 inline void plantaConPedido(ado::Connection& cn, const QString& carpeta, int pedido)
 {
-    cn.setCreateDatabase(true);
-    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;UId=sa;Pwd=x;")
-                .arg(carpeta));
-    QString error;
-    if (!ado::createSchemaIfEmpty(cn, &error)) {
-        std::fprintf(stderr, "schema: %s\n", qPrintable(error));
-        std::exit(1);
-    }
-    cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
-               "'EMPAQUE', 1)");
+    abrirNuevaConEsquema(cn, carpeta);
     piezaYPedido(cn, pedido);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,17 +29,17 @@
 namespace banco
 {
 
-inline QString servidor(const QTemporaryDir& dir)
-{
-    return QStringLiteral("sqlite:") + dir.path();
-}
-
 // Opens (creating it) the database "planta" in the folder.
-inline void abrirNueva(ado::Connection& cn, const QTemporaryDir& dir)
+inline void abrirNueva(ado::Connection& cn, const QString& carpeta)
 {
     cn.setCreateDatabase(true);
-    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =planta;UId=sa;Pwd=x;")
-                .arg(servidor(dir)));
+    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =planta;UId=sa;Pwd=x;")
+                .arg(carpeta));
+}
+
+inline void abrirNueva(ado::Connection& cn, const QTemporaryDir& dir)
+{
+    abrirNueva(cn, dir.path());
 }
 
 // The same, with the users table listing "ana" as an administrator.
@@ -51,9 +52,9 @@ inline void abrirNuevaConUsuario(ado::Connection& cn, const QTemporaryDir& dir)
 }
 
 // The same, with the suite's whole schema and "ana" among its users.
-inline void abrirNuevaConEsquema(ado::Connection& cn, const QTemporaryDir& dir)
+inline void abrirNuevaConEsquema(ado::Connection& cn, const QString& carpeta)
 {
-    abrirNueva(cn, dir);
+    abrirNueva(cn, carpeta);
     QString error;
     if (!ado::createSchemaIfEmpty(cn, &error)) {
         std::fprintf(stderr, "schema: %s\n", qPrintable(error));
@@ -61,6 +62,11 @@ inline void abrirNuevaConEsquema(ado::Connection& cn, const QTemporaryDir& dir)
     }
     cn.Execute("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, Administrador) VALUES ('ana', "
                "'EMPAQUE', 1)");
+}
+
+inline void abrirNuevaConEsquema(ado::Connection& cn, const QTemporaryDir& dir)
+{
+    abrirNuevaConEsquema(cn, dir.path());
 }
 
 // gDB on the folder's "planta", signed in as "ana" (the database must list that user); whether
@@ -207,6 +213,30 @@ inline QString machineLoad()
     std::exit(1);
 }
 
+// A plain SQLite connection to `file` for writing, as the floors and the other writers use it:
+// the suite's functions registered, a busy wait, full sync. Stops the run when it cannot open.
+inline sqlite3* abrirEscritor(const QString& file, const char* who)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK ||
+        tsql::registerFunctions(db) != SQLITE_OK)
+        stop(who, file);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// The folder's "planta.db" (and its log) copied to "piso.db", the floor's own file.
+inline void copiarParaPiso(const QString& carpeta)
+{
+    const QDir d(carpeta);
+    for (const QString& sufijo : {QString(), QStringLiteral("-wal")})
+        if (QFile::exists(d.filePath(QStringLiteral("planta.db") + sufijo)))
+            QFile::copy(d.filePath(QStringLiteral("planta.db") + sufijo),
+                        d.filePath(QStringLiteral("piso.db") + sufijo));
+}
+
 // Any dialog means the run went wrong: say so and stop.
 class SinDialogos : public ui::DialogService
 {
@@ -237,13 +267,8 @@ class FloorBox
     FloorBox(const QString& file, int order, const char* product, Work work)
         : order_(order), product_(product), work_(work)
     {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
-                SQLITE_OK ||
-            tsql::registerFunctions(db_) != SQLITE_OK)
-            stop("floor", file);
-        sqlite3_busy_timeout(db_, 5000);
-        sqlite3_exec(db_, "PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON", nullptr, nullptr,
-                     nullptr);
+        db_ = abrirEscritor(file, "floor");
+        sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
         begin_ = prepare("BEGIN IMMEDIATE");
         commit_ = prepare("COMMIT");
         article_ = prepare("SELECT Descripcion FROM V_MA_ARTICULOS WHERE IdArticulo = ?");

@@ -116,11 +116,7 @@ struct Escenario {
         // The floor writes a copy of the plant's database: each is the lone writer of its file,
         // as a station is. A write by another connection into the station's database makes its
         // next box read the order's boxes again, which a lone station's box does not.
-        const QDir d(carpeta);
-        for (const QString& sufijo : {QString(), QStringLiteral("-wal")})
-            if (QFile::exists(d.filePath(QStringLiteral("planta.db") + sufijo)))
-                QFile::copy(d.filePath(QStringLiteral("planta.db") + sufijo),
-                            d.filePath(QStringLiteral("piso.db") + sufijo));
+        banco::copiarParaPiso(carpeta);
         abrirGDB(carpeta);
         carpetaPdf = QDir(informes).filePath(QString::fromLatin1(c.nombre));
         abrirEstacion();

@@ -62,12 +62,7 @@ class OtraEstacion
   public:
     explicit OtraEstacion(const QString& archivo)
     {
-        if (sqlite3_open_v2(archivo.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
-                SQLITE_OK ||
-            tsql::registerFunctions(db_) != SQLITE_OK)
-            banco::stop("other station", archivo);
-        sqlite3_busy_timeout(db_, 5000);
-        sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        db_ = banco::abrirEscritor(archivo, "other station");
         if (sqlite3_prepare_v2(db_,
                                "INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA, IDTROPA, ORDEN, KG, "
                                "IDARTICULO, SECUENCIA, FechaElaboracion, FechaAlta, "
@@ -140,11 +135,7 @@ struct Escenario {
     {
         QDir().mkpath(carpeta);
         crearBase(carpeta, cajas);
-        const QDir d(carpeta);
-        for (const QString& sufijo : {QString(), QStringLiteral("-wal")})
-            if (QFile::exists(d.filePath(QStringLiteral("planta.db") + sufijo)))
-                QFile::copy(d.filePath(QStringLiteral("planta.db") + sufijo),
-                            d.filePath(QStringLiteral("piso.db") + sufijo));
+        banco::copiarParaPiso(carpeta);
         // The floor is plain SQLite: the box's writes without the change numbers the schema's
         // trigger keeps for the stations.
         sqlite3* db = nullptr;

@@ -96,12 +96,7 @@ class Piso
   public:
     explicit Piso(const QString& file)
     {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
-                SQLITE_OK ||
-            tsql::registerFunctions(db_) != SQLITE_OK)
-            stop("floor", file);
-        sqlite3_busy_timeout(db_, 5000);
-        sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        db_ = banco::abrirEscritor(file, "floor");
         begin_ = prepare("BEGIN IMMEDIATE");
         commit_ = prepare("COMMIT");
         borrarPuesto_ = prepare("DELETE FROM V_MV_TROPA_AUX WHERE USUARIO = ?");
