@@ -1,11 +1,10 @@
 // Box confirmations on an embedded database file, as the station's data work does them: the
 // order's next box number read under its lock, the box row and its identity, in one transaction.
-// First one station alone, with the file in rollback-journal mode and in WAL mode (both synced
-// FULL), each against its floor on the same file: SQLite's own prepared statements doing the
-// same work on the same table and its index (the order's max() read under the write lock, the
-// row, the row read back by its identity, the commit), one floor box after each confirmation and
-// the two modes taking turns sample by sample; medians of the samples and the range of their
-// ratios, wall and processor time, and the machine's load. Then two processes
+// First one station alone, its file in WAL mode synced FULL as every connection opens it, against
+// its floor on the same file: SQLite's own prepared statements doing the same work on the same
+// table and its index (the order's max() read under the write lock, the row, the row read back by
+// its identity, the commit), one floor box after each confirmation; medians of the samples and
+// the range of their ratios, wall and processor time, and the machine's load. Then two processes
 // confirming into the same order: the 99th-percentile wait of a confirmation, and how many
 // waits went past the short wait without the operator being asked.
 // Run by hand: build/bench/busy_wal_bench [rounds, 7 unless given].
@@ -84,32 +83,20 @@ double confirmar(ado::Connection& cn, int& secuencia)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void modoDiario(ado::Connection& cn, const char* modo)
-{
-    sqlite::Step paso;
-    paso.sql = QStringLiteral("PRAGMA journal_mode = %1").arg(QString::fromLatin1(modo));
-    const QString obtenido = cn.executeSteps({paso}).rows.value(0).value(0).toString();
-    if (obtenido.compare(QString::fromLatin1(modo), Qt::CaseInsensitive) != 0)
-        detener("journal mode", obtenido);
-}
-
 constexpr int kMuestra = 40; // confirmations of one sample
 
-// One journal mode: its file, the station's connection and its floor, and the samples.
-struct Modo {
-    const char* nombre;
+// One station: its file, its connection and its floor, and the samples.
+struct Estacion {
     QTemporaryDir carpeta;
     ado::Connection cn;
     std::unique_ptr<banco::FloorBox> piso;
     int secuencia = 0;
     std::vector<banco::Tiempo> confirmaciones, pisos;
 
-    explicit Modo(const char* modo) : nombre(modo)
+    Estacion()
     {
         crearBase(carpeta.path());
         cn.Open(textoConexion(carpeta.path()));
-        modoDiario(cn, modo);
-        // Opened after the mode is set: a change of mode wants the file to itself.
         piso = std::make_unique<banco::FloorBox>(
             QDir(carpeta.path()).filePath(QStringLiteral("planta.db")), kPedido, "1001",
             banco::FloorBox::Numbered);
@@ -207,33 +194,21 @@ int main(int argc, char** argv)
         qputenv("STATION_DB_DIR", banco::fuente(QStringLiteral("db")).toLocal8Bit());
     const int rondas = argc > 1 ? std::max(5, QByteArray(argv[1]).toInt()) : 7;
     const QString cargaAntes = banco::machineLoad();
-    Modo diario("DELETE"), wal("WAL");
-    Modo* modos[] = {&diario, &wal};
+    Estacion wal;
     for (int r = 0; r < rondas; ++r)
-        for (int k = 0; k < 2; ++k)
-            modos[(k + r) % 2]->muestra();
+        wal.muestra();
     std::printf("one station, %d rounds, each sample the mean of %d confirmations, each followed "
                 "by one floor box; machine load (1, 5, 15 min) %s before, %s after\n",
                 rondas, kMuestra, qPrintable(cargaAntes), qPrintable(banco::machineLoad()));
-    for (const Modo* m : modos) {
-        const auto pared = banco::ratioRange(m->confirmaciones, m->pisos, false);
-        const auto cpu = banco::ratioRange(m->confirmaciones, m->pisos, true);
-        std::printf("  %s: confirmation %.3f ms (processor %.3f), floor on the same table %.3f ms "
-                    "(processor %.3f): ratio %.2f (%.2f-%.2f), processor %.2f (%.2f-%.2f)\n",
-                    m->nombre, banco::medianOf(m->confirmaciones, false),
-                    banco::medianOf(m->confirmaciones, true), banco::medianOf(m->pisos, false),
-                    banco::medianOf(m->pisos, true),
-                    banco::medianRatio(m->confirmaciones, m->pisos, false), pared.first,
-                    pared.second, banco::medianRatio(m->confirmaciones, m->pisos, true), cpu.first,
-                    cpu.second);
-    }
-    const auto pared = banco::ratioRange(wal.confirmaciones, diario.confirmaciones, false);
-    const auto cpu = banco::ratioRange(wal.confirmaciones, diario.confirmaciones, true);
-    std::printf("  WAL against rollback journal: ratio %.2f (%.2f-%.2f), processor %.2f "
-                "(%.2f-%.2f)\n",
-                banco::medianRatio(wal.confirmaciones, diario.confirmaciones, false), pared.first,
-                pared.second, banco::medianRatio(wal.confirmaciones, diario.confirmaciones, true),
-                cpu.first, cpu.second);
+    const auto pared = banco::ratioRange(wal.confirmaciones, wal.pisos, false);
+    const auto cpu = banco::ratioRange(wal.confirmaciones, wal.pisos, true);
+    std::printf("  confirmation %.3f ms (processor %.3f), floor on the same table %.3f ms "
+                "(processor %.3f): ratio %.2f (%.2f-%.2f), processor %.2f (%.2f-%.2f)\n",
+                banco::medianOf(wal.confirmaciones, false),
+                banco::medianOf(wal.confirmaciones, true), banco::medianOf(wal.pisos, false),
+                banco::medianOf(wal.pisos, true),
+                banco::medianRatio(wal.confirmaciones, wal.pisos, false), pared.first, pared.second,
+                banco::medianRatio(wal.confirmaciones, wal.pisos, true), cpu.first, cpu.second);
     dosPuestos(wal.carpeta.path(), banco::medianOf(wal.confirmaciones, false));
     return 0;
 }

@@ -79,9 +79,8 @@ void crearBase(const QTemporaryDir& dir)
         ado::Connection cn;
         banco::abrirNuevaConEsquema(cn, dir);
     }
-    sqlite3* db = nullptr;
-    check(sqlite3_open(dir.filePath(QStringLiteral("planta.db")).toUtf8().constData(), &db), db,
-          "open");
+    // The box table's trigger numbers each box with the suite's functions.
+    sqlite3* db = banco::abrirEscritor(dir.filePath(QStringLiteral("planta.db")), "open");
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
     sqlite3_stmt* box = nullptr;
     check(sqlite3_prepare_v2(db, kBox, -1, &box, nullptr), db, "insert");
@@ -117,8 +116,7 @@ struct OtraEstacion {
     int next = kRows + 1;
     explicit OtraEstacion(const QString& file)
     {
-        check(sqlite3_open(file.toUtf8().constData(), &db), db, "open");
-        sqlite3_busy_timeout(db, 10000);
+        db = banco::abrirEscritor(file, "other station");
         check(sqlite3_prepare_v2(db, kBox, -1, &box, nullptr), db, "insert");
     }
     ~OtraEstacion()
