@@ -285,7 +285,8 @@ int main(int argc, char** argv)
         bool borradas = false;
         const estacion::Resultado r = modelo.grabarEtiquetasOrden(
             {kPedidoPrimario, kTropa, QString::fromLatin1(kNombreEtiqueta),
-             QString::fromLatin1(kFechaProduccion), double(piezas), false, false},
+             QDate::fromString(QString::fromLatin1(kFechaProduccion), QStringLiteral("dd/MM/yyyy")),
+             double(piezas), false, false},
             borradas);
         if (!r.acepto() || !borradas)
             stop("label run", r.mensaje);

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <ctime>
 #include <functional>
+#include <sqlite3.h>
 
 namespace
 {
@@ -388,6 +389,27 @@ TEST_F(Confirmacion, RefusedInsertIsRolledBackAndNothingRunsWhileItsMessageShows
     sql("DELETE FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = 15");
     w->CmdAgregar->click();
     EXPECT_EQ(cajas(), 1);
+}
+
+// No row comes back for the new box (a trigger of the server takes the row away as it is
+// written): the box is refused with "No se pudo obtener el ID " and why, and nothing of it stays.
+TEST_F(Confirmacion, ANewBoxWithNoRowBackIsToldItHasNoIdentity)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(core::gDB().gCnn.databaseFile().toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER sin_fila AFTER INSERT ON V_MV_TROPA_EMPAQUE BEGIN "
+                           "DELETE FROM V_MV_TROPA_EMPAQUE WHERE ID = NEW.ID; END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    preparar(QStringLiteral("1001"), QStringLiteral("2"), QStringLiteral("25"));
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("No se pudo obtener el ID \r\n"));
+    w->CmdAgregar->click();
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_EQ(cajas(), 0);
+    EXPECT_EQ(w->MSFlexGrid5->Rows(), 2);
+    EXPECT_FALSE(enTransaccion());
 }
 
 // A box the database refuses is logged under the box confirmation, not under a helper of its

@@ -185,6 +185,31 @@ TEST_F(Correcciones, EditModeRewritesExactlyTheEditedBoxesOfTheOrder)
     EXPECT_FALSE(core::gDB().gCnn.isInTransaction());
 }
 
+// A click on a box of another day shows that day in the date field, and "Confirmar Modificacion"
+// stamps the lots of the day shown, not those of the order's last box.
+TEST_F(Correcciones, ConfirmingStampsTheLotsOfTheDayTheFieldShows)
+{
+    sql(QStringLiteral(
+            "UPDATE V_MV_TROPA_EMPAQUE SET FechaElaboracion = '2026-12-17' WHERE ID = %1")
+            .arg(b)
+            .toUtf8()
+            .constData());
+    modoEdicion();
+    w->show();
+    ASSERT_EQ(campo(frmEmpaque2024::kFecha)->text(), QStringLiteral("16/12/2026"));
+    editar(1, gc::kKg, QStringLiteral("30,5"));
+    clicEnCelda(2, gc::kKg);
+    ASSERT_EQ(celda(2, gc::kId), QString::number(b));
+    ASSERT_EQ(campo(frmEmpaque2024::kFecha)->text(), QStringLiteral("17/12/2026"));
+
+    testsupport::dialogs().answer(ui::vbOK, QStringLiteral("Finalizado correctamente!"));
+    w->cmdConfirmar->click();
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_DOUBLE_EQ(caja(a)["KG"].toDouble(), 30.5);
+    EXPECT_FALSE(lang::isNull(fin(322))) << "the lot of the day shown";
+    EXPECT_TRUE(lang::isNull(fin(321))) << "the lot of the order's last box's day";
+}
+
 // A weight too large for a box is refused at the editor by its cause: it never reaches the grid
 // or the confirmation, which writes the other corrections and leaves that box as it was.
 TEST_F(Correcciones, AnOverflowingWeightNeverReachesTheGridAndTheOthersAreWritten)

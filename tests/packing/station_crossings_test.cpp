@@ -52,6 +52,63 @@ class Cruces : public Camino
     }
 };
 
+// Another station's writes on the order, on a connection of its own.
+void otraEstacion(const QString& sentencia)
+{
+    ado::Connection otra;
+    otra.Open(core::gDB().gCnn.ConnectionString());
+    otra.Execute(sentencia);
+}
+
+// Another station's boxes as the grid shows them: a box it deleted leaves the grid, the boxes it
+// wrote take their places by number whatever the order of their writes, and a box it rewrote
+// shows its kilos once read, at the latest when the operator chooses it.
+TEST_F(Cruces, TheGridShowsTheOrdersBoxesAsTheDatabaseHoldsThemInOrder)
+{
+    arrancar(kBovino);
+    teclear(frmEmpaque2024::kPieza, QStringLiteral("D1"));
+    empacar(QStringLiteral("LOMO"), 200);
+    ASSERT_EQ(cajas(), 1);
+    const QString pedido = QString::number(w->modelo().pedido()->numero);
+    const auto caja = [&](int secuencia, int kg) {
+        otraEstacion(QStringLiteral("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG, "
+                                    "IDARTICULO, Bultos) VALUES (%1, %2, %3, '%4', 1)")
+                         .arg(pedido)
+                         .arg(secuencia)
+                         .arg(kg)
+                         .arg(QStringLiteral("LOMO").rightJustified(25)));
+    };
+    caja(2, 30);
+    caja(3, 31);
+    caja(4, 32);
+    otraEstacion(QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE SET KG = 33 WHERE IDPREPARACION = %1 "
+                                "AND SECUENCIA = 2")
+                     .arg(pedido));
+    otraEstacion(QStringLiteral("DELETE FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = %1 AND "
+                                "SECUENCIA = 3")
+                     .arg(pedido));
+    // This station's next box reads what the other wrote.
+    pesar(200);
+    QTest::mouseClick(w->CmdAgregar, Qt::LeftButton);
+    ASSERT_EQ(cajas(), 4);
+    const auto filas = [&] {
+        QStringList f;
+        for (int r = gc::kPrimeraFila; r < w->MSFlexGrid5->Rows(); ++r)
+            f << celda(r, gc::kSec) + u'=' + celda(r, gc::kKg);
+        return f;
+    };
+    EXPECT_EQ(filas(), (QStringList{"1=20", "2=33", "4=32", "5=20", "="}));
+
+    // A box rewritten since, chosen: its row and KILOS show what the database holds.
+    otraEstacion(QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE SET KG = 44 WHERE IDPREPARACION = %1 "
+                                "AND SECUENCIA = 4")
+                     .arg(pedido));
+    clicEnCelda(3, gc::kKg);
+    EXPECT_EQ(celda(3, gc::kSec), QStringLiteral("4"));
+    EXPECT_EQ(celda(3, gc::kKg), QStringLiteral("44"));
+    EXPECT_EQ(campo(frmEmpaque2024::kKilos)->text(), QStringLiteral("44"));
+}
+
 // A piece scanned while a box is chosen ends the rewrite: the next weighing is the new piece's
 // own box, and the chosen box keeps its weight, lot and label.
 TEST_F(Cruces, ScanningAPieceWhileABoxIsChosenEndsTheRewrite)

@@ -370,6 +370,9 @@ TEST_F(Escaneo, AScanTypedIntoTheBusyQuestionGivesTheBoxUp)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->lbltropa->text() == "102"; }, kEspera));
     EXPECT_EQ(cajas(), 0);
     EXPECT_FALSE(enTransaccion());
+    // The screen says that the box was not written, after the scan's own steps too.
+    EXPECT_TRUE(w->lblDesc->text().startsWith(QStringLiteral("No se grabó nada.")))
+        << w->lblDesc->text().toStdString();
 }
 
 // ---- KILOS and the scale -------------------------------------------------------------------
@@ -402,9 +405,11 @@ TEST_F(Escaneo, KilosIsTheOperatorsWhileTypingThoughTheReadingIsAutomatic)
         testsupport::typedKeys(QStringLiteral("D4"), reloj_, 450);
     testsupport::sendTimedKey(kilos, teclas[0]);
     ASSERT_NO_FATAL_FAILURE(tic(215));
+    ASSERT_NO_FATAL_FAILURE(esperarTeclas());
     EXPECT_EQ(kilos->text(), "D");
     testsupport::sendTimedKey(kilos, teclas[1]);
     ASSERT_NO_FATAL_FAILURE(tic(216));
+    ASSERT_NO_FATAL_FAILURE(esperarTeclas());
     EXPECT_EQ(kilos->text(), "D4");
     testsupport::sendTimedKey(QApplication::focusWidget(), teclas[2]);
     EXPECT_EQ(cajas(), 1);

@@ -228,6 +228,16 @@ class BaseEstacion : public ::testing::Test
         ado::faults::injectStatementErrors(core::gDB().gCnn, {});
     }
 
+    // The program's listener of scans holds no key any more and no scan waits: the keys typed
+    // reached their controls, or were taken as a scan. A person's last key reaches its control
+    // once no scanner's next key can come.
+    static void esperarTeclas()
+    {
+        const estacion::EscuchaEscaneos* e = estacion::EscuchaEscaneos::instancia();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !e || (!e->retiene() && !e->pendientes()); }, 20000));
+    }
+
     // The boxes written, of every order.
     static int cajas() { return valor("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE").toInt(); }
     static bool enTransaccion() { return core::gDB().gCnn.isInTransaction(); }

@@ -2,6 +2,7 @@
 // printed to PDF and read back, the order closed once, the quartering rows and the staging rows
 // written, the 3C run in three files, typed label texts and the refusals.
 #include "fila_rechazada.h"
+#include "packing/station/box_grid_columns.h"
 #include "station_grid_fixture.h"
 #include "support/enlace_perdido.h"
 
@@ -127,6 +128,30 @@ TEST_F(CorridaEtiquetas, OpenCattleOrderIsClosedMarkedStagedAndPrintedOneLabelPe
               "{V_MV_TROPA_STOCK.clasif4}='15' AND {V_MV_TROPA_STOCK.IDTROPA}=321 ");
     EXPECT_EQ(w->motorInforme().ajustes().formulas.value(1), "TITULARCUIT='STRIPLOIN'");
     EXPECT_EQ(w->motorInforme().ajustes().copias, 1);
+}
+
+// A click on a box of another day shows that day in the date field: the run stages the day
+// shown, not the order's last box's.
+TEST_F(CorridaEtiquetas, TheRunStagesTheDayTheFieldShows)
+{
+    sql("INSERT INTO V_MV_TROPA_EMPAQUE (IDPREPARACION, SECUENCIA, KG, IDARTICULO, "
+        "FechaElaboracion) VALUES (15, 2, 21, '1001', '17/12/2026')");
+    w->show();
+    w->cargaTropa();
+    ASSERT_EQ(campo(frmEmpaque2024::kFecha)->text(), QStringLiteral("17/12/2026"));
+    clicEnCelda(1, grilla_cajas::kKg);
+    ASSERT_EQ(campo(frmEmpaque2024::kFecha)->text(), QStringLiteral("16/12/2026"));
+    w->cmbCortes->clear();
+    w->cmbCortes->addItem(entradaBovina(QStringLiteral("Bife angosto sin hueso"), "1001"));
+    w->cmbCortes->setCurrentIndex(0);
+    w->TxtTotal->setText(QStringLiteral("3"));
+    testsupport::dialogs().answer(ui::vbYes, " Se imprimiran las etiquetas para 3");
+    w->CmdPrimario_Click();
+    EXPECT_EQ(testsupport::dialogs().pending(), 0);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_TROPA_AUX WHERE clasif4 = '15' AND "
+                     "clasif = '2026-12-16'"),
+              3);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM V_MV_TROPA_AUX WHERE clasif = '2026-12-17'"), 0);
 }
 
 TEST_F(CorridaEtiquetas, FinishedOrderIsNotClosedAgainButPrintsAndMarksAgain)

@@ -264,6 +264,34 @@ TEST_F(Pedidos, ScaleOptionsAndCopiesAreReadAtStartAndStoredAtShutdown)
     EXPECT_FALSE(w->Timer1->isActive());
 }
 
+// The options are the program's ("DATOS"): "Salir" changes that group's rows only, though another
+// group has a row of the same key.
+TEST_F(Pedidos, SalirChangesOnlyTheProgramsOwnGroupsRows)
+{
+    sql("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('OTRA', "
+        "'CopiasEmpaquePrimario', 'DE OTRA')");
+    sql("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('OTRA', "
+        "'UsaBalanzaMenudencias', 'DE OTRA')");
+    configurar("UsaBalanzaMenudencias", "SI");
+    cargar("S");
+    w->show();
+    w->TxtCopias->setText(QStringLiteral("3"));
+    w->ChkBalanza->setChecked(false);
+    QTest::mouseClick(w->CmdCancelar, Qt::LeftButton);
+    const auto enGrupo = [](const char* grupo, const char* clave) {
+        return valor(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE GRUPO = '%1' AND "
+                                    "CLAVE = '%2'")
+                         .arg(QString::fromUtf8(grupo), QString::fromUtf8(clave))
+                         .toUtf8()
+                         .constData())
+            .toString();
+    };
+    EXPECT_EQ(enGrupo("OTRA", "CopiasEmpaquePrimario"), "DE OTRA");
+    EXPECT_EQ(enGrupo("OTRA", "UsaBalanzaMenudencias"), "DE OTRA");
+    EXPECT_EQ(enGrupo("DATOS", "CopiasEmpaquePrimario"), "3");
+    EXPECT_EQ(enGrupo("DATOS", "UsaBalanzaMenudencias"), "NO");
+}
+
 TEST_F(Pedidos, SalirStoresTheCopiesAndEndsTheProgram)
 {
     cargar("S");

@@ -304,8 +304,7 @@ TEST_F(SentenciasDeCaja, TheFirstBoxAfterTheOrderIsOpenedCostsWhatAnyBoxCosts)
 
 // Another connection appends a box, rewrites one and deletes one while the station holds the
 // order: at its next box the model and the grid show each box as the database holds it, read
-// from the changes alone (the order is never read whole), the rows of the others left as they
-// were.
+// from the changes alone (the order is never read whole); the deleted box leaves the grid.
 TEST_F(SentenciasDeCaja, BoxesAnotherConnectionAppendsRewritesAndDeletesShowAsTheDatabaseHoldsThem)
 {
     listos();
@@ -351,22 +350,22 @@ TEST_F(SentenciasDeCaja, BoxesAnotherConnectionAppendsRewritesAndDeletesShowAsTh
                         estacion::textoEnGrilla(c.observaciones);
     EXPECT_EQ(enModelo, enBase);
 
-    // The grid: the deleted box's row emptied in place, the rewritten one as it is now, the
-    // untouched one as it was, then the other connection's box and this station's new one.
-    ASSERT_EQ(g.Rows(), grilla_cajas::kPrimeraFila + 5 + 1);
-    EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila), 0);
-    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila, grilla_cajas::kId), "");
-    EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila + 1), reescrita);
-    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 1, grilla_cajas::kKg), "33");
-    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 1, grilla_cajas::kObservaciones), "otra");
-    EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila + 2), intacta);
-    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 2, grilla_cajas::kKg), "25,4");
-    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 3, grilla_cajas::kSec), "4");
-    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 3, grilla_cajas::kKg), "41,5");
-    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 3, grilla_cajas::kArticulo),
+    // The grid: the deleted box gone, the rewritten one as it is now, the untouched one as it
+    // was, then the other connection's box and this station's new one.
+    ASSERT_EQ(g.Rows(), grilla_cajas::kPrimeraFila + 4 + 1);
+    for (int r = grilla_cajas::kPrimeraFila; r < g.Rows(); ++r)
+        EXPECT_NE(g.RowData(r), borrada) << r;
+    EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila), reescrita);
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila, grilla_cajas::kKg), "33");
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila, grilla_cajas::kObservaciones), "otra");
+    EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila + 1), intacta);
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 1, grilla_cajas::kKg), "25,4");
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 2, grilla_cajas::kSec), "4");
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 2, grilla_cajas::kKg), "41,5");
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 2, grilla_cajas::kArticulo),
               "1001 - Bife angosto sin hueso");
-    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 4, grilla_cajas::kSec), "5");
-    EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila + 4), w->modelo().cajas().constLast().id);
+    EXPECT_EQ(g.TextMatrix(grilla_cajas::kPrimeraFila + 3, grilla_cajas::kSec), "5");
+    EXPECT_EQ(g.RowData(grilla_cajas::kPrimeraFila + 3), w->modelo().cajas().constLast().id);
 }
 
 // The box confirmed just after another connection's box is highlighted in its row like any other

@@ -24,9 +24,15 @@
 #include "packing/respuestas_operador.h"
 #include "packing/station/modelo/operador_aleatorio.h"
 #include "station_grid_fixture.h"
+#include "station_lookup_window.h"
 #include "station_species_menu.h"
 
+#include "packing/frm_props.h"
+#include "packing/serial_settings_store.h"
+#include "platform/report/preview.h"
+
 #include "packing/station/box_grid_columns.h"
+#include "packing/station/escucha_escaneos.h"
 #include "packing/station/modelo/reconocedor_escaneo.h"
 #include "packing/station/station_inicio.h"
 #include "platform/grid/flex_grid.h"
@@ -82,6 +88,97 @@ std::optional<double> numero(const QString& t)
 }
 
 using Mensajes = estaciontest::RespuestasOperador;
+
+// The keys as the program's listener and the station hear them: what is a scan. Keys that may be a
+// scanner's are held in a run; a run that ends (by an end key at a scanner's speed, or by a pause:
+// a later key, a click, the operator's time going by) is a scan or a person's keys, which then
+// reach the control they were typed into. A code typed at a person's speed with its Enter into the
+// station, or into a box, is a scan too.
+struct Oido {
+    using Fin = estacion::ReconocedorEscaneo::Fin;
+    estacion::ReconocedorEscaneo corrida;
+    // What reached the station at a person's speed since the last key that types nothing; what was
+    // typed into the open box.
+    QString tecleado, caja;
+    bool enCaja = false;
+    // Keys typed into another window of the program (a look-up, the serial settings, the
+    // preview): a person's go there, and only a scanner's make a scan.
+    bool enOtra = false;
+    std::function<void(const QString&)> escaneo;
+
+    // The run held ends by a pause: the text its keys released into the focus, if they were a
+    // person's.
+    QString pausa()
+    {
+        if (!corrida.retiene())
+            return {};
+        const QString texto = corrida.texto();
+        if (const auto codigo = corrida.terminar(Fin::Pausa)) {
+            escaneo(*codigo);
+            caja.clear();
+            return {};
+        }
+        if (!enCaja && !enOtra)
+            tecleado += texto;
+        return texto;
+    }
+    void caracter(quint64 ms, QChar c)
+    {
+        if (corrida.retiene() && !corrida.sigue(ms))
+            pausa();
+        if (enCaja)
+            caja += c;
+        if (ms == 0) {
+            if (!enCaja && !enOtra)
+                tecleado += c;
+            return;
+        }
+        corrida.caracter(ms, c);
+    }
+    // An end key (Enter, keypad Enter, CR, Tab) at `ms`, its field's text given the text the run
+    // releases into it: whether it was a scan.
+    bool fin(quint64 ms, bool enter, const std::function<QString(const QString&)>& campo)
+    {
+        if (corrida.retiene() && !corrida.sigue(ms))
+            pausa();
+        QString liberado;
+        if (corrida.retiene()) {
+            const QString texto = corrida.texto();
+            if (const auto codigo = corrida.terminar(Fin::Tecla)) {
+                escaneo(*codigo);
+                tecleado.clear();
+                caja.clear();
+                return true;
+            }
+            liberado = texto;
+            if (!enCaja && !enOtra)
+                tecleado += texto;
+        }
+        if (enOtra)
+            return false;
+        if (enCaja) {
+            const std::optional<QString> codigo =
+                enter ? estacion::codigoTecleado(caja, QString()) : std::nullopt;
+            caja.clear();
+            if (codigo)
+                escaneo(*codigo);
+            return codigo.has_value();
+        }
+        const std::optional<QString> codigo =
+            enter ? estacion::codigoTecleado(tecleado, campo(liberado)) : std::nullopt;
+        tecleado.clear();
+        if (codigo)
+            escaneo(*codigo);
+        return codigo.has_value();
+    }
+    // Another key, or a click: the run ends, and so does what the station heard typed.
+    void otra()
+    {
+        pausa();
+        tecleado.clear();
+        caja.clear();
+    }
+};
 
 // A piece as the detail panel shows it.
 struct PiezaVista {
@@ -147,17 +244,36 @@ class OperadorTeclado : public estaciontest::ConBalanzaSimulada<estaciontest::Pl
     QString balanzaHace();
     QString otraEstacion();
     QString cargarPedido();
+    // ---- the program's other windows ----
+    // Opens one of them (the F5 look-up of a field, "Conf. Balanza", the label shown on the
+    // screen), or types into one left open; the species menu of "Nueva" is typed into as it
+    // shows.
+    QString otraVentana();
+    // A scanner (or now and then a person) types into a control of another window: what the
+    // step says of it. A scanner's keys must leave `estado` (what the window shows and writes) as
+    // it was, and that window open.
+    QString teclearEnOtra(QWidget* foco, const std::function<QString()>& estado,
+                          const QString& nombre);
+    // The serial settings as the dialog shows them and the store holds them.
+    static QString estadoPropiedades();
+    // The look-up window's keys while it is shown modally.
+    bool consultaEsperada_ = false;
+    QString otraCambiada_; // a window a scanner's keys changed, and how
+    int escaneosEnOtras = 0;
     void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier);
     // Types into the focus, key by key, at a person's speed.
     void escribir(const QString& t);
     // A click: what is typed after it starts anew.
     void clic(QWidget* control, QPoint donde = QPoint());
-    // The scanner (or a person) types a code, and its Enter when `conEnter`, `intervalo` ms a key.
-    void teclearConTiempos(const QString& codigo, int intervalo, bool conEnter);
+    // How a scanner ends its code: Enter, keypad Enter, CR LF, Tab, or nothing.
+    enum class FinEscaner { Ninguno, Enter, EnterTeclado, CrLf, Tab };
+    // The scanner (or a person) types a code, `intervalo` ms a key, and ends it so.
+    void teclearConTiempos(const QString& codigo, int intervalo, FinEscaner fin);
     // The operator's time goes by: the automatic reading's ticks that fall due meanwhile.
     void avanzar(quint64 ms);
-    // The Enter about to be typed into the focus, as the station will hear it.
-    void oirEnter(quint64 ms);
+    // The Enter about to be typed into the focus, as the program will hear it: whether it ends a
+    // scan.
+    bool oirEnter(quint64 ms);
     // A scan the station takes (typed into the window or into a box): the piece to come.
     void escaneoReconocido(const QString& codigo);
     // The step's key or click that confirms a box: what the operator saw right before it.
@@ -213,8 +329,12 @@ class OperadorTeclado : public estaciontest::ConBalanzaSimulada<estaciontest::Pl
     QSet<qint32> cajasDeLaOtraNuevas_;
     std::optional<QString> escaneado_; // the code scanned by the step, Enter included
 
-    // The keys as the station hears them: what is a scan.
-    estacion::ReconocedorEscaneo oido_;
+    // The keys as the program hears them: what is a scan.
+    Oido oido_;
+    // Waits until the listener holds no key and (`conEscaneos`) no scan waits: the keys typed
+    // reached their controls, or were taken. A window that waits for an answer keeps its scans
+    // waiting until it closes.
+    void esperarEscucha(bool conEscaneos = true);
     // The operator's time (ms), which the keys carry and the automatic reading's ticks follow.
     quint64 reloj_ = 10000000;
     quint64 proximoTic_ = 0;
@@ -236,8 +356,9 @@ class OperadorTeclado : public estaciontest::ConBalanzaSimulada<estaciontest::Pl
     QString resumen() const
     {
         return QStringLiteral("%1 boxes written and %2 rewritten at the window, %3 labels read, "
-                              "%4 scans (%5 typed into boxes), %6 accepted; %7 ticks of the "
-                              "automatic reading; %8 boxes of the other station")
+                              "%4 scans (%5 typed into boxes, %9 into other windows), %6 "
+                              "accepted; %7 ticks of the automatic reading; %8 boxes of the other "
+                              "station")
             .arg(nuevas)
             .arg(reescritas)
             .arg(etiquetas)
@@ -245,7 +366,8 @@ class OperadorTeclado : public estaciontest::ConBalanzaSimulada<estaciontest::Pl
             .arg(escaneosEnCajas)
             .arg(aceptadas)
             .arg(ticsTotales)
-            .arg(cajasOtra);
+            .arg(cajasOtra)
+            .arg(escaneosEnOtras);
     }
 };
 
@@ -255,7 +377,7 @@ void OperadorTeclado::tecla(Qt::Key k, Qt::KeyboardModifiers m)
     if (k == Qt::Key_Return || k == Qt::Key_Enter)
         oirEnter(0);
     else
-        oido_.otraTecla();
+        oido_.otra();
     QTest::keyClick(foco(), k, m);
 }
 
@@ -278,29 +400,38 @@ void OperadorTeclado::escribir(const QString& t)
 
 void OperadorTeclado::clic(QWidget* control, QPoint donde)
 {
-    oido_.olvidar();
+    oido_.otra();
     QTest::mouseClick(control, Qt::LeftButton, {}, donde);
 }
 
-void OperadorTeclado::oirEnter(quint64 ms)
+bool OperadorTeclado::oirEnter(quint64 ms)
 {
     const QWidget* f = foco();
     const QLineEdit* texto = qobject_cast<const QLineEdit*>(f);
     if (const auto* lista = qobject_cast<const QComboBox*>(f))
         texto = lista->lineEdit();
-    const std::optional<estacion::ReconocedorEscaneo::Escaneo> escaneo =
-        oido_.enter(ms, texto ? texto->text() : QString());
+    // The keys held go into the field before the Enter when they were a person's.
+    const bool escaneo = oido_.fin(ms, true, [&](const QString& liberado) {
+        return texto ? texto->text() + liberado : QString();
+    });
     if (escaneo) {
-        escaneoReconocido(escaneo->codigo);
         // The scan's own Enter confirms nothing, and always changes or says something.
         kilosAlConfirmar_.reset();
         aceptadaAlConfirmar_.reset();
         pidioRespuesta_ = true;
-        return;
+        return true;
     }
     // The piece field's Enter identifies what it holds.
     if (f == campo(frmEmpaque2024::kPieza) && !lang::Trim(texto->text()).isEmpty())
         ultimoCodigo_ = lang::Trim(texto->text());
+    return false;
+}
+
+void OperadorTeclado::esperarEscucha(bool conEscaneos)
+{
+    const estacion::EscuchaEscaneos* e = estacion::EscuchaEscaneos::instancia();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !e || (!e->retiene() && (!conEscaneos || !e->pendientes())); }, 20000));
 }
 
 void OperadorTeclado::escaneoReconocido(const QString& codigo)
@@ -336,33 +467,81 @@ void OperadorTeclado::avanzar(quint64 ms)
     }
 }
 
-void OperadorTeclado::teclearConTiempos(const QString& codigo, int intervalo, bool conEnter)
+void OperadorTeclado::teclearConTiempos(const QString& codigo, int intervalo, FinEscaner fin)
 {
-    for (const testsupport::TimedKey& k : testsupport::typedKeys(codigo, 0, 0, conEnter)) {
-        if (k.key == Qt::Key_Return) {
-            // Unless the station takes it as a scan, the Enter does what Enter does where it lands.
-            alConfirmar();
-            pidioRespuesta_ = enLaRuta();
-            oirEnter(reloj_);
-        } else
-            oido_.caracter(reloj_, k.text.at(0));
+    const quint64 escaner = estacion::ReconocedorEscaneo::kIntervaloEscanerMs;
+    const bool rapido = quint64(intervalo) <= escaner;
+    for (const testsupport::TimedKey& k : testsupport::typedKeys(codigo, 0, 0, false)) {
+        oido_.caracter(reloj_, k.text.at(0));
         QLineEdit* kilos = campo(frmEmpaque2024::kKilos);
         const bool enKilos = foco() == kilos;
         testsupport::sendTimedKey(foco(), {k.key, k.text, reloj_});
+        quint64 paso = quint64(intervalo);
+        if (!rapido) {
+            // A person's key reaches its control once no scanner's next key can come.
+            reloj_ += escaner + 1;
+            paso -= escaner + 1;
+            esperarEscucha();
+            oido_.pausa();
+        }
         const QString tecleado = kilos->text();
-        avanzar(quint64(intervalo));
-        if (k.key != Qt::Key_Return && enKilos && foco() == kilos && kilos->text() != tecleado &&
+        avanzar(paso);
+        // What a person typed into KILOS stays theirs (a scanner's keys never reach it).
+        if (!rapido && enKilos && foco() == kilos && kilos->text() != tecleado &&
             kilosPisados_.isEmpty())
             kilosPisados_ = QStringLiteral("KILOS went from '%1' to '%2' while being typed")
                                 .arg(tecleado, kilos->text());
     }
+    switch (fin) {
+    case FinEscaner::Ninguno:
+        return;
+    case FinEscaner::Tab: {
+        // A Tab that ends no scan moves the focus on.
+        const QLineEdit* texto = qobject_cast<const QLineEdit*>(foco());
+        if (oido_.fin(reloj_, false,
+                      [&](const QString& l) { return texto ? texto->text() + l : QString(); })) {
+            kilosAlConfirmar_.reset();
+            aceptadaAlConfirmar_.reset();
+            pidioRespuesta_ = true;
+        }
+        testsupport::sendTimedKey(foco(), {Qt::Key_Tab, QStringLiteral("\t"), reloj_});
+        break;
+    }
+    case FinEscaner::Enter:
+    case FinEscaner::EnterTeclado:
+    case FinEscaner::CrLf: {
+        // Unless the program takes it as a scan, the Enter does what Enter does where it lands.
+        alConfirmar();
+        pidioRespuesta_ = enLaRuta();
+        const bool escaneo = oirEnter(reloj_);
+        testsupport::sendTimedKey(foco(),
+                                  {fin == FinEscaner::EnterTeclado ? Qt::Key_Enter : Qt::Key_Return,
+                                   QStringLiteral("\r"), reloj_});
+        if (fin == FinEscaner::CrLf) {
+            reloj_ += quint64(intervalo);
+            // The LF of a scan's CR is the scan's; after a person's Enter it is a key of its own.
+            if (!escaneo)
+                oido_.otra();
+            testsupport::sendTimedKey(foco(), {Qt::Key_J, QStringLiteral("\n"), reloj_});
+        }
+        break;
+    }
+    }
+    avanzar(quint64(intervalo));
 }
 
 std::optional<int> OperadorTeclado::escanerEnCaja(const QString& prompt, int style)
 {
-    // What is typed into a box makes a run of its own.
-    oido_.olvidar();
-    const auto alCerrar = qScopeGuard([this] { oido_.olvidar(); });
+    // The keys held as the box opened are judged then; what is typed into the box makes a run of
+    // its own.
+    oido_.pausa();
+    oido_.enCaja = true;
+    oido_.caja.clear();
+    const auto alCerrar = qScopeGuard([this] {
+        oido_.pausa();
+        oido_.enCaja = false;
+        oido_.caja.clear();
+    });
     if (azar(8) != 0)
         return std::nullopt;
     // A code (or junk, at a scanner's speed) typed into the box before the operator answers it.
@@ -375,20 +554,15 @@ std::optional<int> OperadorTeclado::escanerEnCaja(const QString& prompt, int sty
     for (const testsupport::TimedKey& k :
          testsupport::typedKeys(codigo, reloj_, rapido ? testsupport::kScannerGapMs : 300)) {
         const bool enter = k.key == Qt::Key_Return;
-        std::optional<estacion::ReconocedorEscaneo::Escaneo> escaneo;
+        bool escaneo = false;
         if (enter)
-            escaneo = oido_.enter(k.ms, QString());
+            escaneo = oido_.fin(k.ms, true, {});
         else
             oido_.caracter(k.ms, k.text.at(0));
-        const bool rafaga = !enter && oido_.rafaga();
         const bool tomada = testsupport::offerToOpenBox(k);
-        if (escaneo) {
-            escaneoReconocido(escaneo->codigo);
-            ++escaneosEnCajas;
-        }
-        // A scanner's Enter, and its keys after the first, never reach the box; an Enter that
-        // reaches it answers it with its default button.
-        if (!tomada && (escaneo || rafaga))
+        // A character never reaches the box, nor does a scan's Enter; an Enter that reaches it
+        // answers it with its default button.
+        if (!tomada && (escaneo || !enter))
             preguntaPorEscaner_ = prompt;
         if (!tomada && enter)
             return ui::defaultAnswer(style);
@@ -412,10 +586,6 @@ void OperadorTeclado::esperarBalanza()
         EXPECT_TRUE(QTest::qWaitFor([&] { return !lector->awaitingAnswer(); },
                                     testsupport::FakeScale::waitMs));
     }
-    // What the events just run posted (a scan held while a box they showed was open) runs in
-    // the next passes.
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
 }
 
 std::optional<PiezaVista> OperadorTeclado::piezaEnPanel() const
@@ -491,7 +661,8 @@ bool OperadorTeclado::correr(quint32 semilla, int pasos)
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, [&] {
         QWidget* m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible() || m->windowTitle().contains(QStringLiteral("ESPECIE")))
+        if (!m || !m->isVisible() || m->windowTitle().contains(QStringLiteral("ESPECIE")) ||
+            consultaEsperada_)
             return;
         inesperadas << m->windowTitle();
         m->close();
@@ -518,6 +689,18 @@ bool OperadorTeclado::correr(quint32 semilla, int pasos)
     mensajes_->mientrasAbierta = [this](const QString& prompt, int style) {
         return escanerEnCaja(prompt, style);
     };
+    oido_.escaneo = [this](const QString& codigo) {
+        escaneoReconocido(codigo);
+        if (oido_.enCaja)
+            ++escaneosEnCajas;
+        if (oido_.enOtra)
+            ++escaneosEnOtras;
+    };
+    // The listener judges a pause by the operator's time, which the keys carry, never by how
+    // long the machine took.
+    const estacion::EscuchaEscaneos::Reloj relojPrevio =
+        estacion::EscuchaEscaneos::fijarReloj([this] { return reloj_; });
+    const auto sinReloj = qScopeGuard([&] { estacion::EscuchaEscaneos::fijarReloj(relojPrevio); });
 
     bool bien = true;
     for (int i = 1; i <= pasos && bien; ++i) {
@@ -555,6 +738,12 @@ bool OperadorTeclado::correr(quint32 semilla, int pasos)
             EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         }
         registro << QStringLiteral("%1. ").arg(i) + paso();
+        esperarBalanza();
+        // The operator pauses: the keys still held are judged (a scanner that ends its codes with
+        // nothing) and reach their controls or are taken.
+        avanzar(estacion::ReconocedorEscaneo::kIntervaloEscanerMs + 1);
+        esperarEscucha();
+        oido_.pausa();
         esperarBalanza();
         menu.fila = -1;
         if (tics_ > 0)
@@ -600,6 +789,12 @@ bool OperadorTeclado::correr(quint32 semilla, int pasos)
         }
     }
     vigia.stop();
+    // The windows the run left open go with it.
+    if (packing::frmProps* props = packing::frmProps::instance())
+        props->close();
+    for (QWidget* v : QApplication::topLevelWidgets())
+        if (qobject_cast<report::ReportPreview*>(v))
+            v->close();
     ui::setDialogService(std::move(previo));
     mensajes_ = nullptr;
     return bien;
@@ -666,11 +861,13 @@ QString OperadorTeclado::paso()
         return clicEnGrilla();
     if (r < 91)
         return clicEnBoton();
-    if (r < 95)
+    if (r < 93)
         return balanzaHace();
-    if (r < 98)
+    if (r < 96)
         return otraEstacion();
-    return cargarPedido();
+    if (r < 97)
+        return cargarPedido();
+    return otraVentana();
 }
 
 QString OperadorTeclado::caminar()
@@ -770,9 +967,19 @@ QString OperadorTeclado::escanear(bool conEnter, const QString& codigo)
     // Mostly at a scanner's speed; now and then at a person's (a slow scanner, or the code typed),
     // the automatic reading asking meanwhile.
     const bool rapido = azar(4) != 0;
-    teclearConTiempos(codigo, rapido ? testsupport::kScannerGapMs : 150 + azar(350), conEnter);
-    return QStringLiteral("scan %1%2 into %3%4")
-        .arg(codigo, conEnter ? "+Enter" : "", donde, rapido ? "" : " slowly");
+    // Scanners set to end their codes with Enter (most), keypad Enter, CR LF or Tab.
+    FinEscaner fin = FinEscaner::Ninguno;
+    QString final;
+    if (conEnter) {
+        const int f = azar(10);
+        fin = f < 6   ? FinEscaner::Enter
+              : f < 7 ? FinEscaner::EnterTeclado
+              : f < 8 ? FinEscaner::CrLf
+                      : FinEscaner::Tab;
+        final = f < 6 ? "+Enter" : f < 7 ? "+keypad Enter" : f < 8 ? "+CR LF" : "+Tab";
+    }
+    teclearConTiempos(codigo, rapido ? testsupport::kScannerGapMs : 150 + azar(350), fin);
+    return QStringLiteral("scan %1%2 into %3%4").arg(codigo, final, donde, rapido ? "" : " slowly");
 }
 
 QString OperadorTeclado::teclearKilos()
@@ -842,6 +1049,7 @@ QString OperadorTeclado::clicEnBoton()
         {w->CmdBorrarCuarteo, 3}, {w->CmdInicializa, 2}, {w->CmdCargar, 2},
         {w->CmdIniciar, 1},       {w->CmdNueva, 1},      {w->CmdFinalizar, 1},
         {w->ChkBalanza, 1},       {w->ChkImprimir, 1},   {w->Chkautomatica, 1},
+        {w->chkPantalla, 1},
     };
     int total = 0;
     for (const Boton& b : botones)
@@ -971,6 +1179,189 @@ QString OperadorTeclado::otraEstacion()
         .arg(codigo, pedido, c.acepto() ? QStringLiteral("box %1").arg(c.idCaja) : c.mensaje);
 }
 
+QString OperadorTeclado::estadoPropiedades()
+{
+    const packing::frmProps* p = packing::frmProps::instance();
+    QStringList partes{p && p->isVisible() ? QStringLiteral("shown") : QStringLiteral("closed")};
+    if (p)
+        for (const QComboBox* c : p->findChildren<QComboBox*>())
+            partes << c->objectName() + u'=' + c->currentText();
+    for (const char* clave : {"Settings", "CommPort", "Handshaking", "Echo"})
+        partes << packing::leerPropiedad(QString::fromLatin1(clave), QStringLiteral("<none>"));
+    return partes.join(u'|');
+}
+
+QString OperadorTeclado::teclearEnOtra(QWidget* foco, const std::function<QString()>& estado,
+                                       const QString& nombre)
+{
+    const QString antes = estado();
+    // Mostly a scanner with a piece code (junk where an end key makes it a scan); now and then a
+    // person, whose keys go where they are typed.
+    const bool rapido = azar(4) != 0;
+    const int f = azar(10);
+    const FinEscaner fin = f < 4   ? FinEscaner::Enter
+                           : f < 5 ? FinEscaner::EnterTeclado
+                           : f < 6 ? FinEscaner::CrLf
+                           : f < 8 ? FinEscaner::Tab
+                                   : FinEscaner::Ninguno;
+    const QString codigo =
+        rapido && fin != FinEscaner::Ninguno && azar(5) == 0
+            ? QStringLiteral("X1")
+            : uno(estaciontest::codigosDePiezas(azar(2) == 0 ? Especie::Bovina : Especie::Ovina));
+    const quint64 escaner = estacion::ReconocedorEscaneo::kIntervaloEscanerMs;
+    const quint64 paso = rapido ? quint64(testsupport::kScannerGapMs) : 250;
+    const QPointer<QWidget> destino = foco;
+    const auto enviar = [&](const testsupport::TimedKey& k) {
+        if (destino && destino->isVisible())
+            testsupport::sendTimedKey(destino, k);
+    };
+    oido_.enOtra = true;
+    for (const testsupport::TimedKey& k : testsupport::typedKeys(codigo, 0, 0, false)) {
+        oido_.caracter(reloj_, k.text.at(0));
+        enviar({k.key, k.text, reloj_});
+        if (!rapido) {
+            reloj_ += escaner + 1;
+            esperarEscucha(false);
+            oido_.pausa();
+        }
+        reloj_ += paso;
+    }
+    switch (fin) {
+    case FinEscaner::Ninguno:
+        break;
+    case FinEscaner::Tab:
+        oido_.fin(reloj_, false, {});
+        enviar({Qt::Key_Tab, QStringLiteral("\t"), reloj_});
+        break;
+    case FinEscaner::Enter:
+    case FinEscaner::EnterTeclado:
+    case FinEscaner::CrLf: {
+        const bool escaneo = oido_.fin(reloj_, true, {});
+        enviar({fin == FinEscaner::EnterTeclado ? Qt::Key_Enter : Qt::Key_Return,
+                QStringLiteral("\r"), reloj_});
+        if (fin == FinEscaner::CrLf) {
+            reloj_ += paso;
+            if (!escaneo)
+                oido_.otra();
+            enviar({Qt::Key_J, QStringLiteral("\n"), reloj_});
+        }
+        break;
+    }
+    }
+    // The scanner pauses: a code with no end key ends there.
+    reloj_ += escaner + 1;
+    esperarEscucha(false);
+    oido_.pausa();
+    oido_.enOtra = false;
+    if (rapido && otraCambiada_.isEmpty()) {
+        const QString despues = estado();
+        if (despues != antes)
+            otraCambiada_ =
+                QStringLiteral("%1 (%2): '%3' became '%4'").arg(nombre, codigo, antes, despues);
+    }
+    return QStringLiteral("%1 %2 into %3").arg(rapido ? "scan" : "typed", codigo, nombre);
+}
+
+QString OperadorTeclado::otraVentana()
+{
+    // The labels shown on the screen pile up: the older ones are closed.
+    QList<report::ReportPreview*> vistas;
+    for (QWidget* v : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<report::ReportPreview*>(v); p && p->isVisible())
+            vistas << p;
+    while (vistas.size() > 1)
+        vistas.takeFirst()->close();
+    packing::frmProps* props = packing::frmProps::instance();
+    const int r = azar(10);
+    if (r < 4) {
+        // F5 on a field that has a look-up, typed into while it is open, then left.
+        static const QList<int> campos{frmEmpaque2024::kPieza, frmEmpaque2024::kCategoria,
+                                       frmEmpaque2024::kIdPreparacion};
+        QLineEdit* c = campo(uno(campos));
+        if (!c->isVisible() || !c->isEnabledTo(w.get()))
+            return QStringLiteral("no look-up from ") + c->objectName();
+        clic(c);
+        QString dicho;
+        consultaEsperada_ = true;
+        lookuptest::cuandoSeMuestre<lookup::Lib_FrmCons3>([&](lookup::Lib_FrmCons3& v) {
+            QWidget* foco = QApplication::focusWidget();
+            if (!foco || foco->window() != &v)
+                foco = &v;
+            const auto estado = [&v] {
+                QStringList partes{v.isVisible() ? QStringLiteral("shown")
+                                                 : QStringLiteral("hidden")};
+                for (const QComboBox* b : std::as_const(v.CmbSearch))
+                    partes << b->currentText();
+                return partes.join(u'|');
+            };
+            dicho = teclearEnOtra(foco, estado,
+                                  QStringLiteral("the look-up \"%1\"").arg(v.windowTitle()));
+            if (v.isVisible())
+                v.CmdCancelar_Click();
+        });
+        tecla(Qt::Key_F5);
+        consultaEsperada_ = false;
+        return QStringLiteral("F5 in %1: %2").arg(c->objectName(), dicho);
+    }
+    if (r < 6) {
+        // "Conf. Balanza": the settings open beside the station and left open; typed into.
+        if (!props || !props->isVisible()) {
+            clic(w->CmdConfig);
+            return QStringLiteral("click on CmdConfig");
+        }
+        props->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(props));
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco || foco->window() != props)
+            foco = props;
+        const QString dicho = teclearEnOtra(foco, &OperadorTeclado::estadoPropiedades,
+                                            QStringLiteral("Propiedades de CommPort"));
+        if (azar(3) == 0 && props->isVisible())
+            props->cmdCancel_Click();
+        return dicho;
+    }
+    if (r < 8) {
+        // The label shown on the screen, left open: typed into.
+        if (vistas.isEmpty())
+            return QStringLiteral("no label on the screen");
+        report::ReportPreview* vista = vistas.last();
+        vista->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(vista));
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco || foco->window() != vista)
+            foco = vista;
+        const QPointer<report::ReportPreview> viva = vista;
+        const QString dicho = teclearEnOtra(
+            foco,
+            [viva] {
+                return viva && viva->isVisible() ? QString::number(viva->paginaActual())
+                                                 : QStringLiteral("closed");
+            },
+            QStringLiteral("the label on the screen"));
+        if (azar(3) == 0 && viva)
+            viva->close();
+        return dicho;
+    }
+    // "Nueva", and the species menu typed into as it shows.
+    QString dicho;
+    menu.alMostrarse = [&] {
+        auto* m = qobject_cast<lookup::Lib_FrmCons3*>(QApplication::activeModalWidget());
+        if (!m)
+            return;
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco || foco->window() != m)
+            foco = m;
+        dicho = teclearEnOtra(
+            foco,
+            [m] { return m->isVisible() ? QStringLiteral("shown") : QStringLiteral("chosen"); },
+            QStringLiteral("the species menu"));
+    };
+    pidioRespuesta_ = w->CmdNueva->isEnabled();
+    clic(w->CmdNueva);
+    menu.alMostrarse = nullptr;
+    return QStringLiteral("click on CmdNueva") + (dicho.isEmpty() ? QString() : u' ' + dicho);
+}
+
 QString OperadorTeclado::comprobar()
 {
     // The piece the operator saw accepted: a scan whose piece the panel now shows; a scan that
@@ -1009,6 +1400,15 @@ QString OperadorTeclado::comprobar()
             .arg(std::exchange(preguntaPorEscaner_, QString()));
     if (!kilosPisados_.isEmpty())
         return std::exchange(kilosPisados_, QString());
+    // No other window of the program is changed by a scanner's keys.
+    if (!otraCambiada_.isEmpty())
+        return QStringLiteral("a scanner's keys changed ") +
+               std::exchange(otraCambiada_, QString());
+    // The date field shows the day the model holds: the day edit mode stamps and the label run
+    // stages.
+    if (campo(frmEmpaque2024::kFecha)->text() != w->modelo().fechaProduccion())
+        return QStringLiteral("the date field shows '%1'; the day held is '%2'")
+            .arg(campo(frmEmpaque2024::kFecha)->text(), w->modelo().fechaProduccion());
 
     // The boxes now.
     QHash<qint32, QVariantList> cajas;
@@ -1148,7 +1548,8 @@ QString OperadorTeclado::comprobar()
 
 QString OperadorTeclado::comprobarEtiqueta(qint32 id, double kg)
 {
-    if (!w->ChkImprimir->isChecked())
+    // A label shown on the screen is no PDF to read.
+    if (!w->ChkImprimir->isChecked() || w->chkPantalla->isChecked())
         return {};
     QStringList nuevos;
     for (const QString& pdf : impresos())

@@ -609,7 +609,8 @@ TEST_F(Vista, TheGridShowsEveryBoxAsWrittenAndNamesABoxDeletedElsewhereByItsNumb
                                                            "estacion"));
     teclas(QString());
     EXPECT_EQ(testsupport::dialogs().pending(), 0);
-    EXPECT_TRUE(celda(1, gc::kId).isEmpty());
+    for (int fila = gc::kPrimeraFila; fila < w->MSFlexGrid5->Rows(); ++fila)
+        EXPECT_NE(w->MSFlexGrid5->RowData(fila), primera) << fila;
     EXPECT_EQ(w->FrmBalanza->title(), "Balanza");
     EXPECT_EQ(cajas(), 2);
 }

@@ -39,9 +39,9 @@ int contarFalla(const Falla& falla, int estilo, const QString& titulo)
     return avisarError(e, falla.rutina, estilo, titulo);
 }
 
-void contarEsperaAbandonada(const QString& rutina)
+QString contarEsperaAbandonada(const QString& rutina)
 {
-    avisarBaseOcupadaAbandonada(rutina);
+    return avisarBaseOcupadaAbandonada(rutina);
 }
 
 void anotarFalla(const Falla& falla)

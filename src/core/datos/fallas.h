@@ -21,7 +21,7 @@ int contarFalla(const Falla& falla, int estilo = -1, const QString& titulo = QSt
 void anotarFalla(const Falla& falla);
 // A step that met a busy database given up (the operator chose to stop waiting, or something
 // came meanwhile that ends the step): the status line's notice that nothing was written, and its
-// log line under `rutina`.
-void contarEsperaAbandonada(const QString& rutina);
+// log line under `rutina`. Returns that notice.
+QString contarEsperaAbandonada(const QString& rutina);
 
 } // namespace core

@@ -5,8 +5,8 @@
 // model, never in a control. Its .cpp files split it by concern.
 #pragma once
 
+#include "packing/station/escucha_escaneos.h"
 #include "packing/station/modelo/modelo.h"
-#include "packing/station/modelo/reconocedor_escaneo.h"
 #include "packing/station/modelo/scale_weight.h"
 #include "platform/ui/dialogs.h"
 #include "session/forms/vista_previa_teclas.h"
@@ -57,9 +57,9 @@ namespace session
 class SkinFramework;
 }
 
-// The window also watches the keys typed into its message boxes, so that a scanner's keys never
-// answer them (ui::BoxKeyWatcher).
-class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
+// The window takes the scans the program's one listener hears (estacion::EscuchaEscaneos),
+// wherever they were typed.
+class frmEmpaque2024 : public QMainWindow, private estacion::ReceptorEscaneos
 {
     Q_OBJECT
   public:
@@ -442,6 +442,11 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     void mostrarProductos();
     // The loaded order's boxes in the grid, set up anew.
     void mostrarCajas();
+    // The grid set up anew with the boxes the model holds, in their order by box number.
+    void llenarGrilla();
+    // The grid filled anew from the model, as another station's changes leave it (a box gone, a
+    // box numbered before boxes shown), its current cell kept on the box it was on.
+    void reconstruirCajas();
     // The loaded order on screen as the box grid's load leaves it: the cut and product lists,
     // the boxes, and the weighing readied.
     void mostrarPedidoCargado();
@@ -506,32 +511,27 @@ class frmEmpaque2024 : public QMainWindow, private ui::BoxKeyWatcher
     int confirmacionEnCurso_ = 0;
 
     // ---- Scans ----
-    // A key press the window received, heard by the scan recogniser: true when it was the Enter
-    // of a scan, which has then been routed and goes no further.
+    // A key press that reached one of the window's controls (the listener let it through: a
+    // person's key), heard for the scans typed at a person's speed: true when it was the Enter of
+    // such a scan, which has then been taken and goes no further.
     bool oirTecla(QWidget* control, QKeyEvent* evento);
     // The one place a scan goes, wherever it was typed: the weighing and any rewrite end, and the
     // code is the piece field's, identified as its Enter identifies it (the accepted piece
-    // scanned again is told and stays). While a message box is open or a box is being confirmed
-    // the scan waits, and is taken as soon as they are over.
-    void recibirEscaneo(const QString& codigo);
-    // The window's text fields as they stood before the key at place `desde` of the recogniser's
-    // run: what the scan's keys typed into them goes.
-    void deshacerTeclas(int desde);
+    // scanned again is told and stays). The listener hands it over once nothing waits for the
+    // operator's answer.
+    void tomarEscaneo(const QString& codigo) override;
+    bool ocupado() const override { return confirmacionEnCurso_ > 0; }
+    QWidget* ventanaEscaneos() override { return this; }
+    void teclaRetenida(QWidget* control) override;
+    // The window's text fields as they stood before the first key of what was typed: what the
+    // scan's keys typed into them goes.
+    void deshacerTeclas();
     QStringList textosDeCampos();
-    // Keys typed into an open message box (ui::BoxKeyWatcher): a scanner's are taken, its code
-    // held for when the box has closed and the step that asked it is over.
-    bool takeKey(const QKeyEvent& key) override;
-    void boxOpened() override;
-    void boxClosed() override;
-    void programarEntrega();
-    void entregarEscaneos();
-    estacion::ReconocedorEscaneo escaner_;
-    // The window's text fields, and their texts before each key of the recogniser's run (empty
-    // for a key typed into a message box).
+    // What was typed at a person's speed into the window since the last key that types nothing or
+    // the last click, and the window's text fields before each of those keys.
+    QString tecleado_;
     QList<QLineEdit*> camposDeTexto_;
     QList<QStringList> huellas_;
-    QStringList escaneosRetenidos_;
-    bool entregaPendiente_ = false;
     // A key sent on to another control by the window itself: already heard.
     bool reenviando_ = false;
 

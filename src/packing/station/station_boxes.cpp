@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace
 {
@@ -191,6 +193,19 @@ void frmEmpaque2024::redibujarCajas()
     dibujar();
 }
 
+void frmEmpaque2024::reconstruirCajas()
+{
+    platform::FlexGrid& g = *MSFlexGrid5;
+    const qint32 cajaActual = g.RowData(g.Row());
+    const int col0 = g.Col();
+    const int arriba = g.TopRow();
+    llenarGrilla();
+    const auto fila = cajaActual != 0 ? filaDeCaja_.constFind(cajaActual) : filaDeCaja_.cend();
+    g.setRow(fila != filaDeCaja_.cend() ? *fila : g.Rows() - 1);
+    g.setCol(col0);
+    g.setTopRow(std::min(arriba, g.Rows() - 1));
+}
+
 void frmEmpaque2024::dibujarCajasCambiadas(bool sinDibujar)
 {
     if (Edita() || modelo_.cajasReleidas()) {
@@ -200,6 +215,29 @@ void frmEmpaque2024::dibujarCajasCambiadas(bool sinDibujar)
     const QList<qint32> cambiadas = modelo_.tomarCajasCambiadas();
     if (cambiadas.isEmpty())
         return;
+    // A box gone leaves the grid, and a new box numbered before a box shown takes its place
+    // among them: the grid is filled anew. Otherwise only the changed rows are written.
+    const QList<estacion::Caja>& cajas = modelo_.cajas();
+    QSet<qint32> anexadas;
+    const bool enSuLugar = std::all_of(cambiadas.cbegin(), cambiadas.cend(), [&](qint32 id) {
+        const estacion::Caja* caja = modelo_.caja(id);
+        if (!caja)
+            return !filaDeCaja_.contains(id);
+        if (filaDeCaja_.contains(id) || caja->articulo.isEmpty())
+            return true;
+        // Appended after every box shown or appended before it: its place is the last.
+        for (qsizetype i = (caja - cajas.constData()) + 1; i < cajas.size(); ++i)
+            if (filaDeCaja_.contains(cajas[i].id) || anexadas.contains(cajas[i].id))
+                return false;
+        anexadas.insert(id);
+        return true;
+    });
+    if (!enSuLugar) {
+        reconstruirCajas();
+        if (!sinDibujar)
+            dibujar();
+        return;
+    }
     platform::FlexGrid& g = *MSFlexGrid5;
     const int fila0 = g.Row();
     const int col0 = g.Col();

@@ -37,7 +37,11 @@ void frmEmpaque2024::CmdAgregar_Click()
     // piece's.
     if (!paso([&] {
             r = pasoDelModelo([&] { return modelo_.confirmar(datos); },
-                              [&] { return escaneosRetenidos_.isEmpty(); });
+                              [&] {
+                                  const estacion::EscuchaEscaneos* e =
+                                      estacion::EscuchaEscaneos::instancia();
+                                  return !e || !e->pendientes();
+                              });
         }))
         return;
     if (!r.acepto()) {

@@ -66,10 +66,15 @@ void frmEmpaque2024::MSFlexGrid5_Click()
     // get back what the operator was packing. A box's row shows the box in the weighing's
     // fields, as the model holds it.
     modelo_.elegirCaja(g.RowData(r));
+    // The model read what other stations changed since: their rows drawn as it holds them, the
+    // clicked box's row found again where a box gone moved it.
+    const qint32 clicada = g.RowData(r);
+    dibujarCajasCambiadas(true);
     dibujar();
     // The highlight walks the row; the clicked cell stays the current one, so that a double
     // click edits the cell it was made on.
-    g.setRow(r);
+    const auto fila = clicada != 0 ? filaDeCaja_.constFind(clicada) : filaDeCaja_.cend();
+    g.setRow(fila != filaDeCaja_.cend() ? *fila : std::min(r, g.Rows() - 1));
     g.setCol(columna);
     if (otraVez)
         seguirAPesada();
@@ -168,6 +173,7 @@ void frmEmpaque2024::CmdBorrarCuarteo_Click()
 {
     if (confirmacionEnCurso_ > 0)
         return;
+    const std::optional<qint32> elegida = modelo_.cajaElegida();
     estacion::Resultado r = estacion::Resultado::rechazado(QString());
     if (!estacion::paso([&] { r = pasoDelModelo([&] { return modelo_.preguntarBorrado(); }); }))
         return;
@@ -186,9 +192,15 @@ void frmEmpaque2024::CmdBorrarCuarteo_Click()
         mostrar(r);
         return;
     }
-    // The deleted box's row is emptied with the others redrawn; a redraw that fails leaves the
-    // rows as they were, the box deleted all the same.
-    pasoSilencioso([&] { dibujarCajasCambiadas(); });
+    // The deleted box's row is emptied in place (the boxes another station deleted leave the
+    // grid) with the others redrawn; a redraw that fails leaves the rows as they were, the box
+    // deleted all the same.
+    pasoSilencioso([&] {
+        if (const auto fila = elegida ? filaDeCaja_.constFind(*elegida) : filaDeCaja_.cend();
+            fila != filaDeCaja_.cend() && !modelo_.caja(*elegida))
+            vaciarFilaCaja(*fila);
+        dibujarCajasCambiadas();
+    });
     dibujar();
 }
 

@@ -126,7 +126,8 @@ bool frmEmpaque2024::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonPress:
         // A click starts what is typed next anew: keys typed before it make no scan with it.
-        escaner_.olvidar();
+        tecleado_.clear();
+        huellas_.clear();
         break;
     case QEvent::FocusIn:
         razonFoco_ = static_cast<QFocusEvent*>(event)->reason();

@@ -81,9 +81,9 @@ estacion::Resultado frmEmpaque2024::pasoDelModelo(const std::function<estacion::
         if (seguir && (!repetible || repetible()))
             continue;
         // Waiting again was chosen, yet the step is given up (a scan came meanwhile): told as
-        // the wait given up.
+        // the wait given up, and the station's line keeps saying so after the scan's own steps.
         if (respuesta == ui::vbRetry)
-            core::contarEsperaAbandonada(r.falla->rutina);
+            modelo_.pasoAbandonado(core::contarEsperaAbandonada(r.falla->rutina));
         return estacion::Resultado::rechazado(QString());
     }
 }
@@ -286,6 +286,14 @@ void frmEmpaque2024::mostrarProductos()
 
 void frmEmpaque2024::mostrarCajas()
 {
+    llenarGrilla();
+    // The production date of the boxes read, as the model holds it.
+    campoDe(QStringLiteral("Fecha"), kFecha)->setText(modelo_.fechaProduccion());
+    LblCantidad->setText(QStringLiteral("0"));
+}
+
+void frmEmpaque2024::llenarGrilla()
+{
     platform::FlexGrid& g = *MSFlexGrid5;
     inicializaGrid();
     g.setRows(2);
@@ -297,8 +305,6 @@ void frmEmpaque2024::mostrarCajas()
     // (inicializaGrid), so a cell left has no text to take back.
     const QSignalBlocker sinEventos(g);
     int fila = 0;
-    // The production date of the boxes read, as the model holds it.
-    campoDe(QStringLiteral("Fecha"), kFecha)->setText(modelo_.fechaProduccion());
     estacion::TextosEnGrilla textos;
     filaDeCaja_.reserve(modelo_.cajas().size());
     for (const estacion::Caja& caja : modelo_.cajas()) {
@@ -314,7 +320,6 @@ void frmEmpaque2024::mostrarCajas()
         }
         g.setRows(g.Rows() + 1);
     }
-    LblCantidad->setText(QStringLiteral("0"));
 }
 
 void frmEmpaque2024::escribirFilaCaja(int fila, const estacion::Caja& caja,

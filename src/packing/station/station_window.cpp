@@ -70,14 +70,13 @@ frmEmpaque2024::frmEmpaque2024(QWidget* parent) : QMainWindow(parent)
     QCoreApplication::removePostedEvents(this, QEvent::PolishRequest);
     for (QWidget* w : findChildren<QWidget*>())
         QCoreApplication::removePostedEvents(w, QEvent::PolishRequest);
-    // The keys typed into the station's message boxes are heard too: a scanner's never answer one.
-    ui::setBoxKeyWatcher(this);
+    // The program's listener of scans hands this window the scans typed into any window.
+    estacion::EscuchaEscaneos::registrar(this);
 }
 
 frmEmpaque2024::~frmEmpaque2024()
 {
-    if (ui::boxKeyWatcher() == this)
-        ui::setBoxKeyWatcher(nullptr);
+    estacion::EscuchaEscaneos::retirar(this);
 }
 
 QList<QWidget*> frmEmpaque2024::controlesCampos() const

@@ -125,13 +125,19 @@ QStringList qtFilters(const QString& filter)
     return out;
 }
 
-// While a box is open, the key presses meant for it (or for one of its buttons) go first to the
-// installed key watcher; a press is offered once, where it first arrives.
+// While a box is open, the key presses that reach it (or one of its buttons) are offered to the
+// installed key watcher, once, where they first arrive. It watches the box itself, so an
+// application-wide listener hears the keys before it does.
 class BoxKeys : public QObject
 {
   public:
-    explicit BoxKeys(QWidget& box) : box_(box) { qApp->installEventFilter(this); }
-    ~BoxKeys() override { qApp->removeEventFilter(this); }
+    explicit BoxKeys(QWidget& box)
+    {
+        box.installEventFilter(this);
+        const QList<QWidget*> controls = box.findChildren<QWidget*>();
+        for (QWidget* w : controls)
+            w->installEventFilter(this);
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -140,11 +146,8 @@ class BoxKeys : public QObject
             bubble_.reset();
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
-        auto* receiver = static_cast<QWidget*>(watched);
-        if (receiver != &box_ && !box_.isAncestorOf(receiver))
-            return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (!bubble_.firstReceipt(receiver, key))
+        if (!bubble_.firstReceipt(static_cast<QWidget*>(watched), key))
             return false;
         return offerBoxKey(*key) || typesText(*key);
     }
@@ -161,7 +164,6 @@ class BoxKeys : public QObject
     }
 
   private:
-    QWidget& box_;
     KeyBubbleGuard bubble_;
 };
 

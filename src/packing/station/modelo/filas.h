@@ -10,6 +10,7 @@
 #include <QtGlobal>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace estacion
 {
@@ -48,6 +49,9 @@ struct CorridaEtiquetas {
     bool alvacio = false;
     bool bovino = true;
 };
+
+// The day a box's production date names: none when the value is no date.
+std::optional<QDate> diaDe(const QVariant& valor);
 
 // A box's column as the grid shows it: its default text form, Null as empty.
 inline QString textoEnGrilla(const QVariant& valor)

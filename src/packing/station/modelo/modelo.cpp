@@ -388,7 +388,7 @@ Resultado Modelo::nueva(Especie especie, qint32& numero)
     especieElegida_ = especie;
     especie_ = especie;
     // The new order's boxes are made today (the server's day, or what stands for it).
-    fecha_ = repo_->fechaServidor().toString(QStringLiteral("dd/MM/yyyy"));
+    dia_ = repo_->fechaServidor().date();
     if (!conCabecera)
         return Resultado::aceptado();
     // Another station may have taken the number meanwhile: the largest is read again and the

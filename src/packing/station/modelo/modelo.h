@@ -73,7 +73,8 @@ struct DatosCaja {
 struct EtiquetasOrden {
     qint32 pedido = 0;
     qint64 tropa = 0;
-    QString nombre, fecha;
+    QString nombre;
+    QDate fecha;
     double piezas = 0;
     bool alvacio = false;
     bool congelado = false;
@@ -163,6 +164,9 @@ class Modelo
     void inicializar();
     // The port's notices on the status line.
     void avisarEnLinea(const QString& linea);
+    // A box given up while the database was busy (a scan came meanwhile): the station's line
+    // says that nothing was written until a box is written.
+    void pasoAbandonado(const QString& aviso);
 
     // ---- Opening and closing ----------------------------------------------------------------
     // The station opens: its options read (one that cannot be read keeps its default) and the
@@ -173,9 +177,12 @@ class Modelo
     // for the copies, so that the station stores nothing more).
     bool guardarCopias(double copias);
     void guardarOpcionesBalanza(bool usa, bool automatica, const QString& segundos);
-    // The production date the screen shows ("dd/mm/yyyy"): the server's when the station opens
-    // or a new order starts, the last box's once the order's boxes are read; empty when unknown.
-    const QString& fechaProduccion() const { return fecha_; }
+    // The production day the screen shows, which edit mode stamps and the label run stages: the
+    // chosen box's while its rewrite shows it; otherwise the server's when the station opens or a
+    // new order starts, the last box's once the order's boxes are read. None when unknown.
+    std::optional<QDate> dia() const;
+    // That day as the date field shows it ("dd/mm/yyyy"); empty when unknown.
+    QString fechaProduccion() const;
 
     // ---- Mode, species, limits, scale -------------------------------------------------------
     void fijarModo(Modo modo) { modo_ = modo; }
@@ -317,6 +324,9 @@ class Modelo
     // KILOS took a text that is not the operator's typing nor the station's: what they typed is
     // theirs no more.
     void soltarKilos() { kilosDelOperador_ = false; }
+    // A key is on its way into KILOS: it is the operator's from now on, though it shows nothing
+    // yet.
+    void empezarTecleoKilos() { kilosDelOperador_ = true; }
     // Enter or Escape in KILOS: the operator is done typing there; an answer that waited is
     // taken.
     void terminarTecleoKilos();
@@ -571,8 +581,9 @@ class Modelo
     // changed since those held were read (other stations' included), and nothing at all while
     // the database was not written since. Where the database keeps no changes of boxes, the
     // order is read whole. A read that fails is passed over (the boxes stay as they were) and
-    // kept in `pasadas`.
-    void ponerCajasAlDia(QList<core::Falla>& pasadas);
+    // kept in `pasadas`. `aunSinVersion`: the changes are asked for though the data version has
+    // not moved.
+    void ponerCajasAlDia(QList<core::Falla>& pasadas, bool aunSinVersion = false);
 
     // "Finalizar"'s refusal that needs no question: the loaded order holding the other species.
     std::optional<Resultado> verificarFinalizar(qint32 numero) const;
@@ -624,7 +635,10 @@ class Modelo
 
     std::unique_ptr<Repositorio> repo_;
     Lista lista_;
-    QString fecha_;
+    // The order's production day (dia() gives the one shown), and the day shown when the edit
+    // mode's rewrite was confirmed, whose lots are stamped next.
+    std::optional<QDate> dia_;
+    std::optional<std::optional<QDate>> diaReescrito_;
     QString descripcionEtiqueta_;
     Modo modo_ = Modo::Primario;
     Especie especie_ = Especie::Bovina;        // the loaded order's
@@ -705,6 +719,8 @@ class Modelo
     bool pedidoDelOperador_ = false;
     // The status line, and whether it tells the automatic reading's failure.
     QString estado_;
+    // The line tells a box given up (pasoAbandonado).
+    bool estadoDeAbandono_ = false;
     bool estadoDeLectura_ = false;
     QStringList cortes_;
     QStringList productos_;

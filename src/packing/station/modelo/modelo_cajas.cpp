@@ -38,6 +38,11 @@ const QString kAviso = QStringLiteral("Aviso");
 const QString kCajaNoConcuerda =
     QStringLiteral("La caja no concuerda con su pieza o con su orden de produccion: no se grabo.");
 
+// The box's write read no row back: the message of the confirmation, with why.
+const QString kSinIdentidad =
+    QStringLiteral("No se pudo obtener el ID \r\nLa base de datos no devolvio la fila de la caja "
+                   "grabada: la caja no se grabo.");
+
 lang::Currency kilosDe(const QVariant& kg)
 {
     return lang::Currency::fromDouble(kg.toDouble());
@@ -307,12 +312,12 @@ std::optional<core::Falla> Modelo::leerCajasDelPedido()
     return std::nullopt;
 }
 
-void Modelo::ponerCajasAlDia(QList<core::Falla>& pasadas)
+void Modelo::ponerCajasAlDia(QList<core::Falla>& pasadas, bool aunSinVersion)
 {
     if (!pedido_)
         return;
     const std::optional<quint64> version = repo_->versionDatos();
-    if (version && version == versionCajas_)
+    if (!aunSinVersion && version && version == versionCajas_)
         return;
     // A read that fails leaves the boxes as they were, to be read at the next step; its failure
     // is written down.
@@ -356,7 +361,13 @@ void Modelo::aplicarCambios(const CajasCambiadas& cambios)
         if (lugar >= 0) {
             cajas_[lugar] = *leida;
         } else {
-            cajas_.append(*leida);
+            // In the order's order, by box number: another station's boxes come as they
+            // changed last, not as they were numbered.
+            const qint64 numero = leida->secuencia.toLongLong();
+            qsizetype antes = cajas_.size();
+            while (antes > 0 && cajas_[antes - 1].secuencia.toLongLong() > numero)
+                --antes;
+            cajas_.insert(antes, *leida);
             idMayor_ = std::max(idMayor_, id);
         }
     }
@@ -368,19 +379,8 @@ void Modelo::fechaDeCajas()
 {
     if (cajas_.isEmpty())
         return;
-    const QVariant& valor = cajas_.constLast().fechaElaboracion;
-    if (valor.typeId() == QMetaType::QDateTime) {
-        fecha_ = valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
-        return;
-    }
-    if (valor.typeId() == QMetaType::QDate) {
-        fecha_ = valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        return;
-    }
-    // A value that is no date is shown as its text.
-    const QString texto = lang::textOf(valor.isNull() ? QVariant(QString()) : valor);
-    const auto fecha = lang::parseDate(texto);
-    fecha_ = fecha ? fecha->toString(QStringLiteral("dd/MM/yyyy")) : texto;
+    // A value that is no date leaves the day unknown.
+    dia_ = diaDe(cajas_.constLast().fechaElaboracion);
 }
 
 bool Modelo::agregarCaja(qint32 id)
@@ -402,6 +402,15 @@ bool Modelo::agregarCaja(qint32 id)
 
 Resultado Modelo::elegirCaja(qint32 id)
 {
+    // The box chosen as the database holds it now: what other stations wrote or deleted since
+    // the boxes were last read is read first.
+    // (The embedded engine tells another connection's commit only once a transaction of this
+    // one begins: the changes are asked for whatever the data version says.)
+    if (!edita()) {
+        QList<core::Falla> pasadas;
+        ponerCajasAlDia(pasadas, true);
+        fallas_.append(pasadas);
+    }
     if (!caja(id)) {
         soltarCaja();
         return Resultado::rechazado(QString());
@@ -546,7 +555,12 @@ Resultado Modelo::escribirCajaNueva(const DatosCaja& datos)
         return Resultado::fallido(*escrito.falla, kAviso, ui::vbOKOnly);
     if (escrito.noConcuerda)
         return Resultado::rechazado(kCajaNoConcuerda, kAviso, ui::vbCritical);
+    if (escrito.sinIdentidad)
+        return Resultado::rechazado(kSinIdentidad, QString(), ui::vbOKOnly);
     cerrarPesada();
+    // A box written: the line no longer says that one was given up.
+    if (std::exchange(estadoDeAbandono_, false))
+        estado_.clear();
     Resultado r = Resultado::aceptado();
     r.idCaja = escrito.idCaja;
     if (escrito.caja) {

@@ -197,6 +197,9 @@ std::optional<Caja> Modelo::cajaMostrada(qint32 id) const
 Resultado Modelo::reescribirPedido(QList<std::pair<qint32, QString>>& reescritas)
 {
     reescritas.clear();
+    // The day on the screen as the operator confirms: the day whose lots are stamped after the
+    // rewrite, which reads the boxes again.
+    diaReescrito_ = dia();
     if (!hayCorrecciones())
         return Resultado::rechazado(kSinCorrecciones, kAvisoEdicion);
     if (auto refusal = verificarPedido(Escritura::Reescritura))

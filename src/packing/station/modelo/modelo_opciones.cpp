@@ -37,7 +37,7 @@ Opciones Modelo::abrir()
     const QString copias = opcion("CopiasEmpaquePrimario");
     o.copias = lang::Val(copias) == 0 ? QStringLiteral("1") : lang::Trim(copias);
     // The server's day, or what stands for it when it cannot be read.
-    fecha_ = repo_->fechaServidor().toString(QStringLiteral("dd/MM/yyyy"));
+    dia_ = repo_->fechaServidor().date();
     // The session's context is sent again before every write.
     if (const core::Salida s = repo_->contextoSesion(); !s.hecha())
         fallas_.append(*s.falla);

@@ -223,9 +223,8 @@ Resultado Modelo::grabarEtiquetasOrden(const EtiquetasOrden& etiquetas, bool& bo
 
 Resultado Modelo::finalizarLotesDelDia()
 {
-    const std::optional<QDateTime> leida = lang::parseDate(fecha_);
     const std::optional<QDate> dia =
-        leida ? std::optional<QDate>(leida->date()) : std::optional<QDate>();
+        diaReescrito_ ? *std::exchange(diaReescrito_, std::nullopt) : this->dia();
     if (!edita())
         return Resultado::rechazado(
             QStringLiteral("Solo la edicion de empaque finaliza los lotes del dia."),
@@ -297,7 +296,7 @@ void Modelo::tratarColector(const std::function<void(const QString& codigo)>& ca
 
 Resultado Modelo::prepararPlanilla(const LecturaPedido& pedido)
 {
-    if (lang::Trim(fecha_).isEmpty())
+    if (!dia())
         return Resultado::rechazado(QStringLiteral("debe seleccionar la FECHA"), QString(),
                                     ui::vbOKOnly);
     if (auto refusal = rechazoParaImprimir(pedido))
@@ -343,6 +342,9 @@ Resultado Modelo::imprimirEtiquetas(const SolicitudEtiquetas& solicitud,
                                     ImpresionEtiquetas& impresion)
 {
     impresion = {};
+    // The day on the screen as the operator asks for the run: the run closes the order and may
+    // end a rewrite that showed a chosen box's day.
+    const std::optional<QDate> diaMostrado = dia();
     if (lang::Trim(nombreMostrado(solicitud.tipo)).isEmpty())
         return Resultado::rechazado(QStringLiteral("DEBE ELEGIR EL TIPO DE ETIQUETA"), QString(),
                                     ui::vbOKOnly);
@@ -385,9 +387,9 @@ Resultado Modelo::imprimirEtiquetas(const SolicitudEtiquetas& solicitud,
         plan.formula1 = QStringLiteral("TITULARCUIT=") + entreComillas(lang::Trim(articulo));
         // The staging rows of an earlier run must go, or its labels would print again: written
         // by their own step.
-        plan.etiquetas =
-            EtiquetasOrden{pedido,           plan.tropa,        etiqueta.nombre,    fecha_,
-                           solicitud.piezas, solicitud.alvacio, solicitud.congelado};
+        plan.etiquetas = EtiquetasOrden{
+            pedido,           plan.tropa,        etiqueta.nombre,    diaMostrado.value_or(QDate()),
+            solicitud.piezas, solicitud.alvacio, solicitud.congelado};
     }
     plan.imprime = true;
     return r;

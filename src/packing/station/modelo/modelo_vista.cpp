@@ -58,6 +58,13 @@ void Modelo::avisarEnLinea(const QString& linea)
 {
     estado_ = linea;
     estadoDeLectura_ = false;
+    estadoDeAbandono_ = false;
+}
+
+void Modelo::pasoAbandonado(const QString& aviso)
+{
+    avisarEnLinea(aviso);
+    estadoDeAbandono_ = true;
 }
 
 void Modelo::terminarReescritura()
@@ -83,6 +90,34 @@ void Modelo::marcarCaja(const Caja& caja)
     entradas_.rotulo = guion < 0 ? QString() : lang::Trim(articulo.mid(guion + 1));
 }
 
+std::optional<QDate> diaDe(const QVariant& valor)
+{
+    if (valor.typeId() == QMetaType::QDateTime)
+        return valor.toDateTime().date();
+    if (valor.typeId() == QMetaType::QDate)
+        return valor.toDate();
+    if (lang::isNull(valor))
+        return std::nullopt;
+    if (const auto fecha = lang::parseDate(lang::textOf(valor)); fecha && fecha->isValid())
+        return fecha->date();
+    return std::nullopt;
+}
+
+std::optional<QDate> Modelo::dia() const
+{
+    // While a chosen box's rewrite shows it, its day is the one on the screen.
+    if (cajaElegida_ && entradasAntes_)
+        if (const std::optional<Caja> elegida = cajaMostrada(*cajaElegida_))
+            return diaDe(elegida->fechaElaboracion);
+    return dia_;
+}
+
+QString Modelo::fechaProduccion() const
+{
+    const std::optional<QDate> d = dia();
+    return d && d->isValid() ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
 Vista Modelo::vista() const
 {
     Vista v;
@@ -93,12 +128,11 @@ Vista Modelo::vista() const
     v.rotuloProducto = entradas_.rotulo;
     const std::optional<Caja> elegida =
         cajaElegida_ && entradasAntes_ ? cajaMostrada(*cajaElegida_) : std::nullopt;
+    v.fecha = fechaProduccion();
     if (elegida) {
-        v.fecha = textoEnGrilla(elegida->fechaElaboracion);
         v.lote = textoEnGrilla(elegida->idTropa);
         v.planilla = textoEnGrilla(elegida->idPlanilla);
     } else {
-        v.fecha = fecha_;
         v.lote = pedido_ && pedido_->lote != 0 ? QString::number(pedido_->lote) : QString();
         v.planilla = pieza_ ? QString::number(pieza_->planilla) : QString();
     }

@@ -1,6 +1,7 @@
 // The scanner's code told apart from what a person types.
 #include "packing/station/modelo/reconocedor_escaneo.h"
 
+#include "packing/station/modelo/kilos.h"
 #include "packing/station/modelo/pieza.h"
 #include "platform/lang/lang.h"
 
@@ -14,49 +15,56 @@ bool ReconocedorEscaneo::seguidas(quint64 antes, quint64 despues)
     return antes != 0 && despues != 0 && despues >= antes && despues - antes <= kIntervaloEscanerMs;
 }
 
-int ReconocedorEscaneo::caracter(quint64 ms, QChar c)
+bool ReconocedorEscaneo::sigue(quint64 ms) const
+{
+    return !corrida_.isEmpty() && seguidas(corrida_.constLast().ms, ms);
+}
+
+void ReconocedorEscaneo::caracter(quint64 ms, QChar c)
 {
     if (corrida_.size() >= kMaximoCaracteres)
         corrida_.removeFirst();
     corrida_.append({ms, c});
-    return int(corrida_.size()) - 1;
 }
 
-bool ReconocedorEscaneo::rafaga() const
-{
-    const qsizetype n = corrida_.size();
-    return n >= 2 && seguidas(corrida_[n - 2].ms, corrida_[n - 1].ms);
-}
-
-QString ReconocedorEscaneo::texto(int desde) const
+QString ReconocedorEscaneo::texto() const
 {
     QString t;
-    for (int i = desde; i < corrida_.size(); ++i)
-        t += corrida_[i].c;
+    t.reserve(corrida_.size());
+    for (const Tecla& k : corrida_)
+        t += k.c;
     return t;
 }
 
-std::optional<ReconocedorEscaneo::Escaneo> ReconocedorEscaneo::enter(quint64 ms,
-                                                                     const QString& textoCampo)
+std::optional<QString> ReconocedorEscaneo::terminar(Fin fin)
 {
-    const auto fin = qScopeGuard([this] { olvidar(); });
-    const int n = int(corrida_.size());
-    if (n == 0)
+    const auto alTerminar = qScopeGuard([this] { olvidar(); });
+    return escaneo(texto(), caracteres(), fin);
+}
+
+std::optional<QString> ReconocedorEscaneo::escaneo(const QString& texto, int caracteres, Fin fin)
+{
+    const QString codigo = lang::Trim(texto);
+    if (caracteres < kMinimoCaracteres || codigo.isEmpty())
         return std::nullopt;
-    // The run's last keys at a scanner's speed, the Enter close behind them.
-    int desde = n;
-    if (seguidas(corrida_[n - 1].ms, ms)) {
-        desde = n - 1;
-        while (desde > 0 && seguidas(corrida_[desde - 1].ms, corrida_[desde].ms))
-            --desde;
-    }
-    if (n - desde >= kMinimoCaracteres)
-        return Escaneo{lang::Trim(texto(desde)), desde, true};
-    // At a person's speed (a slow scanner, or the operator typing it): a piece code.
-    if (const QString tecleado = texto(0); leerCodigoPieza(tecleado))
-        return Escaneo{lang::Trim(tecleado), 0, false};
+    const bool esCodigo = leerCodigoPieza(codigo).has_value();
+    // "12" and Enter typed quickly into KILOS is a weight: a number that is no piece code is
+    // never a scan, so its keys go where they were typed.
+    if (!esCodigo && leerKilos(codigo).esNumero())
+        return std::nullopt;
+    // A pause ends a scanner's code that has no end key; a person's quick burst of two or three
+    // keys is no scan unless it reads as a piece code.
+    if (fin == Fin::Pausa && !esCodigo && caracteres < kMinimoSinCodigo)
+        return std::nullopt;
+    return codigo;
+}
+
+std::optional<QString> codigoTecleado(const QString& tecleado, const QString& textoCampo)
+{
+    if (leerCodigoPieza(tecleado))
+        return lang::Trim(tecleado);
     if (leerCodigoPieza(textoCampo))
-        return Escaneo{lang::Trim(textoCampo), 0, false};
+        return lang::Trim(textoCampo);
     return std::nullopt;
 }
 

@@ -78,11 +78,16 @@ struct Escrito {
     bool rechazada = false;
     // The row read back is not the box that was to be written: refused, nothing written.
     bool noConcuerda = false;
+    // No row came back for a new box, so it has no identity: refused, nothing written.
+    bool sinIdentidad = false;
     qint32 cambiadas = 0;
     qint32 idCaja = 0;
     std::optional<Caja> caja;              // a new box's row as read back in its own batch
     std::optional<std::int16_t> secuencia; // the number a new box took
-    bool escrito() const { return !falla && !sinCaja && !rechazada && !noConcuerda; }
+    bool escrito() const
+    {
+        return !falla && !sinCaja && !rechazada && !noConcuerda && !sinIdentidad;
+    }
 };
 
 // What the checks a new box's write runs inside its transaction came to: the article's
@@ -274,7 +279,7 @@ class Repositorio
     // run's rows of the lot and order, in one transaction; in `borradas` whether the earlier
     // run's rows went (with all of this run's written).
     core::Salida grabarEtiquetasOrden(qint32 pedido, qint64 tropa, const QString& nombre,
-                                      const QString& fecha, bool alvacio, bool congelado,
+                                      const QDate& fecha, bool alvacio, bool congelado,
                                       const QString& total, bool& borradas) const;
     // The article text of the general label.
     Leido<QString> textoArticuloEtiqueta(const QString& codigo, bool alvacio, bool congelado) const;

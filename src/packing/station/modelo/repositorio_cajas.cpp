@@ -559,6 +559,13 @@ Escrito Repositorio::insertarCaja(const CajaNueva& nueva,
             return puerto().ejecutar(alta.texto, alta.valores, nullptr, &identidad);
         }))
         return fallida();
+    // No row came back (a server's trigger took the row away, or its identity was not given):
+    // the box has no identity to be shown or printed by, and nothing of it is kept.
+    if (!hayFila(identidad)) {
+        t.deshacer();
+        escrito.sinIdentidad = true;
+        return escrito;
+    }
     // The row read back in the write's own batch is the box the operator confirmed, or nothing
     // of it is kept.
     INVARIANT(esLaCaja(identidad, nueva), {

@@ -21,11 +21,9 @@ namespace
 const QString kTipoPrimaria = QStringLiteral("EMPAQUE PRIMARIA");
 const QChar kSeparador = u'¦';
 
-QString fechaIso(const QString& texto)
+QString fechaIso(const QDate& dia)
 {
-    if (const auto f = lang::parseDate(lang::Trim(texto)))
-        return f->toString(QStringLiteral("yyyy-MM-dd"));
-    return lang::Trim(texto);
+    return dia.isValid() ? dia.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
 QString marca(bool marcada)
@@ -74,7 +72,7 @@ core::Salida Repositorio::marcarCuartosEtiquetados(const CorridaEtiquetas& c) co
 }
 
 core::Salida Repositorio::grabarEtiquetasOrden(qint32 pedido, qint64 tropa, const QString& nombre,
-                                               const QString& fecha, bool alvacio, bool congelado,
+                                               const QDate& fecha, bool alvacio, bool congelado,
                                                const QString& total, bool& borradas) const
 {
     // Those of an earlier run for the same lot and order are replaced, in the same transaction:

@@ -102,8 +102,9 @@ core::Salida Repositorio::guardarConfiguracion(const QString& clave, const QStri
     if (const core::Salida s = enRutina(
             ejecutar(puerto(),
                      QStringLiteral("UPDATE ") + tabla +
-                         QStringLiteral(" SET VALOR = ?, PoliticaNegocio = ? WHERE CLAVE = ?"),
-                     QVariantList{lang::Trim(valor), false, codigo}, &cambiadas),
+                         QStringLiteral(" SET VALOR = ?, PoliticaNegocio = ? WHERE CLAVE = ? AND "
+                                        "GRUPO = ?"),
+                     QVariantList{lang::Trim(valor), false, codigo, core::kGrupoDatos}, &cambiadas),
             rutina);
         !s.hecha() || cambiadas > 0)
         return s;

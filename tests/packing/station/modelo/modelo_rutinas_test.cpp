@@ -52,10 +52,9 @@ class RutinasModelo : public PlantaModelo
             sql("INSERT INTO V_MV_TROPA_AUX (IDTROPA, clasif4, Tipo, Pagina) VALUES (101, '9', "
                 "'EMPAQUE PRIMARIA', 999)");
             bool borradas = false;
-            const Resultado r =
-                m.grabarEtiquetasOrden({5, 101, QStringLiteral("NOMBRE"),
-                                        QStringLiteral("16/12/2026"), c.total, true, false},
-                                       borradas);
+            const Resultado r = m.grabarEtiquetasOrden(
+                {5, 101, QStringLiteral("NOMBRE"), QDate(2026, 12, 16), c.total, true, false},
+                borradas);
             EXPECT_TRUE(r.acepto()) << r.mensaje.toStdString();
             EXPECT_TRUE(borradas);
             EXPECT_EQ(valor("SELECT COUNT(*) FROM V_MV_TROPA_AUX WHERE clasif4 = '5'").toInt(),
@@ -248,7 +247,7 @@ TEST_F(RutinasModelo, TheLabelRunClosesOnlyTheLoadedOrderWithALabelOfItsSpecies)
                                        "FECHA_FINALIZACION IS NOT NULL");
         bool borradas = true;
         const Resultado staging = m.grabarEtiquetasOrden(
-            {c.pedido, 101, QStringLiteral("NOMBRE"), QStringLiteral("16/12/2026"), 1}, borradas);
+            {c.pedido, 101, QStringLiteral("NOMBRE"), QDate(2026, 12, 16), 1}, borradas);
         if (*c.mensaje == '\0') {
             EXPECT_TRUE(r.acepto()) << r.mensaje.toStdString();
             EXPECT_EQ(cerradas, QStringLiteral("1"));

@@ -1,18 +1,20 @@
-// The scan recogniser: a table of key runs, each key with its event's time, and what their Enter
-// is: a scan and its code, or what a person typed.
+// The scan recogniser: a table of key runs, each key with its event's time, fed as the program's
+// listener feeds it (a key that does not follow the run at a scanner's speed ends it by a pause
+// first), and what the runs were once ended: scans and their codes, or a person's keys.
 #include "packing/station/modelo/reconocedor_escaneo.h"
 
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
-#include <optional>
 #include <vector>
 
 namespace reconocedor_test
 {
 
 using estacion::ReconocedorEscaneo;
+using Fin = ReconocedorEscaneo::Fin;
 
-// Keys typed from `desde` ms, `paso` ms apart ("|" ends the run as a key that types nothing).
+// Keys typed from `desde` ms, `paso` ms apart.
 struct Tramo {
     const char* teclas;
     quint64 desde;
@@ -22,38 +24,34 @@ struct Tramo {
 struct Caso {
     const char* nombre;
     std::vector<Tramo> tramos;
-    quint64 enter;      // the Enter's time
-    const char* campo;  // the focused field's text at the Enter
-    const char* codigo; // the scan's code; nullptr: no scan
-    int desde = 0;      // the place of its first key
-    bool rapido = false;
+    // The run's end: an end key (Enter, Tab) at this time, or 0 for a pause after the last key.
+    quint64 fin;
+    // The scans heard, in order; a person's keys ("=" and their text) in between.
+    QStringList oido;
 };
 
 const Caso kCasos[] = {
-    {"a scanner's code", {{"D25", 1000, 8}}, 1024, "D25", "D25", 0, true},
-    {"a scanner's junk", {{"X1", 1000, 5}}, 1010, "", "X1", 0, true},
-    {"a code typed by a person", {{"D25", 1000, 180}}, 1540, "D25", "D25", 0, false},
-    {"a product typed by a person", {{"LOMO", 1000, 180}}, 1720, "LOMO", nullptr},
-    {"junk typed by a person", {{"X1", 1000, 180}}, 1360, "X1", nullptr},
+    {"a scanner's code and its Enter", {{"D25", 1000, 8}}, 1024, {"D25"}},
+    {"a scanner's code with no end key", {{"D25", 1000, 8}}, 0, {"D25"}},
+    {"a scanner's junk and its Enter", {{"X1", 1000, 5}}, 1010, {"X1"}},
+    {"a scanner's junk with no end key", {{"XZ-9", 1000, 5}}, 0, {"XZ-9"}},
+    {"a person's quick burst with no end key", {{"ab", 1000, 10}}, 0, {"=ab"}},
+    {"a code typed by a person", {{"D25", 1000, 180}}, 1540, {"=D", "=2", "=5"}},
     {"a scan after a person's keys",
      {{"LO", 1000, 200}, {"D4", 1700, 6}},
      1712,
-     "LOD4",
-     "D4",
-     2,
-     true},
-    {"the keys the last 30 ms apart", {{"X12", 1000, 30}}, 1090, "", "X12", 0, true},
-    {"the keys 31 ms apart", {{"X12", 1000, 31}}, 1093, "", nullptr},
-    {"a scanner's keys, a late Enter", {{"X12", 1000, 5}}, 1500, "", nullptr},
-    {"one quick key and Enter", {{"5", 1000, 5}}, 1005, "5", nullptr},
-    {"times unknown, junk", {{"X12", 0, 0}}, 0, "", nullptr},
-    {"times unknown, a code", {{"d12", 0, 0}}, 0, "d12", "d12", 0, false},
-    {"times going back", {{"X12", 1000, 0}}, 990, "", nullptr},
-    {"a code after the weight shown", {{"D25", 1000, 7}}, 1021, "27,4D25", "D25", 0, true},
-    {"the field holds the code", {{"7", 1000, 180}}, 1300, "D7", "D7", 0, false},
-    {"nothing typed", {}, 1000, "D7", nullptr},
-    {"a key that types nothing ends the run", {{"X|1", 1000, 5}}, 1015, "1", nullptr},
-    {"blanks around a code", {{" D9 ", 1000, 5}}, 1020, "", "D9", 0, true},
+     {"=L", "=O", "D4"}},
+    {"the keys the last 30 ms apart", {{"X12", 1000, 30}}, 1090, {"X12"}},
+    {"the keys 31 ms apart", {{"X12", 1000, 31}}, 1093, {"=X", "=1", "=2"}},
+    {"a scanner's junk, a late end key", {{"X12", 1000, 5}}, 1500, {"=X12"}},
+    {"a scanner's code, a late end key", {{"D12", 1000, 5}}, 1500, {"D12"}},
+    {"one quick key and Enter", {{"5", 1000, 5}}, 1005, {"=5"}},
+    {"a weight typed quickly", {{"12", 1000, 5}}, 1010, {"=12"}},
+    {"a weight with decimals typed quickly", {{"25,5", 1000, 5}}, 1020, {"=25,5"}},
+    {"a weight typed quickly, no Enter", {{"12,5", 1000, 5}}, 0, {"=12,5"}},
+    {"times going back", {{"X12", 1000, 0}}, 990, {"=X", "=1", "=2"}},
+    {"blanks around a code", {{" D9 ", 1000, 5}}, 1020, {"D9"}},
+    {"two scans one after the other", {{"D1", 1000, 5}, {"C7", 1400, 5}}, 1410, {"D1", "C7"}},
 };
 
 TEST(ReconocedorEscaneo, TellsAScanFromWhatAPersonTypes)
@@ -61,47 +59,73 @@ TEST(ReconocedorEscaneo, TellsAScanFromWhatAPersonTypes)
     for (const Caso& caso : kCasos) {
         SCOPED_TRACE(caso.nombre);
         ReconocedorEscaneo r;
+        QStringList oido;
+        const auto terminar = [&](Fin fin) {
+            const QString texto = r.texto();
+            if (const auto codigo = r.terminar(fin))
+                oido << *codigo;
+            else
+                for (const QChar c : texto)
+                    oido << QStringLiteral("=") + c;
+        };
+        QStringList pasos;
         for (const Tramo& t : caso.tramos) {
             quint64 ms = t.desde;
             for (const char* c = t.teclas; *c; ++c, ms += t.paso) {
-                if (*c == '|')
-                    r.otraTecla();
-                else
-                    r.caracter(ms, QChar(*c));
+                if (r.retiene() && !r.sigue(ms))
+                    terminar(Fin::Pausa);
+                r.caracter(ms, QChar(*c));
             }
         }
-        const auto e = r.enter(caso.enter, QString::fromLatin1(caso.campo));
-        if (!caso.codigo) {
-            EXPECT_FALSE(e.has_value()) << e->codigo.toStdString();
-            continue;
-        }
-        ASSERT_TRUE(e.has_value());
-        EXPECT_EQ(e->codigo, QString::fromLatin1(caso.codigo));
-        EXPECT_EQ(e->desde, caso.desde);
-        EXPECT_EQ(e->rapido, caso.rapido);
-        // The Enter ends the run.
-        EXPECT_EQ(r.caracteres(), 0);
+        if (caso.fin != 0 && r.retiene() && !r.sigue(caso.fin))
+            terminar(Fin::Pausa);
+        terminar(caso.fin != 0 ? Fin::Tecla : Fin::Pausa);
+        // A person's keys that made no run were heard one by one; those of a run, together.
+        QStringList esperado;
+        for (const QString& o : caso.oido)
+            if (o.startsWith(u'=') && o.size() > 2)
+                for (const QChar c : o.mid(1))
+                    esperado << QStringLiteral("=") + c;
+            else
+                esperado << o;
+        EXPECT_EQ(oido, esperado);
+        EXPECT_FALSE(r.retiene());
     }
 }
 
-TEST(ReconocedorEscaneo, ABurstIsTheSecondKeyOnAtAScannersSpeed)
+TEST(ReconocedorEscaneo, ALongRunKeepsItsLastKeys)
 {
-    ReconocedorEscaneo r;
-    r.caracter(1000, u'D');
-    EXPECT_FALSE(r.rafaga());
-    r.caracter(1006, u'2');
-    EXPECT_TRUE(r.rafaga());
-    r.caracter(1400, u'5');
-    EXPECT_FALSE(r.rafaga());
-    // A run longer than the recogniser keeps holds its last keys, their places counted anew.
     ReconocedorEscaneo largo;
-    int lugar = 0;
     for (int i = 0; i < ReconocedorEscaneo::kMaximoCaracteres + 5; ++i)
-        lugar = largo.caracter(1000 + quint64(i) * 5, u'X');
-    EXPECT_EQ(lugar, ReconocedorEscaneo::kMaximoCaracteres - 1);
-    const auto e = largo.enter(1000 + quint64(ReconocedorEscaneo::kMaximoCaracteres + 5) * 5, {});
-    ASSERT_TRUE(e.has_value());
-    EXPECT_EQ(e->codigo.size(), ReconocedorEscaneo::kMaximoCaracteres);
+        largo.caracter(1000 + quint64(i) * 5, i < 5 ? u'Y' : u'X');
+    EXPECT_EQ(largo.caracteres(), ReconocedorEscaneo::kMaximoCaracteres);
+    const auto codigo = largo.terminar(Fin::Tecla);
+    ASSERT_TRUE(codigo.has_value());
+    EXPECT_EQ(*codigo, QString(ReconocedorEscaneo::kMaximoCaracteres, u'X'));
+}
+
+// A code typed at a person's speed into the station and its Enter: what was typed, else what the
+// field holds, when it reads as a piece code.
+TEST(ReconocedorEscaneo, ACodeTypedAtAPersonsSpeedIsAScanWhenItReadsAsAPieceCode)
+{
+    const struct {
+        const char* tecleado;
+        const char* campo;
+        const char* codigo; // nullptr: none
+    } casos[] = {
+        {"D25", "27,4D25", "D25"}, {"d12", "d12", "d12"}, {"7", "D7", "D7"},
+        {"LOMO", "LOMO", nullptr}, {"X1", "X1", nullptr}, {"", "D7", "D7"},
+        {"12", "12", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        const auto codigo =
+            estacion::codigoTecleado(QString::fromLatin1(c.tecleado), QString::fromLatin1(c.campo));
+        if (!c.codigo)
+            EXPECT_FALSE(codigo.has_value());
+        else
+            EXPECT_EQ(codigo.value_or(QString()), QString::fromLatin1(c.codigo));
+    }
 }
 
 } // namespace reconocedor_test
