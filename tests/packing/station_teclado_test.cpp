@@ -48,6 +48,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -379,6 +380,14 @@ void OperadorTeclado::tecla(Qt::Key k, Qt::KeyboardModifiers m)
     else
         oido_.otra();
     QTest::keyClick(foco(), k, m);
+    // A mnemonic presses its button for a moment before it clicks: the click is waited for, so
+    // that the next key does not find the button still busy with this one.
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->isDown()) {
+            QSignalSpy clic(b, &QAbstractButton::clicked);
+            if (clic.isEmpty())
+                clic.wait(2000);
+        }
 }
 
 void OperadorTeclado::escribir(const QString& t)
@@ -733,7 +742,8 @@ bool OperadorTeclado::correr(quint32 semilla, int pasos)
 
         // The window is active again once a window it opened has closed, as on the plant's
         // screens (the offscreen platform leaves that to the test).
-        if (QApplication::activeWindow() != w.get()) {
+        if (QApplication::activeWindow() != w.get() ||
+            QGuiApplication::focusWindow() != w->windowHandle()) {
             w->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         }
