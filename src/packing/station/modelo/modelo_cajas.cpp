@@ -338,10 +338,12 @@ std::optional<core::Falla> Modelo::leerCajasDelPedido()
     }
     // The change number first: a change made between the two reads is then read again with
     // the next changes, which gives the same box.
-    const Leido<std::optional<qint64>> cambio = repo_->ultimoCambio(pedido_->numero);
+    // The boxes read into a list sized once by the count read with the change number.
+    qsizetype cuantas = 0;
+    const Leido<std::optional<qint64>> cambio = repo_->ultimoCambio(pedido_->numero, &cuantas);
     if (!cambio.leido())
         return cambio.falla;
-    Leido<QList<Caja>> leidas = repo_->cajas(pedido_->numero);
+    Leido<QList<Caja>> leidas = repo_->cajas(pedido_->numero, {}, cuantas);
     if (!leidas.leido())
         return leidas.falla;
     cajasCambiadas_.clear();

@@ -246,8 +246,10 @@ class Repositorio
 
     // ---- Boxes ----
     // The order's boxes; `conocidas` are article descriptions already read (code → text), which
-    // are not read again.
-    Leido<QList<Caja>> cajas(qint32 pedido, QHash<QString, QString> conocidas = {}) const;
+    // are not read again; `cuantas`, when known, the boxes the order may hold (the list is sized
+    // for them once).
+    Leido<QList<Caja>> cajas(qint32 pedido, QHash<QString, QString> conocidas = {},
+                             qsizetype cuantas = 0) const;
     Leido<std::optional<Caja>> caja(qint32 id) const;
     // The embedded database's data version (any write to it changes it); nothing on a server.
     std::optional<quint64> versionDatos() const;
@@ -257,7 +259,8 @@ class Repositorio
     Leido<bool> existeCaja(qint32 id) const;
     // The order's last change number (0 for an order never written); nothing where the
     // database keeps no changes of boxes (one made before it did: the engine refuses the read).
-    Leido<std::optional<qint64>> ultimoCambio(qint32 pedido) const;
+    // With `cajas`, the boxes ever written into the order (its rows of changes), read with it.
+    Leido<std::optional<qint64>> ultimoCambio(qint32 pedido, qsizetype* cajas = nullptr) const;
     // The order's boxes changed above `desde`, whoever changed them, with the boning type
     // configured (one statement, which gives one row when nothing changed); `descripciones`
     // (code → text) are the article descriptions already known, and take those read.

@@ -482,33 +482,22 @@ Leido<QString> Repositorio::descripcionTipo(const QString& tipoDesposte) const
 
 // ---- Boxes ---------------------------------------------------------------------------------
 
-Leido<QList<Caja>> Repositorio::cajas(qint32 pedido, QHash<QString, QString> descripciones) const
+Leido<QList<Caja>> Repositorio::cajas(qint32 pedido, QHash<QString, QString> descripciones,
+                                      qsizetype cuantas) const
 {
     // Read as they come, each row made a box at once: no recordset holds the order meanwhile.
-    // The rows come with their count, by which the list is sized once at the first of them,
-    // with room for the boxes packed after the opening.
+    // The list is sized once, with room for the boxes packed after the opening.
     QList<Caja> cajas;
+    if (cuantas > 0)
+        cajas.reserve(cuantas + cuantas / 4 + 256);
     QList<qsizetype> sinDescripcion;
     LectorCajas lector;
-    const QString pedidoSql = numeroSql(pedido);
-    int colCuenta = -1;
     if (const core::Salida s =
             recorrer(puerto(),
                      QStringLiteral("SELECT ") + columnasCaja() +
-                         QStringLiteral(", (SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE WHERE "
-                                        "IDPREPARACION = ") +
-                         pedidoSql +
-                         QStringLiteral(") AS CAJAS_DEL_PEDIDO FROM V_MV_TROPA_EMPAQUE WHERE "
-                                        "IDPREPARACION = ") +
-                         pedidoSql + QStringLiteral(" ORDER BY SECUENCIA"),
+                         QStringLiteral(" FROM V_MV_TROPA_EMPAQUE WHERE IDPREPARACION = ") +
+                         numeroSql(pedido) + QStringLiteral(" ORDER BY SECUENCIA"),
                      [&](const core::FilaRecorrida& fila) {
-                         if (colCuenta < 0) {
-                             colCuenta = fila.indice(QStringLiteral("CAJAS_DEL_PEDIDO"));
-                             const qsizetype cuenta =
-                                 colCuenta < 0 ? 0 : qsizetype(fila.valor(colCuenta).toLongLong());
-                             if (cuenta > 0)
-                                 cajas.reserve(cuenta + cuenta / 4 + 256);
-                         }
                          bool falta = false;
                          cajas.append(lector.leer(fila, descripciones, falta));
                          if (falta)
@@ -578,21 +567,25 @@ Leido<bool> Repositorio::existeCaja(qint32 id) const
     return {id > 0 && hayFila(rs), std::nullopt};
 }
 
-Leido<std::optional<qint64>> Repositorio::ultimoCambio(qint32 pedido) const
+Leido<std::optional<qint64>> Repositorio::ultimoCambio(qint32 pedido, qsizetype* cajas) const
 {
     // Read committed although the session reads uncommitted: a number taken by a write that is
     // later rolled back would be taken again by the next write, whose box would then never be read.
     ado::Recordset rs;
     const core::Salida s =
         ejecutar(puerto(),
-                 QStringLiteral("SELECT MAX(CAMBIO) AS CAMBIO FROM V_MV_TROPA_EMPAQUE_CAMBIOS WITH "
-                                "(READCOMMITTED) WHERE IDPREPARACION = ?"),
+                 QStringLiteral("SELECT MAX(CAMBIO) AS CAMBIO, COUNT(*) AS CAJAS FROM "
+                                "V_MV_TROPA_EMPAQUE_CAMBIOS WITH (READCOMMITTED) WHERE "
+                                "IDPREPARACION = ?"),
                  {core::valorNumero(pedido)}, nullptr, &rs);
     // A database made before it kept changes of boxes refuses the read: its orders are read whole.
     if (!s.hecha())
         return s.falla->desenlace == core::Desenlace::Rechazada ? Leido<std::optional<qint64>>{}
                                                                 : fallido<std::optional<qint64>>(s);
     const QVariant cambio = hayFila(rs) ? rs.Fields(0).Value() : QVariant();
+    // Every box ever written into the order has its row of changes: as many as it can hold.
+    if (cajas && hayFila(rs))
+        *cajas = qsizetype(rs.Fields(1).Value().toLongLong());
     return {lang::isNull(cambio) ? qint64(0) : cambio.toLongLong(), std::nullopt};
 }
 
