@@ -1,7 +1,8 @@
 // Speed of the look-up list window over 100,000 articles: the load of the statement into the
 // window, the first keystroke (which indexes the column's loaded values) and one keystroke's
 // search among the loaded rows, each typed as the operator types it (the key pressed and released
-// on the search box's editor, then the window painted), compared with the floor: the same prefix
+// on the search box's editor, then what it left to paint painted, as the event loop does),
+// compared with the floor: the same prefix
 // looked up through an index on plain SQLite, the statement prepared once. The keystrokes and the
 // floor alternate sample by sample; prints medians and ranges in wall and processor time, the
 // ratios to the indexed look-up, and the machine's load.
@@ -96,8 +97,9 @@ std::unique_ptr<lookup::Lib_FrmCons3> ventanaCargada()
     return w;
 }
 
-// One key pressed and released on the description's search box's editor, then the window
-// painted: the list has jumped to the first matching row and shows it.
+// One key pressed and released on the description's search box's editor, then what the
+// keystroke left to paint painted, as the event loop paints it after a key: the list has jumped
+// to the first matching row and shows it (only the parts of the window the key changed).
 void pulsar(lookup::Lib_FrmCons3& w, int key, const QString& texto)
 {
     QWidget* editor = w.CmbSearch.at(1)->lineEdit();
@@ -105,7 +107,7 @@ void pulsar(lookup::Lib_FrmCons3& w, int key, const QString& texto)
     QApplication::sendEvent(editor, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, texto);
     QApplication::sendEvent(editor, &release);
-    w.repaint();
+    QApplication::processEvents();
 }
 
 // A keystroke after the first: the text's last character typed, or taken back with Backspace.

@@ -7,8 +7,9 @@
 //   one transaction);
 // - the first box after an order of 20,000 boxes is opened ("Cargar", its piece scanned again),
 //   against the boxes after it;
-// - opening an order of 20,000 boxes ("Cargar": its header, pieces, products and boxes read, the
-//   grid filled), against plain SQLite reading the order's rows, every column of each;
+// - opening an order of 20,000 boxes with the window shown ("Cargar": its header, pieces,
+//   products and boxes read, the grid filled, and the window painted after the click), against
+//   plain SQLite reading the order's rows, every column of each;
 // - a box into a fresh order and into one of 20,000 boxes with the window shown offscreen and
 //   painted after each box, against the floor.
 // The scenarios take turns sample by sample; medians of the samples and the range of their
@@ -244,8 +245,16 @@ int main(int argc, char** argv)
         if (!banco::abrirGDB(e.carpeta))
             banco::stop("gDB", e.carpeta);
         e.confirmar(); // statements prepared again, untimed
-        // "Cargar" on the order, as the operator opens it.
-        apertura.push_back(medir([&] { e.w->CmdIniciar_Click(); }));
+        // "Cargar" on the order, as the operator opens it: the window shown, and painted once
+        // the click is over.
+        e.w->show();
+        QApplication::processEvents();
+        apertura.push_back(medir([&] {
+            e.w->CmdIniciar_Click();
+            QApplication::processEvents();
+        }));
+        e.w->hide();
+        QApplication::processEvents();
         lectura.push_back(leerFilas(e.archivo("planta.db")));
         if (e.w->MSFlexGrid5->Rows() - 2 < 20000)
             banco::stop("open", QStringLiteral("the order's boxes are not in the grid"));

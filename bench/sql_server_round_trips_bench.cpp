@@ -6,13 +6,19 @@
 //   number read again under a lock with the server's date and time, the session context, the
 //   box row's INSERT and its read back with the identity (one batch, two statements), COMMIT
 //   TRANSACTION, the box row read back for the grid and its article's description: 10.
-// The time per box over the wire is printed beside the same work on the embedded engine.
-// Run by hand: build/bench/sql_server_round_trips_bench (a few seconds).
+// The goal: a box, a rewrite of a chosen box and an edit-mode confirmation's write in at most 2
+// requests (the write's one batch and its commit). Each is counted, and the box's wall time is
+// then measured with the stand-in serving each request 1, 10 and 30 ms after it arrives (a
+// server across a network), against the two round trips that are its floor. The time per box
+// over the wire is printed beside the same work on the embedded engine, with the machine's load.
+// Run by hand: build/bench/sql_server_round_trips_bench (under a minute).
 #include "bench_estacion.h"
 #include "bench_planta.h"
 #include "core/datos/db_dll.h"
 #include "core/sesion.h"
 #include "packing/station/frm_empaque2024.h"
+#include "packing/station/modelo/kilos.h"
+#include "packing/station/modelo/modelo.h"
 #include "platform/ado/embedded_schema.h"
 #include "platform/folders.h"
 #include "platform/grid/flex_grid.h"
@@ -58,14 +64,30 @@ std::unique_ptr<frmEmpaque2024> estacion()
     return w;
 }
 
+constexpr int kDemoras[] = {1, 10, 30}; // ms the stand-in waits before serving a request
+constexpr int kCajasConDemora = 20;     // boxes timed at each delay
+constexpr int kCorreccionesEdicion = 3; // boxes corrected in the edit-mode confirmation
+
 struct Medida {
     double idasYVueltas = 0; // per box
     double lotes = 0;
     double cuentas = 0; // batches asking @@TRANCOUNT
     double msServidor = 0;
     double msEmbebido = 0;
+    int reescritura = -1; // requests of a chosen box's rewrite
+    int edicion = -1;     // requests of an edit-mode confirmation's write
+    double msConDemora[std::size(kDemoras)] = {};
+    QString carga;
 };
 Medida gMedida;
+
+// The requests `trabajo` sends through the stand-in.
+int pedidos(testsupport::TdsStandIn& standin, const std::function<void()>& trabajo)
+{
+    standin.clear();
+    trabajo();
+    return int(standin.requests().size());
+}
 
 // Confirms kCajas boxes on the SQL Server path, then as many on the embedded engine.
 void BM_IdasYVueltasPorCaja(benchmark::State& state)
@@ -108,6 +130,48 @@ void BM_IdasYVueltasPorCaja(benchmark::State& state)
         gMedida.idasYVueltas = double(standin.requests().size()) / kCajas;
         gMedida.lotes = double(lotes.size()) / kCajas;
         gMedida.cuentas = double(lotes.count(QStringLiteral("SELECT @@TRANCOUNT"))) / kCajas;
+
+        // A chosen box rewritten with a new weighing, as the grid's click and "Confirma Pesada".
+        const qint32 elegida = w->MSFlexGrid5->RowData(1);
+        w->modelo().elegirCaja(elegida);
+        gMedida.reescritura = pedidos(standin, [&] {
+            w->txtFields[frmEmpaque2024::kKilos]->setText(QStringLiteral("31"));
+            w->CmdAgregar_Click();
+        });
+        if (standin.rows(
+                QStringLiteral("SELECT KG FROM V_MV_TROPA_EMPAQUE WHERE ID = %1").arg(elegida)) !=
+            QStringLiteral("31"))
+            state.SkipWithError("the chosen box was not rewritten");
+
+        // Edit mode's write of corrected boxes, on a station of its own on the same order.
+        {
+            estacion::Modelo edicion;
+            edicion.fijarModo(estacion::Modo::Edicion);
+            edicion.cargar(kPedido);
+            for (int f = 1; f <= kCorreccionesEdicion; ++f)
+                edicion.corregirKilos(w->MSFlexGrid5->RowData(f + 1),
+                                      estacion::leerKilos(QStringLiteral("27")));
+            QList<std::pair<qint32, QString>> reescritas;
+            gMedida.edicion = pedidos(standin, [&] { edicion.reescribirPedido(reescritas); });
+            if (standin.rows(QStringLiteral("SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE WHERE KG = "
+                                            "27")) != QString::number(kCorreccionesEdicion))
+                state.SkipWithError("the edit-mode confirmation did not write its boxes");
+        }
+
+        // The box across a network: each request served the delay after it arrives.
+        gMedida.carga = banco::machineLoad();
+        for (size_t d = 0; d < std::size(kDemoras); ++d) {
+            standin.setRequestDelay(kDemoras[d]);
+            gMedida.msConDemora[d] =
+                banco::msOf([&] {
+                    for (int i = 0; i < kCajasConDemora; ++i) {
+                        w->txtFields[frmEmpaque2024::kKilos]->setText(QStringLiteral("25,4"));
+                        w->CmdAgregar_Click();
+                    }
+                }) /
+                kCajasConDemora;
+        }
+        standin.setRequestDelay(0);
         w.reset();
         core::reiniciarInstanciasDB(); // the connection goes before the stand-in
     }
@@ -135,6 +199,16 @@ int main(int argc, char** argv)
                     "the embedded engine: ratio %.2f\n",
                     gMedida.msServidor, gMedida.msEmbebido,
                     gMedida.msServidor / gMedida.msEmbebido);
+        std::printf("requests (goal at most 2): a box %.2f, a chosen box's rewrite %d, an "
+                    "edit-mode confirmation's write of %d boxes %d\n",
+                    gMedida.idasYVueltas, gMedida.reescritura, kCorreccionesEdicion,
+                    gMedida.edicion);
+        for (size_t d = 0; d < std::size(kDemoras); ++d)
+            std::printf("a box with each request served %d ms after it arrives: %.2f ms wall, "
+                        "%.2fx two round trips (%d ms)\n",
+                        kDemoras[d], gMedida.msConDemora[d],
+                        gMedida.msConDemora[d] / (2.0 * kDemoras[d]), 2 * kDemoras[d]);
+        std::printf("machine load (1, 5, 15 min) %s\n", qPrintable(gMedida.carga));
     }
     benchmark::Shutdown();
     return 0;

@@ -20,7 +20,9 @@
 #include "support/connection_faults.h"
 #include "support/esquema_planta.h"
 #include "support/fake_scale.h"
+#include "support/servidor_sql.h"
 #include "support/support.h"
+#include "support/tds_standin.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -403,6 +405,19 @@ class Empaque : public Planta
         w->modelo().fijarLimites(5, 600);
         w->ChkImprimir->setChecked(false);
         w->chkPantalla->setChecked(false);
+    }
+
+    // gDB opened again on a TDS stand-in serving the fixture's database, and the window made
+    // anew on it and prepared; nothing when the stand-in cannot listen.
+    std::unique_ptr<testsupport::TdsStandIn> ventanaEnStandIn()
+    {
+        w.reset();
+        auto standin = testsupport::reabrirEnStandIn(QStringLiteral("planta"));
+        if (!standin)
+            return nullptr;
+        w = std::make_unique<frmEmpaque2024>();
+        prepararVentana();
+        return standin;
     }
 
     // Columns of one box row, by name in capitals; empty when the box is not there.

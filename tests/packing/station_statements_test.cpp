@@ -14,6 +14,7 @@
 #include "support/tds_standin.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -95,13 +96,9 @@ class SentenciasDeCaja : public estaciontest::Empaque
     // when the stand-in cannot listen.
     std::unique_ptr<testsupport::TdsStandIn> enStandIn()
     {
-        w.reset();
-        auto standin = testsupport::reabrirEnStandIn(QStringLiteral("planta"));
-        if (!standin)
-            return nullptr;
-        w = std::make_unique<frmEmpaque2024>();
-        prepararVentana();
-        listos();
+        auto standin = ventanaEnStandIn();
+        if (standin)
+            listos();
         return standin;
     }
     // The window and the connection go before the stand-in.
@@ -119,7 +116,27 @@ class SentenciasDeCaja : public estaciontest::Empaque
         std::function<void()> cortar;
         std::function<QStringList()> enviadas;
         qsizetype total = 0;
+        // The boxes the database holds, read apart from the station's connection.
+        std::function<int()> enLaBase;
+        int posiciones = 4; // the fewest operations the write is swept over
     };
+    // The boxes of the station's database file, on a handle of the test's own.
+    static int cajasEnElArchivo(const QString& archivo)
+    {
+        sqlite3* otra = nullptr;
+        int n = -1;
+        if (sqlite3_open_v2(archivo.toUtf8().constData(), &otra, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(otra, "SELECT COUNT(*) FROM V_MV_TROPA_EMPAQUE", -1, &s,
+                                   nullptr) == SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW)
+                n = sqlite3_column_int(s, 0);
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(otra);
+        return n;
+    }
     // The box written with the link lost before each of its operations in turn, each run
     // compared with the same box written just before it with no fault set.
     void barrerCaja(const Registro& registro)
@@ -143,6 +160,9 @@ class SentenciasDeCaja : public estaciontest::Empaque
              [&] { confirmar(); },
              [&](const testsupport::Corte&) {
                  const QStringList enviadas = registro.enviadas();
+                 // Whole or nothing, and the station holds what the database holds: a box
+                 // it reports written is there, one it reports not written is not.
+                 EXPECT_EQ(registro.enLaBase(), int(w->modelo().cajas().size()));
                  if (!perdido) {
                      EXPECT_EQ(enviadas, sinFallas);
                      return;
@@ -156,7 +176,7 @@ class SentenciasDeCaja : public estaciontest::Empaque
                  registro.cortar();
              }},
             {testsupport::Respuesta::Reintentar});
-        EXPECT_GE(posiciones, 4);
+        EXPECT_GE(posiciones, registro.posiciones);
         // Each position cut the write later than the one before, from its first statement on.
         ASSERT_FALSE(cortes.isEmpty());
         EXPECT_EQ(cortes.first(), 0);
@@ -195,13 +215,16 @@ TEST_F(SentenciasDeCaja, ABoxSendsTheFewestStatementsOnTheEmbeddedEngine)
 
 // A link lost at each step of a box's write: up to the failure the box sends the statements the
 // same box sends with no fault set, in their order (a fault changes nothing of the road before
-// it is met), on the embedded engine and through the stand-in.
+// it is met), on the embedded engine and through the stand-in (where the box is one batch and
+// its commit); after each, the box is in the database whole or not at all, as the station says.
 TEST_F(SentenciasDeCaja, ALinkLostAtEachStepSendsTheStatementsOfTheWriteWithoutFaults)
 {
     listos();
     std::unique_ptr<Traza> traza;
+    const QString archivo = core::gDB().gCnn.databaseFile();
     barrerCaja({[&] { traza = std::make_unique<Traza>(core::gDB().gCnn.sqliteHandle()); },
-                [&] { traza->detener(); }, [&] { return traza->sentencias(); }, 9});
+                [&] { traza->detener(); }, [&] { return traza->sentencias(); }, 9,
+                [&] { return cajasEnElArchivo(archivo); }});
     traza.reset();
 }
 
@@ -215,7 +238,22 @@ TEST_F(SentenciasDeCaja, ALinkLostAtEachStepSendsTheBatchesOfTheWriteWithoutFaul
                     hasta = -1;
                 },
                 [&] { hasta = standin->batches().size(); },
-                [&] { return standin->batches().mid(0, hasta); }, 8});
+                [&] {
+                    // The change number a box's batch reads from moves on with every box.
+                    static const QRegularExpression cambio(QStringLiteral("CAMBIO > \\d+"));
+                    QStringList lotes = standin->batches().mid(0, hasta);
+                    for (QString& lote : lotes)
+                        lote.replace(cambio, QStringLiteral("CAMBIO > n"));
+                    return lotes;
+                },
+                2,
+                [&] {
+                    return standin
+                        ->rows(QStringLiteral("SELECT COUNT(*) FROM "
+                                              "V_MV_TROPA_EMPAQUE"))
+                        .toInt();
+                },
+                2});
     dejarStandIn();
 }
 
@@ -437,9 +475,10 @@ TEST_F(SentenciasDeCaja, ABoxSeesTheBoningTypeAnotherStationChanged)
     EXPECT_EQ(cajas(), 3);
 }
 
-// Through the stand-in: the same, one round trip each, the row and its identity in one batch,
-// and no schema version asked; a server tells no data version, so the changes of boxes are read
-// at every box, with the boning type in the same batch: 8.
+// Through the stand-in: the whole transaction in one batch (the number under its lock, the
+// session context, the row and, read back beside it, what the checks read: the product, the
+// order's header, the boning type and, as a server tells no data version, the boxes changed
+// since), and its commit: 2 requests, no schema version asked.
 TEST_F(SentenciasDeCaja, ABoxSendsTheFewestBatchesThroughTheStandIn)
 {
     const auto standin = enStandIn();
@@ -449,8 +488,9 @@ TEST_F(SentenciasDeCaja, ABoxSendsTheFewestBatchesThroughTheStandIn)
     const QStringList lotes = standin->batches();
     imprimir("stand-in", lotes);
     EXPECT_EQ(standin->requests().size(), lotes.size());
-    EXPECT_EQ(lotes.size(), 8);
-    EXPECT_EQ(lotes.value(0), QStringLiteral("BEGIN TRANSACTION"));
+    EXPECT_EQ(lotes.size(), 2);
+    EXPECT_TRUE(lotes.value(0).startsWith(QStringLiteral("BEGIN TRANSACTION\r\n")));
+    EXPECT_EQ(lotes.value(1), QStringLiteral("COMMIT TRANSACTION"));
     EXPECT_EQ(lotes.filter(QStringLiteral("TA_CONFIGURACION")).size(), 1);
     EXPECT_EQ(lotes.filter(QStringLiteral("V_MV_TROPA_EMPAQUE_CAMBIOS")).size(), 1);
     EXPECT_EQ(lotes.filter(QStringLiteral("V_MA_ARTICULOS")).size(), 1);

@@ -6,7 +6,9 @@
 #include "support/servidor_sql.h"
 #include "support/workers.h"
 
+#include "platform/ado/connection.h"
 #include "platform/folders.h"
+#include "platform/install_settings.h"
 
 #include <cstdio>
 #include <functional>
@@ -40,10 +42,15 @@ inline int escribirEnPlanta(const QStringList& args, int veces,
 // The test's side: the plant of `fixture` created in the program folder, `procesos` processes
 // of the worker `trabajador` run at once, each expected to have done every write. Answers the
 // first value of a statement on the plant, to count what they wrote.
+// The writers write back to back, so one may wait for the other's lock far longer than an
+// operator's station ever does, the more so on a loaded machine: their lock wait is set long
+// enough that what is tested is who takes which number, not how long a starved writer waits.
 inline std::function<int(const char* sql)>
 correrEscritores(const char* trabajador, const QString& fixture, int procesos = 2)
 {
     crearPlanta(programFolder(), fixture);
+    platform::InstallSettings::setValue(QString::fromLatin1(ado::kBusyWaitSetting),
+                                        QStringLiteral("600"));
     const QStringList fallidas = runWorkers(trabajador, {programFolder()}, procesos);
     EXPECT_EQ(fallidas, QStringList(procesos, QStringLiteral("0\n")));
     auto cn = std::make_shared<ado::Connection>();

@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -801,6 +802,7 @@ struct TdsStandIn::Impl {
     std::function<void(const QString&)> probe;
     std::atomic<int> waiting{0}; // sessions waiting for a lock now
     std::atomic<int> writer{0};  // the session holding uncommitted writes, 0 when none
+    std::atomic<int> delayMs{0}; // the network's time a request waits before it is served
 
     // Whether a read of `s` waits for another session's uncommitted writes (below READ
     // UNCOMMITTED), then waits; false when it gave up (time-out, cancel).
@@ -913,6 +915,11 @@ QStringList TdsStandIn::batches(int session) const
     return texts;
 }
 
+void TdsStandIn::setRequestDelay(int ms)
+{
+    d->delayMs.store(ms);
+}
+
 void TdsStandIn::clear()
 {
     std::lock_guard lock(d->mutex);
@@ -986,8 +993,13 @@ bool TdsStandIn::Impl::takeCut(const QString& text, int& rows)
 
 void TdsStandIn::Impl::record(const Session& s, TdsRequest::Kind kind, const QString& text)
 {
-    std::lock_guard lock(mutex);
-    requests.append({s.id, kind, text});
+    {
+        std::lock_guard lock(mutex);
+        requests.append({s.id, kind, text});
+    }
+    // Each request is served once the network's time has passed, its reply at once.
+    if (const int ms = delayMs.load(); ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 bool TdsStandIn::Impl::takeFailure(const QString& text, long& native)

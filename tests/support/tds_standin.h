@@ -54,6 +54,9 @@ class TdsStandIn
     // session or (0) of all.
     QStringList batches(int session = 0) const;
     void clear();
+    // Every request from now on is served `ms` milliseconds after it arrives, as across a
+    // network whose round trip takes that long (0: at once). For the benches.
+    void setRequestDelay(int ms);
     // Sessions accepted so far.
     int sessions() const;
     // Sessions waiting now for a lock another session holds.

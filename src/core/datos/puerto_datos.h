@@ -206,11 +206,13 @@ class TransaccionDelPuerto
     TransaccionDelPuerto(const TransaccionDelPuerto&) = delete;
     TransaccionDelPuerto& operator=(const TransaccionDelPuerto&) = delete;
 
-    // Begun by the port's own "BEGIN TRANSACTION", or by `lote`, a batch that begins with it.
-    Salida empezar(const QString& lote = QString())
+    // Begun by the port's own "BEGIN TRANSACTION", or by `lote`, a batch that begins with it
+    // (its rows in `filas`, the rows its last write changed in `cambiadas`).
+    Salida empezar(const QString& lote = QString(), qint32* cambiadas = nullptr,
+                   ado::Recordset* filas = nullptr)
     {
         empezada_ = true;
-        return lote.isEmpty() ? puerto_.empezar() : puerto_.ejecutar(lote);
+        return lote.isEmpty() ? puerto_.empezar() : puerto_.ejecutar(lote, cambiadas, filas);
     }
     Salida confirmar()
     {

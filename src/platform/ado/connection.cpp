@@ -403,9 +403,15 @@ void Connection::beginOperation()
 void Connection::loseLink()
 {
     if (tranCount_ > 0) {
+        EngineFailure ignored;
         if (embedded()) {
-            EngineFailure ignored;
             runStatement("ROLLBACK", nullptr, nullptr, ignored);
+        } else if (engine_ == Engine::SqlServer) {
+            // Whether the server's session went with the link is not known here (a link given
+            // up on may still be there): its transaction is ended, so that none of it stays
+            // open, to be committed by a later batch of the same session.
+            runStatement(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"), nullptr,
+                         nullptr, ignored);
         } else {
             db_.rollback();
         }

@@ -122,7 +122,9 @@ class SteadyScrollBar : public QScrollBar
   protected:
     void sliderChange(SliderChange change) override
     {
-        if (look() == shown_)
+        // A bar not on screen paints nothing: where its slider stands is asked of the style
+        // only when it can be seen (its paint takes what it shows then).
+        if (isVisible() && look() == shown_)
             return;
         QScrollBar::sliderChange(change);
     }

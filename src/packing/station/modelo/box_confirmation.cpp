@@ -52,6 +52,29 @@ std::int16_t siguienteSecuencia(const QVariant& maximo)
     return lang::isNull(maximo) ? std::int16_t(1) : lang::CInt(maximo.toDouble() + 1);
 }
 
+namespace
+{
+const QString kColumnasAlta =
+    QStringLiteral(" INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA,IDTROPA,ORDEN,KG,idArticulo,"
+                   "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, idpreparacion, "
+                   "Bultos, congelado, alvacio) ");
+} // namespace
+
+Sentencia sentenciaAltaEnLote(const CajaNueva& caja)
+{
+    // Style 120 both ways (yyyy-mm-dd hh:mi:ss): read back whatever the session's date order.
+    static const QString texto =
+        kColumnasAlta +
+        QStringLiteral(" VALUES (?,?,0,?,?,@SECUENCIA, CONVERT(datetime, CONVERT(varchar(10), "
+                       "@FECHA, 120), 120), CONVERT(datetime, CONVERT(varchar(19), @FECHA, 120), "
+                       "120),?,?,?,?,?)");
+    return Sentencia{
+        texto,
+        {core::valorNumero(caja.planilla), qint64(caja.lote), core::valorNumero(caja.peso),
+         core::gFunciones().FormatoCodigo(caja.producto, 25), qint64(caja.claveRomaneo),
+         int(caja.pedido), int(caja.piezas), int(caja.congelado), int(caja.alvacio)}};
+}
+
 Sentencia sentenciaAlta(const CajaNueva& caja)
 {
     // The values go apart from the text, which is the same for every box: it is translated and
@@ -65,10 +88,7 @@ Sentencia sentenciaAlta(const CajaNueva& caja)
                          Qt::UTC);
     const QDateTime dia(caja.fecha.date(), QTime(0, 0), Qt::UTC);
     static const QString texto =
-        QStringLiteral(" INSERT INTO V_MV_TROPA_EMPAQUE (IDPLANILLA,IDTROPA,ORDEN,KG,idArticulo,"
-                       "SECUENCIA, FechaElaboracion, FechaAlta, ClaveRomaneo, idpreparacion, "
-                       "Bultos, congelado, alvacio) ") +
-        QStringLiteral(" VALUES (?,?,0,?,?,?,?,?,?,?,?,?,?)") +
+        kColumnasAlta + QStringLiteral(" VALUES (?,?,0,?,?,?,?,?,?,?,?,?,?)") +
         QStringLiteral(" SELECT * FROM V_MV_TROPA_EMPAQUE WHERE ID = SCOPE_IDENTITY()");
     return Sentencia{texto,
                      {core::valorNumero(caja.planilla), qint64(caja.lote),

@@ -63,6 +63,11 @@ struct Sentencia {
 // identity first (the table's first column), then the rest as the box grid shows it.
 Sentencia sentenciaAlta(const CajaNueva& caja);
 
+// The same INSERT for a server's one batch, without the read back: the box's number is the
+// batch's @SECUENCIA, its dates made from the batch's @FECHA (the server's time, read once: the
+// day at midnight and the moment to the second); the other values as in sentenciaAlta.
+Sentencia sentenciaAltaEnLote(const CajaNueva& caja);
+
 // The rewrite of the weight and pieces of the box with that identity, only while it is a box of
 // that order.
 Sentencia sentenciaReescritura(lang::Currency peso, std::int32_t piezas, std::int32_t idCaja,

@@ -6,28 +6,22 @@
 namespace estacion
 {
 
-namespace
-{
-
-// The statement with its values written in as SQL literals, as the station writes them.
-QString conLiterales(const SentenciaLote& s)
+QString conLiterales(const QString& sentencia, const QVariantList& valores)
 {
     QString texto;
     qsizetype valor = 0;
-    for (const QChar c : s.texto) {
+    for (const QChar c : sentencia) {
         if (c != u'?') {
             texto += c;
             continue;
         }
-        const QVariant& v = s.valores.value(valor++);
+        const QVariant& v = valores.value(valor++);
         texto += lang::isNull(v)          ? QStringLiteral("NULL")
                  : lang::isNumberValue(v) ? numeroSql(v)
                                           : textoSql(lang::textOf(v));
     }
     return texto;
 }
-
-} // namespace
 
 std::optional<core::Falla> escribirLoteEntero(core::PuertoDatos& puerto,
                                               const QList<SentenciaLote>& lote,
@@ -43,7 +37,7 @@ std::optional<core::Falla> escribirLoteEntero(core::PuertoDatos& puerto,
     } else {
         QString unaVez = QStringLiteral("BEGIN TRANSACTION");
         for (const SentenciaLote& s : lote)
-            unaVez += QStringLiteral("\r\n") + conLiterales(s);
+            unaVez += QStringLiteral("\r\n") + conLiterales(s.texto, s.valores);
         if (!t.empezar(unaVez))
             return t.falla();
     }

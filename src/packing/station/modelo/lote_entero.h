@@ -26,6 +26,10 @@ struct SentenciaLote {
 // statement with its values bound, translated and prepared once for all the statements of the same
 // text. What stopped it, named after `rutina` (a busy database among them: the whole transaction
 // may be sent again), or nothing when all was written.
+// The statement with its values written in as SQL literals, as the station writes them (a
+// server's one batch): each "?" of `texto` in turn.
+QString conLiterales(const QString& texto, const QVariantList& valores);
+
 std::optional<core::Falla> escribirLoteEntero(core::PuertoDatos& puerto,
                                               const QList<SentenciaLote>& lote,
                                               const QString& rutina);

@@ -505,7 +505,7 @@ Resultado Modelo::corridaEtiquetas(CorridaEtiquetas corrida)
 // ---- Products and lists --------------------------------------------------------------------
 
 Resultado Modelo::verificarProducto(const QString& codigo, Producto* leido,
-                                    const QString* tipoDesposte) const
+                                    const QString* tipoDesposte, const Producto* yaLeido) const
 {
     const QString producto = lang::Trim(codigo);
     if (producto.isEmpty())
@@ -515,7 +515,8 @@ Resultado Modelo::verificarProducto(const QString& codigo, Producto* leido,
     if (!leidoTipo.leido())
         return Resultado::fallido(*leidoTipo.falla);
     const QString& tipo = leidoTipo.valor;
-    const Leido<Producto> articulo = repo_->producto(producto, tipo);
+    const Leido<Producto> articulo =
+        yaLeido ? Leido<Producto>{*yaLeido, std::nullopt} : repo_->producto(producto, tipo);
     if (!articulo.leido())
         return Resultado::fallido(*articulo.falla);
     const Producto& p = articulo.valor;

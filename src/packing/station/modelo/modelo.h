@@ -34,6 +34,7 @@ class Repositorio;
 struct Cabecera;
 struct CajasCambiadas;
 struct Escrito;
+struct LeidoEnLote;
 template <class T> struct Leido;
 
 // The three ways the station works, fixed when it starts.
@@ -285,9 +286,11 @@ class Modelo
     // The product check that Enter and every box apply: the article exists and is of the
     // order's species (and, for cattle, of the boning type and group "B"). Accepted, the
     // description is the message and `leido` the article. `tipoDesposte`: the boning type as
-    // just read, when it was (else the one configured is asked).
+    // just read, when it was (else the one configured is asked); `yaLeido`: the article as just
+    // read against that type, when it was (else it is read).
     Resultado verificarProducto(const QString& codigo, Producto* leido = nullptr,
-                                const QString* tipoDesposte = nullptr) const;
+                                const QString* tipoDesposte = nullptr,
+                                const Producto* yaLeido = nullptr) const;
     // A weight typed in a field (read by leerKilos) against the limits: the minimum's message
     // first.
     Resultado verificarLimites(lang::Currency kilos) const;
@@ -533,7 +536,21 @@ class Modelo
     std::optional<Resultado> verificarPesada(lang::Currency& kilos) const;
     std::optional<Resultado> verificarProductoDeCaja(const QString& producto,
                                                      Producto* leido = nullptr,
-                                                     const QString* tipoDesposte = nullptr) const;
+                                                     const QString* tipoDesposte = nullptr,
+                                                     const Producto* yaLeido = nullptr) const;
+    // verificarPedido on what the station knows of the order, reading nothing (a write whose
+    // batch reads the order's header checks it again there).
+    std::optional<Resultado> verificarConocido(Escritura escritura);
+    // The checks of a chosen box's write that read the database (the order still open where
+    // the mode asks it, of this station's species, and with `producto` its product's check),
+    // on what the write's batch read on a server.
+    std::optional<Resultado> verificarEnLote(Escritura escritura, const LeidoEnLote& leido,
+                                             const QString* producto) const;
+    // The model after a chosen box's write on a server: the order's header its batch read (in
+    // primary packing, where the checks read it), and the boxes changed it read, or, where it
+    // read none, the boxes brought up to date.
+    void tomarEscritoEnLote(const LeidoEnLote* leido, const Escrito& escrito,
+                            QList<core::Falla>& pasadas);
     // A primary station packs an order only while its pieces and boxes are of its species.
     std::optional<Resultado> verificarEspecie(const QString& que) const;
     std::optional<Resultado> verificarEspecie(std::optional<Especie> contenido,
@@ -571,7 +588,8 @@ class Modelo
     // What a new box's checks read inside its transaction, and what they concluded: nothing of
     // the model changes there; the model takes it once the transaction is over.
     struct RevisionCaja;
-    RevisionCaja revisarCajaNueva(const QString& producto) const;
+    // `leido`: what the box's batch read on a server (nothing: read here).
+    RevisionCaja revisarCajaNueva(const QString& producto, const LeidoEnLote* leido) const;
     // The model after a new box's write: the order's header, the articles' species, the boxes
     // the checks read, and the box written.
     void tomarRevision(const RevisionCaja& revision, const Escrito& escrito);

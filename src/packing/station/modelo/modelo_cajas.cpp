@@ -48,6 +48,18 @@ lang::Currency kilosDe(const QVariant& kg)
     return lang::Currency::fromDouble(kg.toDouble());
 }
 
+// The checks of a chosen box's write as its batch takes them: accepted, refused, or the failure
+// of a read they made.
+Verificacion verificacionDe(const std::optional<Resultado>& rechazo)
+{
+    Verificacion v;
+    if (rechazo && rechazo->falla)
+        v.falla = rechazo->falla;
+    else if (!rechazo)
+        v.descripcion = QString();
+    return v;
+}
+
 } // namespace
 
 std::optional<Resultado> Modelo::verificarPedido(Escritura escritura,
@@ -240,13 +252,59 @@ std::optional<Resultado> Modelo::verificarPesada(lang::Currency& kilos) const
 }
 
 std::optional<Resultado> Modelo::verificarProductoDeCaja(const QString& producto, Producto* leido,
-                                                         const QString* tipoDesposte) const
+                                                         const QString* tipoDesposte,
+                                                         const Producto* yaLeido) const
 {
-    Resultado r = verificarProducto(producto, leido, tipoDesposte);
+    Resultado r = verificarProducto(producto, leido, tipoDesposte, yaLeido);
     if (r.acepto())
         return std::nullopt;
     r.titulo = kAviso;
     return r;
+}
+
+std::optional<Resultado> Modelo::verificarConocido(Escritura escritura)
+{
+    if (auto refusal = verificarCarga(escritura, std::nullopt))
+        return refusal;
+    if (auto refusal = verificarNoFinalizado(
+            escritura, Cabecera{pedido_->finalizacion, pedido_->controladoPor}))
+        return refusal;
+    return verificarEspecie(queAdmite(int(escritura)));
+}
+
+std::optional<Resultado> Modelo::verificarEnLote(Escritura escritura, const LeidoEnLote& leido,
+                                                 const QString* producto) const
+{
+    // As verificarAbierto and the product's check, on the header and the product as read.
+    if (auto refusal = verificarNoFinalizado(escritura, leido.cabecera))
+        return refusal;
+    if (auto refusal = verificarEspecie(queAdmite(int(escritura))))
+        return refusal;
+    if (producto)
+        return verificarProductoDeCaja(*producto, nullptr, &leido.tipoDesposte,
+                                       leido.productoVigente() ? &leido.producto : nullptr);
+    return std::nullopt;
+}
+
+void Modelo::tomarEscritoEnLote(const LeidoEnLote* leido, const Escrito& escrito,
+                                QList<core::Falla>& pasadas)
+{
+    // Primary packing's checks read the order's header, as leerEstadoPedido does.
+    if (leido && pedido_ && modo_ == Modo::Primario) {
+        pedido_->conCabecera = leido->cabecera.has_value();
+        pedido_->finalizacion = leido->cabecera ? leido->cabecera->finalizacion : QVariant();
+    }
+    if (!escrito.escrito())
+        return;
+    if (!escrito.cambios) {
+        ponerCajasAlDia(pasadas);
+        return;
+    }
+    descripciones_ = escrito.descripciones;
+    aplicarCambios(*escrito.cambios);
+    versionCajas_ = repo_->versionDatos();
+    if (cajaElegida_ && !caja(*cajaElegida_))
+        terminarReescritura();
 }
 
 const Caja* Modelo::caja(qint32 id) const
@@ -285,10 +343,12 @@ std::optional<core::Falla> Modelo::leerCajasDelPedido()
     }
     // The change number first: a change made between the two reads is then read again with
     // the next changes, which gives the same box.
-    const Leido<std::optional<qint64>> cambio = repo_->ultimoCambio(pedido_->numero);
+    // The boxes read into a list sized once by the count read with the change number.
+    qsizetype cuantas = 0;
+    const Leido<std::optional<qint64>> cambio = repo_->ultimoCambio(pedido_->numero, &cuantas);
     if (!cambio.leido())
         return cambio.falla;
-    Leido<QList<Caja>> leidas = repo_->cajas(pedido_->numero);
+    Leido<QList<Caja>> leidas = repo_->cajas(pedido_->numero, {}, cuantas);
     if (!leidas.leido())
         return leidas.falla;
     cajasCambiadas_.clear();
@@ -485,18 +545,45 @@ std::optional<Resultado> Modelo::verificarDatosCaja(const DatosCaja& datos)
 Resultado Modelo::reescribirElegida(const DatosCaja& datos)
 {
     const qint32 piezas = datos.piezas.piezas;
-    if (auto refusal = verificarPedido(Escritura::Reescritura, datos.pedido))
-        return *refusal;
     // The box's own product passes the check Enter applies.
     const Caja* elegida = caja(*cajaElegida_);
-    if (auto refusal = verificarProductoDeCaja(elegida ? elegida->articulo : datos.producto))
-        return *refusal;
+    const QString producto = elegida ? elegida->articulo : datos.producto;
     lang::Currency kilos;
-    if (auto refusal = verificarPesada(kilos))
-        return *refusal;
-    const Escrito escrito = repo_->reescribirCaja(*cajaElegida_, pedido_->numero, kilos, piezas);
-    if (!escrito.escrito())
+    // On a server the checks that read go in the rewrite's one batch, once the weighing is good
+    // (a refused weighing is told after them, as here).
+    const bool enLote = repo_->enUnLote() && !verificarPesada(kilos);
+    std::optional<LeidoEnLote> leido;
+    std::optional<Resultado> rechazo;
+    Escrito escrito;
+    if (enLote) {
+        if (auto refusal = verificarCarga(Escritura::Reescritura, datos.pedido))
+            return *refusal;
+        escrito = repo_->reescribirCaja(
+            *cajaElegida_, pedido_->numero, kilos, piezas, lang::Trim(producto),
+            [&](const LeidoEnLote& l) {
+                leido = l;
+                rechazo = verificarEnLote(Escritura::Reescritura, l, &producto);
+                return verificacionDe(rechazo);
+            },
+            cambioCajas_, descripciones_);
+        if (rechazo && !rechazo->falla) {
+            tomarEscritoEnLote(leido ? &*leido : nullptr, escrito, rechazo->pasadas);
+            return *rechazo;
+        }
+    } else {
+        if (auto refusal = verificarPedido(Escritura::Reescritura, datos.pedido))
+            return *refusal;
+        if (auto refusal = verificarProductoDeCaja(producto))
+            return *refusal;
+        if (auto refusal = verificarPesada(kilos))
+            return *refusal;
+        escrito = repo_->reescribirCaja(*cajaElegida_, pedido_->numero, kilos, piezas);
+    }
+    if (!escrito.escrito()) {
+        if (enLote)
+            tomarEscritoEnLote(leido ? &*leido : nullptr, escrito, fallas_);
         return cajaNoEscrita(*cajaElegida_, escrito, ui::vbOKOnly);
+    }
     cerrarPesada();
     for (Caja& c : cajas_)
         if (c.id == escrito.idCaja) {
@@ -506,7 +593,10 @@ Resultado Modelo::reescribirElegida(const DatosCaja& datos)
     terminarReescritura();
     Resultado r = Resultado::aceptado();
     r.idCaja = escrito.idCaja;
-    ponerCajasAlDia(r.pasadas);
+    if (enLote)
+        tomarEscritoEnLote(leido ? &*leido : nullptr, escrito, r.pasadas);
+    else
+        ponerCajasAlDia(r.pasadas);
     return r;
 }
 
@@ -540,14 +630,15 @@ Resultado Modelo::escribirCajaNueva(const DatosCaja& datos)
     caja.congelado = datos.congelado;
     caja.alvacio = datos.alvacio;
     RevisionCaja revision;
-    const Escrito escrito = repo_->insertarCaja(caja, [&] {
-        revision = revisarCajaNueva(datos.producto);
-        Verificacion v;
-        v.falla = revision.falla;
-        if (!revision.rechazo && !revision.falla)
-            v.descripcion = revision.producto.descripcion;
-        return v;
-    });
+    const Escrito escrito =
+        repo_->insertarCaja(caja, cambioCajas_, descripciones_, [&](const LeidoEnLote* leido) {
+            revision = revisarCajaNueva(datos.producto, leido);
+            Verificacion v;
+            v.falla = revision.falla;
+            if (!revision.rechazo && !revision.falla)
+                v.descripcion = revision.producto.descripcion;
+            return v;
+        });
     tomarRevision(revision, escrito);
     if (revision.rechazo)
         return *revision.rechazo;
@@ -587,7 +678,8 @@ Resultado Modelo::escribirCajaNueva(const DatosCaja& datos)
     return r;
 }
 
-Modelo::RevisionCaja Modelo::revisarCajaNueva(const QString& producto) const
+Modelo::RevisionCaja Modelo::revisarCajaNueva(const QString& producto,
+                                              const LeidoEnLote* leido) const
 {
     RevisionCaja revision;
     revision.codigo = lang::Trim(producto);
@@ -610,7 +702,11 @@ Modelo::RevisionCaja Modelo::revisarCajaNueva(const QString& producto) const
     const bool movida = !version || version != versionCajas_;
     if (movida)
         revision.descripciones = descripciones_;
-    if (movida && cambioCajas_) {
+    // On a server the box's batch read them all, the box's own change left out.
+    if (movida && cambioCajas_ && leido && leido->cambios) {
+        revision.descripciones = leido->descripciones;
+        revision.cambios = *leido->cambios;
+    } else if (movida && cambioCajas_) {
         const Leido<CajasCambiadas> cambios =
             repo_->cajasCambiadas(pedido_->numero, *cambioCajas_, revision.descripciones);
         if (!cambios.leido()) {
@@ -619,17 +715,24 @@ Modelo::RevisionCaja Modelo::revisarCajaNueva(const QString& producto) const
         }
         revision.cambios = cambios.valor;
     }
+    const QString* tipo = revision.cambios ? &revision.cambios->tipoDesposte
+                          : leido          ? &leido->tipoDesposte
+                                           : nullptr;
     if (auto refusal =
-            verificarProductoDeCaja(producto, &revision.producto,
-                                    revision.cambios ? &revision.cambios->tipoDesposte : nullptr))
+            verificarProductoDeCaja(producto, &revision.producto, tipo,
+                                    leido && leido->productoVigente() ? &leido->producto : nullptr))
         return fallida(refusal);
-    const Leido<std::optional<Cabecera>> cabecera = repo_->cabecera(pedido_->numero);
-    if (!cabecera.leido()) {
-        revision.falla = cabecera.falla;
-        return revision;
+    if (leido) {
+        revision.cabecera = leido->cabecera;
+    } else {
+        const Leido<std::optional<Cabecera>> cabecera = repo_->cabecera(pedido_->numero);
+        if (!cabecera.leido()) {
+            revision.falla = cabecera.falla;
+            return revision;
+        }
+        revision.cabecera = cabecera.valor;
     }
-    revision.cabecera = cabecera.valor;
-    if (auto refusal = verificarNoFinalizado(Escritura::Alta, cabecera.valor))
+    if (auto refusal = verificarNoFinalizado(Escritura::Alta, revision.cabecera))
         return fallida(refusal);
     const Leido<std::optional<Especie>> contenido = especieLeidaDelContenido(&revision.especies);
     if (!contenido.leido()) {
@@ -715,8 +818,10 @@ Resultado Modelo::preguntarBorrado()
 {
     if (!cajaElegida_)
         return Resultado::rechazado(kSinCajaElegida, kAviso);
-    // A deletion the order refuses is told before the operator is asked to confirm it.
-    if (auto refusal = verificarPedido(Escritura::Borrado))
+    // A deletion the order refuses is told before the operator is asked to confirm it: on a
+    // server by what the station knows of the order, the deletion's batch reading it again.
+    if (auto refusal = repo_->enUnLote() ? verificarConocido(Escritura::Borrado)
+                                         : verificarPedido(Escritura::Borrado))
         return *refusal;
     return Resultado::preguntaQueBorra(
         QStringLiteral("Esta seguro de borrar el registro seleccionado?"),
@@ -727,17 +832,41 @@ Resultado Modelo::borrarCaja()
 {
     if (!cajaElegida_)
         return Resultado::rechazado(QString());
-    if (auto refusal = verificarPedido(Escritura::Borrado))
+    // On a server what the order's checks read is read in the deletion's batch.
+    if (auto refusal = repo_->enUnLote() ? verificarConocido(Escritura::Borrado)
+                                         : verificarPedido(Escritura::Borrado))
         return *refusal;
     const qint32 id = *cajaElegida_;
-    const Escrito escrito = repo_->borrarCaja(id, pedido_->numero);
-    if (!escrito.escrito())
+    // On a server the checks that read (primary packing's order header) go in the deletion's
+    // one batch, with the boxes changed since those held.
+    const bool enLote = repo_->enUnLote();
+    std::optional<LeidoEnLote> leido;
+    std::optional<Resultado> rechazo;
+    const Escrito escrito = repo_->borrarCaja(
+        id, pedido_->numero,
+        [&](const LeidoEnLote& l) {
+            leido = l;
+            rechazo = verificarEnLote(Escritura::Borrado, l, nullptr);
+            return verificacionDe(rechazo);
+        },
+        cambioCajas_, descripciones_);
+    if (rechazo && !rechazo->falla) {
+        tomarEscritoEnLote(leido ? &*leido : nullptr, escrito, rechazo->pasadas);
+        return *rechazo;
+    }
+    if (!escrito.escrito()) {
+        if (enLote)
+            tomarEscritoEnLote(leido ? &*leido : nullptr, escrito, fallas_);
         return cajaNoEscrita(id, escrito, ui::vbCritical);
+    }
     cajas_.removeIf([&](const Caja& c) { return c.id == id; });
     terminarReescritura();
     Resultado r = Resultado::aceptado();
     r.idCaja = id;
-    ponerCajasAlDia(r.pasadas);
+    if (enLote)
+        tomarEscritoEnLote(leido ? &*leido : nullptr, escrito, r.pasadas);
+    else
+        ponerCajasAlDia(r.pasadas);
     editadaLeidaOtraVez(id);
     return r;
 }

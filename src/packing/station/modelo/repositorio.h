@@ -68,6 +68,16 @@ struct Marca {
 // A new box as the confirmation writes it (its number and time taken by the write).
 using CajaNueva = confirmacion::CajaNueva;
 
+// The changes to an order's boxes read above a change number: each box changed, as the order
+// holds it now, or its identity alone where it left the order, in the order of their changes;
+// the highest change number read (the one asked from when nothing changed); and the boning type
+// configured, read in the same statement (as Repositorio::tipoDesposte gives it).
+struct CajasCambiadas {
+    QList<std::pair<qint32, std::optional<Caja>>> cajas;
+    qint64 hasta = 0;
+    QString tipoDesposte;
+};
+
 // The outcome of a write of a box: the failure that kept it from being written (nothing of it
 // was: its transaction rolled back), or what it wrote.
 struct Escrito {
@@ -84,6 +94,11 @@ struct Escrito {
     qint32 idCaja = 0;
     std::optional<Caja> caja;              // a new box's row as read back in its own batch
     std::optional<std::int16_t> secuencia; // the number a new box took
+    // A chosen box's write on a server: the order's boxes changed since the change number
+    // asked (this write's own among them), read in its batch, and the article descriptions
+    // known after that read.
+    std::optional<CajasCambiadas> cambios;
+    QHash<QString, QString> descripciones;
     bool escrito() const
     {
         return !falla && !sinCaja && !rechazada && !noConcuerda && !sinIdentidad;
@@ -96,6 +111,8 @@ struct Escrito {
 struct Verificacion {
     std::optional<QString> descripcion;
     std::optional<core::Falla> falla;
+    // Accepted: a description given (for a write of no new box, any).
+    bool acepta() const { return descripcion && !falla; }
 };
 
 // Edit mode's correction of one box: the box as it was read at the order's load, and either its
@@ -116,14 +133,20 @@ struct Reescritura {
     std::optional<qint32> cambiada;
 };
 
-// The changes to an order's boxes read above a change number: each box changed, as the order
-// holds it now, or its identity alone where it left the order, in the order of their changes;
-// the highest change number read (the one asked from when nothing changed); and the boning type
-// configured, read in the same statement (as Repositorio::tipoDesposte gives it).
-struct CajasCambiadas {
-    QList<std::pair<qint32, std::optional<Caja>>> cajas;
-    qint64 hasta = 0;
+// What a write's one batch on a server read under its lock, in the batch's one row, for the
+// model's checks to run on before the write is committed or rolled back: the boning type
+// configured, the product as its check reads it (its rows judged against `tipoProducto`, the
+// boning type the station knew when it composed the batch: valid only while that is the one
+// read), the order's header, and for a new box the boxes changed above the change number asked
+// (the box itself left out), with the article descriptions known after the read.
+struct LeidoEnLote {
     QString tipoDesposte;
+    QString tipoProducto;
+    Producto producto;
+    std::optional<Cabecera> cabecera;
+    std::optional<CajasCambiadas> cambios;
+    QHash<QString, QString> descripciones;
+    bool productoVigente() const { return tipoProducto == tipoDesposte; }
 };
 
 // Only the model runs these statements: the window asks the model, which checks before it
@@ -228,8 +251,10 @@ class Repositorio
 
     // ---- Boxes ----
     // The order's boxes; `conocidas` are article descriptions already read (code → text), which
-    // are not read again.
-    Leido<QList<Caja>> cajas(qint32 pedido, QHash<QString, QString> conocidas = {}) const;
+    // are not read again; `cuantas`, when known, the boxes the order may hold (the list is sized
+    // for them once).
+    Leido<QList<Caja>> cajas(qint32 pedido, QHash<QString, QString> conocidas = {},
+                             qsizetype cuantas = 0) const;
     Leido<std::optional<Caja>> caja(qint32 id) const;
     // The embedded database's data version (any write to it changes it); nothing on a server.
     std::optional<quint64> versionDatos() const;
@@ -239,7 +264,8 @@ class Repositorio
     Leido<bool> existeCaja(qint32 id) const;
     // The order's last change number (0 for an order never written); nothing where the
     // database keeps no changes of boxes (one made before it did: the engine refuses the read).
-    Leido<std::optional<qint64>> ultimoCambio(qint32 pedido) const;
+    // With `cajas`, the boxes ever written into the order (its rows of changes), read with it.
+    Leido<std::optional<qint64>> ultimoCambio(qint32 pedido, qsizetype* cajas = nullptr) const;
     // The order's boxes changed above `desde`, whoever changed them, with the boning type
     // configured (one statement, which gives one row when nothing changed); `descripciones`
     // (code → text) are the article descriptions already known, and take those read.
@@ -251,16 +277,52 @@ class Repositorio
     // (`verificar`, which reads and changes nothing else: nothing of the box is written when they
     // refuse it), its number read under a lock with the server's time, the session context, the
     // row and its identity read back in the same batch, which must be the box confirmed.
-    Escrito insertarCaja(const CajaNueva& caja,
-                         const std::function<Verificacion()>& verificar) const;
+    // On a server all of it goes as one batch (the checks' reads in its one row after the row
+    // read back, the box's own change left out of the changes read above `desde`), and
+    // `verificar` is given what the batch read; its end, the commit or the rollback when the
+    // checks or the row read back refuse it, is the one request after it. The embedded engine
+    // takes each statement bound, `verificar` reading as it goes (given nothing).
+    Escrito insertarCaja(const CajaNueva& caja, const std::optional<qint64>& desde,
+                         const QHash<QString, QString>& descripciones,
+                         const std::function<Verificacion(const LeidoEnLote*)>& verificar) const;
     // The rewrite of the weight and pieces of one box of the order, in its transaction; exactly
-    // one row or nothing.
-    Escrito reescribirCaja(qint32 id, qint32 pedido, lang::Currency kg, qint32 piezas) const;
+    // one row or nothing. With `verificar`, on a server, the batch of the rewrite also reads
+    // the order's header and the product `producto` for it, and the rewrite is committed only
+    // when it accepts them.
+    // On a server its batch also reads the order's boxes changed above `desde` (given the
+    // descriptions known), for Escrito::cambios.
+    Escrito reescribirCaja(qint32 id, qint32 pedido, lang::Currency kg, qint32 piezas,
+                           const QString& producto = QString(),
+                           const std::function<Verificacion(const LeidoEnLote&)>& verificar = {},
+                           const std::optional<qint64>& desde = std::nullopt,
+                           const QHash<QString, QString>& descripciones = {}) const;
+    // Whether a write's checks may go in its one batch: on a server.
+    bool enUnLote() const;
+    // The server's road of insertarCaja.
+    Escrito insertarEnLote(const CajaNueva& caja, const std::optional<qint64>& desde,
+                           const QHash<QString, QString>& descripciones,
+                           const std::function<Verificacion(const LeidoEnLote*)>& verificar) const;
+    // A chosen box's `escritura` (its rewrite or deletion) on a server: one batch in its
+    // transaction with the session context, the checks' reads of `producto` and the order's
+    // header, and the boxes changed above `desde`; committed when it changed that one row and
+    // `verificar` (when given) accepts.
+    Escrito escribirElegida(qint32 id, qint32 pedido, const QString& escritura,
+                            const QString& producto,
+                            const std::function<Verificacion(const LeidoEnLote&)>& verificar,
+                            const std::optional<qint64>& desde,
+                            const QHash<QString, QString>& descripciones,
+                            const QString& rutina) const;
     // "Reimprimir/Modificar": weight and product of one box of the order.
     Escrito modificarCaja(qint32 id, qint32 pedido, lang::Currency kg,
                           const QString& producto) const;
-    // Deletes one box of the order, the session context sent just before.
-    Escrito borrarCaja(qint32 id, qint32 pedido) const;
+    // Deletes one box of the order, the session context sent just before. On a server the
+    // deletion, the order's header and the boxes changed above `desde` read after it, and the
+    // checks `verificar` makes on them are one batch in one transaction, committed only when
+    // `verificar` (when given) accepts.
+    Escrito borrarCaja(qint32 id, qint32 pedido,
+                       const std::function<Verificacion(const LeidoEnLote&)>& verificar = {},
+                       const std::optional<qint64>& desde = std::nullopt,
+                       const QHash<QString, QString>& descripciones = {}) const;
     // Edit mode: the corrections of the order's boxes in one transaction, all or none. Each
     // statement changes its box only while the box is still as it was read, and must change
     // exactly that one row: a box another station rewrote or deleted since is never written over.
@@ -293,6 +355,8 @@ class Repositorio
     core::PuertoDatos* puerto_ = nullptr;
     // The boning type as last read, with the data version it was read at.
     mutable std::optional<std::pair<quint64, QString>> tipoDesposte_;
+    // The boning type last read, whatever the version: the one a batch judges the product by.
+    mutable std::optional<QString> ultimoTipo_;
 };
 
 } // namespace estacion

@@ -7,6 +7,7 @@
 #include "core/step_runner.h"
 #include "core/utilidades/globales.h"
 #include "packing/station/modelo/box_confirmation.h"
+#include "packing/station/modelo/lote_entero.h"
 #include "packing/station/modelo/repositorio.h"
 #include "packing/station/modelo/station_sql.h"
 #include "platform/invariant.h"
@@ -36,8 +37,9 @@ core::Salida trabajo(const std::function<void()>& hacer)
 }
 
 // The columns of a box that the station holds (LectorCajas), each prefixed with `tabla`: read
-// alone, not the table's every column.
-QString columnasCaja(const QString& tabla = QString())
+// alone, not the table's every column. With `alias`, each is named `alias` + its name (a box's
+// columns beside another box's in one row).
+QString columnasCaja(const QString& tabla = QString(), const QString& alias = QString())
 {
     static const char* const kColumnas[] = {
         "ID", "IdArticulo",    "SECUENCIA",        "KG",        "IDTROPA",       "IDPLANILLA",
@@ -47,8 +49,21 @@ QString columnasCaja(const QString& tabla = QString())
         if (!lista.isEmpty())
             lista += QStringLiteral(", ");
         lista += tabla + QString::fromLatin1(columna);
+        if (!alias.isEmpty())
+            lista += QStringLiteral(" AS ") + alias + QString::fromLatin1(columna);
     }
     return lista;
+}
+
+// The changed boxes' columns in a new box's batch, beside the new box's own.
+const QString kCambiada = QStringLiteral("E_");
+
+// The boning type as the configuration's read gives it (no row: one blank; Null: ""), as an
+// expression of a statement.
+QString expresionTipoDesposte()
+{
+    return QStringLiteral("ISNULL((SELECT TOP 1 ISNULL(VALOR, '') FROM ") + core::tablaCfg() +
+           QStringLiteral(" WITH (NOLOCK) WHERE CLAVE = 'TipoDesposte'), ' ')");
 }
 
 // The box rows of a read, their columns found by name once for all its rows. A row's article
@@ -58,6 +73,9 @@ QString columnasCaja(const QString& tabla = QString())
 class LectorCajas
 {
   public:
+    // The box's columns named `prefijo` + their names.
+    explicit LectorCajas(QString prefijo = QString()) : prefijo_(std::move(prefijo)) {}
+
     // The box of `fila`; `sinDescripcion` tells whether its description is still to be read.
     Caja leer(const core::FilaRecorrida& fila, const QHash<QString, QString>& descripciones,
               bool& sinDescripcion, const std::pair<QString, QString>* conocida = nullptr)
@@ -112,7 +130,7 @@ class LectorCajas
     void resolverColumnas(const core::FilaRecorrida& fila)
     {
         const auto columna = [&](const char* nombre) {
-            const int i = fila.indice(QString::fromLatin1(nombre));
+            const int i = fila.indice(prefijo_ + QString::fromLatin1(nombre));
             if (i < 0)
                 throw ado::ComError(
                     ado::Error{ado::adErrItemNotFound, 0, QString(), QString(), QString()});
@@ -133,6 +151,7 @@ class LectorCajas
         resueltas_ = true;
     }
 
+    QString prefijo_;
     bool resueltas_ = false;
     int id_ = -1, articulo_ = -1, secuencia_ = -1, kg_ = -1, idTropa_ = -1, idPlanilla_ = -1,
         tc_ = -1, idComprobante_ = -1, fechaElaboracion_ = -1, fechaAlta_ = -1, observaciones_ = -1,
@@ -254,6 +273,133 @@ bool esLaCaja(ado::Recordset& fila, const CajaNueva& caja)
            qint32(numero("IDPREPARACION")) == caja.pedido;
 }
 
+// The changes of boxes in the rows of `rs`, from the one it stands on to its end: each row's
+// IDCAJA_CAMBIADA and CAMBIO_CAJA (Null in the one row of a read where nothing changed), and
+// the box as the order holds it now in the columns named `prefijo` + their names (Null where it
+// left the order); above `desde`. Descriptions as cajasCambiadas takes and reads them.
+Leido<CajasCambiadas> cambiosDeFilas(core::PuertoDatos& puerto, ado::Recordset& rs, qint64 desde,
+                                     QHash<QString, QString>& descripciones, const QString& prefijo)
+{
+    CajasCambiadas cambios;
+    cambios.hasta = desde;
+    // The columns found once for all the rows.
+    const int colCambiada = rs.indexOf(QStringLiteral("IDCAJA_CAMBIADA"));
+    const int colCambio = rs.indexOf(QStringLiteral("CAMBIO_CAJA"));
+    const int colId = rs.indexOf(prefijo + QStringLiteral("ID"));
+    if (NEVER(colCambiada < 0 || colCambio < 0 || colId < 0))
+        return {{},
+                enRutina(fallaDelPrograma(QStringLiteral("the changes of boxes lack a column")),
+                         QStringLiteral("cajasCambiadas"))};
+    LectorCajas lector(prefijo);
+    QList<qsizetype> sinDescripcion;
+    const core::FilaDeRecordset fila(rs);
+    for (; hayFila(rs); rs.MoveNext()) {
+        const QVariant idCambiada = rs.value(colCambiada);
+        if (lang::isNull(idCambiada))
+            continue; // the row of the boning type alone: nothing changed
+        const qint32 id = idCambiada.toInt();
+        cambios.hasta = std::max(cambios.hasta, rs.value(colCambio).toLongLong());
+        if (lang::isNull(rs.value(colId))) {
+            cambios.cajas.append({id, std::nullopt});
+            continue;
+        }
+        bool falta = false;
+        cambios.cajas.append({id, lector.leer(fila, descripciones, falta)});
+        if (falta)
+            sinDescripcion.append(cambios.cajas.size() - 1);
+    }
+    QList<Caja*> faltan;
+    for (const qsizetype i : std::as_const(sinDescripcion))
+        faltan.append(&*cambios.cajas[i].second);
+    if (const core::Salida s = leerDescripciones(puerto, faltan, descripciones); !s.hecha())
+        return {{}, enRutina(*s.falla, QStringLiteral("cajasCambiadas"))};
+    return {cambios, std::nullopt};
+}
+
+// The order's header and the product's check as columns of a write's one row, read under its
+// lock: the boning type configured, the rows of the product's trimmed code (how many, how many
+// of the boning type `tipo` and group B, and the code and description of the first of them, one
+// of the type first), and the header (Null where the order has none). `H` is the header's
+// alias, joined by the statement that takes them.
+QString columnasVerificacion(const QString& producto, const QString& tipo)
+{
+    const QString filas = QStringLiteral(" FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(IDARTICULO)) = ") +
+                          textoSql(lang::Trim(producto));
+    const QString delTipo = QStringLiteral("IDTIPO = ") + literalCodigo(tipo) +
+                            QStringLiteral(" AND IDRUBRO = ") + literalCodigo(QStringLiteral("B"));
+    const QString primero = filas + QStringLiteral(" ORDER BY CASE WHEN ") + delTipo +
+                            QStringLiteral(" THEN 0 ELSE 1 END)");
+    return expresionTipoDesposte() + QStringLiteral(" AS TIPO_DESPOSTE, (SELECT COUNT(*)") + filas +
+           QStringLiteral(") AS PRODUCTO_FILAS, (SELECT COUNT(*)") + filas +
+           QStringLiteral(" AND ") + delTipo +
+           QStringLiteral(") AS PRODUCTO_DEL_TIPO, (SELECT TOP 1 IdArticulo") + primero +
+           QStringLiteral(" AS PRODUCTO_ID, (SELECT TOP 1 Descripcion") + primero +
+           QStringLiteral(" AS PRODUCTO_DESCRIPCION, H.IDPREPARACION AS CABECERA, "
+                          "H.FECHA_FINALIZACION AS CABECERA_FINALIZACION, H.CONTROLADOPOR AS "
+                          "CABECERA_CONTROLADOPOR");
+}
+
+// What columnasVerificacion read, from the row `rs` stands on; the product judged by `tipo`.
+LeidoEnLote leerVerificacion(ado::Recordset& rs, const QString& tipo)
+{
+    LeidoEnLote leido;
+    leido.tipoDesposte = textoCampo(rs, QStringLiteral("TIPO_DESPOSTE"));
+    leido.tipoProducto = tipo;
+    leido.producto.existe = rs.Fields(QStringLiteral("PRODUCTO_FILAS")).Value().toInt() > 0;
+    leido.producto.delTipoBovino =
+        rs.Fields(QStringLiteral("PRODUCTO_DEL_TIPO")).Value().toInt() > 0;
+    leido.producto.idArticulo = lang::Trim(textoCampo(rs, QStringLiteral("PRODUCTO_ID")));
+    leido.producto.descripcion = lang::Trim(textoCampo(rs, QStringLiteral("PRODUCTO_DESCRIPCION")));
+    if (!lang::isNull(rs.Fields(QStringLiteral("CABECERA")).Value()))
+        leido.cabecera = Cabecera{rs.Fields(QStringLiteral("CABECERA_FINALIZACION")).Value(),
+                                  textoCampo(rs, QStringLiteral("CABECERA_CONTROLADOPOR"))};
+    return leido;
+}
+
+// A chosen box's write on a server with what its checks read in the same batch: "BEGIN
+// TRANSACTION", the session context, `escritura` (its values written in as literals), and one
+// row of the checks' reads of `producto` (the order's header among them) with, from `desde` on,
+// the order's boxes changed (a row each).
+QString loteDeCajaElegida(const QString& escritura, qint32 pedido, const QString& producto,
+                          const QString& tipo, const std::optional<qint64>& desde)
+{
+    QString lote = QStringLiteral("BEGIN TRANSACTION\r\n") +
+                   confirmacion::sentenciaContextoSesion(core::sesion().gUsuarioSesion) +
+                   QStringLiteral("\r\n") + escritura + QStringLiteral("\r\nSELECT ") +
+                   columnasVerificacion(producto, tipo);
+    if (desde)
+        lote += QStringLiteral(", C.IDCAJA AS IDCAJA_CAMBIADA, C.CAMBIO AS CAMBIO_CAJA, ") +
+                columnasCaja(QStringLiteral("E."), kCambiada);
+    lote += QStringLiteral(" FROM (SELECT 1 AS UNA) U LEFT JOIN V_MV_TROPA_EMPAQUE_CAB H ON "
+                           "H.IDPREPARACION = ") +
+            numeroSql(pedido);
+    if (desde)
+        lote += QStringLiteral(" LEFT JOIN V_MV_TROPA_EMPAQUE_CAMBIOS C WITH (READCOMMITTED) ON "
+                               "C.IDPREPARACION = ") +
+                numeroSql(pedido) + QStringLiteral(" AND C.CAMBIO > ") + numeroSql(*desde) +
+                QStringLiteral(" LEFT JOIN V_MV_TROPA_EMPAQUE E WITH (READCOMMITTED) ON E.ID = "
+                               "C.IDCAJA AND E.IDPREPARACION = C.IDPREPARACION ORDER BY C.CAMBIO");
+    return lote;
+}
+
+// The boxes changed above `desde` in a batch's rows (none asked: nothing), into `leido`, from the
+// article descriptions known.
+core::Salida cambiosDelLote(core::PuertoDatos& puerto, ado::Recordset& filas,
+                            const std::optional<qint64>& desde,
+                            const QHash<QString, QString>& descripciones, LeidoEnLote& leido)
+{
+    if (!desde)
+        return {};
+    leido.descripciones = descripciones;
+    const Leido<CajasCambiadas> cambios =
+        cambiosDeFilas(puerto, filas, *desde, leido.descripciones, kCambiada);
+    if (!cambios.leido())
+        return {cambios.falla};
+    leido.cambios = cambios.valor;
+    leido.cambios->tipoDesposte = leido.tipoDesposte;
+    return {};
+}
+
 } // namespace
 
 // ---- Products ------------------------------------------------------------------------------
@@ -336,10 +482,14 @@ Leido<QString> Repositorio::descripcionTipo(const QString& tipoDesposte) const
 
 // ---- Boxes ---------------------------------------------------------------------------------
 
-Leido<QList<Caja>> Repositorio::cajas(qint32 pedido, QHash<QString, QString> descripciones) const
+Leido<QList<Caja>> Repositorio::cajas(qint32 pedido, QHash<QString, QString> descripciones,
+                                      qsizetype cuantas) const
 {
     // Read as they come, each row made a box at once: no recordset holds the order meanwhile.
+    // The list is sized once, with room for the boxes packed after the opening.
     QList<Caja> cajas;
+    if (cuantas > 0)
+        cajas.reserve(cuantas + cuantas / 4 + 256);
     QList<qsizetype> sinDescripcion;
     LectorCajas lector;
     if (const core::Salida s =
@@ -361,8 +511,6 @@ Leido<QList<Caja>> Repositorio::cajas(qint32 pedido, QHash<QString, QString> des
         faltan.append(&cajas[i]);
     if (const core::Salida s = leerDescripciones(puerto(), faltan, descripciones); !s.hecha())
         return {{}, enRutina(*s.falla, QStringLiteral("cajas"))};
-    // The list, grown by doubling while it was read, mostly has room for the boxes packed next;
-    // where it has none, the next box's append moves the boxes as bytes.
     return {cajas, std::nullopt};
 }
 
@@ -419,21 +567,25 @@ Leido<bool> Repositorio::existeCaja(qint32 id) const
     return {id > 0 && hayFila(rs), std::nullopt};
 }
 
-Leido<std::optional<qint64>> Repositorio::ultimoCambio(qint32 pedido) const
+Leido<std::optional<qint64>> Repositorio::ultimoCambio(qint32 pedido, qsizetype* cajas) const
 {
     // Read committed although the session reads uncommitted: a number taken by a write that is
     // later rolled back would be taken again by the next write, whose box would then never be read.
     ado::Recordset rs;
     const core::Salida s =
         ejecutar(puerto(),
-                 QStringLiteral("SELECT MAX(CAMBIO) AS CAMBIO FROM V_MV_TROPA_EMPAQUE_CAMBIOS WITH "
-                                "(READCOMMITTED) WHERE IDPREPARACION = ?"),
+                 QStringLiteral("SELECT MAX(CAMBIO) AS CAMBIO, COUNT(*) AS CAJAS FROM "
+                                "V_MV_TROPA_EMPAQUE_CAMBIOS WITH (READCOMMITTED) WHERE "
+                                "IDPREPARACION = ?"),
                  {core::valorNumero(pedido)}, nullptr, &rs);
     // A database made before it kept changes of boxes refuses the read: its orders are read whole.
     if (!s.hecha())
         return s.falla->desenlace == core::Desenlace::Rechazada ? Leido<std::optional<qint64>>{}
                                                                 : fallido<std::optional<qint64>>(s);
     const QVariant cambio = hayFila(rs) ? rs.Fields(0).Value() : QVariant();
+    // Every box ever written into the order has its row of changes: as many as it can hold.
+    if (cajas && hayFila(rs))
+        *cajas = qsizetype(rs.Fields(1).Value().toLongLong());
     return {lang::isNull(cambio) ? qint64(0) : cambio.toLongLong(), std::nullopt};
 }
 
@@ -445,13 +597,10 @@ Leido<CajasCambiadas> Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
     // The changes hang from one row of their own, which carries the boning type as the
     // configuration's read gives it (no row: one blank; Null: ""): a moved data version costs
     // this one statement, changes or none.
-    const QString tipo = QStringLiteral("ISNULL((SELECT TOP 1 ISNULL(VALOR, '') FROM ") +
-                         core::tablaCfg() +
-                         QStringLiteral(" WITH (NOLOCK) WHERE CLAVE = 'TipoDesposte'), ' ')");
     ado::Recordset rs;
     if (const core::Salida s = ejecutar(
             puerto(),
-            QStringLiteral("SELECT ") + tipo +
+            QStringLiteral("SELECT ") + expresionTipoDesposte() +
                 QStringLiteral(" AS TIPO_DESPOSTE, C.IDCAJA AS IDCAJA_CAMBIADA, C.CAMBIO AS "
                                "CAMBIO_CAJA, ") +
                 columnasCaja(QStringLiteral("E.")) +
@@ -463,51 +612,29 @@ Leido<CajasCambiadas> Repositorio::cajasCambiadas(qint32 pedido, qint64 desde,
             {core::valorNumero(pedido), core::valorNumero(desde)}, nullptr, &rs);
         !s.hecha())
         return fallido<CajasCambiadas>(s);
-    CajasCambiadas cambios;
-    cambios.hasta = desde;
     if (NEVER(!hayFila(rs)))
         return {{},
                 enRutina(fallaDelPrograma(QStringLiteral("the changes of boxes gave no row")),
                          QStringLiteral("cajasCambiadas"))};
-    cambios.tipoDesposte = textoCampo(rs, QStringLiteral("TIPO_DESPOSTE"));
-    recordarTipoDesposte(cambios.tipoDesposte);
-    // The columns found once for all the rows.
-    const int colCambiada = rs.indexOf(QStringLiteral("IDCAJA_CAMBIADA"));
-    const int colCambio = rs.indexOf(QStringLiteral("CAMBIO_CAJA"));
-    const int colId = rs.indexOf(QStringLiteral("ID"));
-    if (NEVER(colCambiada < 0 || colCambio < 0 || colId < 0))
-        return {{},
-                enRutina(fallaDelPrograma(QStringLiteral("the changes of boxes lack a column")),
-                         QStringLiteral("cajasCambiadas"))};
-    LectorCajas lector;
-    QList<qsizetype> sinDescripcion;
-    const core::FilaDeRecordset fila(rs);
-    for (; hayFila(rs); rs.MoveNext()) {
-        const QVariant idCambiada = rs.value(colCambiada);
-        if (lang::isNull(idCambiada))
-            continue; // the row of the boning type alone: nothing changed
-        const qint32 id = idCambiada.toInt();
-        cambios.hasta = std::max(cambios.hasta, rs.value(colCambio).toLongLong());
-        if (lang::isNull(rs.value(colId))) {
-            cambios.cajas.append({id, std::nullopt});
-            continue;
-        }
-        bool falta = false;
-        cambios.cajas.append({id, lector.leer(fila, descripciones, falta)});
-        if (falta)
-            sinDescripcion.append(cambios.cajas.size() - 1);
-    }
-    QList<Caja*> faltan;
-    for (const qsizetype i : std::as_const(sinDescripcion))
-        faltan.append(&*cambios.cajas[i].second);
-    if (const core::Salida s = leerDescripciones(puerto(), faltan, descripciones); !s.hecha())
-        return {{}, enRutina(*s.falla, QStringLiteral("cajasCambiadas"))};
-    return {cambios, std::nullopt};
+    const QString tipo = textoCampo(rs, QStringLiteral("TIPO_DESPOSTE"));
+    recordarTipoDesposte(tipo);
+    Leido<CajasCambiadas> cambios = cambiosDeFilas(puerto(), rs, desde, descripciones, QString());
+    cambios.valor.tipoDesposte = tipo;
+    return cambios;
 }
 
-Escrito Repositorio::insertarCaja(const CajaNueva& nueva,
-                                  const std::function<Verificacion()>& verificar) const
+bool Repositorio::enUnLote() const
 {
+    return puerto().motor() == ado::Engine::SqlServer;
+}
+
+Escrito
+Repositorio::insertarCaja(const CajaNueva& nueva, const std::optional<qint64>& desde,
+                          const QHash<QString, QString>& descripciones,
+                          const std::function<Verificacion(const LeidoEnLote*)>& verificar) const
+{
+    if (enUnLote())
+        return insertarEnLote(nueva, desde, descripciones, verificar);
     Escrito escrito;
     EnTransaccion t(puerto(), kRutinaConfirmacion);
     const auto fallida = [&] {
@@ -520,7 +647,7 @@ Escrito Repositorio::insertarCaja(const CajaNueva& nueva,
     // grid's.
     Verificacion verificada;
     if (!t.paso([&] {
-            verificada = verificar();
+            verificada = verificar(nullptr);
             return core::Salida{verificada.falla};
         }))
         return fallida();
@@ -588,17 +715,167 @@ Escrito Repositorio::insertarCaja(const CajaNueva& nueva,
     return escrito;
 }
 
-Escrito Repositorio::reescribirCaja(qint32 id, qint32 pedido, lang::Currency kg,
-                                    qint32 piezas) const
+Escrito
+Repositorio::insertarEnLote(const CajaNueva& nueva, const std::optional<qint64>& desde,
+                            const QHash<QString, QString>& descripciones,
+                            const std::function<Verificacion(const LeidoEnLote*)>& verificar) const
 {
+    Escrito escrito;
+    EnTransaccion t(puerto(), kRutinaConfirmacion);
+    const auto fallida = [&] {
+        escrito.falla = t.falla();
+        return escrito;
+    };
+    // One batch: the number under a lock held to the commit with the server's time, the session
+    // context, the row, and the row read back with the checks' reads beside it (the order's
+    // header, the product, the boning type, the boxes changed since `desde` but this one).
+    const QString tipo = ultimoTipo_.value_or(QStringLiteral(" "));
+    const confirmacion::Sentencia alta = confirmacion::sentenciaAltaEnLote(nueva);
+    QString lote =
+        QStringLiteral(
+            "BEGIN TRANSACTION\r\nDECLARE @SECUENCIA int, @FECHA datetime\r\nSET "
+            "@FECHA = getDate()\r\nSET @SECUENCIA = (SELECT ISNULL(MAX(SECUENCIA), 0) + "
+            "1 FROM V_MV_TROPA_EMPAQUE WITH (UPDLOCK, HOLDLOCK) WHERE IDPREPARACION = ") +
+        numeroSql(nueva.pedido) + QStringLiteral(")\r\n") +
+        confirmacion::sentenciaContextoSesion(core::sesion().gUsuarioSesion) +
+        QStringLiteral("\r\n") + conLiterales(alta.texto, alta.valores) +
+        QStringLiteral("\r\nSELECT N.*, ") + columnasVerificacion(nueva.producto, tipo);
+    if (desde)
+        lote += QStringLiteral(", C.IDCAJA AS IDCAJA_CAMBIADA, C.CAMBIO AS CAMBIO_CAJA, ") +
+                columnasCaja(QStringLiteral("E."), kCambiada);
+    lote += QStringLiteral(" FROM V_MV_TROPA_EMPAQUE N LEFT JOIN V_MV_TROPA_EMPAQUE_CAB H ON "
+                           "H.IDPREPARACION = N.IDPREPARACION");
+    if (desde)
+        lote += QStringLiteral(" LEFT JOIN V_MV_TROPA_EMPAQUE_CAMBIOS C WITH (READCOMMITTED) ON "
+                               "C.IDPREPARACION = N.IDPREPARACION AND C.CAMBIO > ") +
+                numeroSql(*desde) +
+                QStringLiteral(" AND C.IDCAJA <> N.ID LEFT JOIN V_MV_TROPA_EMPAQUE E WITH "
+                               "(READCOMMITTED) ON E.ID = C.IDCAJA AND E.IDPREPARACION = "
+                               "C.IDPREPARACION");
+    lote += QStringLiteral(" WHERE N.ID = SCOPE_IDENTITY()");
+    if (desde)
+        lote += QStringLiteral(" ORDER BY C.CAMBIO");
+    ado::Recordset filas;
+    if (!t.empezar(lote, nullptr, &filas))
+        return fallida();
+    // Without the row read back nothing of the box can be judged: nothing of it is kept.
+    INVARIANT(hayFila(filas), {
+        t.deshacer();
+        escrito.noConcuerda = true;
+        return escrito;
+    });
+    LeidoEnLote leido = leerVerificacion(filas, tipo);
+    recordarTipoDesposte(leido.tipoDesposte);
+    const bool concuerda = esLaCaja(filas, nueva);
+    escrito.idCaja = lang::CLng(filas.Fields(0).Value().toDouble());
+    const QVariant secuencia = filas.Fields(QStringLiteral("SECUENCIA")).Value();
+    QHash<QString, QString> ninguna;
+    bool sinDescripcion = false;
+    Caja caja = LectorCajas().leer(core::FilaDeRecordset(filas), ninguna, sinDescripcion);
+    if (!t.paso([&] { return cambiosDelLote(puerto(), filas, desde, descripciones, leido); }))
+        return fallida();
+    Verificacion verificada;
+    if (!t.paso([&] {
+            verificada = verificar(&leido);
+            return core::Salida{verificada.falla};
+        }))
+        return fallida();
+    if (!verificada.descripcion) {
+        escrito.rechazada = true;
+        return escrito;
+    }
+    // The number the batch took, as a box's number is: beyond a 16-bit integer it is refused.
+    if (!t.paso(
+            [&] { return trabajo([&] { escrito.secuencia = lang::CInt(secuencia.toDouble()); }); }))
+        return fallida();
+    INVARIANT(concuerda, {
+        t.deshacer();
+        escrito.noConcuerda = true;
+        return escrito;
+    });
+    if (!t.confirmar())
+        return fallida();
+    escritoPorLaEstacion(std::nullopt);
+    escrito.cambiadas = 1;
+    // The row as the grid shows it, with the article's description as the checks read it.
+    if (caja.articulo == lang::Trim(nueva.producto)) {
+        caja.descripcion = *verificada.descripcion;
+        escrito.caja = caja;
+    } else if (!sinDescripcion) {
+        escrito.caja = caja;
+    }
+    return escrito;
+}
+
+Escrito Repositorio::escribirElegida(
+    qint32 id, qint32 pedido, const QString& escritura, const QString& producto,
+    const std::function<Verificacion(const LeidoEnLote&)>& verificar,
+    const std::optional<qint64>& desde, const QHash<QString, QString>& descripciones,
+    const QString& rutina) const
+{
+    Escrito escrito;
+    escrito.idCaja = id;
+    EnTransaccion t(puerto(), rutina);
+    const auto fallida = [&] {
+        escrito.falla = t.falla();
+        return escrito;
+    };
+    const QString tipo = ultimoTipo_.value_or(QStringLiteral(" "));
+    qint32 cambiadas = 0;
+    ado::Recordset filas;
+    if (!t.empezar(loteDeCajaElegida(escritura, pedido, producto, tipo, desde), &cambiadas, &filas))
+        return fallida();
+    if (NEVER(!hayFila(filas))) {
+        escrito.falla =
+            enRutina(fallaDelPrograma(QStringLiteral("the checks of a box gave no row")), rutina);
+        return escrito;
+    }
+    LeidoEnLote leido = leerVerificacion(filas, tipo);
+    recordarTipoDesposte(leido.tipoDesposte);
+    if (!t.paso([&] { return cambiosDelLote(puerto(), filas, desde, descripciones, leido); }))
+        return fallida();
+    // The checks first, as where they read before the write.
+    if (verificar) {
+        Verificacion v;
+        if (!t.paso([&] {
+                v = verificar(leido);
+                return core::Salida{v.falla};
+            }))
+            return fallida();
+        if (!v.acepta()) {
+            escrito.rechazada = true;
+            return escrito;
+        }
+    }
+    if (cambiadas != 1) {
+        escrito.cambiadas = cambiadas;
+        escrito.sinCaja = true;
+        return escrito;
+    }
+    if (!t.confirmar())
+        return fallida();
+    escrito.cambiadas = 1;
+    escrito.cambios = leido.cambios;
+    escrito.descripciones = leido.descripciones;
+    return escrito;
+}
+
+Escrito Repositorio::reescribirCaja(
+    qint32 id, qint32 pedido, lang::Currency kg, qint32 piezas, const QString& producto,
+    const std::function<Verificacion(const LeidoEnLote&)>& verificar,
+    const std::optional<qint64>& desde, const QHash<QString, QString>& descripciones) const
+{
+    const confirmacion::Sentencia reescritura =
+        confirmacion::sentenciaReescritura(kg, piezas, id, pedido);
+    if (enUnLote())
+        return escribirElegida(id, pedido, conLiterales(reescritura.texto, reescritura.valores),
+                               producto, verificar, desde, descripciones, kRutinaConfirmacion);
     Escrito escrito;
     escrito.idCaja = id;
     EnTransaccion t(puerto(), kRutinaConfirmacion);
     // Only that box of the order, and only that one row.
     qint32 cambiadas = 0;
     if (!t.empezar() || !t.paso([&] { return contextoSesion(); }) || !t.paso([&] {
-            const confirmacion::Sentencia reescritura =
-                confirmacion::sentenciaReescritura(kg, piezas, id, pedido);
             return puerto().ejecutar(reescritura.texto, reescritura.valores, &cambiadas);
         })) {
         escrito.falla = t.falla();
@@ -632,17 +909,22 @@ Escrito Repositorio::modificarCaja(qint32 id, qint32 pedido, lang::Currency kg,
     return unaCaja(id, cambiadas, s);
 }
 
-Escrito Repositorio::borrarCaja(qint32 id, qint32 pedido) const
+Escrito Repositorio::borrarCaja(qint32 id, qint32 pedido,
+                                const std::function<Verificacion(const LeidoEnLote&)>& verificar,
+                                const std::optional<qint64>& desde,
+                                const QHash<QString, QString>& descripciones) const
 {
+    const QString borrado = QStringLiteral("\r\n delete   V_MV_TROPA_EMPAQUE    where id = ") +
+                            numeroSql(id) + QStringLiteral(" AND IDPREPARACION = ") +
+                            numeroSql(pedido);
+    if (enUnLote())
+        return escribirElegida(id, pedido, borrado, QString(), verificar, desde, descripciones,
+                               QStringLiteral("borrarCaja"));
     // The deletion is named after the signed-in user: not sent without it.
     if (const core::Salida s = enRutina(contextoSesion(), QStringLiteral("borrarCaja")); !s.hecha())
         return unaCaja(id, 0, s);
     qint32 cambiadas = 0;
-    const core::Salida s =
-        ejecutar(puerto(),
-                 QStringLiteral("\r\n delete   V_MV_TROPA_EMPAQUE    where id = ") + numeroSql(id) +
-                     QStringLiteral(" AND IDPREPARACION = ") + numeroSql(pedido),
-                 &cambiadas);
+    const core::Salida s = ejecutar(puerto(), borrado, &cambiadas);
     return unaCaja(id, cambiadas, s);
 }
 
@@ -651,7 +933,11 @@ Reescritura Repositorio::reescribirPedido(qint32 pedido,
 {
     Reescritura hecha;
     EnTransaccion t(puerto(), QStringLiteral("reescribirPedido"));
-    if (!t.empezar()) {
+    const bool enLote = enUnLote();
+    // On a server one batch: each statement followed by the note of the first box it did not
+    // find as read, which the batch's one row gives back.
+    QString lote = QStringLiteral("BEGIN TRANSACTION\r\nDECLARE @CAMBIADA int");
+    if (!enLote && !t.empezar()) {
         hecha.falla = t.falla();
         return hecha;
     }
@@ -680,6 +966,13 @@ Reescritura Repositorio::reescribirPedido(qint32 pedido,
             sentencia = QStringLiteral("UPDATE V_MV_TROPA_EMPAQUE SET ") + sets.join(u',');
         }
         sentencia += comoFueLeida(c.leida, pedido, valores);
+        if (enLote) {
+            lote += QStringLiteral("\r\n") + conLiterales(sentencia, valores) +
+                    QStringLiteral("\r\nSET @CAMBIADA = CASE WHEN @CAMBIADA IS NULL AND "
+                                   "@@ROWCOUNT <> 1 THEN ") +
+                    numeroSql(c.leida.id) + QStringLiteral(" ELSE @CAMBIADA END");
+            continue;
+        }
         qint32 cambiadas = 0;
         if (!t.paso([&] { return puerto().ejecutar(sentencia, valores, &cambiadas); })) {
             hecha.falla = t.falla();
@@ -687,6 +980,23 @@ Reescritura Repositorio::reescribirPedido(qint32 pedido,
         }
         if (cambiadas != 1) {
             hecha.cambiada = c.leida.id;
+            return hecha;
+        }
+    }
+    if (enLote) {
+        ado::Recordset filas;
+        if (!t.empezar(lote + QStringLiteral("\r\nSELECT @CAMBIADA AS CAMBIADA"), nullptr,
+                       &filas)) {
+            hecha.falla = t.falla();
+            return hecha;
+        }
+        if (NEVER(!hayFila(filas))) {
+            hecha.falla = enRutina(fallaDelPrograma(QStringLiteral("the rewrite gave no row")),
+                                   QStringLiteral("reescribirPedido"));
+            return hecha;
+        }
+        if (const QVariant cambiada = filas.Fields(0).Value(); !lang::isNull(cambiada)) {
+            hecha.cambiada = qint32(cambiada.toLongLong());
             return hecha;
         }
     }

@@ -66,6 +66,7 @@ Leido<QString> Repositorio::tipoDesposte() const
 
 void Repositorio::recordarTipoDesposte(const QString& tipo) const
 {
+    ultimoTipo_ = tipo;
     // The version after the read is the one the read saw (it only moves when a transaction
     // of this connection begins).
     if (const std::optional<quint64> version = versionDatos())

@@ -84,10 +84,12 @@ class EnTransaccion
     {
     }
 
-    // Begun by "BEGIN TRANSACTION", or by `lote`, a batch that begins with it.
-    bool empezar(const QString& lote = QString())
+    // Begun by "BEGIN TRANSACTION", or by `lote`, a batch that begins with it (its rows in
+    // `filas`, the rows its last write changed in `cambiadas`).
+    bool empezar(const QString& lote = QString(), qint32* cambiadas = nullptr,
+                 ado::Recordset* filas = nullptr)
     {
-        return paso([&] { return transaccion_.empezar(lote); });
+        return paso([&] { return transaccion_.empezar(lote, cambiadas, filas); });
     }
     // A step: a statement sent, or work that sends nothing; false when it failed.
     bool paso(const std::function<core::Salida()>& accion)
