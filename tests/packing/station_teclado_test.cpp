@@ -275,6 +275,9 @@ class OperadorTeclado : public estaciontest::ConBalanzaSimulada<estaciontest::Pl
     // The Enter about to be typed into the focus, as the program will hear it: whether it ends a
     // scan.
     bool oirEnter(quint64 ms);
+    // The keys about to be typed go to the station, or to another window of the program that has
+    // the focus (a label shown on the screen takes it as it opens).
+    void apuntar() { oido_.enOtra = foco()->window() != w.get(); }
     // A scan the station takes (typed into the window or into a box): the piece to come.
     void escaneoReconocido(const QString& codigo);
     // The step's key or click that confirms a box: what the operator saw right before it.
@@ -375,6 +378,7 @@ class OperadorTeclado : public estaciontest::ConBalanzaSimulada<estaciontest::Pl
 void OperadorTeclado::tecla(Qt::Key k, Qt::KeyboardModifiers m)
 {
     // The keyboard's keys carry no time: the station judges them by what they type.
+    apuntar();
     if (k == Qt::Key_Return || k == Qt::Key_Enter)
         oirEnter(0);
     else
@@ -395,6 +399,7 @@ void OperadorTeclado::escribir(const QString& t)
     // Each key goes where the focus is when it is typed, as a keyboard's (a scanner's) do; the
     // automatic reading may ask between them, and leaves what was typed into KILOS alone.
     for (const QChar c : t) {
+        apuntar();
         oido_.caracter(0, c);
         QTest::keyClicks(foco(), QString(c));
         const QLineEdit* kilos = campo(frmEmpaque2024::kKilos);
@@ -481,6 +486,7 @@ void OperadorTeclado::teclearConTiempos(const QString& codigo, int intervalo, Fi
     const quint64 escaner = estacion::ReconocedorEscaneo::kIntervaloEscanerMs;
     const bool rapido = quint64(intervalo) <= escaner;
     for (const testsupport::TimedKey& k : testsupport::typedKeys(codigo, 0, 0, false)) {
+        apuntar();
         oido_.caracter(reloj_, k.text.at(0));
         QLineEdit* kilos = campo(frmEmpaque2024::kKilos);
         const bool enKilos = foco() == kilos;
@@ -501,6 +507,7 @@ void OperadorTeclado::teclearConTiempos(const QString& codigo, int intervalo, Fi
             kilosPisados_ = QStringLiteral("KILOS went from '%1' to '%2' while being typed")
                                 .arg(tecleado, kilos->text());
     }
+    apuntar();
     switch (fin) {
     case FinEscaner::Ninguno:
         return;
@@ -754,6 +761,7 @@ bool OperadorTeclado::correr(quint32 semilla, int pasos)
         avanzar(estacion::ReconocedorEscaneo::kIntervaloEscanerMs + 1);
         esperarEscucha();
         oido_.pausa();
+        oido_.enOtra = false;
         esperarBalanza();
         menu.fila = -1;
         if (tics_ > 0)
