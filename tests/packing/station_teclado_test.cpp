@@ -155,8 +155,6 @@ struct Oido {
             if (!enCaja && !enOtra)
                 tecleado += texto;
         }
-        if (enOtra)
-            return false;
         if (enCaja) {
             const std::optional<QString> codigo =
                 enter ? estacion::codigoTecleado(caja, QString()) : std::nullopt;
@@ -165,6 +163,8 @@ struct Oido {
                 escaneo(*codigo);
             return codigo.has_value();
         }
+        if (enOtra)
+            return false;
         const std::optional<QString> codigo =
             enter ? estacion::codigoTecleado(tecleado, campo(liberado)) : std::nullopt;
         tecleado.clear();
@@ -551,11 +551,13 @@ std::optional<int> OperadorTeclado::escanerEnCaja(const QString& prompt, int sty
     // The keys held as the box opened are judged then; what is typed into the box makes a run of
     // its own.
     oido_.pausa();
+    const bool enOtra = std::exchange(oido_.enOtra, false);
     oido_.enCaja = true;
     oido_.caja.clear();
-    const auto alCerrar = qScopeGuard([this] {
+    const auto alCerrar = qScopeGuard([this, enOtra] {
         oido_.pausa();
         oido_.enCaja = false;
+        oido_.enOtra = enOtra;
         oido_.caja.clear();
     });
     if (azar(8) != 0)
