@@ -520,7 +520,11 @@ class frmEmpaque2024 : public QMainWindow, private estacion::ReceptorEscaneos
     // scanned again is told and stays). The listener hands it over once nothing waits for the
     // operator's answer.
     void tomarEscaneo(const QString& codigo) override;
-    bool ocupado() const override { return confirmacionEnCurso_ > 0; }
+    bool ocupado() const override { return confirmacionEnCurso_ > 0 || pasosConVentana_ > 0; }
+    // Steps that open a window that waits for the operator (the look-up, the species menu, the
+    // serial settings) and go on once it closes: a scan typed into that window waits for the
+    // whole step to be over, not only for its window.
+    int pasosConVentana_ = 0;
     QWidget* ventanaEscaneos() override { return this; }
     void teclaRetenida(QWidget* control) override;
     // The window's text fields as they stood before the first key of what was typed: what the

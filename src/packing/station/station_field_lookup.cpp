@@ -7,6 +7,7 @@
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/station_keys.h"
 #include "packing/station/station_steps.h"
+#include "platform/ui/busy_guard.h"
 
 #include <QLineEdit>
 
@@ -27,6 +28,7 @@ void frmEmpaque2024::CmdConsulta_Click()
 
 void frmEmpaque2024::Consultar()
 {
+    const ui::BusyGuard enCurso(pasosConVentana_);
     QWidget* control = ControlActual;
     if (!control)
         return;

@@ -6,6 +6,7 @@
 #include "packing/station/modelo/station_pedido.h"
 #include "packing/station/station_steps.h"
 #include "platform/lang/lang.h"
+#include "platform/ui/busy_guard.h"
 #include "platform/ui/dialogs.h"
 
 #include <QComboBox>
@@ -40,6 +41,7 @@ void frmEmpaque2024::Nuevo()
 
 void frmEmpaque2024::CmdNueva_Click()
 {
+    const ui::BusyGuard enCurso(pasosConVentana_);
     estacion::paso([&] {
         const estacion::Resultado pregunta =
             pasoDelModelo([&] { return modelo_.preguntarNueva(); });
@@ -107,6 +109,7 @@ void frmEmpaque2024::CmdInicializa_Click()
 
 void frmEmpaque2024::CmdFinalizar_Click()
 {
+    const ui::BusyGuard enCurso(pasosConVentana_);
     estacion::paso([&] {
         // A text that names no order is refused before any question.
         const estacion::LecturaPedido pedido = estacion::leerPedido(textoPedido());

@@ -5,6 +5,7 @@
 #include "packing/scale_port_events.h"
 #include "packing/station/frm_empaque2024.h"
 #include "packing/station/modelo/scale_weight.h"
+#include "platform/ui/busy_guard.h"
 
 #include "core/utilidades/globales.h"
 #include "platform/serial/scale_reader.h"
@@ -50,6 +51,7 @@ ScaleReader& frmEmpaque2024::lectorBalanza()
 
 void frmEmpaque2024::AbrirComm()
 {
+    const ui::BusyGuard enCurso(pasosConVentana_);
     auto& puerto = lectorBalanza().port();
     core::gFunciones().PrepararFormulario(this, false);
     if (packing::abrirComm(puerto, this, lectorBalanza_))
