@@ -1052,10 +1052,12 @@ QString OperadorTeclado::clicEnGrilla()
                               foco() == campo(frmEmpaque2024::kKilos);
     pidioRespuesta_ =
         g.isEnabled() && (g.RowData(fila) != 0 || w->ModoModificacion()) && !yaEnSuPesada;
+    // The click reads what other stations changed: the grid may have fewer rows after it.
+    const qint32 caja = g.RowData(fila);
     clic(g.viewport(), QPoint(x, y));
     if (w->ModoModificacion())
         eligioTrasEscaneo_ = true;
-    return QStringLiteral("click on grid row %1 (box %2)").arg(fila).arg(g.RowData(fila));
+    return QStringLiteral("click on grid row %1 (box %2)").arg(fila).arg(caja);
 }
 
 QString OperadorTeclado::clicEnBoton()
